@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the tests and the example need.
+# Idempotent, and silent when everything is already there.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build make flex bison perl m4
+  libgtest-dev libbenchmark-dev libxerces-c-dev xsdcxx
+  # real tools that check generated output
+  iverilog verilator ghdl yosys libsystemc-dev libxml2-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
