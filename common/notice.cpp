@@ -1,4 +1,5 @@
 #include "common/notice.h"
+#include "notice_text.h"
 
 namespace orvane {
 
