@@ -1,0 +1,49 @@
+#include "generator/core/ProcessorDescription.h"
+
+#include "generator/core/ErrorReport.h"
+#include "generator/core/RunState.h"
+#include "generator/core/TextUtil.h"
+
+namespace Plg {
+
+int readDescriptionInput(const char *path, DescriptionInput &input) {
+    const FileReadStatus status = readWholeFile(path, input.text);
+    if (status == FileReadStatus::OpenFailed || status == FileReadStatus::ReadFailed) {
+        errorArguments[0] = path;
+        return 24;
+    }
+    input.closeFailed = status == FileReadStatus::CloseFailed;
+    input.start = skipCommentHeader(input.text, 0, "//");
+    return 0;
+}
+
+int parseProcessorDescription() {
+    lineNumber = 1;
+    const String *modelType = findOption(OPT_MODEL_TYPE);
+    if (!modelType)
+        return 26;
+    synthesisModel = *modelType == "syn";
+    const String *pathOption = findOption(OPT_PROC_DESC_FILE);
+    if (!pathOption)
+        return 26;
+    const String path(*pathOption);
+    const String *width = findParameter(PARAM_INSTRUCTION_WIDTH);
+    if (!width)
+        return 26;
+    instructionWidth = decimalValue(width->c_str());
+
+    DescriptionInput input;
+    if (int code = readDescriptionInput(path.c_str(), input))
+        return code;
+
+    // The description parser runs here over `input`; when it fails, the result is the
+    // errorCode its actions or its syntax-error handler left.
+
+    if (input.closeFailed) {
+        errorArguments[0] = path;
+        return 25;
+    }
+    return 0;
+}
+
+} // namespace Plg

@@ -1,0 +1,30 @@
+// Reading the processor description file.
+//
+// The file is read whole into memory and its "//" comment header skipped; the description
+// scanner then reads `DescriptionInput::text` from `DescriptionInput::start` on, with
+// lineNumber counting from 1 there.
+#ifndef PLG_PROCESSORDESCRIPTION_H
+#define PLG_PROCESSORDESCRIPTION_H
+
+#include <cstddef>
+#include <string>
+
+namespace Plg {
+
+struct DescriptionInput {
+    std::string text;       // the whole file
+    std::size_t start = 0;  // first character after the comment header
+    bool closeFailed = false;
+};
+
+// Reads the file at `path` into `input` and skips its header; 0, or 24 with the path in error
+// argument 0 when the file cannot be opened or read.
+int readDescriptionInput(const char *path, DescriptionInput &input);
+
+// Reads and parses the description file named by option 3, building the description model;
+// 0 or an error code (24, 25, 26, or the code the grammar set).
+int parseProcessorDescription();
+
+} // namespace Plg
+
+#endif
