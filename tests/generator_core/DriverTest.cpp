@@ -37,7 +37,8 @@ public:
     void write(const Plg::String &outputDir, const Plg::String &nameSpace,
                bool synthesis) override {
         log_ << "write " << outputDir.c_str() << " " << nameSpace.c_str() << " " << synthesis
-             << "\n" << std::flush;
+             << "\n"
+             << std::flush;
     }
 
 private:
@@ -78,8 +79,7 @@ TEST(DriverDeathTest, ErrorObjectsEndTheRunWith255) {
         Outcome outcome;
         const char *err;
     } table[] = {
-        {Outcome::ThrowInternal,
-         "pilgo: error: internal error.\ndetected location: main(434).\n"},
+        {Outcome::ThrowInternal, "pilgo: error: internal error.\ndetected location: main(434).\n"},
         {Outcome::ThrowMemory, "pilgo: error: out of memory.\n"},
     };
     for (const auto &row : table) {

@@ -36,6 +36,11 @@ TEST_F(ErrorReportTest, HeadersByCodeRange) {
     EXPECT_EQ("pilgo error: code 23 : p.txt\ninvalid contents file.\n", errorReportText(23));
     EXPECT_EQ("pilgo error: code 24\ncannot open proc_desc_file \"a0\".\n", errorReportText(24));
     EXPECT_EQ("pilgo error: code 26\nsystem error.\n", errorReportText(26));
+    // The codes no test input can provoke (a refused default, a failed close).
+    EXPECT_EQ("pilgo error: code 2\nsystem error, cannot initialized option table.\n",
+              errorReportText(2));
+    EXPECT_EQ("pilgo error: code 11\ncannot close arch_param_file \"a0\".\n", errorReportText(11));
+    EXPECT_EQ("pilgo error: code 25\ncannot close proc_desc_file \"a0\".\n", errorReportText(25));
     EXPECT_EQ("pilgo error: code 35 : cpu.desc(17)\nduplicate resource name, resource: a0.\n",
               errorReportText(35));
     for (unsigned code : {48u, 67u, 112u, 1000u})
@@ -67,8 +72,9 @@ TEST_F(ErrorReportTest, FormsAndArgumentOrder) {
               "undefined variable: interrupt: a0 line: a2\nerror variable: a3.\n",
               errorReportText(79));
     // 81 has one form only.
-    EXPECT_EQ("pilgo error: code 81 : cpu.desc(17)\ninvalid operand, instr: a0, stage: a1, line: a2.\n",
-              errorReportText(81));
+    EXPECT_EQ(
+        "pilgo error: code 81 : cpu.desc(17)\ninvalid operand, instr: a0, stage: a1, line: a2.\n",
+        errorReportText(81));
     inInterruptBehavior = false;
 
     EXPECT_EQ("pilgo error: code 46 : cpu.desc(17)\n"
@@ -110,9 +116,12 @@ TEST_F(ErrorReportTest, MapVornError) {
         const char *arg1;
         const char *arg2;
     } table[] = {
-        {3, 36, "lib/cls/alu", "keep"},         {4, 38, "lib/cls/alu", "rt"},
-        {5, 37, "lib/cls/alu", "bit_width=8"},  {6, 37, "lib/cls/alu", "bit_width=8"},
-        {18, 39, "18", "keep"},                 {-2, 39, "-2", "keep"},
+        {3, 36, "lib/cls/alu", "keep"},
+        {4, 38, "lib/cls/alu", "rt"},
+        {5, 37, "lib/cls/alu", "bit_width=8"},
+        {6, 37, "lib/cls/alu", "bit_width=8"},
+        {18, 39, "18", "keep"},
+        {-2, 39, "-2", "keep"},
     };
     for (const auto &row : table) {
         errorArguments[2] = "keep";

@@ -1,5 +1,5 @@
-#include "generator/core/PortInfo.h"
 #include "generator/core/TextUtil.h"
+#include "generator/core/PortInfo.h"
 
 #include <gtest/gtest.h>
 
