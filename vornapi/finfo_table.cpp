@@ -152,12 +152,10 @@ const char *indexFileName(DbFile kind) {
 }
 
 OpenFile::~OpenFile() {
-    if (handle_ < 0)
-        return;
-    // An early return never leaves the slot taken, even when its rewrite fails.
-    if (close() != VORN_OK)
+    // Only an explicit close writes: a call that returns early leaves the file on disk as it
+    // was and the slot free.
+    if (handle_ >= 0)
         discardSlot(handle_);
-    handle_ = -1;
 }
 
 int OpenFile::open(DbFile kind, int mode, const char *modelPath) {

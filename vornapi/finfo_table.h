@@ -46,7 +46,9 @@ TextRange slotRange(const vorn_finfo &slot);
 // Kinds of files in the table.
 enum class DbFile { Model, Struct, Cell, Lang };
 
-// A file opened for the length of one call; closed (without writing) on every early return.
+// A file opened for the length of one call. close() rewrites a changed file; a file still open
+// when the object goes away is closed without writing, so an early return never changes the
+// file on disk nor leaves its slot taken.
 class OpenFile {
 public:
     OpenFile() = default;

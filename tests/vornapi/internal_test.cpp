@@ -1,7 +1,9 @@
 // Internal units of the library: message tables, notice lines, path expansion, atomic
 // rewriting and the search-path rules.
 #include "vornapi/atomic_write.h"
+#include "vornapi/c_string.h"
 #include "vornapi/error_text.h"
+#include "vornapi/finfo_table.h"
 #include "vornapi/generator_notice.h"
 #include "vornapi/model_search.h"
 #include "vornapi/path_expand.h"
@@ -157,6 +159,33 @@ TEST(AtomicWrite, ReplacesWholeAndKeepsPermissions) {
     }
     EXPECT_EQ(entries, 2);
     std::filesystem::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+class OpenFileTest : public DbTest {};
+
+TEST_F(OpenFileTest, EarlyReturnLeavesTheFileAsItWas) {
+    const auto path = root() / "vorndbstruct";
+    const std::string original = readFile(path);
+    {
+        OpenFile structure;
+        ASSERT_EQ(structure.open(DbFile::Struct, VORN_MODE_WRITE), 0);
+        ASSERT_EQ(checkWritable(structure.handle()), 0);
+        replaceSlotText(structure.slot(), dupString("edited"), 6);
+        // Going out of scope without close(), as an error path does.
+    }
+    EXPECT_EQ(takenSlots(), 0);
+    EXPECT_EQ(readFile(path), original);
+
+    OpenFile model;
+    ASSERT_EQ(model.open(DbFile::Model, VORN_MODE_WRITE, "$VORNROOT/ext/alu/adder"), 0);
+    replaceSlotText(model.slot(), dupString("<VORN>\n</VORN>\n"), 15);
+    ASSERT_EQ(model.close(), 0);
+    EXPECT_EQ(readFile(root() / "ext/alu/adder.vorn"), "<VORN>\n</VORN>\n");
+    EXPECT_EQ(model.close(), VORN_E_BAD_HANDLE);
 }
 
 } // namespace
