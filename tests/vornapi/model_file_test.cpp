@@ -245,6 +245,21 @@ TEST_F(ModelFileTest, GetFamilyFailures) {
     EXPECT_EQ(vorn_basic_get_version(out.c_str(), kAdder, 2), 62);
 }
 
+TEST_F(ModelFileTest, LongTextsAndNamesAreHandledWhole) {
+    const std::string longText(200000, 'v');
+    writeFile(root() / "std/alu/adder.vorn",
+              "<VORN>\n<model>\n<design_level> rt </design_level>\n<version> " + longText +
+                  " </version>\n</model>\n</VORN>\n");
+    EXPECT_EQ(readItem(kAdder, 2, 0, 0).value, longText);
+    const auto out = root() / "version.out";
+    ASSERT_EQ(vorn_basic_get_version(out.c_str(), kAdder, 2), 0);
+    EXPECT_EQ(readFile(out), longText);
+    setEnv("VORN_DS_DEFAULT_LANG", std::string(100000, 'L'));
+    EXPECT_EQ(vorn_basic_get_instance(out.c_str(), kAdder, 2), 26);
+    setEnv("VORN_EST_DEFAULT_LIBRARY", std::string(100000, 'E'));
+    EXPECT_EQ(vorn_basic_get_shape(out.c_str(), kAdder, 2), 69);
+}
+
 TEST_F(ModelFileTest, FileSize) {
     int size = -1;
     EXPECT_EQ(vorn_basic_fsize(&size, (root() / "std/alu/adder.vorn").c_str()), 0);

@@ -103,6 +103,18 @@ TEST_F(SearchTest, SearchFailures) {
     EXPECT_EQ(search("adder").status, 62);
 }
 
+TEST_F(SearchTest, LongNamesAndSearchPaths) {
+    const std::string longName(20000, 'm');
+    EXPECT_EQ(search(longName.c_str()).status, 3);
+    std::string searchPath;
+    for (int i = 0; i < 2000; ++i)
+        searchPath += "$VORNROOT/nowhere" + std::to_string(i) + ":";
+    setEnv("VORN_SEARCH_PATH", searchPath + "$VORNROOT/ext");
+    EXPECT_EQ(search("adder").path, "$VORNROOT/ext/alu/adder");
+    setEnv("VORN_SEARCH_PATH", "$" + std::string(50000, 'V') + "/x");
+    EXPECT_EQ(search("adder").status, 3);
+}
+
 TEST_F(SearchTest, ModelPathListing) {
     std::vector<std::string> paths;
     ASSERT_EQ(vorn_basic_list_model_path(collectPath, "adder", &paths), 0);
