@@ -23,16 +23,10 @@ std::optional<std::string> substitute(std::string_view name, size_t dollar, size
 std::optional<std::string> expandFileName(std::string_view name) {
     const size_t dollar = name.find('$');
     const size_t slash = name.find('/');
-    if (dollar == std::string_view::npos || slash == std::string_view::npos)
+    // A name whose first "/" comes before its first "$" (an absolute path that happens to
+    // hold a dollar sign) names no variable and is used as it is.
+    if (dollar == std::string_view::npos || slash == std::string_view::npos || slash < dollar)
         return std::string(name);
-    // A "/" before the "$" does not occur in the database's names; the variable name is then
-    // taken up to the first "/" after the "$".
-    if (slash < dollar) {
-        const size_t after = name.find('/', dollar);
-        if (after == std::string_view::npos)
-            return std::string(name);
-        return substitute(name, dollar, after);
-    }
     return substitute(name, dollar, slash);
 }
 

@@ -9,8 +9,9 @@
 namespace vornapi {
 
 // When name holds a "$" and a "/", the text between the first "$" and the first "/" names an
-// environment variable whose value replaces everything up to that "/". A name without "$" or
-// without "/" comes back unchanged. nullopt when the variable is not set.
+// environment variable whose value replaces everything up to that "/". A name without "$",
+// without "/", or whose first "/" comes before its first "$" comes back unchanged. nullopt
+// when the variable is not set.
 std::optional<std::string> expandFileName(std::string_view name);
 
 // The expansion used when comparing search-path elements with model paths: the variable name

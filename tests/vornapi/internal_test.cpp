@@ -103,6 +103,7 @@ TEST_F(EnvTest, FileNameExpansion) {
         {"$VORNROOT/vorndbstruct", "/db/vorndbstruct"},
         {"pre$VORNROOT/x", "/db/x"},
         {"/plain/path", "/plain/path"},
+        {"/tmp/a$VORNROOT/b", "/tmp/a$VORNROOT/b"},
         {"$VORNROOT", "$VORNROOT"},
         {"$VORNAPI_TEST_OTHER/a/$VORNROOT/b", "/other/a/$VORNROOT/b"},
         {"$VORNAPI_TEST_UNSET_VARIABLE/x", nullptr},
