@@ -86,7 +86,8 @@ bool atomicWriteFile(const std::string &path, std::string_view text) {
     }
 
     const size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string dir =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     TempFile temp(dir + "." + base + ".XXXXXX");
     if (!temp.ok())

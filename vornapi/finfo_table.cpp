@@ -23,9 +23,7 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-std::string modelFileName(std::string_view modelPath) {
-    return std::string(modelPath) + ".vorn";
-}
+std::string modelFileName(std::string_view modelPath) { return std::string(modelPath) + ".vorn"; }
 
 } // namespace
 
@@ -36,8 +34,8 @@ vorn_finfo *slotOf(int handle) {
     return slot->name ? slot : nullptr;
 }
 
-int openIntoTable(std::string_view tableName, std::string_view fileName, int mode,
-                  int notFoundCode, int *handle) {
+int openIntoTable(std::string_view tableName, std::string_view fileName, int mode, int notFoundCode,
+                  int *handle) {
     if (!handle)
         return VORN_E_BAD_HANDLE;
     // Only read and write modes exist; anything else never takes a slot.
@@ -70,8 +68,7 @@ int openIntoTable(std::string_view tableName, std::string_view fileName, int mod
     CString text(static_cast<char *>(std::malloc(static_cast<size_t>(size) + 1)));
     if (!text)
         return VORN_E_MEMORY;
-    if (std::fread(text.get(), 1, static_cast<size_t>(size), fp.get()) !=
-        static_cast<size_t>(size))
+    if (std::fread(text.get(), 1, static_cast<size_t>(size), fp.get()) != static_cast<size_t>(size))
         return cannot;
     text.get()[size] = '\0';
     char *nameCopy = dupString(name);
@@ -133,9 +130,7 @@ void replaceSlotText(vorn_finfo &slot, char *text, int size) {
     slot.unchanged = 0;
 }
 
-TextRange slotRange(const vorn_finfo &slot) {
-    return {slot.text, slot.text + slot.size};
-}
+TextRange slotRange(const vorn_finfo &slot) { return {slot.text, slot.text + slot.size}; }
 
 const char *indexFileName(DbFile kind) {
     switch (kind) {

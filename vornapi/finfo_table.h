@@ -19,8 +19,8 @@ vorn_finfo *slotOf(int handle);
 // Results: 0 and *handle; 14 or 15 when a slot holds tableName; 62 unset variable;
 // notFoundCode when the file is missing; 16 or 17 (by mode) when it cannot be read or opened;
 // 21 with *handle = -1 when no slot is free or memory runs out.
-int openIntoTable(std::string_view tableName, std::string_view fileName, int mode,
-                  int notFoundCode, int *handle);
+int openIntoTable(std::string_view tableName, std::string_view fileName, int mode, int notFoundCode,
+                  int *handle);
 
 // Rewrites the file (atomically) when its text was changed, then frees the slot and closes
 // the stream. fileName is the unexpanded name of the file on disk. 20 bad handle, 62 unset

@@ -142,13 +142,12 @@ int findModelBlock(const char *begin, const char *end, int level, Element *block
         return VORN_E_NO_DESIGN_LEVEL;
     for (const char *from = begin;;) {
         Element model;
-        const int rc = scanResult(findElement(tag::Model, from, end, &model),
-                                  VORN_E_NO_DESIGN_LEVEL);
+        const int rc =
+            scanResult(findElement(tag::Model, from, end, &model), VORN_E_NO_DESIGN_LEVEL);
         if (rc != VORN_OK)
             return rc;
         Element designLevel;
-        if (findElement(tag::DesignLevel, model.first(), model.last(), &designLevel) !=
-            kScanFound)
+        if (findElement(tag::DesignLevel, model.first(), model.last(), &designLevel) != kScanFound)
             return VORN_E_BROKEN_TAGS;
         if (designLevel.content() == levelName) {
             *block = model;
@@ -161,8 +160,7 @@ int findModelBlock(const char *begin, const char *end, int level, Element *block
 int findDesign(const char *begin, const char *end, std::string_view langName, Element *design) {
     for (const char *from = begin;;) {
         Element candidate;
-        int rc = scanResult(findElement(tag::Design, from, end, &candidate),
-                            VORN_E_NO_DESIGN_LANG);
+        int rc = scanResult(findElement(tag::Design, from, end, &candidate), VORN_E_NO_DESIGN_LANG);
         if (rc != VORN_OK)
             return rc;
         Element lang;
@@ -178,14 +176,12 @@ int findDesign(const char *begin, const char *end, std::string_view langName, El
     }
 }
 
-int findEstLibrary(const char *begin, const char *end, std::string_view libName,
-                   Element *library) {
+int findEstLibrary(const char *begin, const char *end, std::string_view libName, Element *library) {
     return scanResult(findNamedElement(tag::Library, libName, begin, end, library),
                       VORN_E_NO_LIBRARY);
 }
 
-int findEstType(const char *begin, const char *end, std::string_view kindName,
-                Element *estType) {
+int findEstType(const char *begin, const char *end, std::string_view kindName, Element *estType) {
     return scanResult(findNamedElement(tag::EstType, kindName, begin, end, estType),
                       VORN_E_NO_EST_TYPE);
 }

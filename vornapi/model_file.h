@@ -27,8 +27,7 @@ int findModelBlock(const char *begin, const char *end, int level, Element *block
 int findDesign(const char *begin, const char *end, std::string_view langName, Element *design);
 
 // The <library name="libName"> of estimation data; 1 when there is none, 34 on broken tags.
-int findEstLibrary(const char *begin, const char *end, std::string_view libName,
-                   Element *library);
+int findEstLibrary(const char *begin, const char *end, std::string_view libName, Element *library);
 
 // The <est_type name="kindName">; 27 when there is none, 34 on broken tags.
 int findEstType(const char *begin, const char *end, std::string_view kindName, Element *estType);

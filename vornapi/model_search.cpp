@@ -15,8 +15,7 @@ namespace {
 
 // Calls visit(library, class, class element) for every class in file order, until visit
 // returns nonzero (which is then the result). 34 on broken tags.
-template <class Visit>
-int forEachClass(TextRange structure, Visit visit) {
+template <class Visit> int forEachClass(TextRange structure, Visit visit) {
     for (const char *from = structure.begin;;) {
         Element library;
         int rc = findElement(tag::StructLibrary, from, structure.end, &library);
@@ -46,8 +45,7 @@ int forEachClass(TextRange structure, Visit visit) {
 }
 
 // Calls visit(model name) for every <model> of a class in order, until it returns nonzero.
-template <class Visit>
-int forEachModel(const Element &cls, Visit visit) {
+template <class Visit> int forEachModel(const Element &cls, Visit visit) {
     for (const char *from = cls.first();;) {
         Element model;
         const int rc = findElement(tag::Model, from, cls.last(), &model);
@@ -67,31 +65,33 @@ constexpr int kStopWalk = -1;
 
 int modelPathList(TextRange structure, std::string_view modelName, bool shortForm,
                   NodeList *paths) {
-    return forEachClass(structure, [&](const std::string &library, const std::string &cls,
-                                       const Element &element) -> int {
-        bool found = false;
-        const int rc = forEachModel(element, [&](std::string_view model) -> int {
-            found = model == modelName;
-            return found ? kStopWalk : VORN_OK;
+    return forEachClass(
+        structure,
+        [&](const std::string &library, const std::string &cls, const Element &element) -> int {
+            bool found = false;
+            const int rc = forEachModel(element, [&](std::string_view model) -> int {
+                found = model == modelName;
+                return found ? kStopWalk : VORN_OK;
+            });
+            if (rc != VORN_OK && rc != kStopWalk)
+                return rc;
+            if (!found)
+                return VORN_OK;
+            std::string path = shortForm ? std::string() : std::string("$VORNROOT/");
+            path += library + "/" + cls + "/" + std::string(modelName);
+            return paths->append(path);
         });
-        if (rc != VORN_OK && rc != kStopWalk)
-            return rc;
-        if (!found)
-            return VORN_OK;
-        std::string path = shortForm ? std::string() : std::string("$VORNROOT/");
-        path += library + "/" + cls + "/" + std::string(modelName);
-        return paths->append(path);
-    });
 }
 
 int modelList(TextRange structure, NodeList *paths) {
-    return forEachClass(structure, [&](const std::string &library, const std::string &cls,
-                                       const Element &element) -> int {
-        const std::string prefix = library + "/" + cls + "/";
-        return forEachModel(element, [&](std::string_view model) -> int {
-            return paths->append(prefix + std::string(model));
+    return forEachClass(
+        structure,
+        [&](const std::string &library, const std::string &cls, const Element &element) -> int {
+            const std::string prefix = library + "/" + cls + "/";
+            return forEachModel(element, [&](std::string_view model) -> int {
+                return paths->append(prefix + std::string(model));
+            });
         });
-    });
 }
 
 std::vector<std::string> splitSearchPath(std::string_view value) {
@@ -158,8 +158,7 @@ int searchModel(const char *model_name, std::string *result) {
 }
 
 // Builds a list from the structure file, which is closed before any callback runs.
-template <class Build>
-int structureList(NodeList *paths, Build build) {
+template <class Build> int structureList(NodeList *paths, Build build) {
     OpenFile structure;
     if (const int rc = structure.open(DbFile::Struct, VORN_MODE_READ))
         return rc;
@@ -191,8 +190,8 @@ VORNAPI_EXPORT int vorn_basic_search(char **model_path, const char *model_name) 
     return VORN_OK;
 }
 
-VORNAPI_EXPORT int vorn_basic_list_model_path(int (*proc)(const char *model_name,
-                                                          const char *path, void *user),
+VORNAPI_EXPORT int vorn_basic_list_model_path(int (*proc)(const char *model_name, const char *path,
+                                                          void *user),
                                               const char *model_name, void *user) {
     if (!model_name)
         return VORN_E_NO_MODEL;
@@ -213,8 +212,7 @@ VORNAPI_EXPORT int vorn_basic_list_model_path_proc(const char *, const char *pat
     return 1;
 }
 
-VORNAPI_EXPORT int vorn_basic_list_models(int (*proc)(const char *path, void *user),
-                                          void *user) {
+VORNAPI_EXPORT int vorn_basic_list_models(int (*proc)(const char *path, void *user), void *user) {
     NodeList paths;
     const int rc = structureList(&paths, modelList);
     if (rc != VORN_OK)

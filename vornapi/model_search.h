@@ -14,8 +14,7 @@ namespace vornapi {
 // The paths of every class that holds a model named modelName, in structure-file order:
 // library/class/model when shortForm, else "$VORNROOT/library/class/model". A class counts
 // once however often it lists the name. 0 (also for none), 34 broken tags, 21 memory.
-int modelPathList(TextRange structure, std::string_view modelName, bool shortForm,
-                  NodeList *paths);
+int modelPathList(TextRange structure, std::string_view modelName, bool shortForm, NodeList *paths);
 
 // Every model of the structure file as library/class/model, in file order.
 int modelList(TextRange structure, NodeList *paths);

@@ -96,8 +96,7 @@ VORNAPI_EXPORT int vorn_parse_epos_tag_info(int id, const char *begin, const cha
     return vorn_parse_pos_tag_info(id, begin, end, nullptr, pos);
 }
 
-VORNAPI_EXPORT int vorn_parse_tag_info(int id, const char *begin, const char *end,
-                                       char **content) {
+VORNAPI_EXPORT int vorn_parse_tag_info(int id, const char *begin, const char *end, char **content) {
     Element e;
     const int rc = findElement(id, begin, end, &e);
     if (rc != kScanFound)
@@ -105,8 +104,8 @@ VORNAPI_EXPORT int vorn_parse_tag_info(int id, const char *begin, const char *en
     return giveString(e.content(), content);
 }
 
-VORNAPI_EXPORT int vorn_parse_tag_einfo(int id, const char *begin, const char *end,
-                                        char **content, const char **next) {
+VORNAPI_EXPORT int vorn_parse_tag_einfo(int id, const char *begin, const char *end, char **content,
+                                        const char **next) {
     Element e;
     int rc = findElement(id, begin, end, &e);
     if (rc == kScanFound)
@@ -200,8 +199,7 @@ VORNAPI_EXPORT int vorn_parse_get_list(int id, const char *begin, const char *en
 }
 
 VORNAPI_EXPORT int vorn_parse_get_est_type(const char *kind_name, const char *begin,
-                                           const char *end, const char **spos,
-                                           const char **epos) {
+                                           const char *end, const char **spos, const char **epos) {
     if (!kind_name)
         return kScanAbsent;
     Element e;
@@ -254,20 +252,42 @@ VORNAPI_EXPORT int vorn_parse_check_over_entry2(int id, const char *name, const 
 
 VORNAPI_EXPORT int vorn_parse_get_tag_id(int item_kind) {
     switch (item_kind) {
-    case 3: return tag::Parameter;
-    case 4: return tag::Value;
-    case 5: return tag::Instance;
-    case 6: return tag::Testvector;
-    case 8: case 9: case 10: case 11: case 12: return tag::EstimationData;
-    case 13: return tag::FunctionDescription;
-    case 14: return tag::FunctionConv;
-    case 16: return tag::SynthesisScript;
-    case 17: return tag::FunctionPort;
-    case 18: return tag::Entity;
-    case 19: case 20: case 21: case 22: case 23: return tag::EstimationMethod;
-    case 24: return tag::DesignLevel;
-    case 25: return tag::Estimation;
-    default: return -1;
+    case 3:
+        return tag::Parameter;
+    case 4:
+        return tag::Value;
+    case 5:
+        return tag::Instance;
+    case 6:
+        return tag::Testvector;
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+        return tag::EstimationData;
+    case 13:
+        return tag::FunctionDescription;
+    case 14:
+        return tag::FunctionConv;
+    case 16:
+        return tag::SynthesisScript;
+    case 17:
+        return tag::FunctionPort;
+    case 18:
+        return tag::Entity;
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+        return tag::EstimationMethod;
+    case 24:
+        return tag::DesignLevel;
+    case 25:
+        return tag::Estimation;
+    default:
+        return -1;
     }
 }
 

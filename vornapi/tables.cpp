@@ -21,8 +21,7 @@ const char *const VornEstType[kEstKindCount] = {
     "shape", "timing", "power", "function_cycle", "function_power",
 };
 
-const char *const VornShapeIndexTable[] = {"area", "aspect_ratio", "gate_count", "height",
-                                           "width"};
+const char *const VornShapeIndexTable[] = {"area", "aspect_ratio", "gate_count", "height", "width"};
 const char *const VornTimingIndexTable[] = {"delay", "cycle", "delay_fullpath"};
 const char *const VornPowerIndexTable[] = {"static_power", "dynamic_power"};
 const char *const VornFunctionCycleIndexTable[] = {"cycle", "latency", "throughput"};

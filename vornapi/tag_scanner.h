@@ -21,15 +21,15 @@ constexpr int kScanAbsent = 2;
 // Tag ids: the index into the tag table.
 namespace tag {
 constexpr int VORN = 0, ModelName = 1, Model = 2, DesignLevel = 3, Version = 4, Author = 5,
-              Affiliation = 6, ModelInfo = 7, Parameter = 8, Value = 9,
-              FunctionDescription = 10, FunctionConv = 11, FunctionPort = 12, Design = 13,
-              DesignLang = 14, Instance = 15, Entity = 16, Testvector = 17,
-              TestvectorScript = 18, Synthesis = 19, SynthesisScript = 20, Estimation = 21,
-              EstimationData = 22, EstimationMethod = 23, Unit = 24, Translate = 25, Max = 26,
-              Min = 27, Typ = 28, Script = 29, VornStructure = 30, VornLang = 31,
-              VornCell = 32, CellLibrary = 33, ParameterValue = 35, StructLibrary = 36,
-              EstType = 37, EstIndex = 38, TranslateValue = 39, Parameters = 40,
-              Priority = 41, Data = 42, Library = 43, Class = 44, Function = 45, CData = 47;
+              Affiliation = 6, ModelInfo = 7, Parameter = 8, Value = 9, FunctionDescription = 10,
+              FunctionConv = 11, FunctionPort = 12, Design = 13, DesignLang = 14, Instance = 15,
+              Entity = 16, Testvector = 17, TestvectorScript = 18, Synthesis = 19,
+              SynthesisScript = 20, Estimation = 21, EstimationData = 22, EstimationMethod = 23,
+              Unit = 24, Translate = 25, Max = 26, Min = 27, Typ = 28, Script = 29,
+              VornStructure = 30, VornLang = 31, VornCell = 32, CellLibrary = 33,
+              ParameterValue = 35, StructLibrary = 36, EstType = 37, EstIndex = 38,
+              TranslateValue = 39, Parameters = 40, Priority = 41, Data = 42, Library = 43,
+              Class = 44, Function = 45, CData = 47;
 constexpr int kCount = 48;
 } // namespace tag
 
@@ -73,8 +73,7 @@ int elementContent(int id, const char *begin, const char *end, std::string *cont
 int attributeSpan(const TagSpan &tag, const char **first, const char **last);
 // Key (as written, up to the first "=") and value (between the first double quote after the
 // "=" and the last character before ">") of the attribute of the first start tag of id.
-int readAttribute(int id, const char *begin, const char *end, std::string *key,
-                  std::string *value);
+int readAttribute(int id, const char *begin, const char *end, std::string *key, std::string *value);
 // The same for an already found start tag.
 int readAttribute(const TagSpan &tag, std::string *key, std::string *value);
 

@@ -132,12 +132,12 @@ enum {
 
 /* One slot of the open-file table; a slot is free exactly when name is NULL. */
 typedef struct vorn_finfo {
-    int size;       /* length of text in bytes */
-    char *name;     /* name the file was opened under (owned) */
-    int mode;       /* 0 read, 1 write */
-    int unchanged;  /* 1 after open, 0 once text was replaced */
-    FILE *fp;       /* the open stream, kept until close */
-    char *text;     /* owned, NUL-terminated copy of the whole file */
+    int size;      /* length of text in bytes */
+    char *name;    /* name the file was opened under (owned) */
+    int mode;      /* 0 read, 1 write */
+    int unchanged; /* 1 after open, 0 once text was replaced */
+    FILE *fp;      /* the open stream, kept until close */
+    char *text;    /* owned, NUL-terminated copy of the whole file */
 } vorn_finfo;
 
 #define VORN_FINFO_SLOTS 5
@@ -175,10 +175,9 @@ VORNAPI_EXPORT int vorn_parse_epos_tag_info(int id, const char *begin, const cha
                                             const char **pos);
 VORNAPI_EXPORT int vorn_parse_pos_tag_info(int id, const char *begin, const char *end,
                                            const char **first, const char **last);
-VORNAPI_EXPORT int vorn_parse_tag_info(int id, const char *begin, const char *end,
-                                       char **content);
-VORNAPI_EXPORT int vorn_parse_tag_einfo(int id, const char *begin, const char *end,
-                                        char **content, const char **next);
+VORNAPI_EXPORT int vorn_parse_tag_info(int id, const char *begin, const char *end, char **content);
+VORNAPI_EXPORT int vorn_parse_tag_einfo(int id, const char *begin, const char *end, char **content,
+                                        const char **next);
 VORNAPI_EXPORT int vorn_parse_spos_tag_attr(int id, const char *begin, const char *end,
                                             const char **pos);
 VORNAPI_EXPORT int vorn_parse_epos_tag_attr(int id, const char *begin, const char *end,
@@ -189,8 +188,7 @@ VORNAPI_EXPORT int vorn_parse_get_string(char **text);
 VORNAPI_EXPORT int vorn_parse_get_list(int id, const char *begin, const char *end,
                                        vorn_node **list);
 VORNAPI_EXPORT int vorn_parse_get_est_type(const char *kind_name, const char *begin,
-                                           const char *end, const char **spos,
-                                           const char **epos);
+                                           const char *end, const char **spos, const char **epos);
 VORNAPI_EXPORT int vorn_parse_check_over_entry(int id, const char *name, const char *begin,
                                                const char *end);
 VORNAPI_EXPORT int vorn_parse_check_over_entry2(int id, const char *name, const char *begin,
@@ -227,18 +225,16 @@ VORNAPI_EXPORT int vorn_basic_get_affiliation(const char *out_file, const char *
                                               int level);
 VORNAPI_EXPORT int vorn_basic_get_param_info(const char *out_file, const char *model_path,
                                              int level);
-VORNAPI_EXPORT int vorn_basic_get_instance(const char *out_file, const char *model_path,
-                                           int level);
+VORNAPI_EXPORT int vorn_basic_get_instance(const char *out_file, const char *model_path, int level);
 VORNAPI_EXPORT int vorn_basic_get_testvector(const char *out_file, const char *model_path,
                                              int level);
 VORNAPI_EXPORT int vorn_basic_get_synthesis_script(const char *out_file, const char *model_path,
                                                    int level);
-VORNAPI_EXPORT int vorn_basic_get_function_description(const char *out_file,
-                                                       const char *model_path, int level);
+VORNAPI_EXPORT int vorn_basic_get_function_description(const char *out_file, const char *model_path,
+                                                       int level);
 VORNAPI_EXPORT int vorn_basic_get_function_conv(const char *out_file, const char *model_path,
                                                 int level);
-VORNAPI_EXPORT int vorn_basic_get_portinfo(const char *out_file, const char *model_path,
-                                           int level);
+VORNAPI_EXPORT int vorn_basic_get_portinfo(const char *out_file, const char *model_path, int level);
 VORNAPI_EXPORT int vorn_basic_get_entityinfo(const char *out_file, const char *model_path,
                                              int level);
 VORNAPI_EXPORT int vorn_basic_get_shape(const char *out_file, const char *model_path, int level);
@@ -262,8 +258,8 @@ VORNAPI_EXPORT int vorn_basic_get_function_power_method(const char *out_file,
 /* ---- Database layout and model search ---- */
 
 VORNAPI_EXPORT int vorn_basic_search(char **model_path, const char *model_name);
-VORNAPI_EXPORT int vorn_basic_list_model_path(int (*proc)(const char *model_name,
-                                                          const char *path, void *user),
+VORNAPI_EXPORT int vorn_basic_list_model_path(int (*proc)(const char *model_name, const char *path,
+                                                          void *user),
                                               const char *model_name, void *user);
 VORNAPI_EXPORT int vorn_basic_list_model_path_proc(const char *model_name, const char *path,
                                                    void *user);

@@ -37,11 +37,10 @@ void writeFile(const std::filesystem::path &path, const std::string &text) {
 }
 
 void DbTest::SetUp() {
-    for (const char *name : {"VORNROOT", "VORN_SEARCH_PATH", "VORN_DS_DEFAULT_LANG",
-                             "VORN_EST_DEFAULT_LIBRARY"})
+    for (const char *name :
+         {"VORNROOT", "VORN_SEARCH_PATH", "VORN_DS_DEFAULT_LANG", "VORN_EST_DEFAULT_LIBRARY"})
         guards_.push_back(std::make_unique<EnvGuard>(name));
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vornapi_test_XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "vornapi_test_XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     std::filesystem::copy(VORNAPI_TEST_DB, root_, std::filesystem::copy_options::recursive);

@@ -22,8 +22,8 @@ std::string runCommand(const std::string &command) {
 }
 
 std::set<std::string> exportedSymbols() {
-    std::istringstream lines(runCommand(std::string("nm -D --defined-only '") +
-                                        VORNAPI_LIBRARY_FILE + "'"));
+    std::istringstream lines(
+        runCommand(std::string("nm -D --defined-only '") + VORNAPI_LIBRARY_FILE + "'"));
     std::set<std::string> names;
     std::string line;
     while (std::getline(lines, line)) {

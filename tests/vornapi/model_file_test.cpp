@@ -25,7 +25,8 @@ ReadResult readItem(const char *model, int level, int kind, int lang) {
     if (opened != 0)
         return {1000 + opened, ""};
     char *value = nullptr;
-    const int rc = vorn_basic_readdb(&value, handle, level, kind, lang == kNoLang ? nullptr : &lang);
+    const int rc =
+        vorn_basic_readdb(&value, handle, level, kind, lang == kNoLang ? nullptr : &lang);
     ReadResult result{rc, value ? value : ""};
     std::free(value);
     EXPECT_EQ(vorn_basic_closedb(handle), 0);
@@ -205,10 +206,13 @@ TEST_F(ModelFileTest, GetFamilyWritesOneItemIntoAFile) {
         {vorn_basic_get_function_conv, nullptr, 0, "<![CDATA[add : s = a + b]]>"},
         {vorn_basic_get_portinfo, nullptr, 0, "<![CDATA[a in 8\nb in 8\ns out 8]]>"},
         {vorn_basic_get_entityinfo, "vhdl", 0, "<![CDATA[entity adder]]>"},
-        {vorn_basic_get_shape, nullptr, 0, "<est_index name=\"area\"> <unit> um2 </unit> </est_index>"},
-        {vorn_basic_get_timing, nullptr, 0, "<est_index name=\"delay\"> <unit> ns </unit> </est_index>"},
+        {vorn_basic_get_shape, nullptr, 0,
+         "<est_index name=\"area\"> <unit> um2 </unit> </est_index>"},
+        {vorn_basic_get_timing, nullptr, 0,
+         "<est_index name=\"delay\"> <unit> ns </unit> </est_index>"},
         {vorn_basic_get_power, nullptr, 0, nullptr},
-        {vorn_basic_get_function_cycle, nullptr, 0, "<est_index name=\"latency\"> add </est_index>"},
+        {vorn_basic_get_function_cycle, nullptr, 0,
+         "<est_index name=\"latency\"> add </est_index>"},
         {vorn_basic_get_function_power, nullptr, 0, "<est_index name=\"power\"> add </est_index>"},
         {vorn_basic_get_shape_method, nullptr, 0, nullptr},
         {vorn_basic_get_timing_method, nullptr, 0, "timing method"},

@@ -219,9 +219,9 @@ TEST(DesignLanguageCodes, ExactNamesOthersAreFour) {
     const struct {
         const char *name;
         int code;
-    } cases[] = {{"vhdl", 0},        {"Verilog", 1},         {"SystemC", 2},
-                 {"SystemC Program", 3}, {"SystemC Header", 4}, {"systemc", 4},
-                 {"VHDL", 4},        {"", 4},                {nullptr, 4}};
+    } cases[] = {{"vhdl", 0},           {"Verilog", 1}, {"SystemC", 2}, {"SystemC Program", 3},
+                 {"SystemC Header", 4}, {"systemc", 4}, {"VHDL", 4},    {"", 4},
+                 {nullptr, 4}};
     for (const auto &c : cases)
         EXPECT_EQ(vorn_common_get_design_lang(c.name), c.code) << (c.name ? c.name : "NULL");
 }

@@ -161,8 +161,8 @@ TEST(TagScanner, AttributeTags) {
         const std::string text = c.text;
         char *key = nullptr;
         char *value = nullptr;
-        const int rc = vorn_parse_tag_attr(kLibrary, text.c_str(), text.c_str() + text.size(),
-                                           &key, &value);
+        const int rc =
+            vorn_parse_tag_attr(kLibrary, text.c_str(), text.c_str() + text.size(), &key, &value);
         EXPECT_EQ(rc, c.status) << c.text;
         EXPECT_STREQ(key ? key : "", c.key) << c.text;
         EXPECT_STREQ(value ? value : "", c.value) << c.text;
@@ -172,8 +172,8 @@ TEST(TagScanner, AttributeTags) {
     // The structure file's id names the same tag.
     const std::string text = "<library name=\"std\"> <class name=\"alu\"> </class> </library>";
     char *value = nullptr;
-    ASSERT_EQ(vorn_parse_tag_attr(kStructLibrary, text.c_str(), text.c_str() + text.size(),
-                                  nullptr, &value),
+    ASSERT_EQ(vorn_parse_tag_attr(kStructLibrary, text.c_str(), text.c_str() + text.size(), nullptr,
+                                  &value),
               0);
     EXPECT_STREQ(value, "std");
     std::free(value);
@@ -181,16 +181,16 @@ TEST(TagScanner, AttributeTags) {
     // Attribute positions: first character after the name, character before ">".
     const std::string spaced = "<library  name=\"std\">";
     const char *pos = nullptr;
-    ASSERT_EQ(vorn_parse_spos_tag_attr(kLibrary, spaced.c_str(), spaced.c_str() + spaced.size(),
-                                       &pos),
-              0);
+    ASSERT_EQ(
+        vorn_parse_spos_tag_attr(kLibrary, spaced.c_str(), spaced.c_str() + spaced.size(), &pos),
+        0);
     EXPECT_EQ(offsetIn(spaced, pos), 10);
-    ASSERT_EQ(vorn_parse_epos_tag_attr(kLibrary, spaced.c_str(), spaced.c_str() + spaced.size(),
-                                       &pos),
-              0);
+    ASSERT_EQ(
+        vorn_parse_epos_tag_attr(kLibrary, spaced.c_str(), spaced.c_str() + spaced.size(), &pos),
+        0);
     EXPECT_EQ(offsetIn(spaced, pos), 19);
-    EXPECT_EQ(vorn_parse_tag_attr(kVersion, spaced.c_str(), spaced.c_str() + spaced.size(),
-                                  nullptr, nullptr),
+    EXPECT_EQ(vorn_parse_tag_attr(kVersion, spaced.c_str(), spaced.c_str() + spaced.size(), nullptr,
+                                  nullptr),
               1);
 }
 
@@ -236,9 +236,9 @@ TEST(TagScanner, ListsAndEntryChecks) {
     EXPECT_EQ(vorn_parse_get_list(kVersion, b, e, &list), 0);
     EXPECT_EQ(list, nullptr);
     const std::string broken = "<design_lang> a </design_lang><!-- ";
-    EXPECT_EQ(vorn_parse_get_list(kDesignLang, broken.c_str(), broken.c_str() + broken.size(),
-                                  &list),
-              34);
+    EXPECT_EQ(
+        vorn_parse_get_list(kDesignLang, broken.c_str(), broken.c_str() + broken.size(), &list),
+        34);
     vorn_common_free_data(list);
 
     EXPECT_EQ(vorn_parse_check_over_entry(kDesignLang, "Verilog", b, e), 3);

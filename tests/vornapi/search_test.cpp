@@ -119,7 +119,8 @@ TEST_F(SearchTest, ModelPathListing) {
     std::vector<std::string> paths;
     ASSERT_EQ(vorn_basic_list_model_path(collectPath, "adder", &paths), 0);
     // A class that lists the name twice contributes one path.
-    EXPECT_EQ(paths, (std::vector<std::string>{"std/alu/adder", "std2/alu/adder", "ext/alu/adder"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"std/alu/adder", "std2/alu/adder", "ext/alu/adder"}));
     EXPECT_EQ(vorn_basic_list_model_path(collectPath, "nosuch", &paths), 3);
 
     testing::internal::CaptureStdout();
@@ -131,9 +132,9 @@ TEST_F(SearchTest, ModelPathListing) {
 TEST_F(SearchTest, ModelListing) {
     std::vector<std::string> paths;
     ASSERT_EQ(vorn_basic_list_models(collectModel, &paths), 0);
-    EXPECT_EQ(paths, (std::vector<std::string>{"std/alu/adder", "std/alu/mult", "std/alu/adder",
-                                               "std/reg/regfile", "std2/alu/adder",
-                                               "ext/alu/adder"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"std/alu/adder", "std/alu/mult", "std/alu/adder",
+                                        "std/reg/regfile", "std2/alu/adder", "ext/alu/adder"}));
     std::vector<std::string> first;
     ASSERT_EQ(vorn_basic_list_models(stopAtOnce, &first), 0);
     EXPECT_EQ(first, (std::vector<std::string>{"std/alu/adder"}));
@@ -158,9 +159,9 @@ TEST(DesignLevelNames, ConvertIgnoringCase) {
         int status;
         int level;
     } cases[] = {
-        {"behavior", 0, 1}, {"RT", 0, 2},         {"Gate", 0, 3},      {"dataflow", 0, 4},
-        {"structure", 0, 5}, {"SIMULATION", 0, 6}, {"cyclesim", 0, 7},  {"synthesis", 0, 8},
-        {"", 4, -7},        {"rtl", 4, -7},       {nullptr, 4, -7},
+        {"behavior", 0, 1},  {"RT", 0, 2},         {"Gate", 0, 3},     {"dataflow", 0, 4},
+        {"structure", 0, 5}, {"SIMULATION", 0, 6}, {"cyclesim", 0, 7}, {"synthesis", 0, 8},
+        {"", 4, -7},         {"rtl", 4, -7},       {nullptr, 4, -7},
     };
     for (const auto &c : cases) {
         int level = -7;
