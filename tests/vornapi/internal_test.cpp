@@ -5,6 +5,7 @@
 #include "vornapi/error_text.h"
 #include "vornapi/finfo_table.h"
 #include "vornapi/generator_notice.h"
+#include "vornapi/model_file.h"
 #include "vornapi/model_search.h"
 #include "vornapi/path_expand.h"
 #include "vornapi/tables.h"
@@ -187,6 +188,40 @@ TEST_F(OpenFileTest, EarlyReturnLeavesTheFileAsItWas) {
     ASSERT_EQ(model.close(), 0);
     EXPECT_EQ(readFile(root() / "ext/alu/adder.vorn"), "<VORN>\n</VORN>\n");
     EXPECT_EQ(model.close(), VORN_E_BAD_HANDLE);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EstimationIndex, ByNameFromTheKindsTable) {
+    const std::string text = "<est_index name=\"delay\"> d </est_index>\n"
+                             "<est_index name=\"cycle\"> c </est_index>\n";
+    const char *b = text.c_str();
+    const char *e = b + text.size();
+    const struct {
+        int kind;
+        int index;
+        int status;
+        const char *value;
+    } cases[] = {
+        {1, 1, 0, "c"}, {1, 0, 0, "d"}, {1, 2, 39, ""},  {1, 3, 39, ""},
+        {0, 0, 39, ""}, {5, 0, 27, ""}, {-1, 0, 27, ""},
+    };
+    for (const auto &c : cases) {
+        char *value = nullptr;
+        EXPECT_EQ(vorn_common_get_index(c.kind, &c.index, b, e, &value), c.status)
+            << c.kind << "/" << c.index;
+        EXPECT_STREQ(value ? value : "", c.value);
+        std::free(value);
+    }
+    const std::string broken = "<est_index> d </est_index>";
+    char *value = nullptr;
+    const int index = 0;
+    EXPECT_EQ(
+        vorn_common_get_index(1, &index, broken.c_str(), broken.c_str() + broken.size(), &value),
+        1);
+    EXPECT_EQ(vorn_common_get_index(1, nullptr, b, e, &value), 39);
 }
 
 } // namespace
