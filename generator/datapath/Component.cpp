@@ -25,11 +25,13 @@ void AutoGenComponent::write(HDLWriter &writer, const String &outputDir,
     List<InstanceView> views;
     for (auto it = instances_.begin(); !it.atEnd(); it.next()) {
         const ComponentInstance &instance = *it.get();
+        if (!instance.component)
+            throw InternalError("Plg_AutoGenComponent", 61);
         append(views, InstanceView(&instance.name, &instance.component->name(),
                                    &instance.component->ports(), &instance.connections));
     }
-    writer.writeGeneratedComponent(outputDir, namespaceName, name(), ports(), constants_,
-                                   signals_, views, body_, syn);
+    writer.writeGeneratedComponent(outputDir, namespaceName, name(), ports(), constants_, signals_,
+                                   views, body_, syn);
 
     // The set is local: a component used under two parents is written under each.
     Set<Component *> written;
@@ -51,8 +53,8 @@ VORNComponent::VORNComponent(const String &name, const List<PortInfo> &ports,
         addPort(makeComponentPort(*it.get()));
 }
 
-void VORNComponent::write(HDLWriter &writer, const String &outputDir,
-                          const String &namespaceName, bool syn) {
+void VORNComponent::write(HDLWriter &writer, const String &outputDir, const String &namespaceName,
+                          bool syn) {
     writer.writeDatabaseComponent(outputDir, namespaceName, name(), modelName_, designLevel_,
                                   parameters_, syn);
 }

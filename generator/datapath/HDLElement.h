@@ -100,8 +100,8 @@ public:
                         const List<HDLEventNamedObject *> &inputs,
                         const List<HDLWritableNamedObject *> &outputs,
                         const List<StateTableEntry> &stateTable)
-        : clk_(clk), rst_(rst), currentState_(currentState), nextState_(nextState),
-          states_(states), inputs_(inputs), outputs_(outputs), stateTable_(stateTable) {}
+        : clk_(clk), rst_(rst), currentState_(currentState), nextState_(nextState), states_(states),
+          inputs_(inputs), outputs_(outputs), stateTable_(stateTable) {}
     void accept(HDLElementVisitor &v) override { v.VisitHDLStateMachineDesc(this); }
     HDLInPort *clk() const { return clk_; }
     HDLInPort *rst() const { return rst_; }

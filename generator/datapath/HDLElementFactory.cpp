@@ -68,8 +68,8 @@ HDLAssignment *HDLElementFactory::createAssignment(HDLWritableNamedObject *targe
     return make<HDLAssignment>(target, value);
 }
 
-HDLBitAssignment *HDLElementFactory::createBitAssignment(HDLWritableNamedObject *target,
-                                                         int index, HDLExpression *value) {
+HDLBitAssignment *HDLElementFactory::createBitAssignment(HDLWritableNamedObject *target, int index,
+                                                         HDLExpression *value) {
     return make<HDLBitAssignment>(target, index, value);
 }
 

@@ -21,8 +21,8 @@ void writeDatabaseInstance(ModelDatabase &database, const DatabaseInstanceReques
     if (int rc = database.search(request.modelName.c_str(), modelPath))
         throw GenerationError("cannot find model " + quoted(request.modelName) +
                               " of database component " + quoted(request.name) +
-                              " in the model database (model database error " +
-                              std::to_string(rc) + ").");
+                              " in the model database (model database error " + std::to_string(rc) +
+                              ").");
 
     if (int rc = database.writeInstance(request.outputFile.c_str(), modelPath.c_str(), level,
                                         request.language, request.options.c_str()))

@@ -40,8 +40,8 @@ struct DatabaseInstanceRequest {
     String name;                 // the component (module) name
     String modelName;
     String designLevel;
-    int language;        // LANG_*
-    String options;      // the parameter string handed to the library
+    int language;   // LANG_*
+    String options; // the parameter string handed to the library
 };
 
 // Sets the default language, converts the level, finds the model and has the instance

@@ -113,10 +113,8 @@ void ProcessorFSMComponent::generate() {
         HDLLiteral *zero = elements->createLiteral(bitLiteral("0"));
         HDLLiteral *one = elements->createLiteral(bitLiteral("1"));
         addTransition(pending, c.equals(req, one), stIntrHandle);
-        addTransition(pending, c.both(c.equals(req, zero), c.equals(cancel, zero)),
-                      stIntrPending);
-        addTransition(pending, c.both(c.equals(req, zero), c.equals(cancel, one)),
-                      stNormalExec);
+        addTransition(pending, c.both(c.equals(req, zero), c.equals(cancel, zero)), stIntrPending);
+        addTransition(pending, c.both(c.equals(req, zero), c.equals(cancel, one)), stNormalExec);
     }
     append(table, pending);
 

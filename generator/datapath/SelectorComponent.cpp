@@ -54,8 +54,8 @@ void SelectorComponent::generate() {
     for (int i = inputs_ - 1; i >= 0; --i) {
         HDLCmpEqual *selected = elements->createCmpEqual(elements->createIdentifier(sel_),
                                                          elements->createLiteral(selectValue(i)));
-        value = elements->createAlternativeSelect(selected, elements->createIdentifier(din_[i]),
-                                                  value);
+        value =
+            elements->createAlternativeSelect(selected, elements->createIdentifier(din_[i]), value);
     }
     List<HDLStatement *> statements;
     if (!statements.pushBack(elements->createAssignment(dout_, value)))

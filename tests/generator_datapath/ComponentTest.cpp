@@ -101,14 +101,18 @@ TEST_F(ComponentTest, NamesThatCannotBeModuleNamesAreRefused) {
         const char *message;
     };
     const Case cases[] = {
-        {"lib/M", "bit_width=16/../../x", "invalid bit_width value `16/../../x' for model "
-                                          "`lib/M': a decimal number is required."},
-        {"lib/M", "bit_width=-1", "invalid bit_width value `-1' for model `lib/M': a decimal "
-                                  "number is required."},
-        {"lib/a.b", "", "invalid model name `lib/a.b': a module name may hold only letters, "
-                        "digits and '_'."},
-        {"lib/a b", "", "invalid model name `lib/a b': a module name may hold only letters, "
-                        "digits and '_'."},
+        {"lib/M", "bit_width=16/../../x",
+         "invalid bit_width value `16/../../x' for model "
+         "`lib/M': a decimal number is required."},
+        {"lib/M", "bit_width=-1",
+         "invalid bit_width value `-1' for model `lib/M': a decimal "
+         "number is required."},
+        {"lib/a.b", "",
+         "invalid model name `lib/a.b': a module name may hold only letters, "
+         "digits and '_'."},
+        {"lib/a b", "",
+         "invalid model name `lib/a b': a module name may hold only letters, "
+         "digits and '_'."},
     };
     for (const Case &c : cases) {
         try {
@@ -211,8 +215,7 @@ TEST_F(ComponentTest, ProcessorStateMachineContent) {
     for (auto it = body->outputs().begin(); !it.atEnd(); it.next())
         outputs.push_back((*it.get())->name().c_str());
     EXPECT_EQ(inputs, (std::vector<std::string>{"RST", "INTR_REQ", "INTR_DETECT", "INTR_CANCEL"}));
-    EXPECT_EQ(outputs,
-              (std::vector<std::string>{"INTR_HANDLING", "INTR_PENDING", "FETCH_ENB"}));
+    EXPECT_EQ(outputs, (std::vector<std::string>{"INTR_HANDLING", "INTR_PENDING", "FETCH_ENB"}));
 
     ASSERT_EQ(body->stateTable().size(), 4);
     auto row = body->stateTable().begin();
@@ -257,8 +260,8 @@ public:
         calls.push_back(call);
     }
     void writeDatabaseComponent(const String &, const String &, const String &name,
-                                const String &model, const String &level,
-                                const String &parameters, bool) override {
+                                const String &model, const String &level, const String &parameters,
+                                bool) override {
         calls.push_back(std::string("db ") + name.c_str() + " " + model.c_str() + " " +
                         level.c_str() + " " + parameters.c_str());
     }

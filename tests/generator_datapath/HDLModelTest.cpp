@@ -29,9 +29,7 @@ public:
     }
     void VisitHDLAssignment(HDLAssignment *) override { calls.push_back("Assignment"); }
     void VisitHDLBitAssignment(HDLBitAssignment *) override { calls.push_back("BitAssignment"); }
-    void VisitHDLPartAssignment(HDLPartAssignment *) override {
-        calls.push_back("PartAssignment");
-    }
+    void VisitHDLPartAssignment(HDLPartAssignment *) override { calls.push_back("PartAssignment"); }
     void VisitHDLEmptyLine(HDLEmptyLine *) override { calls.push_back("EmptyLine"); }
     void VisitHDLCommentLine(HDLCommentLine *) override { calls.push_back("CommentLine"); }
     void VisitHDLBitwiseNOT(HDLBitwiseNOT *) override { calls.push_back("BitwiseNOT"); }

@@ -1,6 +1,6 @@
 // The synthesis script: reads of distinct sub-modules, clock line, fixed commands.
-#include "generator/datapath/GenerationError.h"
 #include "generator/writers/verilog/SynthesisScript.h"
+#include "generator/datapath/GenerationError.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/generator_verilog/WriterTestSupport.h"
 
@@ -30,27 +30,29 @@ TEST_F(SynthesisScriptTest, ReadsEachComponentOnceAndClocksTheFirstClockPort) {
     instances.pushBack(InstanceView(&i3, &a, &none, &noConnections));
 
     writeSynthesisScript("top", dir.file("top").c_str(), ports, instances);
-    EXPECT_EQ(readMasked(dir.file("top.scr")), "read comp_a.db\n"
-                                               "read comp_b.db\n"
-                                               "analyze -f vhdl top.vhd\n\n"
-                                               "elaborate top\n\n"
-                                               "uniquify\n\n"
-                                               "create_clock -period 20 CLK_A\n"
-                                               "set_max_delay -from all_inputs() -to all_outputs() 0\n\n"
-                                               "compile\n\n"
-                                               "write -hierarchy -output top.db\n"
-                                               "quit\n");
+    EXPECT_EQ(readMasked(dir.file("top.scr")),
+              "read comp_a.db\n"
+              "read comp_b.db\n"
+              "analyze -f vhdl top.vhd\n\n"
+              "elaborate top\n\n"
+              "uniquify\n\n"
+              "create_clock -period 20 CLK_A\n"
+              "set_max_delay -from all_inputs() -to all_outputs() 0\n\n"
+              "compile\n\n"
+              "write -hierarchy -output top.db\n"
+              "quit\n");
 }
 
 TEST_F(SynthesisScriptTest, WithoutInstancesAndClockStartsWithAnalyzeAndHasNoClockLine) {
     writeSynthesisScript("m", dir.file("m").c_str(), {}, {});
-    EXPECT_EQ(readMasked(dir.file("m.scr")), "analyze -f vhdl m.vhd\n\n"
-                                             "elaborate m\n\n"
-                                             "uniquify\n\n"
-                                             "set_max_delay -from all_inputs() -to all_outputs() 0\n\n"
-                                             "compile\n\n"
-                                             "write -hierarchy -output m.db\n"
-                                             "quit\n");
+    EXPECT_EQ(readMasked(dir.file("m.scr")),
+              "analyze -f vhdl m.vhd\n\n"
+              "elaborate m\n\n"
+              "uniquify\n\n"
+              "set_max_delay -from all_inputs() -to all_outputs() 0\n\n"
+              "compile\n\n"
+              "write -hierarchy -output m.db\n"
+              "quit\n");
 }
 
 TEST_F(SynthesisScriptTest, UnopenableScriptIsAnError) {

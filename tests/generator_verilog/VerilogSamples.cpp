@@ -106,17 +106,19 @@ std::unique_ptr<AutoGenComponent> buildSampleTop() {
     parts.pushBack(elements.createPartSelect(a, Range(3, 0)));
     parts.pushBack(elements.createLiteral(BinLiteral("1010", nibble)));
     body.pushBack(elements.createAssignment(
-        q, elements.createBitwiseXor(
-               elements.createBitwiseOr(
-                   elements.createBitwiseAnd(elements.createIdentifier(regOut),
-                                             elements.createBitwiseNot(elements.createIdentifier(a))),
-                   elements.createConcatenation(parts)),
-               elements.createIdentifier(one))));
+        q,
+        elements.createBitwiseXor(
+            elements.createBitwiseOr(
+                elements.createBitwiseAnd(elements.createIdentifier(regOut),
+                                          elements.createBitwiseNot(elements.createIdentifier(a))),
+                elements.createConcatenation(parts)),
+            elements.createIdentifier(one))));
     body.pushBack(elements.createEmptyLine());
     HDLBooleanExp *same = elements.createBooleanOr(
         elements.createCmpEqual(elements.createIdentifier(a), elements.createIdentifier(b)),
         elements.createBooleanAnd(
-            elements.createCmpNotEqual(elements.createBitSelect(a, 0), elements.createBitSelect(b, 0)),
+            elements.createCmpNotEqual(elements.createBitSelect(a, 0),
+                                       elements.createBitSelect(b, 0)),
             elements.createCmpEqual(elements.createIdentifier(enb),
                                     elements.createLiteral(BinLiteral("1", bit)))));
     body.pushBack(elements.createBitAssignment(

@@ -46,8 +46,8 @@ protected:
     template <class Write> void binary(int kind, Write write) {
         const int outerLevel = precedence;
         const int outerKind = enclosingOperator;
-        const bool parens = outerLevel > LEVEL_BINARY ||
-                            (outerLevel == LEVEL_BINARY && outerKind != kind);
+        const bool parens =
+            outerLevel > LEVEL_BINARY || (outerLevel == LEVEL_BINARY && outerKind != kind);
         if (parens)
             stream << '(';
         precedence = LEVEL_BINARY;

@@ -6,8 +6,8 @@
 
 namespace Plg {
 
-void writeSynthesisScript(const String &name, const String &pathBase,
-                          const List<HDLPort *> &ports, const List<InstanceView> &instances) {
+void writeSynthesisScript(const String &name, const String &pathBase, const List<HDLPort *> &ports,
+                          const List<InstanceView> &instances) {
     OutputFile file(std::string(pathBase.c_str()) + ".scr");
     std::ostream &out = file.stream();
 

@@ -185,62 +185,68 @@ void VerilogElementVisitor::VisitHDLRegisterDesc(HDLRegisterDesc *e) {
 }
 
 void VerilogElementVisitor::VisitHDLStateMachineDesc(HDLStateMachineDesc *e) {
-    const std::string cur = regName(e->currentState());
-    const std::string nxt = regName(e->nextState());
-    stream << "reg " << bracketRange(typeOf(e->currentState())) << " " << cur << ";\n";
-    stream << "reg " << bracketRange(typeOf(e->nextState())) << " " << nxt << ";\n\n";
-    for (auto it = e->outputs().begin(); !it.atEnd(); it.next())
-        stream << "reg " << bracketRange(typeOf(*it.get())) << " " << regName(*it.get()) << ";\n";
-    stream << '\n';
-
+    writeStateDeclarations(*e);
     if (e->states().size() == 0)
         throw InternalError(kUnit, 178);
-    const char *rst = nameOf(e->rst());
-    stream << "  always @( posedge " << rst << " or posedge " << nameOf(e->clk()) << " )\n";
+    writeStateRegister(*e);
+    writeNextStateLogic(*e);
+    for (auto it = e->outputs().begin(); !it.atEnd(); it.next())
+        stream << "  assign " << nameOf(*it.get()) << " = " << regName(*it.get()) << ";\n";
+}
+
+void VerilogElementVisitor::writeStateDeclarations(const HDLStateMachineDesc &e) {
+    stream << "reg " << bracketRange(typeOf(e.currentState())) << " " << regName(e.currentState())
+           << ";\n";
+    stream << "reg " << bracketRange(typeOf(e.nextState())) << " " << regName(e.nextState())
+           << ";\n\n";
+    for (auto it = e.outputs().begin(); !it.atEnd(); it.next())
+        stream << "reg " << bracketRange(typeOf(*it.get())) << " " << regName(*it.get()) << ";\n";
+    stream << '\n';
+}
+
+// The reset port comes first in this sensitivity list (the register block has the clock first).
+void VerilogElementVisitor::writeStateRegister(const HDLStateMachineDesc &e) {
+    const std::string cur = regName(e.currentState());
+    const char *rst = nameOf(e.rst());
+    stream << "  always @( posedge " << rst << " or posedge " << nameOf(e.clk()) << " )\n";
     stream << "  begin\n";
     stream << "    if( " << rst << " == 1'b1 ) begin\n";
-    stream << "      " << cur << " <= " << nameOf(*e->states().begin().get()) << ";\n";
+    stream << "      " << cur << " <= " << nameOf(*e.states().begin().get()) << ";\n";
     stream << "    end\n";
     stream << "    else begin\n";
-    stream << "      " << cur << " <= " << nxt << ";\n";
+    stream << "      " << cur << " <= " << regName(e.nextState()) << ";\n";
     stream << "    end\n";
     stream << "  end\n\n";
+}
 
+void VerilogElementVisitor::writeNextStateLogic(const HDLStateMachineDesc &e) {
+    const std::string cur = regName(e.currentState());
     stream << "  always @(";
-    for (auto it = e->inputs().begin(); !it.atEnd(); it.next())
+    for (auto it = e.inputs().begin(); !it.atEnd(); it.next())
         stream << nameOf(*it.get()) << " or ";
     stream << cur << ")\n";
     stream << "  begin\n";
     stream << "    case( " << cur << " )\n";
-    for (auto it = e->stateTable().begin(); !it.atEnd(); it.next())
-        writeStateRow(*e, *it.get());
+    for (auto it = e.stateTable().begin(); !it.atEnd(); it.next())
+        writeStateRow(e, *it.get());
 
-    const int stateWidth = typeOf(e->currentState()).width();
     stream << "      default: begin\n";
-    for (auto it = e->outputs().begin(); !it.atEnd(); it.next())
+    for (auto it = e.outputs().begin(); !it.atEnd(); it.next())
         stream << "        " << regName(*it.get()) << " = "
                << filled(typeOf(*it.get()).width(), 'X') << ";\n";
-    stream << "        " << nxt << " = " << filled(stateWidth, 'X') << ";\n";
+    stream << "        " << regName(e.nextState()) << " = "
+           << filled(typeOf(e.currentState()).width(), 'X') << ";\n";
     stream << "      end\n";
     stream << "    endcase\n";
     stream << "  end\n";
-
-    for (auto it = e->outputs().begin(); !it.atEnd(); it.next())
-        stream << "  assign " << nameOf(*it.get()) << " = " << regName(*it.get()) << ";\n";
 }
 
 void VerilogElementVisitor::writeStateRow(const HDLStateMachineDesc &e,
                                           const StateTableEntry &row) {
     stream << "      " << nameOf(row.state) << " : begin\n";
+    writeStateOutputs(e, row);
 
-    auto output = e.outputs().begin();
-    auto value = row.outputValues.begin();
-    for (; !output.atEnd() && !value.atEnd(); output.next(), value.next())
-        stream << "        " << regName(*output.get()) << " = " << value.get()->length() << "'b"
-               << value.get()->c_str() << ";\n";
-    if (!output.atEnd() || !value.atEnd())
-        throw InternalError(kUnit, 254);
-
+    // A row is unconditional when it has no transition or its first has no condition.
     const List<StateTransition> &transitions = row.transitions;
     const bool unconditional =
         transitions.size() == 0 || transitions.begin().get()->condition == nullptr;
@@ -259,8 +265,8 @@ void VerilogElementVisitor::writeStateRow(const HDLStateMachineDesc &e,
             visit(transition.condition);
             stream << ") begin\n";
         }
-        stream << assignIndent << nameOf(e.nextState()) << "_reg = "
-               << nameOf(transition.nextState) << ";\n";
+        stream << assignIndent << nameOf(e.nextState()) << "_reg = " << nameOf(transition.nextState)
+               << ";\n";
         if (!unconditional)
             stream << "        end\n";
         first = false;
@@ -274,6 +280,17 @@ void VerilogElementVisitor::writeStateRow(const HDLStateMachineDesc &e,
     if (!unconditional)
         stream << "        end\n";
     stream << "      end\n";
+}
+
+void VerilogElementVisitor::writeStateOutputs(const HDLStateMachineDesc &e,
+                                              const StateTableEntry &row) {
+    auto output = e.outputs().begin();
+    auto value = row.outputValues.begin();
+    for (; !output.atEnd() && !value.atEnd(); output.next(), value.next())
+        stream << "        " << regName(*output.get()) << " = " << value.get()->length() << "'b"
+               << value.get()->c_str() << ";\n";
+    if (!output.atEnd() || !value.atEnd())
+        throw InternalError(kUnit, 254);
 }
 
 } // namespace Plg

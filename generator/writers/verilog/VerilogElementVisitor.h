@@ -45,7 +45,12 @@ private:
     void infix(HDLElement *lhs, const char *text, HDLElement *rhs);
     // The assignment head "  assign TARGET" and the tail " = EXPR;".
     void assignmentValue(HDLExpression *value);
+    // The parts of the state-machine block.
+    void writeStateDeclarations(const HDLStateMachineDesc &e);
+    void writeStateRegister(const HDLStateMachineDesc &e);
+    void writeNextStateLogic(const HDLStateMachineDesc &e);
     void writeStateRow(const HDLStateMachineDesc &e, const StateTableEntry &row);
+    void writeStateOutputs(const HDLStateMachineDesc &e, const StateTableEntry &row);
 };
 
 } // namespace Plg

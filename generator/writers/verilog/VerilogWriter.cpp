@@ -12,6 +12,14 @@ namespace Plg {
 namespace {
 
 const CommentSyntax kComment{"//", ""};
+const char *const kUnit = "Plg_VerilogWriter";
+
+// A list entry of the component; a null one is an internal error rather than a crash.
+template <class T> const T &entry(T *const *item) {
+    if (!*item)
+        throw InternalError(kUnit, 40);
+    return **item;
+}
 
 const char *directionWord(int direction) {
     switch (direction) {
@@ -46,43 +54,43 @@ void VerilogWriter::writePortList(std::ostream &out, const List<HDLPort *> &port
     out << "(\n";
     int remaining = ports.size();
     for (auto it = ports.begin(); !it.atEnd(); it.next())
-        out << "  " << (*it.get())->name().c_str() << (--remaining > 0 ? "," : "") << '\n';
+        out << "  " << entry(it.get()).name().c_str() << (--remaining > 0 ? "," : "") << '\n';
     out << ");\n\n";
     for (auto it = ports.begin(); !it.atEnd(); it.next()) {
-        const HDLPort *port = *it.get();
-        out << directionWord(port->direction()) << '\t';
-        writeRange(out, port->type());
-        out << port->name().c_str() << ";\n";
+        const HDLPort &port = entry(it.get());
+        out << directionWord(port.direction()) << '\t';
+        writeRange(out, port.type());
+        out << port.name().c_str() << ";\n";
     }
     out << '\n';
 }
 
 void VerilogWriter::writeParameters(std::ostream &out, const List<HDLConstant *> &constants) {
     for (auto it = constants.begin(); !it.atEnd(); it.next()) {
-        const HDLConstant *constant = *it.get();
-        out << "parameter " << constant->name().c_str() << " = " << constant->value().length()
-            << "'b" << constant->value().c_str() << ";\n";
+        const HDLConstant &constant = entry(it.get());
+        out << "parameter " << constant.name().c_str() << " = " << constant.value().length() << "'b"
+            << constant.value().c_str() << ";\n";
     }
 }
 
 void VerilogWriter::writeWires(std::ostream &out, const List<HDLSignal *> &signals) {
     for (auto it = signals.begin(); !it.atEnd(); it.next()) {
+        const HDLSignal &signal = entry(it.get());
         out << "wire ";
-        writeRange(out, (*it.get())->type());
-        out << (*it.get())->name().c_str() << ";\n";
+        writeRange(out, signal.type());
+        out << signal.name().c_str() << ";\n";
     }
 }
 
 void VerilogWriter::writeModuleInstances(std::ostream &out, const List<InstanceView> &instances) {
     for (auto it = instances.begin(); !it.atEnd(); it.next()) {
         const InstanceView &instance = *it.get();
-        out << "  " << instance.componentName().c_str() << " " << instance.name().c_str()
-            << "(\n";
+        out << "  " << instance.componentName().c_str() << " " << instance.name().c_str() << "(\n";
         int remaining = instance.connections().size();
         for (auto c = instance.connections().begin(); !c.atEnd(); c.next()) {
             const PortConnection &connection = *c.get();
             if (!connection.port || !connection.actual)
-                throw InternalError("Plg_VerilogWriter", 160);
+                throw InternalError(kUnit, 160);
             out << "    ." << connection.port->name().c_str() << "("
                 << connection.actual->name().c_str() << ")" << (--remaining > 0 ? ", " : "")
                 << '\n';
@@ -95,8 +103,8 @@ void VerilogWriter::writeGeneratedComponent(const String &outputDir, const Strin
                                             const String &name, const List<HDLPort *> &ports,
                                             const List<HDLConstant *> &constants,
                                             const List<HDLSignal *> &signals,
-                                            const List<InstanceView> &instances,
-                                            HDLArchBody *body, bool) {
+                                            const List<InstanceView> &instances, HDLArchBody *body,
+                                            bool) {
     OutputFile file(outputFilePath(outputDir, name, ".v"));
     std::ostream &out = file.stream();
     writeHeader(out, name);
