@@ -97,17 +97,19 @@ template <class T> T *ComponentFactory::adopt(T *component, const String &base) 
     return component;
 }
 
-ProcessorFSMComponent *ComponentFactory::getProcessorFSMComponent() {
-    if (!processorFSM_) {
-        std::unique_ptr<ProcessorFSMComponent> fsm(new (std::nothrow)
-                                                       ProcessorFSMComponent("plg_proc_fsm"));
-        if (!fsm)
+template <class T, class Make> T *ComponentFactory::oneOfAKind(T *&slot, Make make) {
+    if (!slot) {
+        std::unique_ptr<T> component(make());
+        if (!component || !components_.pushBack(component.get()))
             throw MemoryError();
-        if (!components_.pushBack(fsm.get()))
-            throw MemoryError();
-        processorFSM_ = fsm.release();
+        slot = component.release();
     }
-    return processorFSM_;
+    return slot;
+}
+
+ProcessorFSMComponent *ComponentFactory::getProcessorFSMComponent() {
+    return oneOfAKind(processorFSM_,
+                      [] { return new (std::nothrow) ProcessorFSMComponent("plg_proc_fsm"); });
 }
 
 RegisterComponent *ComponentFactory::getRegisterComponent(const Type &dataType) {

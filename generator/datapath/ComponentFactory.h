@@ -64,6 +64,9 @@ private:
 
     // Registers a new component under its base name; the base name is recorded when new.
     template <class T> T *adopt(T *component, const String &base);
+    // The one component of a kind (top level, controller, state machine): made by make() on
+    // the first request and kept in slot; it takes no part in the naming of shared ones.
+    template <class T, class Make> T *oneOfAKind(T *&slot, Make make);
 
     List<Component *> components_;
     Map<VornComponentKey, VORNComponent *> vornComponents_;
