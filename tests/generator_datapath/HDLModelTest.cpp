@@ -90,6 +90,7 @@ TEST_F(HDLModelTest, EachElementCallsTheVisitOfItsOwnClass) {
         {elements.createLiteral(BinLiteral("01", byte)), "Literal"},
         {elements.createConcatenation({}), "Concatenation"},
         {elements.createBooleanNot(eq), "BooleanNOT"},
+        {elements.createBooleanAnd(eq, eq), "BooleanAND"},
         {elements.createBooleanOr(eq, eq), "BooleanOR"},
         {eq, "CmpEqual"},
         {elements.createCmpNotEqual(id, id), "CmpNotEqual"},
@@ -97,8 +98,10 @@ TEST_F(HDLModelTest, EachElementCallsTheVisitOfItsOwnClass) {
     for (const auto &[element, visit] : cases) {
         RecordingVisitor visitor;
         element->accept(visitor);
-        ASSERT_EQ(visitor.calls.size(), 1u) << visit;
+        // The first visit is the element's own; only the AND walks on to its operands.
+        ASSERT_FALSE(visitor.calls.empty()) << visit;
         EXPECT_EQ(visitor.calls[0], visit);
+        EXPECT_EQ(visitor.calls.size(), visit == "BooleanAND" ? 3u : 1u) << visit;
     }
 }
 
