@@ -153,8 +153,7 @@ struct TripleTexts {
     std::string max, typ, min;
 };
 
-template <typename Pick>
-int pickTriple(Span range, const std::string &priority, Pick pick) {
+template <typename Pick> int pickTriple(Span range, const std::string &priority, Pick pick) {
     Element max, min, typ, prio;
     if (findElement(tag::Max, range.begin, range.end, &max) != kScanFound)
         return VORN_E_BROKEN_TAGS;
@@ -246,8 +245,8 @@ int execEstimate(int kind, Triple *out, int estIndex, const char *model_path, in
             }))
             return rc;
         for (const auto &[name, value] : results)
-            if (!cycleProc ||
-                cycleProc(estIndex, model_path, level, params, name.c_str(), value.c_str(), user) == 0)
+            if (!cycleProc || cycleProc(estIndex, model_path, level, params, name.c_str(),
+                                        value.c_str(), user) == 0)
                 break;
         return VORN_OK;
     }
@@ -261,7 +260,8 @@ int execEstimate(int kind, Triple *out, int estIndex, const char *model_path, in
         }))
         return rc;
     for (const auto &[name, t] : results)
-        if (!powerProc || powerProc(estIndex, model_path, level, params, name.c_str(), t.data(), user) == 0)
+        if (!powerProc ||
+            powerProc(estIndex, model_path, level, params, name.c_str(), t.data(), user) == 0)
             break;
     return VORN_OK;
 }
@@ -321,8 +321,8 @@ int findCycleProc(int, const char *, int, const char *, const char *function_nam
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_basic_shape(double out[3], int est_index, const char *model_path,
-                                    int level, const char *params) {
+VORNAPI_EXPORT int vorn_basic_shape(double out[3], int est_index, const char *model_path, int level,
+                                    const char *params) {
     return basicEstimate(VORN_EST_SHAPE, out, est_index, model_path, level, params);
 }
 
@@ -331,8 +331,8 @@ VORNAPI_EXPORT int vorn_basic_timing(double out[3], int est_index, const char *m
     return basicEstimate(VORN_EST_TIMING, out, est_index, model_path, level, params);
 }
 
-VORNAPI_EXPORT int vorn_basic_power(double out[3], int est_index, const char *model_path,
-                                    int level, const char *params) {
+VORNAPI_EXPORT int vorn_basic_power(double out[3], int est_index, const char *model_path, int level,
+                                    const char *params) {
     return basicEstimate(VORN_EST_POWER, out, est_index, model_path, level, params);
 }
 
@@ -357,8 +357,8 @@ VORNAPI_EXPORT int vorn_basic_function_cycle_proc(int, const char *, int, const 
 }
 
 VORNAPI_EXPORT int vorn_basic_function_power_proc(int, const char *, int, const char *,
-                                                  const char *function_name,
-                                                  const double *estimate, void *) {
+                                                  const char *function_name, const double *estimate,
+                                                  void *) {
     std::printf("vorn_basic_function_power_proc : function_name = %s\n", function_name);
     std::printf("vorn_basic_function_power_proc : max = %f\n", estimate[0]);
     std::printf("vorn_basic_function_power_proc : min = %f\n", estimate[2]);
@@ -389,8 +389,8 @@ VORNAPI_EXPORT int vorn_a_function_cycle(int *cycles, int, const char *model_pat
                                          const char *params, const char *function_name) {
     CycleSearch search;
     search.name = function_name;
-    if (const int rc = vorn_basic_function_cycle(1, model_path, level, params, findCycleProc,
-                                                 &search))
+    if (const int rc =
+            vorn_basic_function_cycle(1, model_path, level, params, findCycleProc, &search))
         return rc;
     if (!search.found)
         return VORN_E_NO_ESTIMATION_DATA;
@@ -423,7 +423,8 @@ VORNAPI_EXPORT int vorn_parse_get_estimate_value(char *text, double out[3]) {
             {"max=", 0}, {"typ=", 1}, {"min=", 2}};
         for (const auto &[prefix, slot] : kWords)
             if (word.substr(0, prefix.size()) == prefix) {
-                values[slot] = std::strtod(std::string(word.substr(prefix.size())).c_str(), nullptr);
+                values[slot] =
+                    std::strtod(std::string(word.substr(prefix.size())).c_str(), nullptr);
                 seen[slot] = true;
             }
     }

@@ -207,8 +207,8 @@ VORNAPI_EXPORT int vorn_common_exec_method(char *buf, int bufsize, const char *m
     return copied != VORN_OK ? copied : rc;
 }
 
-VORNAPI_EXPORT int vorn_common_exec_fmethod(const char *out_file, const char *model_path,
-                                            int level, int lang, const char *params, int method) {
+VORNAPI_EXPORT int vorn_common_exec_fmethod(const char *out_file, const char *model_path, int level,
+                                            int lang, const char *params, int method) {
     std::string text;
     bool ran = false;
     const int rc = methodText(model_path, level, lang, params, method, &text, &ran);
@@ -238,8 +238,8 @@ VORNAPI_EXPORT int vorn_basic_get_size_of_object(int *size, int which, const cha
         return rc;
     int rc;
     if (which >= 0 && which < kMethodCount)
-        rc = vorn_common_exec_fmethod(measure.path().c_str(), model_path, level, lang, params,
-                                      which);
+        rc = vorn_common_exec_fmethod(measure.path().c_str(), model_path, level,
+                                      kMethods[which].perLanguage ? lang : 0, params, which);
     else if (which == VORN_METHOD_DELAY_FULLPATH)
         rc = vorn_basic_fdelay_fullpath(measure.path().c_str(), model_path, level, params);
     else

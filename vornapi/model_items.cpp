@@ -5,7 +5,8 @@
 
 namespace vornapi {
 
-int readModelItems(const char *model_path, int level, int lang, std::initializer_list<ItemRead> items) {
+int readModelItems(const char *model_path, int level, int lang,
+                   std::initializer_list<ItemRead> items) {
     OpenFile model;
     if (const int rc = model.open(DbFile::Model, VORN_MODE_READ, model_path))
         return rc;

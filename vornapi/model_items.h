@@ -15,7 +15,8 @@ struct ItemRead {
 // Opens the model for reading, reads each item in order (design-bound kinds in the design of
 // lang) and closes the file on every path. The first failure is the result; a failed close
 // replaces a result of 0.
-int readModelItems(const char *model_path, int level, int lang, std::initializer_list<ItemRead> items);
+int readModelItems(const char *model_path, int level, int lang,
+                   std::initializer_list<ItemRead> items);
 
 } // namespace vornapi
 

@@ -49,8 +49,8 @@ int appendParams(vorn_pargv **list, const ParamList &params) {
 ParamList toParams(const vorn_pargv *list) {
     ParamList params;
     for (; list; list = list->next)
-        params.push_back(
-            {list->key ? list->key : "", list->value ? list->value : "", list->kind, list->used != 0});
+        params.push_back({list->key ? list->key : "", list->value ? list->value : "", list->kind,
+                          list->used != 0});
     return params;
 }
 

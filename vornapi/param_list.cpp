@@ -81,10 +81,10 @@ ParamTable paramTable(std::string_view parameterItem) {
             break;
         ParamRow row{ve.name, {}, false};
         std::vector<std::string> values;
-        if (declaredValues(std::string_view(ve.element.first(),
-                                            static_cast<size_t>(ve.element.finish.open -
-                                                                ve.element.first())),
-                           &values) == VORN_OK)
+        if (declaredValues(
+                std::string_view(ve.element.first(),
+                                 static_cast<size_t>(ve.element.finish.open - ve.element.first())),
+                &values) == VORN_OK)
             row.values = std::move(values);
         if (!row.values.empty())
             table.push_back(std::move(row));

@@ -112,9 +112,10 @@ VORNAPI_EXPORT int vorn_basic_parameter(const char *model_path, int level, const
     }
 }
 
-VORNAPI_EXPORT int vorn_basic_list_parameter_keys(
-    const char *model_path, int level,
-    int (*proc)(const char *model_path, int level, const char *key, void *user), void *user) {
+VORNAPI_EXPORT int vorn_basic_list_parameter_keys(const char *model_path, int level,
+                                                  int (*proc)(const char *model_path, int level,
+                                                              const char *key, void *user),
+                                                  void *user) {
     std::string item;
     if (const int rc = readParameterItem(model_path, level, &item))
         return rc;
@@ -163,8 +164,7 @@ VORNAPI_EXPORT int vorn_basic_list_parameter_values(
     return VORN_OK;
 }
 
-VORNAPI_EXPORT int vorn_basic_list_parameter_keys_proc(const char *, int, const char *key,
-                                                       void *) {
+VORNAPI_EXPORT int vorn_basic_list_parameter_keys_proc(const char *, int, const char *key, void *) {
     std::printf("vorn_basic_list_parameter_keys_proc : %s\n", key);
     return 1;
 }

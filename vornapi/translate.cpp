@@ -50,9 +50,9 @@ int translateValue(double *factor, int kind, const int *estIndex, const char *un
         return VORN_E_BROKEN_TAGS;
     Element value;
     const Span inside = contentSpan(translate);
-    if (const int rc = scanResult(
-            findNamedElement(tag::TranslateValue, unit ? unit : "", inside.begin, inside.end, &value),
-            VORN_E_NO_EST_UNIT))
+    if (const int rc = scanResult(findNamedElement(tag::TranslateValue, unit ? unit : "",
+                                                   inside.begin, inside.end, &value),
+                                  VORN_E_NO_EST_UNIT))
         return rc;
     if (value.content().empty())
         return VORN_E_EMPTY_TRANSLATE;
@@ -115,11 +115,12 @@ VORNAPI_EXPORT int vorn_basic_fget_unit(const char *out_file, int est_kind, cons
     return writeOutputFile(out_file, text);
 }
 
-VORNAPI_EXPORT int vorn_basic_list_translate_keys(
-    int est_kind, const int *est_index, const char *model_path, int level,
-    int (*proc)(int est_kind, const int *est_index, const char *model_path, int level,
-                const char *unit_name, void *user),
-    void *user) {
+VORNAPI_EXPORT int vorn_basic_list_translate_keys(int est_kind, const int *est_index,
+                                                  const char *model_path, int level,
+                                                  int (*proc)(int est_kind, const int *est_index,
+                                                              const char *model_path, int level,
+                                                              const char *unit_name, void *user),
+                                                  void *user) {
     std::string index;
     if (const int rc = dataIndex(est_kind, est_index, model_path, level, &index))
         return rc;

@@ -75,9 +75,10 @@ VORNAPI_EXPORT int vorn_basic_check_parameter(const char *model_path, int level,
                                               int lang);
 VORNAPI_EXPORT int vorn_basic_parameter(const char *model_path, int level, const char *key,
                                         const char *value);
-VORNAPI_EXPORT int vorn_basic_list_parameter_keys(
-    const char *model_path, int level,
-    int (*proc)(const char *model_path, int level, const char *key, void *user), void *user);
+VORNAPI_EXPORT int vorn_basic_list_parameter_keys(const char *model_path, int level,
+                                                  int (*proc)(const char *model_path, int level,
+                                                              const char *key, void *user),
+                                                  void *user);
 VORNAPI_EXPORT int vorn_basic_list_parameter_values(
     const char *model_path, int level, const char *key,
     int (*proc)(const char *model_path, int level, const char *key, const char *value, void *user),
@@ -98,8 +99,7 @@ VORNAPI_EXPORT int vorn_common_add_param_data(vorn_pargv **list, vorn_pargv *ent
 VORNAPI_EXPORT int vorn_common_add_parent_param(vorn_pargv *row, vorn_pargv *entry);
 VORNAPI_EXPORT int vorn_common_copy_param(const vorn_pargv *entry, vorn_pargv **copy);
 VORNAPI_EXPORT int vorn_common_sort_param_data(vorn_pargv **list, const vorn_pargv *keys);
-VORNAPI_EXPORT int vorn_common_get_param_table(const char *parameter_item_text,
-                                               vorn_pargv **table);
+VORNAPI_EXPORT int vorn_common_get_param_table(const char *parameter_item_text, vorn_pargv **table);
 VORNAPI_EXPORT int vorn_common_get_param_list(const char *parameter_item_text, const char *params,
                                               vorn_pargv **list);
 VORNAPI_EXPORT int vorn_common_check_parameter(vorn_pargv *given, vorn_pargv *table);
@@ -152,8 +152,8 @@ VORNAPI_EXPORT int vorn_basic_get_size_of_object(int *size, int which, const cha
 
 VORNAPI_EXPORT int vorn_common_exec_method(char *buf, int bufsize, const char *model_path,
                                            int level, int lang, const char *params, int method);
-VORNAPI_EXPORT int vorn_common_exec_fmethod(const char *out_file, const char *model_path,
-                                            int level, int lang, const char *params, int method);
+VORNAPI_EXPORT int vorn_common_exec_fmethod(const char *out_file, const char *model_path, int level,
+                                            int lang, const char *params, int method);
 /* Runs one method script; *output receives its standard output (freed by the caller). */
 VORNAPI_EXPORT int vorn_common_exec_script(int method, const char *script, const char *params,
                                            const char *parameter_item_text,
@@ -161,12 +161,12 @@ VORNAPI_EXPORT int vorn_common_exec_script(int method, const char *script, const
 
 /* ---- Estimates and translated values ---- */
 
-VORNAPI_EXPORT int vorn_basic_shape(double out[3], int est_index, const char *model_path,
-                                    int level, const char *params);
+VORNAPI_EXPORT int vorn_basic_shape(double out[3], int est_index, const char *model_path, int level,
+                                    const char *params);
 VORNAPI_EXPORT int vorn_basic_timing(double out[3], int est_index, const char *model_path,
                                      int level, const char *params);
-VORNAPI_EXPORT int vorn_basic_power(double out[3], int est_index, const char *model_path,
-                                    int level, const char *params);
+VORNAPI_EXPORT int vorn_basic_power(double out[3], int est_index, const char *model_path, int level,
+                                    const char *params);
 VORNAPI_EXPORT int vorn_basic_function_cycle(
     int est_index, const char *model_path, int level, const char *params,
     int (*proc)(int est_index, const char *model_path, int level, const char *params,
@@ -195,11 +195,12 @@ VORNAPI_EXPORT int vorn_basic_get_unit(char *unit, int bufsize, int est_kind, co
                                        const char *model_path, int level);
 VORNAPI_EXPORT int vorn_basic_fget_unit(const char *out_file, int est_kind, const int *est_index,
                                         const char *model_path, int level);
-VORNAPI_EXPORT int vorn_basic_list_translate_keys(
-    int est_kind, const int *est_index, const char *model_path, int level,
-    int (*proc)(int est_kind, const int *est_index, const char *model_path, int level,
-                const char *unit_name, void *user),
-    void *user);
+VORNAPI_EXPORT int vorn_basic_list_translate_keys(int est_kind, const int *est_index,
+                                                  const char *model_path, int level,
+                                                  int (*proc)(int est_kind, const int *est_index,
+                                                              const char *model_path, int level,
+                                                              const char *unit_name, void *user),
+                                                  void *user);
 VORNAPI_EXPORT int vorn_basic_list_translate_keys_proc(int est_kind, const int *est_index,
                                                        const char *model_path, int level,
                                                        const char *unit_name, void *user);

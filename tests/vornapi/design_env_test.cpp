@@ -49,8 +49,9 @@ TEST_F(DesignEnvTest, Lists) {
     for (const Broken &b : broken) {
         writeFile(root() / b.file, b.text);
         Names n;
-        const int rc = std::string(b.file) == "vorncell" ? vorn_basic_list_celllibraries(collect, &n)
-                                                         : vorn_basic_list_design_langs(collect, &n);
+        const int rc = std::string(b.file) == "vorncell"
+                           ? vorn_basic_list_celllibraries(collect, &n)
+                           : vorn_basic_list_design_langs(collect, &n);
         EXPECT_EQ(rc, b.status) << b.text;
         EXPECT_TRUE(n.items.empty());
     }

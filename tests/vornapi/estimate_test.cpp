@@ -50,7 +50,8 @@ TEST_F(EstimateTest, StoredTriplesAndPriorityNames) {
         EXPECT_EQ(e.status, c.status) << c.params;
         EXPECT_EQ(e.values, c.values) << c.params;
     }
-    const Estimate t = estimate(vorn_basic_timing, 0, est, "width=8 depth=4 priority=area bit_width=16");
+    const Estimate t =
+        estimate(vorn_basic_timing, 0, est, "width=8 depth=4 priority=area bit_width=16");
     EXPECT_EQ(t.values, (Triple{3, 2, 1}));
 }
 
@@ -64,11 +65,13 @@ TEST_F(EstimateTest, LookupCodes) {
         std::string params;
         int status;
     } cases[] = {
-        {vorn_basic_shape, 1, est, full, VORN_E_BROKEN_TAGS},   // <parameters> without <max>
-        {vorn_basic_shape, 2, est, full, VORN_E_NO_EST_INDEX},  // no gate_count index
-        {vorn_basic_shape, 9, est, full, VORN_E_NO_EST_INDEX},  // outside the index table
+        {vorn_basic_shape, 1, est, full, VORN_E_BROKEN_TAGS},  // <parameters> without <max>
+        {vorn_basic_shape, 2, est, full, VORN_E_NO_EST_INDEX}, // no gate_count index
+        {vorn_basic_shape, 9, est, full, VORN_E_NO_EST_INDEX}, // outside the index table
+        {vorn_basic_shape, 0, est, "width=16 depth=8 priority=area bit_width=16",
+         VORN_E_RESERVED_ENTRY}, // no <parameters> for 16,8
         {vorn_basic_shape, 0, est, "width=8 depth=8 priority=area bit_width=16",
-         VORN_E_RESERVED_ENTRY}, // no <parameters> for 8,8
+         VORN_E_BROKEN_TAGS}, // a damaged <data> tag is not taken for a missing one
         {vorn_basic_shape, 0, est, "width=16 depth=4 priority=area bit_width=16",
          VORN_E_BROKEN_TAGS}, // stored maximum is no number
         {vorn_basic_shape, 0, est, "width=16 depth=4 priority=area bit_width=32",
@@ -106,7 +109,8 @@ TEST_F(EstimateTest, ScriptComputesMissingBitWidth) {
                              "min|8|4|32# <data name=\"16\"> 6 </data> \n"
                              "typ|8|4|32# <data name=\"16\"> 8 </data> \n");
     // A model declaring only the bit width uses the empty key and the index's own script.
-    const Estimate bw = estimate(vorn_basic_shape, 0, model("bwonly"), "priority=area bit_width=32");
+    const Estimate bw =
+        estimate(vorn_basic_shape, 0, model("bwonly"), "priority=area bit_width=32");
     EXPECT_EQ(bw.status, 0);
     EXPECT_EQ(bw.values, (Triple{1.5, 1.5, 1.5}));
     EXPECT_EQ(estimate(vorn_basic_shape, 0, model("bwonly"), "priority=area bit_width=16").values,
@@ -147,7 +151,7 @@ TEST_F(EstimateTest, FunctionWalks) {
     Functions power;
     EXPECT_EQ(vorn_basic_function_power(0, est.c_str(), kRt, params, collectPower, &power), 0);
     EXPECT_EQ(power.power, (std::vector<std::pair<std::string, Triple>>{{"add", {3, 2, 1}},
-                                                                         {"mul", {9, 8, 7}}}));
+                                                                        {"mul", {9, 8, 7}}}));
 
     int cycles = -1;
     EXPECT_EQ(vorn_a_function_cycle(&cycles, 0, est.c_str(), kRt, params, "add"), 0);
@@ -155,10 +159,11 @@ TEST_F(EstimateTest, FunctionWalks) {
     EXPECT_EQ(vorn_a_function_cycle(&cycles, 0, est.c_str(), kRt, params, "mul"), 0);
     EXPECT_EQ(cycles, 4); // "all" comes first
     const std::string bw = model("bwonly");
-    EXPECT_EQ(vorn_a_function_cycle(&cycles, 0, bw.c_str(), kRt, "priority=area bit_width=16", "mul"),
-              VORN_E_NO_ESTIMATION_DATA);
-    EXPECT_EQ(vorn_a_function_cycle(&cycles, 0, bw.c_str(), kRt, "priority=area bit_width=32", "add"),
-              0);
+    EXPECT_EQ(
+        vorn_a_function_cycle(&cycles, 0, bw.c_str(), kRt, "priority=area bit_width=16", "mul"),
+        VORN_E_NO_ESTIMATION_DATA);
+    EXPECT_EQ(
+        vorn_a_function_cycle(&cycles, 0, bw.c_str(), kRt, "priority=area bit_width=32", "add"), 0);
     EXPECT_EQ(cycles, 7); // from the script
 }
 
@@ -210,14 +215,15 @@ TEST_F(EstimateTest, UnitsAndTranslation) {
         static_cast<Functions *>(user)->cycles.emplace_back(name, "");
         return 1;
     };
-    EXPECT_EQ(vorn_basic_list_translate_keys(VORN_EST_SHAPE, &area, est.c_str(), kRt, collect, &keys),
-              0);
+    EXPECT_EQ(
+        vorn_basic_list_translate_keys(VORN_EST_SHAPE, &area, est.c_str(), kRt, collect, &keys), 0);
     ASSERT_EQ(keys.cycles.size(), 3u);
     EXPECT_EQ(keys.cycles[0].first, "gate");
     EXPECT_EQ(keys.cycles[2].first, "odd");
     const int ratio = 1;
-    EXPECT_EQ(vorn_basic_list_translate_keys(VORN_EST_SHAPE, &ratio, est.c_str(), kRt, collect, &keys),
-              VORN_E_NO_EST_UNIT);
+    EXPECT_EQ(
+        vorn_basic_list_translate_keys(VORN_EST_SHAPE, &ratio, est.c_str(), kRt, collect, &keys),
+        VORN_E_NO_EST_UNIT);
 
     struct Case {
         const char *unit;
@@ -229,15 +235,16 @@ TEST_F(EstimateTest, UnitsAndTranslation) {
                  {"mm", VORN_E_NO_EST_UNIT, -1}};
     for (const Case &c : cases) {
         double factor = -1;
-        EXPECT_EQ(vorn_basic_get_translate_value(&factor, VORN_EST_SHAPE, &area, c.unit, est.c_str(),
-                                                 kRt),
+        EXPECT_EQ(vorn_basic_get_translate_value(&factor, VORN_EST_SHAPE, &area, c.unit,
+                                                 est.c_str(), kRt),
                   c.status)
             << c.unit;
         EXPECT_EQ(factor, c.factor) << c.unit;
     }
     double factor = -1;
-    EXPECT_EQ(vorn_basic_get_translate_value(&factor, VORN_EST_SHAPE, &ratio, "gate", est.c_str(), kRt),
-              VORN_E_BROKEN_TAGS); // no <translate>
+    EXPECT_EQ(
+        vorn_basic_get_translate_value(&factor, VORN_EST_SHAPE, &ratio, "gate", est.c_str(), kRt),
+        VORN_E_BROKEN_TAGS); // no <translate>
 }
 
 TEST_F(EstimateTest, TranslatedEstimates) {
@@ -255,6 +262,17 @@ TEST_F(EstimateTest, TranslatedEstimates) {
     EXPECT_EQ(out, (Triple{3000, 2000, 1000}));
     EXPECT_EQ(vorn_translated_shape(out.data(), "nand", 0, est.c_str(), kRt, params),
               VORN_E_EMPTY_TRANSLATE);
+}
+
+TEST(EstimateText, WordsInAnyOrder) {
+    char text[] = "  typ=2 min=1 max=3.5 \n";
+    double out[3] = {-1, -1, -1};
+    EXPECT_EQ(vorn_parse_get_estimate_value(text, out), 0);
+    EXPECT_EQ(out[0], 3.5);
+    EXPECT_EQ(out[1], 2);
+    EXPECT_EQ(out[2], 1);
+    char partial[] = "max=3 min=1";
+    EXPECT_EQ(vorn_parse_get_estimate_value(partial, out), 1);
 }
 
 } // namespace

@@ -91,9 +91,7 @@ std::string identifier(const std::string &text) {
 }
 
 // A method result that only says the model has no instance in that language.
-bool absentInstance(int rc) {
-    return rc == VORN_E_NO_INSTANCE || rc == VORN_E_NO_DESIGN_LANG;
-}
+bool absentInstance(int rc) { return rc == VORN_E_NO_INSTANCE || rc == VORN_E_NO_DESIGN_LANG; }
 
 class ExampleInstances : public ::testing::Test {
 protected:
@@ -117,10 +115,12 @@ protected:
     void checkVerilog(const std::string &name, const fs::path &file) {
         EXPECT_TRUE(run({"iverilog", "-g2012", "-o", (dir_ / "a.out").string(), file.string()},
                         dir_ / "iverilog.log"))
-            << name << ":\n" << readFile(dir_ / "iverilog.log") << readFile(file);
-        EXPECT_TRUE(run({"verilator", "--lint-only", "-Wno-fatal", file.string()},
-                        dir_ / "verilator.log"))
-            << name << ":\n" << readFile(dir_ / "verilator.log") << readFile(file);
+            << name << ":\n"
+            << readFile(dir_ / "iverilog.log") << readFile(file);
+        EXPECT_TRUE(
+            run({"verilator", "--lint-only", "-Wno-fatal", file.string()}, dir_ / "verilator.log"))
+            << name << ":\n"
+            << readFile(dir_ / "verilator.log") << readFile(file);
     }
 
     void checkVhdl(const std::string &name, const fs::path &file) {
@@ -135,13 +135,12 @@ protected:
         const fs::path main = dir_ / "sc_main.cpp";
         writeFile(main, "#include \"" + base + ".h\"\nint sc_main(int, char **) { return 0; }\n");
         const fs::path object = dir_ / (base + ".o");
-        const bool built =
-            run({"g++", "-std=c++17", "-c", "-I", dir_.string(), (dir_ / (base + ".cpp")).string(),
-                 "-o", object.string()},
-                dir_ / "gxx.log") &&
-            run({"g++", "-std=c++17", "-I", dir_.string(), main.string(), object.string(),
-                 "-lsystemc", "-o", (dir_ / "sc_prog").string()},
-                dir_ / "gxx.log");
+        const bool built = run({"g++", "-std=c++17", "-c", "-I", dir_.string(),
+                                (dir_ / (base + ".cpp")).string(), "-o", object.string()},
+                               dir_ / "gxx.log") &&
+                           run({"g++", "-std=c++17", "-I", dir_.string(), main.string(),
+                                object.string(), "-lsystemc", "-o", (dir_ / "sc_prog").string()},
+                               dir_ / "gxx.log");
         EXPECT_TRUE(built) << name << ":\n"
                            << readFile(dir_ / "gxx.log") << readFile(dir_ / (base + ".h"))
                            << readFile(dir_ / (base + ".cpp"));
@@ -189,10 +188,10 @@ TEST_F(ExampleInstances, EveryModelAndLanguagePassesTheTools) {
             const std::string sc = "namespace=ns_example " + plain;
             const fs::path header = dir_ / (inst + ".h");
             const fs::path program = dir_ / (inst + ".cpp");
-            const int rcHeader = vorn_basic_finstance(header.c_str(), modelPath.c_str(), level, 4,
-                                                      sc.c_str());
-            const int rcProgram = vorn_basic_finstance(program.c_str(), modelPath.c_str(), level,
-                                                       3, sc.c_str());
+            const int rcHeader =
+                vorn_basic_finstance(header.c_str(), modelPath.c_str(), level, 4, sc.c_str());
+            const int rcProgram =
+                vorn_basic_finstance(program.c_str(), modelPath.c_str(), level, 3, sc.c_str());
             if (rcHeader == 0 && rcProgram == 0) {
                 checkSystemC(where, inst);
                 ++checked;

@@ -31,13 +31,27 @@ FileResult fileMethod(const std::string &out, const std::string &modelPath, int 
     const char *p = params.c_str();
     int rc = -1;
     switch (method) {
-    case VORN_METHOD_INSTANCE: rc = vorn_basic_finstance(o, m, kRt, lang, p); break;
-    case VORN_METHOD_TESTVECTOR: rc = vorn_basic_ftestvector(o, m, kRt, lang, p); break;
-    case VORN_METHOD_FUNCTION_DESCRIPTION: rc = vorn_basic_ffunction_description(o, m, kRt, p); break;
-    case VORN_METHOD_FUNCTION_CONV: rc = vorn_basic_ffunction_conv(o, m, kRt, p); break;
-    case VORN_METHOD_SYNTHESIS_SCRIPT: rc = vorn_basic_fsynthesis_script(o, m, kRt, lang, p); break;
-    case VORN_METHOD_PORTINFO: rc = vorn_basic_fportinfo(o, m, kRt, p); break;
-    case VORN_METHOD_ENTITYINFO: rc = vorn_basic_fentityinfo(o, m, kRt, lang, p); break;
+    case VORN_METHOD_INSTANCE:
+        rc = vorn_basic_finstance(o, m, kRt, lang, p);
+        break;
+    case VORN_METHOD_TESTVECTOR:
+        rc = vorn_basic_ftestvector(o, m, kRt, lang, p);
+        break;
+    case VORN_METHOD_FUNCTION_DESCRIPTION:
+        rc = vorn_basic_ffunction_description(o, m, kRt, p);
+        break;
+    case VORN_METHOD_FUNCTION_CONV:
+        rc = vorn_basic_ffunction_conv(o, m, kRt, p);
+        break;
+    case VORN_METHOD_SYNTHESIS_SCRIPT:
+        rc = vorn_basic_fsynthesis_script(o, m, kRt, lang, p);
+        break;
+    case VORN_METHOD_PORTINFO:
+        rc = vorn_basic_fportinfo(o, m, kRt, p);
+        break;
+    case VORN_METHOD_ENTITYINFO:
+        rc = vorn_basic_fentityinfo(o, m, kRt, lang, p);
+        break;
     }
     return {rc, std::filesystem::exists(out) ? readFile(out) : "<no file>"};
 }
@@ -47,22 +61,30 @@ int bufferMethod(char *buf, int size, const std::string &modelPath, int method, 
     const char *m = modelPath.c_str();
     const char *p = params.c_str();
     switch (method) {
-    case VORN_METHOD_INSTANCE: return vorn_basic_instance(buf, size, m, kRt, lang, p);
-    case VORN_METHOD_TESTVECTOR: return vorn_basic_testvector(buf, size, m, kRt, lang, p);
-    case VORN_METHOD_FUNCTION_DESCRIPTION: return vorn_basic_function_description(buf, size, m, kRt, p);
-    case VORN_METHOD_FUNCTION_CONV: return vorn_basic_function_conv(buf, size, m, kRt, p);
-    case VORN_METHOD_SYNTHESIS_SCRIPT: return vorn_basic_synthesis_script(buf, size, m, kRt, lang, p);
-    case VORN_METHOD_PORTINFO: return vorn_basic_portinfo(buf, size, m, kRt, p);
-    case VORN_METHOD_ENTITYINFO: return vorn_basic_entityinfo(buf, size, m, kRt, lang, p);
+    case VORN_METHOD_INSTANCE:
+        return vorn_basic_instance(buf, size, m, kRt, lang, p);
+    case VORN_METHOD_TESTVECTOR:
+        return vorn_basic_testvector(buf, size, m, kRt, lang, p);
+    case VORN_METHOD_FUNCTION_DESCRIPTION:
+        return vorn_basic_function_description(buf, size, m, kRt, p);
+    case VORN_METHOD_FUNCTION_CONV:
+        return vorn_basic_function_conv(buf, size, m, kRt, p);
+    case VORN_METHOD_SYNTHESIS_SCRIPT:
+        return vorn_basic_synthesis_script(buf, size, m, kRt, lang, p);
+    case VORN_METHOD_PORTINFO:
+        return vorn_basic_portinfo(buf, size, m, kRt, p);
+    case VORN_METHOD_ENTITYINFO:
+        return vorn_basic_entityinfo(buf, size, m, kRt, lang, p);
     }
     return -1;
 }
 
 // Size query, then the buffer variant with exactly that size.
-FileResult sizedBuffer(const std::string &modelPath, int method, int lang, const std::string &params) {
+FileResult sizedBuffer(const std::string &modelPath, int method, int lang,
+                       const std::string &params) {
     int size = 0;
-    const int rc = vorn_basic_get_size_of_object(&size, method, modelPath.c_str(), kRt, lang,
-                                                 params.c_str());
+    const int rc =
+        vorn_basic_get_size_of_object(&size, method, modelPath.c_str(), kRt, lang, params.c_str());
     if (rc != 0)
         return {rc, ""};
     std::vector<char> buf(static_cast<size_t>(size), '#');
@@ -118,7 +140,7 @@ TEST_F(MethodTest, MissingTextsAndTheirCodes) {
         const char *params;
         int status;
     } cases[] = {
-        {"plain", VORN_METHOD_ENTITYINFO, 0, "", VORN_E_NO_ENTITY},       // neither script nor CDATA
+        {"plain", VORN_METHOD_ENTITYINFO, 0, "", VORN_E_NO_ENTITY}, // neither script nor CDATA
         {"plain", VORN_METHOD_SYNTHESIS_SCRIPT, 0, "", VORN_E_NO_SYNTHESIS_SCRIPT},
         {"plain", VORN_METHOD_INSTANCE, 1, "", VORN_E_NO_DESIGN_LANG},
         {"script", VORN_METHOD_FUNCTION_DESCRIPTION, 0, kParams, VORN_E_NO_ITEM}, // empty item
@@ -128,7 +150,8 @@ TEST_F(MethodTest, MissingTextsAndTheirCodes) {
         {"script", VORN_METHOD_PORTINFO, 0, "width=8", VORN_E_PARAM_SHORT},
     };
     for (const Case &c : cases) {
-        const FileResult file = fileMethod(scratch("out"), model(c.model), c.method, c.lang, c.params);
+        const FileResult file =
+            fileMethod(scratch("out"), model(c.model), c.method, c.lang, c.params);
         EXPECT_EQ(file.status, c.status) << c.model << " method " << c.method;
         EXPECT_EQ(file.text, "<no file>") << c.model << " method " << c.method;
         char buf[64] = "untouched";
@@ -155,8 +178,8 @@ TEST_F(MethodTest, ScriptArgumentsInDeclarationOrder) {
         {VORN_METHOD_SYNTHESIS_SCRIPT, 0,
          "effort=high priority=area depth=4 method_type=synthesis instance=u2 width=8",
          "syn:u2|area|8|4|high\n"},
-        {VORN_METHOD_TESTVECTOR, 0, "length=20 method_type=testvector testvector=tv1 depth=4 width=8",
-         "tv:tv1|8|4|20\n"},
+        {VORN_METHOD_TESTVECTOR, 0,
+         "length=20 method_type=testvector testvector=tv1 depth=4 width=8", "tv:tv1|8|4|20\n"},
         {VORN_METHOD_FUNCTION_CONV, 0, "depth=4 width=8", "conv:8|4\n"},
     };
     for (const Case &c : cases) {
@@ -246,7 +269,8 @@ TEST_F(MethodTest, ScriptFailuresAndExitStatuses) {
               VORN_E_SCRIPT_EXIT);
     // Any other non-zero exit and an end by a signal are failures without output.
     for (int lang : {1, 2}) {
-        const FileResult failed = fileMethod(scratch("out"), script, VORN_METHOD_ENTITYINFO, lang, params);
+        const FileResult failed =
+            fileMethod(scratch("out"), script, VORN_METHOD_ENTITYINFO, lang, params);
         EXPECT_EQ(failed.status, VORN_E_PERL) << lang;
         EXPECT_EQ(failed.text, "") << lang;
         char buf[64] = "untouched";
@@ -266,9 +290,9 @@ TEST_F(MethodTest, SizeQueryAndBufferSizes) {
     const std::string plain = model("plain");
     const std::string script = model("script");
     int size = 0;
-    ASSERT_EQ(vorn_basic_get_size_of_object(&size, VORN_METHOD_PORTINFO, script.c_str(), kRt, 0,
-                                            kParams),
-              0);
+    ASSERT_EQ(
+        vorn_basic_get_size_of_object(&size, VORN_METHOD_PORTINFO, script.c_str(), kRt, 0, kParams),
+        0);
     EXPECT_EQ(size, 11); // a 10-byte text
     char buf[16];
     std::memset(buf, '#', sizeof buf);

@@ -52,9 +52,10 @@ TEST(ParamString, WordsKeysAndKinds) {
     EXPECT_TRUE(parse("").empty());
 }
 
-constexpr const char *kDeclared = "<parameter_value name=\"width\"> <value> 8 </value> </parameter_value>"
-                                  "<parameter_value name=\"depth\"> <value> 4 </value> </parameter_value>"
-                                  "<parameter_value name=\"bit_width\"> <value> 16 </value> </parameter_value>";
+constexpr const char *kDeclared =
+    "<parameter_value name=\"width\"> <value> 8 </value> </parameter_value>"
+    "<parameter_value name=\"depth\"> <value> 4 </value> </parameter_value>"
+    "<parameter_value name=\"bit_width\"> <value> 16 </value> </parameter_value>";
 
 TEST(ParamString, OrderedByDeclarationWithReservedEntriesFirst) {
     vorn_pargv *list = nullptr;

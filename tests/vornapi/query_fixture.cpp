@@ -8,7 +8,8 @@ void QueryDbTest::SetUp() {
     for (const char *name : {"VORNROOT", "VORN_SEARCH_PATH", "VORN_DS_DEFAULT_LANG",
                              "VORN_EST_DEFAULT_LIBRARY", "VORN_TEST_LOG", "TMPDIR"})
         guards_.push_back(std::make_unique<EnvGuard>(name));
-    std::string pattern = (std::filesystem::temp_directory_path() / "vornapi_query_XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vornapi_query_XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     std::filesystem::copy(VORNAPI_QUERY_DB, root_, std::filesystem::copy_options::recursive);
