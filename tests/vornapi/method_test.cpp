@@ -330,4 +330,15 @@ TEST_F(MethodTest, ScriptAndOutputFilesAreRemoved) {
     EXPECT_FALSE(std::filesystem::exists(outputFile));
 }
 
+TEST_F(MethodTest, OpenHandlesDoNotReachTheScript) {
+    int handle = -1;
+    ASSERT_EQ(vorn_basic_opendb(&handle, model("plain").c_str(), VORN_MODE_READ), 0);
+    const FileResult r = fileMethod(scratch("out"), model("fds"), VORN_METHOD_PORTINFO, 0, "");
+    EXPECT_EQ(vorn_basic_closedb(handle), 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.text, "");
+    EXPECT_EQ(r.text.find("plain.vorn"), std::string::npos) << r.text;
+    EXPECT_EQ(r.text.find("_vorn_api_"), r.text.rfind("_vorn_api_")) << r.text; // output only
+}
+
 } // namespace
