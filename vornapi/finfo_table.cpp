@@ -52,7 +52,8 @@ int openIntoTable(std::string_view tableName, std::string_view fileName, int mod
         return notFoundCode;
     if (::access(path->c_str(), mode == VORN_MODE_READ ? R_OK : W_OK) != 0)
         return cannot;
-    FilePtr fp(std::fopen(path->c_str(), mode == VORN_MODE_READ ? "r" : "r+"));
+    // Close-on-exec: a handle the caller keeps open must not leak into the scripts we start.
+    FilePtr fp(std::fopen(path->c_str(), mode == VORN_MODE_READ ? "re" : "r+e"));
     if (!fp)
         return cannot;
 
