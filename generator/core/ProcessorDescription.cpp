@@ -3,6 +3,7 @@
 #include "generator/core/ErrorReport.h"
 #include "generator/core/RunState.h"
 #include "generator/core/TextUtil.h"
+#include "generator/core/desclang/ParseContext.h"
 
 namespace Plg {
 
@@ -17,7 +18,7 @@ int readDescriptionInput(const char *path, DescriptionInput &input) {
     return 0;
 }
 
-int parseProcessorDescription() {
+int parseProcessorDescription(ModelDatabase &db) {
     lineNumber = 1;
     const String *modelType = findOption(OPT_MODEL_TYPE);
     if (!modelType)
@@ -36,8 +37,11 @@ int parseProcessorDescription() {
     if (int code = readDescriptionInput(path.c_str(), input))
         return code;
 
-    // The description parser runs here over `input`; when it fails, the result is the
-    // errorCode its actions or its syntax-error handler left.
+    {
+        ParseContext ctx(db, input.text.data() + input.start, input.text.size() - input.start);
+        if (parseDescriptionText(ctx) != 0)
+            return errorCode;
+    }
 
     if (input.closeFailed) {
         errorArguments[0] = path;
@@ -45,5 +49,7 @@ int parseProcessorDescription() {
     }
     return 0;
 }
+
+int parseProcessorDescription() { return parseProcessorDescription(defaultModelDatabase()); }
 
 } // namespace Plg
