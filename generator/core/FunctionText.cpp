@@ -2,6 +2,7 @@
 // ports and its control protocol.
 #include "generator/core/ModelTextReader.h"
 
+#include "generator/core/Allocate.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/core/TextUtil.h"
 
@@ -95,6 +96,10 @@ public:
             FunctionInfo info;
             if (!parseSections(info))
                 return false;
+            // A function whose text has no protocol section drives no control signals; it
+            // gets a NullProtocol so that every function has a protocol to ask for its kind.
+            if (!info.protocol())
+                info.setProtocol(makeOwned<NullProtocol>().release());
             // A second function of the same name is refused; the first stays.
             functions.insert(name, info);
         }
@@ -194,12 +199,12 @@ private:
         std::unique_ptr<CtrlProtocol> protocol;
         while (!expect("}")) {
             if (expect("single_cycle_protocol")) {
-                auto single = std::make_unique<SingleCycleProtocol>();
+                auto single = makeOwned<SingleCycleProtocol>();
                 if (!expect("{") || !parseProtocolEntries(*single, nullptr))
                     return false;
                 protocol = std::move(single);
             } else if (expect("multi_cycle_protocol")) {
-                auto multi = std::make_unique<MultiCycleProtocol>();
+                auto multi = makeOwned<MultiCycleProtocol>();
                 if (!expect("{") || !parseProtocolEntries(*multi, multi.get()))
                     return false;
                 protocol = std::move(multi);
@@ -208,7 +213,7 @@ private:
             }
         }
         if (!protocol)
-            protocol = std::make_unique<NullProtocol>();
+            protocol = makeOwned<NullProtocol>();
         info.setProtocol(protocol.release());
         return true;
     }

@@ -44,7 +44,7 @@ public:
     // The model ports it produces.
     const List<String> &outputs() const { return outputs_; }
     void setOutputs(const List<String> &outputs) { outputs_ = outputs; }
-    // Null only for a function whose text has no protocol section.
+    // Null until set; the function-text reader gives every function a protocol.
     const CtrlProtocol *protocol() const { return protocol_.get(); }
     // Takes ownership; the old protocol is deleted.
     void setProtocol(CtrlProtocol *protocol) { protocol_.reset(protocol); }

@@ -122,7 +122,7 @@ TEST(FunctionText, FunctionsWithTheirProtocols) {
               0);
     EXPECT_EQ(describe(functions), "read(addr -> dout) kind1 re=1;"
                                    "nop(->) kind0;"
-                                   "bare(addr addr ->) none;"
+                                   "bare(addr addr ->) kind0;"
                                    "slow(->) kind2 mode=10 <go,1> <done,0> <,0>;");
 }
 

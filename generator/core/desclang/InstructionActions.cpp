@@ -1,6 +1,7 @@
 // Actions for instructions: their names and types, opcode values and stage blocks.
 #include "generator/core/desclang/ParseContext.h"
 
+#include "generator/core/Allocate.h"
 #include "generator/core/ErrorReport.h"
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
@@ -116,7 +117,7 @@ int ParseContext::actInstructionBodyEnd() {
         }
     }
     currentStage = 1;
-    pendingInstruction = std::make_unique<InstrBehavior>();
+    pendingInstruction = makeOwned<InstrBehavior>();
     pendingInstruction->setOpcodes(opcodeTable);
     warnUnusedVariables();
     pendingInstruction->setVariables(*workVariables);

@@ -1,5 +1,6 @@
 #include "generator/core/desclang/ParseContext.h"
 
+#include "generator/core/Allocate.h"
 #include "generator/core/ErrorReport.h"
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
@@ -58,7 +59,7 @@ void ParseContext::reportParseError(const char *message) {
 }
 
 void ParseContext::makeWorkTables(int stageCount) {
-    workVariables = std::make_unique<InstrVariableTable>(stageCount);
+    workVariables = makeOwned<InstrVariableTable>(stageCount);
     globalWires.clear();
     // Index 0 is unused: stages are numbered from 1.
     stageWires.assign(static_cast<std::size_t>(stageCount) + 1, VariableTable());

@@ -1,6 +1,7 @@
 // Actions for the description's name, its stages, resources, instruction types and ports.
 #include "generator/core/desclang/ParseContext.h"
 
+#include "generator/core/Allocate.h"
 #include "generator/core/ErrorReport.h"
 #include "generator/core/ModelTextReader.h"
 #include "generator/core/RunState.h"
@@ -20,7 +21,7 @@ int ParseContext::actNumStages(int count) {
     if (count < 1 || count > 20)
         return raise(29);
     numStages = count;
-    stageTable = std::make_unique<StageInfoTable>(count);
+    stageTable = makeOwned<StageInfoTable>(count);
     currentStage = 1;
     return 0;
 }
