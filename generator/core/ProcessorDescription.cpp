@@ -2,8 +2,11 @@
 
 #include "generator/core/ErrorReport.h"
 #include "generator/core/RunState.h"
+#include "generator/core/RunTimeError.h"
 #include "generator/core/TextUtil.h"
 #include "generator/core/desclang/ParseContext.h"
+
+#include <new>
 
 namespace Plg {
 
@@ -37,10 +40,13 @@ int parseProcessorDescription(ModelDatabase &db) {
     if (int code = readDescriptionInput(path.c_str(), input))
         return code;
 
-    {
+    try {
         ParseContext ctx(db, input.text.data() + input.start, input.text.size() - input.start);
         if (parseDescriptionText(ctx) != 0)
             return errorCode;
+    } catch (const std::bad_alloc &) {
+        // Standard containers of the parse report exhaustion the generator's way.
+        throw MemoryError();
     }
 
     if (input.closeFailed) {

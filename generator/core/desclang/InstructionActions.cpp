@@ -25,7 +25,6 @@ int ParseContext::actInstrName(const char *name) {
     makeWorkTables(kDefaultStageCount);
     // Flag n stands for stage n; index 0 is unused.
     stageSeen.assign(static_cast<std::size_t>(numStages) + 1, 0);
-    stageSeenMade = true;
     opcodeTable.clear();
     opcodeTableMade = false;
     return 0;

@@ -161,7 +161,6 @@ public:
     bool fieldBitUsedMade = false;
     bool typeHasOpcode = false;
     std::vector<char> stageSeen;
-    bool stageSeenMade = false;
     VariableTable globalWires;
     std::vector<VariableTable> stageWires;
     std::vector<FuncExecList> stageExecs;
