@@ -28,8 +28,7 @@ CtrlProtocol *SingleCycleProtocol::clone() const { return cloneOf(*this); }
 
 MultiCycleProtocol::MultiCycleProtocol(const SignalMap &signals, const ProtocolSignal &start,
                                        const ProtocolSignal &fin, const ProtocolSignal &cancel)
-    : SingleCycleProtocol(&signals), startSignal_(start), finSignal_(fin),
-      cancelSignal_(cancel) {}
+    : SingleCycleProtocol(&signals), startSignal_(start), finSignal_(fin), cancelSignal_(cancel) {}
 
 CtrlProtocol *MultiCycleProtocol::clone() const { return cloneOf(*this); }
 

@@ -14,9 +14,7 @@ public:
     int convertDesignLevel(const String &, int &) override { return kNoModel; }
     int sizeOfObject(int, const String &, int, const String &, int &) override { return kNoModel; }
     int portInfo(char *, int, const String &, int, const String &) override { return kNoModel; }
-    int functionConv(char *, int, const String &, int, const String &) override {
-        return kNoModel;
-    }
+    int functionConv(char *, int, const String &, int, const String &) override { return kNoModel; }
 };
 
 } // namespace

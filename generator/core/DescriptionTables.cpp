@@ -19,7 +19,8 @@ InterruptBehaviorMap InterruptBehaviorTable;
 
 namespace {
 
-// Name index of ExternalPortList (copies of the ports, which never change once appended); rebuilt whenever the list was changed behind its back.
+// Name index of ExternalPortList (copies of the ports, which never change once appended); rebuilt
+// whenever the list was changed behind its back.
 struct ExternalPortIndex {
     std::unordered_map<std::string, PortInfo> byName;
     int indexedCount = 0;

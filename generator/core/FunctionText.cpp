@@ -239,7 +239,8 @@ private:
             if (!expect(";"))
                 return false;
             if (signal < 0) {
-                if (value.size() < 2 || value.size() - 2 > static_cast<std::size_t>(kProtocolValueMax))
+                if (value.size() < 2 ||
+                    value.size() - 2 > static_cast<std::size_t>(kProtocolValueMax))
                     return false;
                 protocol.controlSignals().insert(String(port.c_str()),
                                                  String(value.substr(1, value.size() - 2).c_str()));
@@ -266,8 +267,7 @@ private:
 
 } // namespace
 
-int parseFunctionText(const char *text, const List<PortInfo> &ports,
-                      FunctionInfoTable &functions) {
+int parseFunctionText(const char *text, const List<PortInfo> &ports, FunctionInfoTable &functions) {
     std::vector<std::string> words;
     if (!splitFunctionWords(text, words))
         return kFunctionTextError;

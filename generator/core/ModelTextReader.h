@@ -34,8 +34,7 @@ bool portListContains(const List<PortInfo> &ports, const String &name);
 
 // The pieces of the port-information and function-description parsers, on text in memory.
 int parsePortInfoText(const char *text, List<PortInfo> &ports);
-int parseFunctionText(const char *text, const List<PortInfo> &ports,
-                      FunctionInfoTable &functions);
+int parseFunctionText(const char *text, const List<PortInfo> &ports, FunctionInfoTable &functions);
 
 } // namespace Plg
 

@@ -14,8 +14,8 @@
 namespace Plg {
 
 struct DescriptionInput {
-    std::string text;       // the whole file
-    std::size_t start = 0;  // first character after the comment header
+    std::string text;      // the whole file
+    std::size_t start = 0; // first character after the comment header
     bool closeFailed = false;
 };
 

@@ -37,9 +37,7 @@ StageInfoTable &StageInfoTable::operator=(const StageInfoTable &other) {
     return *this;
 }
 
-StageInfo *StageInfoTable::get(int i) {
-    return i < 1 || i > count_ ? nullptr : &entries_[i - 1];
-}
+StageInfo *StageInfoTable::get(int i) { return i < 1 || i > count_ ? nullptr : &entries_[i - 1]; }
 
 const StageInfo *StageInfoTable::get(int i) const {
     return i < 1 || i > count_ ? nullptr : &entries_[i - 1];

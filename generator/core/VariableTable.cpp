@@ -40,8 +40,8 @@ void VariableInfo::setDefinition(ExpBase *definition) {
 }
 
 InstrVariableTable::InstrVariableTable(int stageCount)
-    : stageCount_(stageCount < 0 ? 0 : stageCount),
-      stages_(makeArray<VariableTable>(stageCount_)) {}
+    : stageCount_(stageCount < 0 ? 0 : stageCount), stages_(makeArray<VariableTable>(stageCount_)) {
+}
 
 InstrVariableTable::InstrVariableTable(const InstrVariableTable &other)
     : stageCount_(other.stageCount_), global_(other.global_),

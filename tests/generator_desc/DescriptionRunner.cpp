@@ -19,9 +19,8 @@ ParseOutcome parseDescription(const std::string &text, Plg::ModelDatabase &db,
                               const char *modelType) {
     // One file per test process: ctest runs the tests of this program side by side.
     const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string path = testing::TempDir() + "description_" +
-                             (test ? test->name() : "none") + "_" +
-                             std::to_string(static_cast<long>(getpid())) + ".pd";
+    const std::string path = testing::TempDir() + "description_" + (test ? test->name() : "none") +
+                             "_" + std::to_string(static_cast<long>(getpid())) + ".pd";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << text;

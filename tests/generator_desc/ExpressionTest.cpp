@@ -42,25 +42,23 @@ TEST(Expressions, TypesVariablesAndClones) {
     };
     const BinLiteral byteLiteral(String("00000001"), kByte);
     std::vector<Case> cases;
-    cases.push_back({std::make_unique<ExpAlternative>("c", "a", "a", kByte), kByte,
-                     {"c", "a", "a"}});
+    cases.push_back(
+        {std::make_unique<ExpAlternative>("c", "a", "a", kByte), kByte, {"c", "a", "a"}});
     cases.push_back({std::make_unique<ExpBinLiteral>(byteLiteral), kByte, {}});
     cases.push_back({std::make_unique<ExpBitAnd>("a", "b", kByte), kByte, {"a", "b"}});
     cases.push_back({std::make_unique<ExpBitOr>("b", "a", kWord), kWord, {"b", "a"}});
     cases.push_back({std::make_unique<ExpBitNot>("a", kByte), kByte, {"a"}});
     cases.push_back({std::make_unique<ExpCmpEqual>("x", byteLiteral), kBit, {"x"}});
     cases.push_back({std::make_unique<ExpCmpNotEqual>("x", byteLiteral), kBit, {"x"}});
-    cases.push_back({std::make_unique<ExpConcat>(listOf({"a", "b", "a"}), kWord), kWord,
-                     {"a", "b", "a"}});
-    cases.push_back({std::make_unique<ExpFuncExec>("R", "F", listOf({"x", "y"}), 1, kBit), kBit,
-                     {"x", "y"}});
+    cases.push_back(
+        {std::make_unique<ExpConcat>(listOf({"a", "b", "a"}), kWord), kWord, {"a", "b", "a"}});
+    cases.push_back(
+        {std::make_unique<ExpFuncExec>("R", "F", listOf({"x", "y"}), 1, kBit), kBit, {"x", "y"}});
     cases.push_back({std::make_unique<ExpBitSelect>("w", 9), kBit, {"w"}});
-    cases.push_back({std::make_unique<ExpPartSelect>("w", 7, 4),
-                     Type(SIG_BITVECTOR, Range(3, 0)),
-                     {"w"}});
-    cases.push_back({std::make_unique<ExpPartSelect>("w", 3, 3),
-                     Type(SIG_BITVECTOR, Range(0, 0)),
-                     {"w"}});
+    cases.push_back(
+        {std::make_unique<ExpPartSelect>("w", 7, 4), Type(SIG_BITVECTOR, Range(3, 0)), {"w"}});
+    cases.push_back(
+        {std::make_unique<ExpPartSelect>("w", 3, 3), Type(SIG_BITVECTOR, Range(0, 0)), {"w"}});
     cases.push_back({std::make_unique<ExpVariableRef>("v", kWord), kWord, {"v"}});
     cases.push_back({std::make_unique<ExpSavedPc>(kWord), kWord, {}});
     cases.push_back({std::make_unique<ExpDSOffset>(Type(SIG_BITVECTOR, Range(1, 0))),

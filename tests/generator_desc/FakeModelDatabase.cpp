@@ -49,7 +49,8 @@ int FakeModelDatabase::sizeOfObject(int method, const Plg::String &modelPath, in
 namespace {
 
 void fill(char *buffer, int size, const std::string &text) {
-    std::memcpy(buffer, text.data(), std::min<std::size_t>(static_cast<std::size_t>(size), text.size()));
+    std::memcpy(buffer, text.data(),
+                std::min<std::size_t>(static_cast<std::size_t>(size), text.size()));
 }
 
 } // namespace
@@ -128,7 +129,8 @@ FakeModelDatabase makeFixtureDatabase() {
         "    cancel_signal abort = '1'; mode = \"01\"; } } }\n"
         "function store { input { bit [31:0] addr; bit [31:0] wdata; }\n"
         "  control { in bit req; out bit ack; }\n"
-        "  protocol { multi_cycle_protocol { start_signal req = '1'; fin_signal ack = '0'; } } }\n"};
+        "  protocol { multi_cycle_protocol { start_signal req = '1'; fin_signal ack = '0'; } } "
+        "}\n"};
     db.models["alu32"] = {"a in bit_vector 31 0 data\n"
                           "b in bit_vector 31 0 data\n"
                           "y out bit_vector 31 0 data\n"

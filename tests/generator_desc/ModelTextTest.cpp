@@ -20,8 +20,8 @@ std::string describe(const List<PortInfo> &ports) {
     for (auto it = ports.begin(); !it.atEnd(); it.next()) {
         const PortInfo &p = *it.get();
         out << p.name().c_str() << " dir" << p.direction() << " kind" << p.type().kind() << " ["
-            << p.type().range().msb() << ":" << p.type().range().lsb() << "] attr"
-            << p.attribute() << ";";
+            << p.type().range().msb() << ":" << p.type().range().lsb() << "] attr" << p.attribute()
+            << ";";
     }
     return out.str();
 }
@@ -44,11 +44,11 @@ TEST(PortInfoText, LinesBecomePorts) {
 
 TEST(PortInfoText, MalformedLinesAreRefused) {
     const char *const texts[] = {
-        "a in bit_vector 7 data\n",       // no lsb
-        "a in bit clock extra\n",         // a word after KIND
-        "a in bit\n",                     // no KIND
+        "a in bit_vector 7 data\n", // no lsb
+        "a in bit clock extra\n",   // a word after KIND
+        "a in bit\n",               // no KIND
         "a in bit_vector 7 0 data more\n",
-        "a in bit enable\n",              // unknown KIND with no line above to inherit from
+        "a in bit enable\n", // unknown KIND with no line above to inherit from
     };
     for (const char *text : texts) {
         List<PortInfo> ports;
@@ -131,9 +131,9 @@ TEST(FunctionText, DeviationsAreRefused) {
     const char *const texts[] = {
         "FUNCTION read { }",
         "function read ( }",
-        "function read { input { bit addr; } }",          // addr is [4:0]
-        "function read { input { bit [4:0] dout; } }",    // dout is an output
-        "function read { input { bit [4:0 addr; } }",     // a range that does not read
+        "function read { input { bit addr; } }",       // addr is [4:0]
+        "function read { input { bit [4:0] dout; } }", // dout is an output
+        "function read { input { bit [4:0 addr; } }",  // a range that does not read
         "function read { input { bit [4:0] x addr; } }",
         "function read { input { bits [4:0] addr; } }",
         "function read { control { inout bit re; } }",
@@ -196,9 +196,9 @@ TEST(ModelTextReaders, DatabaseFailuresMapToCodes) {
             << c.model;
         EXPECT_STREQ(Plg::errorArguments[1].c_str(), c.argument1) << c.model;
         Plg::FunctionInfoTable functions;
-        EXPECT_EQ(Plg::readVornFunctionDescription(db, functions, ports, c.model, c.level,
-                                                   c.parameter),
-                  c.portCode)
+        EXPECT_EQ(
+            Plg::readVornFunctionDescription(db, functions, ports, c.model, c.level, c.parameter),
+            c.portCode)
             << c.model;
     }
 }

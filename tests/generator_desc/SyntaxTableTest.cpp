@@ -13,8 +13,8 @@ namespace PlgTest {
 namespace {
 
 std::string header(int code, const std::string &path, int line) {
-    return "pilgo error: code " + std::to_string(code) + " : " + path + "(" +
-           std::to_string(line) + ")\n";
+    return "pilgo error: code " + std::to_string(code) + " : " + path + "(" + std::to_string(line) +
+           ")\n";
 }
 
 TEST(DescriptionSyntax, RefusedConstructs) {
@@ -27,12 +27,16 @@ TEST(DescriptionSyntax, RefusedConstructs) {
         {{{"\n}\n", "\n};\n"}}, 43, ";"},
         {{{"reset_interrupt RESET", "external_interrupt X { cause_condition {"
                                     " port irq; active_value '1'; }; }; reset_interrupt RESET"}},
-         30, "external_interrupt"},
-        {{{"active_value '0'; }; };", "active_value '0'; }; }; nonmaskable_interrupt NMI {"}},
-         32, "nonmaskable_interrupt"},
-        {{{"active_value '0'; }; };", "active_value '0'; }; }; external_interrupt X2 {"}}, 32,
+         30,
          "external_interrupt"},
-        {{{"for_synthesis { design_level \"rt\";\nparameter \"bit_width=8\"; }; };", "};"}}, 23,
+        {{{"active_value '0'; }; };", "active_value '0'; }; }; nonmaskable_interrupt NMI {"}},
+         32,
+         "nonmaskable_interrupt"},
+        {{{"active_value '0'; }; };", "active_value '0'; }; }; external_interrupt X2 {"}},
+         32,
+         "external_interrupt"},
+        {{{"for_synthesis { design_level \"rt\";\nparameter \"bit_width=8\"; }; };", "};"}},
+         23,
          "}"},
         {{{"ir = IR.read();", "ir = IR.read(); wire x;"}}, 41, "wire"},
         {{{"r = ir[25:21];", "r = ir & ir & ir;"}}, 41, "&"},
@@ -45,7 +49,8 @@ TEST(DescriptionSyntax, RefusedConstructs) {
         {{{"stage 1 : { };\nstage 2 : { wire [31:0] ir; wire [4:0] r; wire [31:0] v;\n"
            "ir = IR.read(); r = ir[25:21]; v = GPR.read(r); };\n",
            ""}},
-         39, "}"},
+         39,
+         "}"},
         {{{"num_stages 2;", "num_stages 02;"}}, 2, "2"},
     };
     for (const SyntaxCase &c : cases) {

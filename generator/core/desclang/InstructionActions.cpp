@@ -35,8 +35,7 @@ int ParseContext::actInstrTypeRef(const char *name) {
     return 0;
 }
 
-int ParseContext::actOpcodeAssignment(int fieldType, const char *field,
-                                      const LiteralValue &value) {
+int ParseContext::actOpcodeAssignment(int fieldType, const char *field, const LiteralValue &value) {
     if (!opcodeTableMade) {
         initOpcodeTable(opcodeTable, currentTypeName);
         opcodeTableMade = true;
@@ -46,8 +45,7 @@ int ParseContext::actOpcodeAssignment(int fieldType, const char *field,
     const bool opecode = fieldType == OPECODE;
     if (!fieldExists(currentTypeName, field, fieldType))
         return raise(opecode ? 62 : 64);
-    if (fieldWidth(currentTypeName, field, fieldType) !=
-        static_cast<long>(std::strlen(value.bits)))
+    if (fieldWidth(currentTypeName, field, fieldType) != static_cast<long>(std::strlen(value.bits)))
         return raise(opecode ? 63 : 65);
     OpcodeValue *entry = opcodeTable.find(field).value();
     if (!entry)

@@ -14,7 +14,8 @@ namespace Plg {
 
 namespace {
 
-template <class T, class... Args> std::unique_ptr<TypeSpecificIntrInfo> makeRecord(const Args &...args) {
+template <class T, class... Args>
+std::unique_ptr<TypeSpecificIntrInfo> makeRecord(const Args &...args) {
     T *record = new (std::nothrow) T(args...);
     if (!record)
         throw MemoryError();
@@ -97,8 +98,8 @@ int ParseContext::actMaskCondition(const char *resource, int bitPosition, bool a
     return 0;
 }
 
-int ParseContext::actInterruptDecl(int type, const char *name, const char *port,
-                                   bool activeValue, int causeType) {
+int ParseContext::actInterruptDecl(int type, const char *name, const char *port, bool activeValue,
+                                   int causeType) {
     if (!InterruptTable.find(name).atEnd()) {
         errorArguments[0] = name;
         return raise(93);

@@ -34,9 +34,7 @@ int ParseContext::raise(int code) {
     return code;
 }
 
-String ParseContext::relativeLine() const {
-    return intToString(lineNumber - blockStartLine + 1);
-}
+String ParseContext::relativeLine() const { return intToString(lineNumber - blockStartLine + 1); }
 
 void ParseContext::setBlockArguments() {
     errorArguments[0] = inInterruptBehavior ? currentInterruptName : currentInstrName;

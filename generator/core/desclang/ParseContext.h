@@ -59,8 +59,7 @@ public:
 
     // ---- resources ----
     int actResourceDecl(const char *name, int usage, const char *model, const char *simLevel,
-                        const char *simParameter, const char *synLevel,
-                        const char *synParameter);
+                        const char *simParameter, const char *synLevel, const char *synParameter);
     int actResourceSection();
 
     // ---- instruction types ----
