@@ -83,11 +83,10 @@ int ParseContext::actGlobalWires() {
 }
 
 int ParseContext::actStageNumber(int n) {
-    errorArguments[0] = currentInstrName;
     if (n < 1 || n > numStages)
-        return raise(71);
+        return raise(71, {currentInstrName});
     if (stageSeen[static_cast<std::size_t>(n)])
-        return raise(73);
+        return raise(73, {currentInstrName});
     stageSeen[static_cast<std::size_t>(n)] = 1;
     inGlobalPart = false;
     currentStage = n;

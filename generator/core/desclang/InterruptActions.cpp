@@ -40,14 +40,12 @@ int ParseContext::actActiveValue(const char *bit, bool &value) {
 }
 
 int ParseContext::actCauseCondition(const char *port) {
-    errorArguments[0] = currentInterruptName;
-    errorArguments[1] = port;
     const PortInfo *info = findExternalPort(port);
     if (!info)
-        return raise(96);
+        return raise(96, {currentInterruptName, port});
     if (info->direction() != DIR_IN || info->attribute() == PORT_CLOCK ||
         info->attribute() == PORT_DATA || info->type().isVector())
-        return raise(97);
+        return raise(97, {currentInterruptName, port});
     return 0;
 }
 
@@ -57,17 +55,15 @@ int ParseContext::actNoMask() {
 }
 
 int ParseContext::actMaskCondition(const char *resource, int bitPosition, bool activeValue) {
-    errorArguments[0] = currentInterruptName;
-    errorArguments[1] = resource;
     const ResourceInfo *info = ResourceTable.find(resource).value();
     if (!info)
-        return raise(98);
+        return raise(98, {currentInterruptName, resource});
     if (info->usage != RESUSG_STATUSREG && info->usage != RESUSG_MASKREG &&
         info->usage != RESUSG_REGISTER)
-        return raise(99);
+        return raise(99, {currentInterruptName, resource});
     const FunctionInfo *read = info->functions.find("read").value();
     if (!read || read->outputs().size() != 1)
-        return raise(100);
+        return raise(100, {currentInterruptName, resource});
     const String &readPort = *read->outputs().begin().get();
     const PortInfo *port = nullptr;
     for (auto it = info->ports.begin(); !it.atEnd() && !port; it.next())
@@ -78,16 +74,13 @@ int ParseContext::actMaskCondition(const char *resource, int bitPosition, bool a
     const Range &range = port->type().range();
     if (port->type().isVector()) {
         if (bitPosition == -1)
-            return raise(102);
-        if (bitPosition < range.lsb() || bitPosition > range.msb()) {
-            errorArguments[1] = intToString(bitPosition);
-            errorArguments[2] = intToString(range.lsb());
-            errorArguments[3] = intToString(range.msb());
-            return raise(101);
-        }
+            return raise(102, {currentInterruptName, resource});
+        if (bitPosition < range.lsb() || bitPosition > range.msb())
+            return raise(101, {currentInterruptName, intToString(bitPosition),
+                               intToString(range.lsb()), intToString(range.msb())});
     } else {
         if (bitPosition != -1 && bitPosition != 0)
-            return raise(103);
+            return raise(103, {currentInterruptName, resource});
         bitPosition = -1;
     }
     mask.maskRegister = resource;
@@ -134,11 +127,10 @@ int ParseContext::actInterruptDecl(int type, const char *name, const char *port,
 }
 
 int ParseContext::actHandlerHead(const char *name) {
-    errorArguments[0] = name;
     if (InterruptTable.find(name).atEnd())
-        return raise(104);
+        return raise(104, {name});
     if (!InterruptBehaviorTable.find(name).atEnd())
-        return raise(105);
+        return raise(105, {name});
     makeWorkTables(1);
     inInterruptBehavior = true;
     inGlobalPart = false;

@@ -34,6 +34,13 @@ int ParseContext::raise(int code) {
     return code;
 }
 
+int ParseContext::raise(int code, std::initializer_list<String> arguments) {
+    int index = 0;
+    for (const String &argument : arguments)
+        errorArguments[index++] = argument;
+    return raise(code);
+}
+
 String ParseContext::relativeLine() const { return intToString(lineNumber - blockStartLine + 1); }
 
 void ParseContext::setBlockArguments() {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -47,6 +48,8 @@ public:
 
     // Raises `code` at the current line: errorLine, errorCode; returns code.
     int raise(int code);
+    // The same after setting error arguments 0, 1, ... to `arguments` in order.
+    int raise(int code, std::initializer_list<String> arguments);
     // The syntax-error handler of the parser.
     void reportParseError(const char *message);
 

@@ -155,14 +155,13 @@ int ParseContext::actFieldListAppend() {
 }
 
 int ParseContext::actInstrTypeDecl(const char *name) {
-    errorArguments[0] = name;
     if (instrTypeExists(name))
-        return raise(49);
+        return raise(49, {name});
     if (!typeHasOpcode)
-        return raise(54);
+        return raise(54, {name});
     for (std::size_t b = 0; b < fieldBitUsed.size(); ++b)
         if (!fieldBitUsed[b])
-            return raise(51);
+            return raise(51, {name});
     if (!InstrTypeTable.insert(name, typeFields))
         throw MemoryError();
     return 0;
