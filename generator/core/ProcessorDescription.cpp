@@ -2,7 +2,11 @@
 
 #include "generator/core/ErrorReport.h"
 #include "generator/core/RunState.h"
+#include "generator/core/RunTimeError.h"
 #include "generator/core/TextUtil.h"
+#include "generator/core/desclang/ParseContext.h"
+
+#include <new>
 
 namespace Plg {
 
@@ -17,7 +21,7 @@ int readDescriptionInput(const char *path, DescriptionInput &input) {
     return 0;
 }
 
-int parseProcessorDescription() {
+int parseProcessorDescription(ModelDatabase &db) {
     lineNumber = 1;
     const String *modelType = findOption(OPT_MODEL_TYPE);
     if (!modelType)
@@ -36,8 +40,14 @@ int parseProcessorDescription() {
     if (int code = readDescriptionInput(path.c_str(), input))
         return code;
 
-    // The description parser runs here over `input`; when it fails, the result is the
-    // errorCode its actions or its syntax-error handler left.
+    try {
+        ParseContext ctx(db, input.text.data() + input.start, input.text.size() - input.start);
+        if (parseDescriptionText(ctx) != 0)
+            return errorCode;
+    } catch (const std::bad_alloc &) {
+        // Standard containers of the parse report exhaustion the generator's way.
+        throw MemoryError();
+    }
 
     if (input.closeFailed) {
         errorArguments[0] = path;
@@ -45,5 +55,7 @@ int parseProcessorDescription() {
     }
     return 0;
 }
+
+int parseProcessorDescription() { return parseProcessorDescription(defaultModelDatabase()); }
 
 } // namespace Plg

@@ -6,6 +6,8 @@
 #ifndef PLG_PROCESSORDESCRIPTION_H
 #define PLG_PROCESSORDESCRIPTION_H
 
+#include "generator/core/ModelDatabase.h"
+
 #include <cstddef>
 #include <string>
 
@@ -21,9 +23,16 @@ struct DescriptionInput {
 // argument 0 when the file cannot be opened or read.
 int readDescriptionInput(const char *path, DescriptionInput &input);
 
-// Reads and parses the description file named by option 3, building the description model;
-// 0 or an error code (24, 25, 26, or the code the grammar set).
+// Reads and parses the description file named by option 3, building the description model
+// and asking `db` for the models of its resources; 0 or an error code (24, 25, 26, or the code
+// the grammar set).
+int parseProcessorDescription(ModelDatabase &db);
+
+// The same with the program's model database (defaultModelDatabase).
 int parseProcessorDescription();
+
+// The model database of the program.
+ModelDatabase &defaultModelDatabase();
 
 } // namespace Plg
 

@@ -1,0 +1,81 @@
+#include "generator/core/desclang/ParseContext.h"
+
+#include "generator/core/Allocate.h"
+#include "generator/core/ErrorReport.h"
+#include "generator/core/RunState.h"
+#include "generator/core/RunTimeError.h"
+#include "generator/core/TextUtil.h"
+
+#include <cstring>
+
+namespace Plg {
+
+ParseContext::ParseContext(ModelDatabase &db, const char *text, std::size_t length) : db_(db) {
+    scanner_ = createDescriptionScanner(*this, text, length);
+}
+
+ParseContext::~ParseContext() { destroyDescriptionScanner(scanner_); }
+
+const char *ParseContext::keepText(const char *text, std::size_t length) {
+    texts_.emplace_back(text, length);
+    return texts_.back().c_str();
+}
+
+void ParseContext::setTokenText(const char *text, std::size_t length) {
+    // The error token of a message is at most one text buffer long.
+    if (length > static_cast<std::size_t>(kTokenTextMax))
+        length = kTokenTextMax;
+    tokenText_.assign(text, length);
+}
+
+int ParseContext::raise(int code) {
+    errorLine = lineNumber;
+    errorCode = code;
+    return code;
+}
+
+int ParseContext::raise(int code, std::initializer_list<String> arguments) {
+    int index = 0;
+    for (const String &argument : arguments)
+        errorArguments[index++] = argument;
+    return raise(code);
+}
+
+String ParseContext::relativeLine() const { return intToString(lineNumber - blockStartLine + 1); }
+
+void ParseContext::setBlockArguments() {
+    errorArguments[0] = inInterruptBehavior ? currentInterruptName : currentInstrName;
+    errorArguments[1] = intToString(currentStage);
+    errorArguments[2] = relativeLine();
+}
+
+void ParseContext::reportParseError(const char *message) {
+    errorLine = lineNumber;
+    const bool syntax =
+        std::strcmp(message, "syntax error") == 0 || std::strcmp(message, "parse error") == 0;
+    errorCode = syntax ? 27 : 28;
+    errorArguments[0] = inInterruptBehavior ? "exception" : "instruction";
+    errorArguments[1] = inInterruptBehavior ? currentInterruptName : currentInstrName;
+    errorArguments[2] = intToString(currentStage);
+    errorArguments[3] = relativeLine();
+    errorArguments[4] = tokenText_.c_str();
+    if (!syntax)
+        errorArguments[5] = message;
+}
+
+void ParseContext::makeWorkTables(int stageCount) {
+    workVariables = makeOwned<InstrVariableTable>(stageCount);
+    globalWires.clear();
+    // Index 0 is unused: stages are numbered from 1.
+    stageWires.assign(static_cast<std::size_t>(stageCount) + 1, VariableTable());
+    stageExecs.assign(static_cast<std::size_t>(stageCount) + 1, FuncExecList());
+}
+
+void ParseContext::freeWorkTables() {
+    workVariables.reset();
+    globalWires.clear();
+    stageWires.clear();
+    stageExecs.clear();
+}
+
+} // namespace Plg

@@ -1,0 +1,58 @@
+#include "DescriptionRunner.h"
+
+#include "generator/core/DescriptionTables.h"
+#include "generator/core/ErrorReport.h"
+#include "generator/core/ProcessorDescription.h"
+#include "generator/core/RunState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace PlgTest {
+
+ParseOutcome parseDescription(const std::string &text, Plg::ModelDatabase &db,
+                              const char *modelType) {
+    // One file per test process: ctest runs the tests of this program side by side.
+    const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path = testing::TempDir() + "description_" + (test ? test->name() : "none") +
+                             "_" + std::to_string(static_cast<long>(getpid())) + ".pd";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    Plg::optionTable.clear();
+    Plg::optionTable.insert(Plg::OPT_MODEL_TYPE, modelType);
+    Plg::optionTable.insert(Plg::OPT_PROC_DESC_FILE, path.c_str());
+    Plg::parameterTable.clear();
+    Plg::parameterTable.insert(Plg::PARAM_NUM_DELAYED_SLOTS, "1");
+    Plg::parameterTable.insert(Plg::PARAM_INSTRUCTION_WIDTH, "32");
+    Plg::clearDescriptionModel();
+    for (Plg::String &argument : Plg::errorArguments)
+        argument.clear();
+    Plg::errorCode = 0;
+    Plg::errorLine = 0;
+    Plg::inInterruptBehavior = false;
+
+    ParseOutcome outcome;
+    outcome.code = Plg::parseProcessorDescription(db);
+    outcome.report = Plg::errorReportText(static_cast<unsigned>(outcome.code));
+    outcome.path = path;
+    return outcome;
+}
+
+std::string applyEdits(std::string text, const Edit *edits, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::size_t at = text.find(edits[i].from);
+        EXPECT_NE(at, std::string::npos) << "edit text not found: " << edits[i].from;
+        if (at != std::string::npos)
+            text.replace(at, std::strlen(edits[i].from), edits[i].to);
+    }
+    return text;
+}
+
+} // namespace PlgTest

@@ -1,0 +1,81 @@
+// What the grammar refuses: each edit of the base description is a syntax error at the
+// offending token's line.
+#include "BaseDescription.h"
+#include "DescriptionRunner.h"
+#include "FakeModelDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace PlgTest {
+namespace {
+
+std::string header(int code, const std::string &path, int line) {
+    return "pilgo error: code " + std::to_string(code) + " : " + path + "(" + std::to_string(line) +
+           ")\n";
+}
+
+TEST(DescriptionSyntax, RefusedConstructs) {
+    struct SyntaxCase {
+        std::vector<Edit> edits;
+        int line;
+        const char *token;
+    };
+    const std::vector<SyntaxCase> cases = {
+        {{{"\n}\n", "\n};\n"}}, 43, ";"},
+        {{{"reset_interrupt RESET", "external_interrupt X { cause_condition {"
+                                    " port irq; active_value '1'; }; }; reset_interrupt RESET"}},
+         30,
+         "external_interrupt"},
+        {{{"active_value '0'; }; };", "active_value '0'; }; }; nonmaskable_interrupt NMI {"}},
+         32,
+         "nonmaskable_interrupt"},
+        {{{"active_value '0'; }; };", "active_value '0'; }; }; external_interrupt X2 {"}},
+         32,
+         "external_interrupt"},
+        {{{"for_synthesis { design_level \"rt\";\nparameter \"bit_width=8\"; }; };", "};"}},
+         23,
+         "}"},
+        {{{"ir = IR.read();", "ir = IR.read(); wire x;"}}, 41, "wire"},
+        {{{"r = ir[25:21];", "r = ir & ir & ir;"}}, 41, "&"},
+        {{{"r = ir[25:21];", "r = (ir);"}}, 41, ";"},
+        {{{"r = ir[25:21];", "r = GPR.read(ir & ir);"}}, 41, "&"},
+        {{{"r = ir[25:21];", "r = ir & '1';"}}, 41, "'1'"},
+        {{{"catch_interrupt EXT { };", "catch_interrupt EXT { throw OVF; };"}}, 35, "throw"},
+        {{{"catch_interrupt EXT { };", "catch_interrupt EXT { x = [c] GPR.read(); };"}}, 35, "["},
+        {{{"r = ir[25:21];", "r = saved_pc;"}}, 41, "saved_pc"},
+        {{{"stage 1 : { };\nstage 2 : { wire [31:0] ir; wire [4:0] r; wire [31:0] v;\n"
+           "ir = IR.read(); r = ir[25:21]; v = GPR.read(r); };\n",
+           ""}},
+         39,
+         "}"},
+        {{{"num_stages 2;", "num_stages 02;"}}, 2, "2"},
+    };
+    for (const SyntaxCase &c : cases) {
+        FakeModelDatabase db = makeFixtureDatabase();
+        const std::string text =
+            applyEdits(kBaseDescription, c.edits.data(), static_cast<int>(c.edits.size()));
+        const ParseOutcome outcome = parseDescription(text, db);
+        SCOPED_TRACE(c.edits.front().to);
+        EXPECT_EQ(outcome.code, 27);
+        EXPECT_EQ(outcome.report.substr(0, outcome.report.find('\n') + 1),
+                  header(27, outcome.path, c.line));
+        EXPECT_NE(outcome.report.find("error token: " + std::string(c.token) + ".\n"),
+                  std::string::npos)
+            << outcome.report;
+    }
+}
+
+TEST(DescriptionSyntax, CommentHeaderLinesAreNotCounted) {
+    FakeModelDatabase db = makeFixtureDatabase();
+    const Edit edit{"num_stages 2;", "num_stages 0;"};
+    const std::string text =
+        "// header one\n// header two\n" + applyEdits(kBaseDescription, &edit, 1);
+    const ParseOutcome outcome = parseDescription(text, db);
+    EXPECT_EQ(outcome.report, header(29, outcome.path, 2) + "out range of 'num_stages'.\n");
+}
+
+} // namespace
+} // namespace PlgTest
