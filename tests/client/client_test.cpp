@@ -98,11 +98,17 @@ TEST_F(ClientTest, BrokenModelTextsAreReportedAndSkipped) {
                             "<library name=\"\"><class name=\"c\"><model> m3 </model>\n"
                             "</class></library>\n"
                             "<library name=\"b\"><class name=\"c\"><model> m4 </model>\n"
-                            "</class></library>\n"
-                            "</VORN_Structure>\n");
+                            "<model> " +
+                                std::string(256, 'x') +
+                                " </model>\n"
+                                "</class></library>\n"
+                                "</VORN_Structure>\n");
+    // A name longer than 255 characters is refused the same way.
     const std::string systemError = "vorn_server: Error: VORN-DBMS system error.\n";
-    check({{"search()", "a\n c\n  m1\n  m2\nb\n c\n  m4\n" + kSuccess, systemError + systemError,
-            true}});
+    const std::string listing = "a\n c\n  m1\n  m2\nb\n c\n  m4\n" + kSuccess;
+    const std::string errors = systemError + systemError + systemError;
+    check({{"search()", listing, errors, true},
+           {"search(" + std::string(1000, ' ') + ")", listing, errors, true}});
 }
 
 // The program itself: its exit statuses and the result on standard output.

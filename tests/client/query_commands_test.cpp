@@ -48,6 +48,13 @@ TEST_F(ClientQueryTest, ParameterAndMethodTexts) {
         {"function(alu32,rt,p) x", "@NOTICE@", syntaxError("function(alu32,rt,p) x"), false},
         {"parameter(alu32,rt,x)", "@NOTICE@", syntaxError("parameter(alu32,rt,x)"), false},
         {"parameter(alu32,)", "@NOTICE@", syntaxError("parameter(alu32,)"), false},
+        // Arguments longer than 511 characters are refused.
+        {"function(" + std::string(512, 'm') + ",rt,p)", "@NOTICE@",
+         syntaxError("function(" + std::string(512, 'm') + ",rt,p)"), false},
+        {"function(alu32,rt," + std::string(512, 'p') + ")", "@NOTICE@",
+         syntaxError("function(alu32,rt," + std::string(512, 'p') + ")"), false},
+        {"function(nomodel,rt," + std::string(511, 'p') + ")", "@NOTICE@" + kFailure,
+         callFailed("vorn_basic_search", "vorn_netif_function", 3), true},
     });
 }
 
