@@ -93,7 +93,6 @@ int outerTag(int kind) {
 
 // The end tags an item's text must not hold: its own and those of every enclosing element.
 std::vector<int> enclosingTags(int kind) {
-    std::vector<int> tags{tag::VORN};
     switch (groupOf(kind)) {
     case Group::ModelItem:
         return {tag::VORN, tag::Model, itemTag(kind)};
@@ -110,7 +109,7 @@ std::vector<int> enclosingTags(int kind) {
     case Group::None:
         break;
     }
-    return tags;
+    return {tag::VORN};
 }
 
 std::string startTag(int id) { return "<" + std::string(tagName(id)) + ">"; }

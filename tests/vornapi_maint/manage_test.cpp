@@ -45,6 +45,13 @@ TEST_F(FixtureManageTest, EntryCodesLeaveTheStructureFileUnchanged) {
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(cases[i].status, cases[i].code) << "case " << i;
     EXPECT_EQ(structure(), before);
+    // Without the root nothing can be opened.
+    vornapi_test::unsetEnv("VORNROOT");
+    EXPECT_EQ(vorn_basic_entry_library("new"), VORN_E_ENV_UNSET);
+    EXPECT_EQ(vorn_basic_delete_model("mult", "std", "alu"), VORN_E_ENV_UNSET);
+    EXPECT_EQ(vorn_basic_entry_celllibrary("lib9"), VORN_E_ENV_UNSET);
+    vornapi_test::setEnv("VORNROOT", root().string());
+    EXPECT_EQ(structure(), before);
     // Nothing was left open: the next entry works.
     EXPECT_EQ(vorn_basic_entry_library("new"), 0);
     EXPECT_TRUE(fs::is_directory(root() / "new"));
