@@ -1,0 +1,72 @@
+# --- argument handling shared by every script of this database ---
+# The caller sets $MODEL, $ROLE, @PARAMS (declared order) and, for instance
+# scripts, $NS_REQUIRED, $HDL (vhdl, verilog or c++) and @LOCAL_NAMES (the
+# model's port and internal names, which the instance name must not hide).  Every argument is data:
+# it is matched against a fixed pattern and never evaluated or handed to a shell.
+# A bad argument ends the script with status 255, which the library reports as
+# a failed script run (other non-zero statuses would pass for success there).
+our ($NS, $INST, $SEL, $DATA, %P);
+my %PARAM_RE = (
+    bit_width => qr/\A(?:16|32)\z/,
+    num_regs  => qr/\A(?:8|16|32)\z/,
+);
+sub fail { print STDERR "$MODEL ($ROLE): $_[0]\n"; exit 255; }
+{
+    no warnings 'once';
+    my @arg = @ARGV;
+    my $np = scalar @PARAMS;
+    my $plist = join(' ', @PARAMS);
+    if ($ROLE eq 'estimate') {
+        fail("usage: max|typ|min $plist data_file") unless @arg == $np + 2;
+        $SEL = shift @arg;
+        $DATA = pop @arg;
+        fail('the selector must be max, typ or min') unless $SEL =~ /\A(?:max|typ|min)\z/;
+    } elsif ($ROLE =~ /instance/) {
+        if (@arg == $np + 2) {
+            $NS = shift @arg;
+            fail('malformed namespace') unless $NS =~ /\A[A-Za-z_][A-Za-z0-9_]*\z/;
+            fail('the namespace clashes with the instance name') if @arg && $NS eq $arg[0];
+        } elsif (@arg != $np + 1) {
+            fail("usage: " . ($main::NS_REQUIRED ? 'namespace' : '[namespace]') . " instance $plist");
+        }
+        fail('missing namespace') if $main::NS_REQUIRED && !defined $NS;
+        $INST = shift @arg;
+        my %id_re = (
+            vhdl    => qr/\A[A-Za-z](?:_?[A-Za-z0-9])*\z/,
+            verilog => qr/\A[A-Za-z_][A-Za-z0-9_]*\z/,
+            'c++'   => qr/\A[A-Za-z_][A-Za-z0-9_]*\z/,
+        );
+        my %keywords = (
+            vhdl => [qw(abs access after alias all and architecture array assert attribute begin
+                block body buffer bus case component configuration constant disconnect downto else
+                elsif end entity exit file for function generate generic group guarded if impure in
+                inertial inout is label library linkage literal loop map mod nand new next nor not
+                null of on open or others out package port postponed procedure process pure range
+                record register reject rem report return rol ror select severity shared signal sla
+                sll sra srl subtype then to transport type unaffected units until use variable wait
+                when while with xnor xor)],
+            verilog => [qw(always and assign begin buf case casex casez default defparam else end
+                endcase endfunction endmodule endtask for force forever function if initial inout
+                input integer module nand negedge nor not or output parameter posedge reg repeat
+                signed task time tri while wire xnor xor)],
+            'c++' => [qw(auto bool break case char class const continue default delete do double
+                else enum extern float for goto if int long namespace new operator private protected
+                public register return short signed sizeof static struct switch template this
+                typedef union unsigned using virtual void volatile while sc_core sc_dt std)],
+        );
+        my $hdl = $main::HDL;
+        fail('malformed instance name') unless $INST =~ $id_re{$hdl};
+        fail('the instance name is a reserved word')
+            if grep { lc($_) eq lc($INST) } @{$keywords{$hdl}};
+        fail('the instance name clashes with a name inside the model')
+            if grep { lc($_) eq lc($INST) } @main::LOCAL_NAMES;
+    } else {
+        fail("usage: $plist") unless @arg == $np;
+    }
+    for my $i (0 .. $#PARAMS) {
+        my $k = $PARAMS[$i];
+        fail("malformed $k") unless defined $arg[$i] && $arg[$i] =~ $PARAM_RE{$k};
+        $P{$k} = $arg[$i];
+    }
+}
+# --- end of argument handling ---
