@@ -36,6 +36,16 @@ my @MODELS = (
       params => [[bit_width => 32, 16]],
       est => { shape => [2100, 1700, 1750, 2000, 1850], timing => [0.9, 0.6, 0.8, 0.65, 0.75],
                power => [14, 9, 10, 13, 9.5] } },
+    { name => 'ir32', class => 'register',
+      info => 'Instruction register: loadable, asynchronous active-high reset',
+      params => [[bit_width => 32, 16]],
+      est => { shape => [1500, 1200, 1250, 1450, 1300], timing => [0.5, 0.35, 0.45, 0.38, 0.42],
+               power => [9, 6, 6.5, 8.5, 6.2] } },
+    { name => 'msr32', class => 'register',
+      info => 'Mask/status register: word write and a separate write of the four condition flags',
+      params => [[bit_width => 32, 16]],
+      est => { shape => [1800, 1450, 1500, 1750, 1600], timing => [0.7, 0.5, 0.62, 0.52, 0.6],
+               power => [11, 7, 7.5, 10, 7.2] } },
 );
 
 sub slurp {
