@@ -46,6 +46,11 @@ my @MODELS = (
       params => [[bit_width => 32, 16]],
       est => { shape => [1800, 1450, 1500, 1750, 1600], timing => [0.7, 0.5, 0.62, 0.52, 0.6],
                power => [11, 7, 7.5, 10, 7.2] } },
+    { name => 'dmem32', class => 'memory',
+      info => 'Data-memory interface: request/acknowledge load and store of words, halves and bytes',
+      params => [[bit_width => 32, 16]],
+      est => { shape => [5200, 4100, 4300, 5000, 4600], timing => [1.3, 0.9, 1.2, 0.95, 1.1],
+               power => [26, 17, 18, 24, 17.5] } },
 );
 
 sub slurp {
