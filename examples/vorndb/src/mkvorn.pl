@@ -51,6 +51,11 @@ my @MODELS = (
       params => [[bit_width => 32, 16]],
       est => { shape => [5200, 4100, 4300, 5000, 4600], timing => [1.3, 0.9, 1.2, 0.95, 1.1],
                power => [26, 17, 18, 24, 17.5] } },
+    { name => 'imem32', class => 'memory',
+      info => 'Instruction-memory interface: request/acknowledge read with cancel and alignment check',
+      params => [[bit_width => 32, 16]],
+      est => { shape => [3300, 2600, 2700, 3200, 2900], timing => [1.1, 0.8, 1.0, 0.85, 0.95],
+               power => [18, 12, 13, 17, 12.5] } },
 );
 
 sub slurp {
