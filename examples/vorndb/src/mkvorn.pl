@@ -56,6 +56,11 @@ my @MODELS = (
       params => [[bit_width => 32, 16]],
       est => { shape => [3300, 2600, 2700, 3200, 2900], timing => [1.1, 0.8, 1.0, 0.85, 0.95],
                power => [18, 12, 13, 17, 12.5] } },
+    { name => 'rf32', class => 'regfile',
+      info => 'Register file: two asynchronous reads, one clocked write, register 0 reads as zero',
+      params => [[bit_width => 32, 16], [num_regs => 32, 16, 8]],
+      est => { shape => [52000, 43000, 44000, 50000, 47000], timing => [2.2, 1.6, 2.0, 1.7, 1.9],
+               power => [210, 150, 160, 200, 155] } },
 );
 
 sub slurp {
