@@ -486,7 +486,8 @@ sub check_args {
             }
             if ($is_instance) {
                 my %reserved = (vhdl => 'entity', Verilog => 'module');
-                for my $name ('1abc', 'a;b', 'a b', 'x$y', $reserved{$what} // 'class', 'clk', '') {
+                my $port = (port_info($m, 'rt', \@good))[0]{name};
+                for my $name ('1abc', 'a;b', 'a b', 'x$y', $reserved{$what} // 'class', $port, '') {
                     push @cases, ["instance '$name'", [($ns ? ($NS) : ()), $name, @good]];
                 }
                 push @cases, ['no namespace', ['u0', @good]] if $ns;

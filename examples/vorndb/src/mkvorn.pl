@@ -61,6 +61,11 @@ my @MODELS = (
       params => [[bit_width => 32, 16], [num_regs => 32, 16, 8]],
       est => { shape => [52000, 43000, 44000, 50000, 47000], timing => [2.2, 1.6, 2.0, 1.7, 1.9],
                power => [210, 150, 160, 200, 155] } },
+    { name => 'alu32', class => 'alu',
+      info => 'ALU: add, sub, and, or, xor, nor, slt, sltu, sll, srl, sra, pass b; flags zero, neg, carry, ovf',
+      params => [[bit_width => 32, 16]],
+      est => { shape => [9800, 7600, 7800, 9500, 8600], timing => [3.4, 2.3, 3.1, 2.4, 2.9],
+               power => [48, 33, 35, 46, 34] } },
 );
 
 sub slurp {
