@@ -10,6 +10,7 @@
 #   verilog    instances pass iverilog, verilator -Wall and yosys synthesis; ports match
 #   vhdl       instances analyse with ghdl (93 and 08), synthesise; ports match
 #   systemc    header and program compile and link against SystemC; ports match
+#   behaviour  each language's instance passes the model's test vectors (vectors/)
 # Scripts run as the library runs them: a script file with the interpreter
 # line and notice lines, perl started directly with the argument vector
 # ([namespace] instance, then the parameter values in declared order).
@@ -775,9 +776,229 @@ END
     });
 }
 
+# ---------------------------------------------------------------- behaviour
+
+# Test vectors of a model: input and output port names and rows of
+# [input values], [output values] (hexadecimal texts; x: not checked).
+sub read_vectors {
+    my ($path) = @_;
+    my (@in, @out, @rows);
+    for my $line (split(/\n/, read_text($path))) {
+        next if $line =~ /\A\s*(?:#|\z)/;
+        if ($line =~ /\A(in|out):\s*(.*)\z/) { $1 eq 'in' ? (@in = split(' ', $2)) : (@out = split(' ', $2)); next; }
+        my ($i, $o) = split(/\|/, $line);
+        my @iv = split(' ', $i);
+        my @ov = split(' ', $o // '');
+        die "$path: row '$line' does not fit the columns\n" unless @iv == @in && @ov == @out;
+        push @rows, [\@iv, \@ov];
+    }
+    return (\@in, \@out, \@rows);
+}
+
+sub bits {
+    my ($hex, $width) = @_;
+    my $b = join('', map { sprintf('%04b', hex($_)) } split(//, $hex));
+    $b = ('0' x $width) . $b;
+    return substr($b, -$width);
+}
+
+sub verilog_bench {
+    my ($inst, $ports, $in, $out, $rows) = @_;
+    my %p = map { $_->{name} => $_ } @$ports;
+    my ($clk) = map { $_->{name} } grep { $_->{kind} eq 'clock' } @$ports;
+    my $decl = '';
+    for my $q (@$ports) {
+        my $range = $q->{vector} ? "[$q->{msb}:0] " : '';
+        $decl .= ($q->{dir} eq 'in' ? '  reg ' : '  wire ') . "$range$q->{name};\n";
+    }
+    my $conn = join(",\n", map { "    .$_->{name}($_->{name})" } @$ports);
+    my $body = $clk ? "    $clk = 1'b0;\n" : '';
+    my $n = 0;
+    for my $r (@$rows) {
+        $n++;
+        $body .= "    $in->[$_] = " . ($p{$in->[$_]}{msb} + 1) . "'h$r->[0][$_];\n" for 0 .. $#$in;
+        $body .= $clk ? "    #1 $clk = 1'b1;\n    #1;\n" : "    #1;\n";
+        for my $i (0 .. $#$out) {
+            my ($name, $v) = ($out->[$i], $r->[1][$i]);
+            next if $v eq 'x';
+            my $w = $p{$name}{msb} + 1;
+            $body .= "    if ($name !== ${w}'h$v) begin \$display(\"FAIL row $n: $name = %h, expected $v\", $name);"
+                   . " errors = errors + 1; end\n";
+        }
+        $body .= "    $clk = 1'b0;\n    #1;\n" if $clk;
+    }
+    return <<"END";
+`timescale 1ns/1ps
+module bench;
+$decl  integer errors;
+  $inst dut (
+$conn
+  );
+  initial begin
+    errors = 0;
+$body    if (errors == 0) \$display("PASS");
+    \$finish;
+  end
+endmodule
+END
+}
+
+sub vhdl_bench {
+    my ($inst, $ports, $in, $out, $rows) = @_;
+    my %p = map { $_->{name} => $_ } @$ports;
+    my ($clk) = map { $_->{name} } grep { $_->{kind} eq 'clock' } @$ports;
+    my $sig = join('', map { "  signal $_->{name} : " . vhdl_type($_) . ";\n" } @$ports);
+    my $map = join(",\n", map { "      $_->{name} => $_->{name}" } @$ports);
+    my $lit = sub {
+        my ($name, $v) = @_;
+        my $q = $p{$name};
+        return $q->{vector} ? '"' . bits($v, $q->{msb} + 1) . '"' : "'" . bits($v, 1) . "'";
+    };
+    my $body = $clk ? "    $clk <= '0';\n" : '';
+    my $n = 0;
+    for my $r (@$rows) {
+        $n++;
+        $body .= "    $in->[$_] <= " . $lit->($in->[$_], $r->[0][$_]) . ";\n" for 0 .. $#$in;
+        $body .= $clk ? "    wait for 1 ns;\n    $clk <= '1';\n    wait for 1 ns;\n" : "    wait for 1 ns;\n";
+        for my $i (0 .. $#$out) {
+            my ($name, $v) = ($out->[$i], $r->[1][$i]);
+            next if $v eq 'x';
+            $body .= "    assert $name = " . $lit->($name, $v) . " report \"row $n: $name differs from $v\" severity error;\n";
+        }
+        $body .= "    $clk <= '0';\n    wait for 1 ns;\n" if $clk;
+    }
+    return <<"END";
+library IEEE;
+use IEEE.std_logic_1164.all;
+
+entity bench is
+end bench;
+
+architecture sim of bench is
+$sig
+begin
+  dut : entity work.$inst
+    port map (
+$map
+    );
+
+  process
+  begin
+$body    report "PASS";
+    wait;
+  end process;
+end sim;
+END
+}
+
+sub systemc_bench {
+    my ($inst, $ports, $in, $out, $rows) = @_;
+    my %p = map { $_->{name} => $_ } @$ports;
+    my ($clk) = map { $_->{name} } grep { $_->{kind} eq 'clock' } @$ports;
+    my ($signals, $binds) = ('', '');
+    for my $q (@$ports) {
+        my (undef, $vt) = sc_type($q);
+        $signals .= "  sc_core::sc_signal< $vt > $q->{name};\n";
+        $binds .= "  dut.$q->{name}($q->{name});\n";
+    }
+    my $body = '';
+    my $n = 0;
+    for my $r (@$rows) {
+        $n++;
+        $body .= "  $in->[$_].write( 0x$r->[0][$_]ULL );\n" for 0 .. $#$in;
+        $body .= $clk ? "  sc_core::sc_start( 1, sc_core::SC_NS );\n  $clk.write( true );\n  sc_core::sc_start( 1, sc_core::SC_NS );\n"
+                      : "  sc_core::sc_start( 1, sc_core::SC_NS );\n";
+        for my $i (0 .. $#$out) {
+            my ($name, $v) = ($out->[$i], $r->[1][$i]);
+            next if $v eq 'x';
+            $body .= "  check( $n, \"$name\", static_cast<unsigned long long>( $name.read() ), 0x${v}ULL );\n";
+        }
+        $body .= "  $clk.write( false );\n  sc_core::sc_start( 1, sc_core::SC_NS );\n" if $clk;
+    }
+    return <<"END";
+#include <systemc>
+#include <iostream>
+#include "$inst.h"
+
+static int errors = 0;
+
+static void check( int row, const char *name, unsigned long long got, unsigned long long want )
+{
+  if ( got != want ) {
+    std::cout << "FAIL row " << row << ": " << name << " = " << std::hex << got << ", expected " << want << std::dec << std::endl;
+    ++errors;
+  }
+}
+
+int sc_main( int, char *[] )
+{
+$signals  $NS\::$inst dut( "dut" );
+$binds$body  if ( errors == 0 ) {
+    std::cout << "PASS" << std::endl;
+  }
+  return errors == 0 ? 0 : 1;
+}
+END
+}
+
+sub check_behaviour {
+    my $vdir = File::Spec->catdir(dirname(File::Spec->rel2abs(__FILE__)), 'vectors');
+    for my $m (models()) {
+        my $vec = "$vdir/$m->{name}.vec";
+        if (!-e $vec) { failure("$m->{name}: no test vectors"); next; }
+        my ($b, $e) = model_block($m->{text}, 'rt');
+        my @values = map { $_->[1][0] } parameters($m->{text}, $b, $e);
+        my $inst = instance_name($m, \@values);
+        my $dir = "$WORK/$inst";
+        make_path($dir);
+        my ($ports, $in, $out, $rows);
+        my %text;
+        eval {
+            ($in, $out, $rows) = read_vectors($vec);
+            $ports = [port_info($m, 'rt', \@values)];
+            $text{$_} = instance_text($m, 'rt', $_, $inst, \@values) for @LANGS;
+            1;
+        } or do { failure("$m->{name}: $@"); next; };
+        my %known = map { $_->{name} => $_ } @$ports;
+        my $columns_ok = 1;
+        for my $c ([$in, 'in'], [$out, 'out']) {
+            for my $name (@{$c->[0]}) {
+                next if $known{$name} && $known{$name}{dir} eq $c->[1];
+                failure("$m->{name}: vector column $name is no $c->[1] port");
+                $columns_ok = 0;
+            }
+        }
+        next unless $columns_ok;
+        my $what = "$m->{name} (@values)";
+        write_file("$dir/$inst.v", $text{Verilog});
+        write_file("$dir/bench.v", verilog_bench($inst, $ports, $in, $out, $rows));
+        my $ok;
+        my $log = '';
+        if (run_tool("$what iverilog bench", 'iverilog', '-g2005', '-o', "$dir/bench.vvp", "$dir/bench.v", "$dir/$inst.v")) {
+            $log = tool(\$ok, 'vvp', '-n', "$dir/bench.vvp");
+            $ok && $log =~ /^PASS$/m && $log !~ /FAIL/ ? note("$what: Verilog behaviour") : failure("$what Verilog behaviour:\n$log");
+        }
+        write_file("$dir/$inst.vhd", $text{vhdl});
+        write_file("$dir/bench.vhd", vhdl_bench($inst, $ports, $in, $out, $rows));
+        my @g = ('--std=08', "--workdir=$dir");
+        if (run_tool("$what ghdl bench", 'ghdl', '-a', @g, "$dir/$inst.vhd", "$dir/bench.vhd")
+            && run_tool("$what ghdl elaborate bench", 'sh', '-c', 'cd "$1" && shift && exec ghdl -e "$@"', 'sh', $dir, @g, 'bench')) {
+            $log = tool(\$ok, 'sh', '-c', 'cd "$1" && shift && exec ghdl -r "$@"', 'sh', $dir, @g, 'bench', '--assert-level=error');
+            $ok && $log =~ /PASS/ ? note("$what: VHDL behaviour") : failure("$what VHDL behaviour:\n$log");
+        }
+        write_file("$dir/$inst.h", $text{'SystemC Header'});
+        write_file("$dir/$inst.cpp", $text{'SystemC Program'});
+        write_file("$dir/bench.cpp", systemc_bench($inst, $ports, $in, $out, $rows));
+        if (run_tool("$what g++ bench", 'g++', '-std=c++17', "-I$dir", '-o', "$dir/bench", "$dir/bench.cpp", "$dir/$inst.cpp", '-lsystemc')) {
+            $log = tool(\$ok, "$dir/bench");
+            $ok && $log =~ /^PASS$/m ? note("$what: SystemC behaviour") : failure("$what SystemC behaviour:\n$log");
+        }
+    }
+}
+
 my %checks = (tags => \&check_tags, sources => \&check_sources, texts => \&check_texts,
               args => \&check_args, estimates => \&check_estimates, verilog => \&check_verilog,
-              vhdl => \&check_vhdl, systemc => \&check_systemc);
+              vhdl => \&check_vhdl, systemc => \&check_systemc, behaviour => \&check_behaviour);
 die "unknown check $CHECK\n" unless $checks{$CHECK};
 eval { $checks{$CHECK}->(); 1 } or failure("check $CHECK stopped: $@");
 print $failures ? "$CHECK: $failures failure(s)\n" : "$CHECK: all passed\n";
