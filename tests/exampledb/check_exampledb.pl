@@ -511,6 +511,30 @@ sub check_args {
             }
             note("$m->{name} $what: " . scalar(@cases) . " bad argument vectors refused") unless $bad;
         }
+        # Estimation scripts: selector, parameter values, data file.
+        write_file("$WORK/good.dat", '<data name="32"> 100 </data>');
+        write_file("$WORK/empty.dat", '<data name="16"> 100 </data>');
+        for my $kind (map { $_->[0] } @EST) {
+            my ($mb, $me) = est_block($t, $b, $e, 'method', $kind) or do { failure("$m->{name} $kind: no method"); next };
+            my $src = cdata($t, $mb, $me);
+            my @bw16 = map { $_->[0] eq 'bit_width' ? '16' : $_->[1][0] } @params;
+            my @cases = (
+                ['no arguments', []],
+                ['no data file', ['max', @bw16]],
+                ['selector avg', ['avg', @bw16, "$WORK/good.dat"]],
+                ['a missing data file', ['max', @bw16, "$WORK/none.dat"]],
+                ['data without a 32-bit entry', ['typ', @bw16, "$WORK/empty.dat"]],
+                ["bit_width '16;id'", ['min', map({ $_ eq '16' ? '16;id' : $_ } @bw16), "$WORK/good.dat"]],
+            );
+            my $bad = 0;
+            for my $case (@cases) {
+                my ($status, $out, $err) = run_script($src, @{$case->[1]});
+                next unless library_ok($status) || $err eq '';
+                failure("$m->{name} $kind estimate with $case->[0]: status $status, stderr '$err'");
+                $bad++;
+            }
+            note("$m->{name} $kind estimate: " . scalar(@cases) . " bad argument vectors refused") unless $bad;
+        }
     }
 }
 

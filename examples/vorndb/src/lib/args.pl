@@ -25,7 +25,6 @@ sub fail { print STDERR "$MODEL ($ROLE): $_[0]\n"; exit 255; }
         if (@arg == $np + 2) {
             $NS = shift @arg;
             fail('malformed namespace') unless $NS =~ /\A[A-Za-z_][A-Za-z0-9_]*\z/;
-            fail('the namespace clashes with the instance name') if @arg && $NS eq $arg[0];
         } elsif (@arg != $np + 1) {
             fail("usage: " . ($main::NS_REQUIRED ? 'namespace' : '[namespace]') . " instance $plist");
         }
