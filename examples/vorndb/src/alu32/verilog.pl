@@ -6,6 +6,7 @@ our @PARAMS = qw(bit_width);
 our $NS_REQUIRED = 0;
 our $HDL = 'verilog';
 our @LOCAL_NAMES = qw(a b op y zero neg carry ovf r c v sum dif sh compute);
+#@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
 my $m = $w - 1;

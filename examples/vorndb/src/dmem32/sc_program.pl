@@ -6,6 +6,7 @@ our @PARAMS = qw(bit_width);
 our $NS_REQUIRED = 1;
 our $HDL = 'c++';
 our @LOCAL_NAMES = qw(clk rst addr din req rw mode ext cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q rw_q ext_q mode_q addr_q data_q wdata_q busy_s misaligned update drive_cancel);
+#@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
 my $a = ($w == 32 ? 2 : 1) - 1;    # address bits below a whole word

@@ -1,8 +1,9 @@
 # --- argument handling shared by every script of this database ---
-# The caller sets $MODEL, $ROLE, @PARAMS (declared order) and, for instance
-# scripts, $NS_REQUIRED, $HDL (vhdl, verilog or c++) and @LOCAL_NAMES (the
-# model's port and internal names, which the instance name must not hide).  Every argument is data:
-# it is matched against a fixed pattern and never evaluated or handed to a shell.
+# The caller sets $MODEL, $ROLE and @PARAMS (declared order); instance scripts
+# also set $NS_REQUIRED, $HDL (vhdl, verilog or c++) and @LOCAL_NAMES (the
+# model's port and internal names, which the instance name must not hide) and
+# include names.pl first.  Every argument is data: it is matched against a
+# fixed pattern and never evaluated or handed to a shell.
 # A bad argument ends the script with status 255, which the library reports as
 # a failed script run (other non-zero statuses would pass for success there).
 our ($NS, $INST, $SEL, $DATA, %P);
@@ -30,33 +31,10 @@ sub fail { print STDERR "$MODEL ($ROLE): $_[0]\n"; exit 255; }
         }
         fail('missing namespace') if $main::NS_REQUIRED && !defined $NS;
         $INST = shift @arg;
-        my %id_re = (
-            vhdl    => qr/\A[A-Za-z](?:_?[A-Za-z0-9])*\z/,
-            verilog => qr/\A[A-Za-z_][A-Za-z0-9_]*\z/,
-            'c++'   => qr/\A[A-Za-z_][A-Za-z0-9_]*\z/,
-        );
-        my %keywords = (
-            vhdl => [qw(abs access after alias all and architecture array assert attribute begin
-                block body buffer bus case component configuration constant disconnect downto else
-                elsif end entity exit file for function generate generic group guarded if impure in
-                inertial inout is label library linkage literal loop map mod nand new next nor not
-                null of on open or others out package port postponed procedure process pure range
-                record register reject rem report return rol ror select severity shared signal sla
-                sll sra srl subtype then to transport type unaffected units until use variable wait
-                when while with xnor xor)],
-            verilog => [qw(always and assign begin buf case casex casez default defparam else end
-                endcase endfunction endmodule endtask for force forever function if initial inout
-                input integer module nand negedge nor not or output parameter posedge reg repeat
-                signed task time tri while wire xnor xor)],
-            'c++' => [qw(auto bool break case char class const continue default delete do double
-                else enum extern float for goto if int long namespace new operator private protected
-                public register return short signed sizeof static struct switch template this
-                typedef union unsigned using virtual void volatile while sc_core sc_dt std)],
-        );
         my $hdl = $main::HDL;
-        fail('malformed instance name') unless $INST =~ $id_re{$hdl};
+        fail('malformed instance name') unless $INST =~ $main::ID_RE{$hdl};
         fail('the instance name is a reserved word')
-            if grep { lc($_) eq lc($INST) } @{$keywords{$hdl}};
+            if grep { lc($_) eq lc($INST) } @{$main::KEYWORDS{$hdl}};
         fail('the instance name clashes with a name inside the model')
             if grep { lc($_) eq lc($INST) } @main::LOCAL_NAMES;
     } else {

@@ -6,6 +6,7 @@ our @PARAMS = qw(bit_width);
 our $NS_REQUIRED = 1;
 our $HDL = 'c++';
 our @LOCAL_NAMES = qw(clk rst din we flags fwe dout sr_q update);
+#@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
 my $guard = '__' . uc($NS) . '_' . uc($INST) . '_H__';

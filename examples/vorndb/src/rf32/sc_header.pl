@@ -6,6 +6,7 @@ our @PARAMS = qw(bit_width num_regs);
 our $NS_REQUIRED = 1;
 our $HDL = 'c++';
 our @LOCAL_NAMES = qw(clk rst ra1 ra2 wa wd we rd1 rd2 regs reg_array written update read_ports);
+#@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
 my $n = $P{num_regs};
