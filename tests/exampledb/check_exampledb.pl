@@ -97,11 +97,11 @@ sub cdata_hazards {
     push @why, 'a comment opening' if index($body, '<!--') >= 0;
     push @why, 'a CDATA opening' if index($body, '<![') >= 0;
     while ($body =~ /<([^<>]*)>/g) {
-        my $inner = trim($1);
-        my $end = $inner =~ s{\A/}{} ? 1 : 0;
-        $inner = trim($inner);
+        my $tag = $1;
+        my $inner = trim($tag);
+        $inner = trim($inner) if $inner =~ s{\A/}{};
         my $first = (split(/ /, $inner, 2))[0] // '';
-        push @why, "<$1>" if $plain->{$inner} || $attr->{$first} || $attr->{$inner};
+        push @why, "<$tag>" if $plain->{$inner} || $attr->{$first} || $attr->{$inner};
     }
     return @why;
 }
