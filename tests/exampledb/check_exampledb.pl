@@ -519,49 +519,60 @@ sub check_vhdl {
     });
 }
 
+# All parameter combinations of one model go into one translation unit (the
+# SystemC headers dominate the compile time); each instance's program file is
+# included there as the generated model's build would compile it.
 sub check_systemc {
+    my (%units, @order);
     each_instance(['SystemC Header', 'SystemC Program'], sub {
         my ($m, $inst, $text, $ports, $what) = @_;
-        my $dir = "$WORK/sc-$inst";
+        push @order, $m->{name} unless $units{$m->{name}};
+        push @{$units{$m->{name}}}, { inst => $inst, text => $text, ports => $ports, what => $what };
+    });
+    for my $name (@order) {
+        my $dir = "$WORK/sc-$name";
         make_path($dir);
-        write_file("$dir/$inst.h", $text->{'SystemC Header'});
-        write_file("$dir/$inst.cpp", $text->{'SystemC Program'});
         # Each port must have exactly the type the SystemC writer declares for it
-        # (so that its signals bind), and the module must elaborate and run.
-        my ($asserts, $signals, $binds, $clock) = ('', '', '', '');
-        for my $p (@$ports) {
-            my ($port_type, $value_type) = sc_type($p);
-            $asserts .= "static_assert(std::is_same<decltype($NS\::$inst\::$p->{name}), $port_type>::value,"
-                      . " \"port $p->{name}\");\n";
-            $signals .= "  sc_core::sc_signal< $value_type > s_$p->{name};\n";
-            $binds .= "  u.$p->{name}(s_$p->{name});\n";
-            $clock = $p->{name} if $p->{kind} eq 'clock';
-            $clock ||= '';
+        # (so that its signals bind), and every module must elaborate and run.
+        my ($includes, $asserts, $decls, $steps, $resets) = ('', '', '', '', '');
+        for my $u (@{$units{$name}}) {
+            my $inst = $u->{inst};
+            write_file("$dir/$inst.h", $u->{text}{'SystemC Header'});
+            write_file("$dir/$inst.cpp", $u->{text}{'SystemC Program'});
+            $includes .= "#include \"$inst.cpp\"\n";
+            $decls .= "  $NS\::$inst u_$inst(\"u_$inst\");\n";
+            for my $p (@{$u->{ports}}) {
+                my ($port_type, $value_type) = sc_type($p);
+                my $sig = "s_${inst}_$p->{name}";
+                $asserts .= "static_assert(std::is_same<decltype($NS\::$inst\::$p->{name}), $port_type>::value,"
+                          . " \"$inst port $p->{name}\");\n";
+                $decls .= "  sc_core::sc_signal< $value_type > $sig;\n  u_$inst.$p->{name}($sig);\n";
+                $steps .= "    $sig.write(!$sig.read());\n" if $p->{kind} eq 'clock';
+                $resets .= "  $sig.write(RESET);\n" if $p->{kind} eq 'reset';
+            }
         }
-        my $resets = join('', map { "  s_$_->{name}.write(true);\n" } grep { $_->{kind} eq 'reset' } @$ports);
-        my $unresets = $resets =~ s/true/false/gr;
-        my $tick = $clock ? "s_$clock.write(!s_$clock.read());" : '';
+        my $release = $resets =~ s/RESET/false/gr;
+        $resets =~ s/RESET/true/g;
         write_file("$dir/main.cpp", <<"END");
 #include <systemc>
 #include <type_traits>
-#include "$inst.h"
+$includes
 $asserts
 int sc_main(int, char *[])
 {
-$signals  $NS\::$inst u("u");
-$binds$resets  sc_core::sc_start(1, sc_core::SC_NS);
-$unresets  for (int i = 0; i < 8; ++i) {
-    $tick
-    sc_core::sc_start(1, sc_core::SC_NS);
+$decls$resets  sc_core::sc_start(1, sc_core::SC_NS);
+$release  for (int i = 0; i < 8; ++i) {
+$steps    sc_core::sc_start(1, sc_core::SC_NS);
   }
   return 0;
 }
 END
+        my @what = map { $_->{what} } @{$units{$name}};
         my @cxx = ('g++', '-std=c++17', '-Wall', '-Wextra', '-Werror', "-I$dir");
-        my $ok = run_tool("$what g++", @cxx, '-o', "$dir/sim", "$dir/main.cpp", "$dir/$inst.cpp", '-lsystemc')
-              && run_tool("$what simulation", "$dir/sim");
-        note("$what: SystemC compiles, elaborates and runs; ports match") if $ok;
-    });
+        my $ok = run_tool("$name g++", @cxx, '-o', "$dir/sim", "$dir/main.cpp", '-lsystemc')
+              && run_tool("$name simulation", "$dir/sim");
+        note("$_: SystemC compiles, elaborates and runs; ports match") for $ok ? @what : ();
+    }
 }
 
 # ---------------------------------------------------------------- behaviour
