@@ -47,6 +47,8 @@ public:
 
     int size() const { return chain_.size(); }
     Iterator begin() const { return Iterator(chain_.head()); }
+    // The tail node; at end when the list is empty.
+    Iterator last() const { return Iterator(chain_.tail()); }
 
     // The first node from the head whose element equals the argument; at end when none.
     Iterator find(const T &element) const {

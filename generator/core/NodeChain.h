@@ -14,6 +14,7 @@ public:
     ~NodeChain() { destroyAll(); }
 
     Node *head() const { return head_; }
+    Node *tail() const { return tail_; }
     int size() const { return count_; }
     bool owns(const Node *node) const { return node && node->owner == this; }
 

@@ -7,6 +7,7 @@
 #include "generator/datapath/ProcessorFSMComponent.h"
 #include "generator/datapath/RegisterComponent.h"
 #include "generator/datapath/SelectorComponent.h"
+#include "generator/datapath/TopLevelComponent.h"
 
 #include <memory>
 #include <new>
@@ -61,6 +62,7 @@ void ComponentFactory::deleteAll() {
     selectorComponents_.clear();
     nameUses_.clear();
     processorFSM_ = nullptr;
+    topLevel_ = nullptr;
 }
 
 String ComponentFactory::uniquifyName(const String &base) {
@@ -110,6 +112,18 @@ template <class T, class Make> T *ComponentFactory::oneOfAKind(T *&slot, Make ma
 ProcessorFSMComponent *ComponentFactory::getProcessorFSMComponent() {
     return oneOfAKind(processorFSM_,
                       [] { return new (std::nothrow) ProcessorFSMComponent("plg_proc_fsm"); });
+}
+
+TopLevelComponent *ComponentFactory::getTopLevelComponent(
+    const String &name, const List<PortInfo> &externalPorts, const Map<int, String> *parameters,
+    const StageInfoTable *stages, const ResourceMap *resources,
+    const ExternalConnectionMap *connectTo, const InstrMap *instructions,
+    const InterruptBehaviorMap *interruptBehaviours, const InterruptMap *interrupts) {
+    return oneOfAKind(topLevel_, [&] {
+        return new (std::nothrow)
+            TopLevelComponent(name, externalPorts, parameters, stages, resources, connectTo,
+                              instructions, interruptBehaviours, interrupts);
+    });
 }
 
 RegisterComponent *ComponentFactory::getRegisterComponent(const Type &dataType) {

@@ -3,6 +3,7 @@
 #ifndef PLG_COMPONENTFACTORY_H
 #define PLG_COMPONENTFACTORY_H
 
+#include "generator/core/DescriptionTables.h"
 #include "generator/core/KeyHash.h"
 #include "generator/core/List.h"
 #include "generator/core/Map.h"
@@ -17,6 +18,7 @@ namespace Plg {
 class RegisterComponent;
 class SelectorComponent;
 class ProcessorFSMComponent;
+class TopLevelComponent;
 
 // The key of a database component: model, design level and parameter string.
 struct VornComponentKey {
@@ -35,6 +37,16 @@ public:
     static ComponentFactory *instance();
     static void destroyInstance();
 
+    // The one top level, made on the first call from the processor ports and the description
+    // tables (not owned); later calls return it and ignore their arguments.
+    TopLevelComponent *getTopLevelComponent(const String &name, const List<PortInfo> &externalPorts,
+                                            const Map<int, String> *parameters,
+                                            const StageInfoTable *stages,
+                                            const ResourceMap *resources,
+                                            const ExternalConnectionMap *connectTo,
+                                            const InstrMap *instructions,
+                                            const InterruptBehaviorMap *interruptBehaviours,
+                                            const InterruptMap *interrupts);
     // The one processor state machine, "plg_proc_fsm".
     ProcessorFSMComponent *getProcessorFSMComponent();
     // Shared per data type (kind and range): plg_register_wW.
@@ -74,6 +86,7 @@ private:
     Map<Pair<Type, int>, SelectorComponent *> selectorComponents_;
     Map<String, Pair<int, Component *>> nameUses_;
     ProcessorFSMComponent *processorFSM_ = nullptr;
+    TopLevelComponent *topLevel_ = nullptr;
 };
 
 } // namespace Plg

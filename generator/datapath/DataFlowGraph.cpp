@@ -1,0 +1,74 @@
+#include "generator/datapath/DataFlowGraph.h"
+
+#include "generator/core/RunTimeError.h"
+#include "generator/datapath/DFGObjectFactory.h"
+
+namespace Plg {
+
+namespace {
+const char *const kUnit = "Plg_DataFlowGraph";
+
+template <class K> void mark(Map<K, int> &index, const K &key) {
+    if (!index.insert(key, 0))
+        throw MemoryError();
+}
+template <class T> void append(List<T> &list, const T &element) {
+    if (!list.pushBack(element))
+        throw MemoryError();
+}
+} // namespace
+
+void DataFlowGraph::addEdge(DFGEdge *edge) {
+    if (!edgeIndex_.find(edge).atEnd())
+        return;
+    append(edges_, edge);
+    if (!edgeIndex_.insert(edge, edges_.last()))
+        throw MemoryError();
+}
+
+void DataFlowGraph::removeEdge(DFGEdge *edge) {
+    auto indexed = edgeIndex_.find(edge);
+    if (indexed.atEnd())
+        return;
+    edges_.remove(*indexed.value());
+    edgeIndex_.erase(indexed);
+    DFGObjectFactory::instance().deleteEdge(edge);
+}
+
+void DataFlowGraph::queueResource(DFGResource *resource) {
+    if (!pending_.find(resource).atEnd() || !joined_.find(resource).atEnd())
+        return;
+    mark(pending_, resource);
+    append(pendingResources_, resource);
+}
+
+void DataFlowGraph::addResource(DFGResource *resource) {
+    if (!joined_.find(resource).atEnd())
+        return;
+    mark(joined_, resource);
+    append(resources_, resource);
+}
+
+void DataFlowGraph::joinPendingResources() {
+    for (auto it = pendingResources_.begin(); !it.atEnd(); it.next())
+        addResource(*it.get());
+    pendingResources_.clear();
+    pending_.clear();
+}
+
+// The build and the passes belong to the graph construction and rewriting work that follows;
+// until they exist, reaching them is an internal error rather than a silent empty model.
+void DataFlowGraph::build(const Map<int, String> &, const StageInfoTable &, const ResourceMap &,
+                          const InstrMap &, const InterruptBehaviorMap &, const InterruptMap &) {
+    throw InternalError(kUnit, 1);
+}
+void DataFlowGraph::mergeDuplicateEdges() { throw InternalError(kUnit, 2); }
+void DataFlowGraph::checkPreDecodeBehaviour(int, const InstrMap &) {
+    throw InternalError(kUnit, 3);
+}
+void DataFlowGraph::insertInputSelectors() { throw InternalError(kUnit, 4); }
+void DataFlowGraph::insertPipelineRegisters() { throw InternalError(kUnit, 5); }
+void DataFlowGraph::mergeInterruptEdges() { throw InternalError(kUnit, 6); }
+void DataFlowGraph::emitHdl(TopLevelComponent &) { throw InternalError(kUnit, 7); }
+
+} // namespace Plg

@@ -1,0 +1,68 @@
+// The data-flow graph of the processor: resources joined by edges, built from the
+// description, rewritten by the passes and emitted into the top level.
+#ifndef PLG_DATAFLOWGRAPH_H
+#define PLG_DATAFLOWGRAPH_H
+
+#include "generator/core/DescriptionTables.h"
+#include "generator/core/List.h"
+#include "generator/core/Map.h"
+#include "generator/core/String.h"
+
+namespace Plg {
+
+class DFGControllerResource;
+class DFGEdge;
+class DFGResource;
+class DFGVORNResource;
+class TopLevelComponent;
+
+// Lives on the stack of the top level's generate; the resources and edges it lists belong
+// to DFGObjectFactory.
+class DataFlowGraph {
+public:
+    DataFlowGraph() = default;
+    DataFlowGraph(const DataFlowGraph &) = delete;
+    DataFlowGraph &operator=(const DataFlowGraph &) = delete;
+
+    void build(const Map<int, String> &parameters, const StageInfoTable &stages,
+               const ResourceMap &resources, const InstrMap &instructions,
+               const InterruptBehaviorMap &interruptBehaviours, const InterruptMap &interrupts);
+    void mergeDuplicateEdges();
+    void checkPreDecodeBehaviour(int decodeStage, const InstrMap &instructions);
+    void insertInputSelectors();
+    void insertPipelineRegisters();
+    void mergeInterruptEdges();
+    void emitHdl(TopLevelComponent &top);
+
+    // Appends the edge unless it is already there.
+    void addEdge(DFGEdge *edge);
+    // Unlinks the edge and deletes it through the factory; nothing when it is not here.
+    void removeEdge(DFGEdge *edge);
+    // Appends to the pending list unless already pending or joined.
+    void queueResource(DFGResource *resource);
+    // Appends the resource unless it is already joined.
+    void addResource(DFGResource *resource);
+    // Joins the pending resources to the resource list, in their order.
+    void joinPendingResources();
+
+    const List<DFGResource *> &resources() const { return resources_; }
+    const List<DFGEdge *> &edges() const { return edges_; }
+    const List<DFGResource *> &pendingResources() const { return pendingResources_; }
+    DFGControllerResource *controller() const { return controller_; }
+
+private:
+    List<DFGResource *> resources_;
+    List<DFGEdge *> edges_;
+    List<DFGResource *> pendingResources_;
+    Map<String, DFGVORNResource *> vornResources_;
+    DFGControllerResource *controller_ = nullptr;
+    // Indexes beside the ordered lists, so membership tests do not walk them.
+    Map<DFGResource *, int> joined_;
+    Map<DFGResource *, int> pending_;
+    // Edge -> its node in the ordered list, so removal does not search the list.
+    Map<DFGEdge *, List<DFGEdge *>::Iterator> edgeIndex_;
+};
+
+} // namespace Plg
+
+#endif
