@@ -1,0 +1,1 @@
+#include "generator/controller/ControllerComponent.h"
