@@ -259,6 +259,11 @@ private:
                          int noTableLine, int noBindingLine, ControlInputSource &source,
                          String &resourceName) const;
 
+    // Records a control port (or output) for its key; the first one of a key stays the
+    // key's port in the index.
+    void registerControlPort(HDLPort *port, const ResrcPortPair &key);
+    void registerControlOutput(HDLOutPort *output, const ResrcPortPair &key);
+
     // The output of a request: CTRLOUT_<instance>_<port>, no duplicate check on the key.
     void makeRequestOutput(const ResrcPortPair &key, const Type &type);
     void appendRequesters(const SelectInstructions &instructions, int useStage, int errorLine,
@@ -273,6 +278,7 @@ private:
 
     // generate's sections.
     void emitFetchEnable();
+    void emitPipelineControl();
     void emitInterruptFallback();
     void appendStatement(HDLStatement *statement);
     void generateSubComponents();
@@ -313,6 +319,9 @@ private:
     List<HDLSignal *> intrPropagationCondSignals_;
     List<List<HDLSignal *>> stallSources_;
     HDLSignal *fetchEnbSignal_ = nullptr;
+
+    // Resource name -> its ports by name (the first of each name), made on first use.
+    mutable Map<String, Map<String, const PortInfo *>> resourcePortIndex_;
 
     // Every generated port, signal and constant name, upper-cased.
     Set<String> usedNames_;
