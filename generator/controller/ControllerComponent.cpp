@@ -1,0 +1,216 @@
+// The controller's frame: construction in port order, the per-stage lookups, the name checks
+// and the assembly of the body.
+#include "generator/controller/ControllerComponent.h"
+
+#include "generator/controller/ControllerNames.h"
+#include "generator/core/RunState.h"
+#include "generator/core/Utility.h"
+#include "generator/datapath/GenerationError.h"
+#include "generator/datapath/HDLElementFactory.h"
+
+#include <string>
+
+namespace Plg {
+
+std::size_t hashValue(const ControlInputSource &source) {
+    std::size_t seed = hashValue(source.resource);
+    seed = hashCombine(seed, hashValue(source.port));
+    seed = hashCombine(seed, hashValue(source.sourceStage));
+    return hashCombine(seed, hashValue(source.useStage));
+}
+
+ControllerComponent::ControllerComponent(const String &name, const ParameterTable *parameters,
+                                         const StageInfoTable *stages,
+                                         const ResourceMap *resources,
+                                         const InstrMap *instructions,
+                                         std::unique_ptr<ConditionBindings> bindings,
+                                         const InterruptBehaviorMap *interruptBehaviors,
+                                         const InterruptMap *interrupts)
+    : AutoGenComponent(name), parameters_(parameters), stages_(stages), resources_(resources),
+      instructions_(instructions), bindings_(std::move(bindings)),
+      interruptBehaviors_(interruptBehaviors), interrupts_(interrupts) {
+    construct();
+}
+
+ControllerComponent::~ControllerComponent() = default;
+
+void ControllerComponent::construct() {
+    clkPort_ = newInPort("CLK", Type(), PORT_CLOCK);
+    rstPort_ = newInPort("RST", Type(), PORT_RESET);
+
+    // Interrupt request inputs, interrupt code constants and mask-register inputs come
+    // here, before the data ports, once interrupt detection is built.
+
+    makeConditionInputs();
+    makeMultiCycleSignals();
+    makePcInput();
+    makeSavedPcOutput();
+    makeDSOffsetOutput();
+    makeIrInput();
+    collectInstrControlValues();
+    collectXcptControlValues();
+    makeControlOutputs();
+
+    const int n = stageCount();
+    for (int i = 0; i < n; ++i)
+        if (!stallSources_.pushBack(List<HDLSignal *>()))
+            throw MemoryError();
+}
+
+int ControllerComponent::stageCount() {
+    if (stageCount_ < 0)
+        stageCount_ = stages_ ? stages_->count() : 0;
+    return stageCount_;
+}
+
+const String &ControllerComponent::stageName(int i) const {
+    const StageInfo *stage = stages_ ? stages_->get(i) : nullptr;
+    if (!stage)
+        throw InternalError("Plg_ControllerComponent", 10285);
+    return stage->name;
+}
+
+int ControllerComponent::decodeStageIndex() {
+    if (decodeStageIndex_ < 0) {
+        const int n = stageCount();
+        for (int i = 1; i <= n; ++i)
+            if (stages_->get(i)->attributes.has(STAGE_DECODE)) {
+                decodeStageIndex_ = i;
+                break;
+            }
+        if (decodeStageIndex_ < 0)
+            throw InternalError("Plg_ControllerComponent", 10364);
+    }
+    return decodeStageIndex_;
+}
+
+bool ControllerComponent::useInterrupt() const {
+    auto it = parameters_->find(PARAM_USE_INTERRUPT);
+    if (it.atEnd())
+        throw InternalError("Plg_ControllerComponent", 10322);
+    return *it.value() == String("yes");
+}
+
+int ControllerComponent::numDelayedSlots() const {
+    auto it = parameters_->find(PARAM_NUM_DELAYED_SLOTS);
+    if (it.atEnd())
+        throw InternalError("Plg_ControllerComponent", 10303);
+    return toInt(*it.value());
+}
+
+// Names ---------------------------------------------------------------------------------
+
+void ControllerComponent::claimName(const String &name) {
+    String key = name;
+    toUpperCase(key);
+    if (!usedNames_.find(key).atEnd())
+        throw GenerationError(std::string("the controller's generated name `") + name.c_str() +
+                              "' coincides with another of its names (names that differ only "
+                              "in case count as equal).");
+    if (!usedNames_.insert(key))
+        throw MemoryError();
+}
+
+HDLInPort *ControllerComponent::newInPort(String name, const Type &type, int kind) {
+    toUpperCase(name);
+    claimName(name);
+    HDLInPort *port = HDLNamedObjectFactory::instance()->createInPort(name, type, kind);
+    addPort(port);
+    return port;
+}
+
+HDLOutPort *ControllerComponent::newOutPort(String name, const Type &type, int kind) {
+    toUpperCase(name);
+    claimName(name);
+    HDLOutPort *port = HDLNamedObjectFactory::instance()->createOutPort(name, type, kind);
+    addPort(port);
+    return port;
+}
+
+HDLSignal *ControllerComponent::newSignal(const String &name, const Type &type) {
+    claimName(name);
+    HDLSignal *signal = HDLNamedObjectFactory::instance()->createSignal(name, type);
+    addSignal(signal);
+    return signal;
+}
+
+// generate ------------------------------------------------------------------------------
+
+void ControllerComponent::appendStatement(HDLStatement *statement) {
+    if (!statements_.pushBack(statement))
+        throw MemoryError();
+}
+
+void ControllerComponent::generate() {
+    if (useInterrupt()) {
+        // The processor state machine instance and its signals (it drives fetch_enb).
+    } else {
+        emitFetchEnable();
+    }
+
+    emitPipelineControl();
+
+    if (useInterrupt()) {
+        // Reset, non-maskable, external and internal interrupt detection, then the
+        // interrupt request and interrupt pipeline logic.
+    } else {
+        emitInterruptFallback();
+    }
+
+    // Advance-stage logic, branch and multi-cycle detection with the assignment conditions,
+    // instruction decode, resource conflict detection, stall detection, decoder outputs and
+    // resource control follow here, in this order.
+
+    setBody(HDLElementFactory::instance()->createStatementList(statements_));
+    generateSubComponents();
+}
+
+void ControllerComponent::emitFetchEnable() {
+    HDLElementFactory *elements = HDLElementFactory::instance();
+    appendStatement(elements->createCommentLine("fetch enable signal", 0));
+    fetchEnbSignal_ = newSignal("fetch_enb", Type());
+    appendStatement(elements->createAssignment(
+        fetchEnbSignal_, elements->createLiteral(bitOneLiteral())));
+    appendStatement(elements->createEmptyLine());
+}
+
+void ControllerComponent::emitPipelineControl() {
+    // The pipeline constants and the pipeline control logic belong here. Until they exist,
+    // only the per-stage interrupt request signals that the following sections assign are
+    // made.
+    if (intrReqSignals_.size() != 0)
+        return;
+    const int n = stageCount();
+    for (int i = 1; i <= n; ++i)
+        if (!intrReqSignals_.pushBack(newSignal(prefixed("intr_req_", stageName(i)), Type())))
+            throw MemoryError();
+}
+
+void ControllerComponent::emitInterruptFallback() {
+    HDLElementFactory *elements = HDLElementFactory::instance();
+    const int n = stageCount();
+    for (int i = 1; i <= n; ++i) {
+        appendStatement(elements->createAssignment(listAt(intrReqSignals_, i - 1),
+                                                   elements->createLiteral(bitZeroLiteral())));
+        HDLSignal *cond = newSignal(prefixed("intr_propagation_cond_tmp_", stageName(i)), Type());
+        if (!intrPropagationCondSignals_.pushBack(cond))
+            throw MemoryError();
+        appendStatement(
+            elements->createAssignment(cond, elements->createLiteral(bitOneLiteral())));
+    }
+}
+
+void ControllerComponent::generateSubComponents() {
+    // Distinct by object identity; a set of components walks in creation order.
+    Set<Component *> done;
+    for (auto it = instances().begin(); !it.atEnd(); it.next()) {
+        Component *component = it.get()->component;
+        if (!component || !done.find(component).atEnd())
+            continue;
+        if (!done.insert(component))
+            throw MemoryError();
+        component->generate();
+    }
+}
+
+} // namespace Plg

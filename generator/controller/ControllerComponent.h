@@ -1,0 +1,346 @@
+// The processor's pipeline controller, the generated module "plg_controller": its ports, the
+// control values it must drive and the assembly of its logic.
+#ifndef PLG_CONTROLLERCOMPONENT_H
+#define PLG_CONTROLLERCOMPONENT_H
+
+#include "generator/core/DescriptionTables.h"
+#include "generator/core/KeyHash.h"
+#include "generator/core/List.h"
+#include "generator/core/Map.h"
+#include "generator/core/Pair.h"
+#include "generator/core/ResrcPortPair.h"
+#include "generator/core/RunTimeError.h"
+#include "generator/core/Set.h"
+#include "generator/core/String.h"
+#include "generator/core/Type.h"
+#include "generator/datapath/Component.h"
+#include "generator/datapath/HDLElement.h"
+#include "generator/datapath/HDLNamedObject.h"
+
+#include <memory>
+
+namespace Plg {
+
+// Objects of the data-flow graph. The controller keeps plain pointers to them and reads them
+// only in ControllerDataPathLinks.cpp, so that its own logic builds and tests without the graph.
+class DFGResource;
+class DFGSelectorResource;
+class DFGRegisterResource;
+class DFGVarTableCollection;
+class DFGVarTable;
+struct DFGSource;
+
+class SelectorComponent;
+class RegisterComponent;
+
+// Where a condition bit comes from: the resource port that produces the condition variable,
+// the stage of its assignment (source stage) and the stage that uses it. Interrupt routines
+// use -1 for both stages.
+struct ControlInputSource {
+    DFGResource *resource = nullptr;
+    HDLPort *port = nullptr;
+    int sourceStage = 0;
+    int useStage = 0;
+    bool operator==(const ControlInputSource &o) const {
+        return resource == o.resource && port == o.port && sourceStage == o.sourceStage &&
+               useStage == o.useStage;
+    }
+};
+std::size_t hashValue(const ControlInputSource &source);
+
+// A condition variable's binding as the controller sees it: the resource, its name, the
+// output port and the stage of the assignment.
+struct ConditionBinding {
+    DFGResource *resource = nullptr;
+    String resourceName;
+    HDLPort *port = nullptr;
+    int stage = 0;
+};
+
+// The controller's read access to the data path's variable bindings (its own copies of the
+// per-instruction and per-routine tables).
+class ConditionBindings {
+public:
+    virtual ~ConditionBindings() = default;
+    // False when the data path made no tables for the instruction.
+    virtual bool hasInstruction(const String &instruction) const = 0;
+    // The binding of a variable as the instruction's stage `stage` sees it (stage table, then
+    // global table); false when there is none.
+    virtual bool findVariable(const String &instruction, const String &variable, int stage,
+                              ConditionBinding &out) const = 0;
+};
+
+// One condition of a selector input: the binding (resource, port, assignment stage) of the
+// condition variable; the same fields as the data path's DFGSource.
+struct SelectCondition {
+    DFGResource *resource = nullptr;
+    HDLPort *port = nullptr;
+    int stage = 0;
+    bool operator==(const SelectCondition &o) const {
+        return resource == o.resource && port == o.port && stage == o.stage;
+    }
+};
+// Instruction (or routine) name -> its conditions on one edge; empty: unconditional.
+using SelectInstructions = Map<String, List<SelectCondition>>;
+
+// A selector or register instance that the controller drives.
+struct SelectRequest {
+    DFGSelectorResource *resource = nullptr;
+    SelectorComponent *component = nullptr;
+    bool operator==(const SelectRequest &o) const {
+        return resource == o.resource && component == o.component;
+    }
+};
+struct RegisterRequest {
+    DFGRegisterResource *resource = nullptr;
+    RegisterComponent *component = nullptr;
+    int stage = 0; // the stage the data path gave the register, 1-based
+    bool operator==(const RegisterRequest &o) const {
+        return resource == o.resource && component == o.component && stage == o.stage;
+    }
+};
+
+// The handshake ports of a multi-cycle function, keyed by its start port.
+struct MultiCycleRecord {
+    String finPort;
+    bool finActive = true;
+    HDLInPort *finInput = nullptr;
+    String cancelPort;
+    bool cancelActive = true;
+    HDLOutPort *cancelOutput = nullptr;
+};
+
+// (instruction or routine name, condition input or null when unconditional).
+using ControlRequester = Pair<String, HDLInPort *>;
+using ControlValueMap = Map<String, List<ControlRequester>>;
+// (resource, port) -> stage -> value -> requesters.
+using InstrControlValueTable = Map<ResrcPortPair, Map<int, ControlValueMap>>;
+// (resource, port) -> value -> requesters.
+using XcptControlValueTable = Map<ResrcPortPair, ControlValueMap>;
+// (resource, start port) -> stage -> "1"/"0" -> condition input -> (instructions, signal).
+using MultiCycleStartTable =
+    Map<ResrcPortPair, Map<int, Map<String, Map<HDLInPort *, Pair<Set<String>, HDLSignal *>>>>>;
+
+class ControllerComponent : public AutoGenComponent {
+public:
+    using ParameterTable = Map<int, String>;
+
+    // The data path's constructor: copies the variable tables (ControllerDataPathLinks.cpp).
+    ControllerComponent(const String &name, const ParameterTable *parameters,
+                        const StageInfoTable *stages, const ResourceMap *resources,
+                        const InstrMap *instructions,
+                        const Map<String, DFGVarTableCollection> &instrVarTables,
+                        const InterruptBehaviorMap *interruptBehaviors,
+                        const Map<String, DFGVarTable> &xcptVarTables,
+                        const InterruptMap *interrupts);
+    // The same with the variable bindings behind an interface (null: no bindings).
+    ControllerComponent(const String &name, const ParameterTable *parameters,
+                        const StageInfoTable *stages, const ResourceMap *resources,
+                        const InstrMap *instructions, std::unique_ptr<ConditionBindings> bindings,
+                        const InterruptBehaviorMap *interruptBehaviors,
+                        const InterruptMap *interrupts);
+    ~ControllerComponent() override;
+
+    // Builds the body and generates each distinct sub-component once.
+    void generate() override;
+
+    // Per-stage lookups (stages 1..N). The values are computed once per controller.
+    int stageCount();
+    const String &stageName(int i) const;
+    int decodeStageIndex();
+    bool useInterrupt() const;
+    int numDelayedSlots() const;
+
+    // Resource lookups.
+    const String &pcResourceName();
+    const MultiCycleProtocol *functionProtocol(const String &resource,
+                                               const String &function) const;
+    const PortInfo *findResourcePort(const String &resource, const String &port) const;
+    void functionControlValues(const String &resource, const String &function,
+                               Map<String, String> &out) const;
+    int nopValue(const String &resource, const String &port, String &out) const;
+    void controlOutputType(const ResrcPortPair &key, Type &out) const;
+
+    // Condition inputs.
+    void addConditionInput(const String &variable, const String &instruction, int useStage);
+    HDLInPort *findConditionInput(const String &variable, const String &instruction,
+                                  int useStage) const;
+    void addControlOutput(const ResrcPortPair &key);
+
+    // Requests of the data path while it inserts selectors and pipeline registers. Each adds
+    // one CTRLOUT_ output at the end of the port list.
+    void requestMergeSelectControl(DFGSelectorResource *selector);
+    void requestRegisterEnableControl(DFGRegisterResource *reg);
+    // inputs: one instruction map per selector input, in input order.
+    void requestStageSelectControl(DFGSelectorResource *selector,
+                                   const List<Map<String, List<DFGSource>>> &inputs, int stage);
+    // stages: use stage -> edges of that stage; the k-th stage entry feeds selector input k.
+    void requestInstrSelectControl(DFGSelectorResource *selector,
+                                   const Map<int, List<Map<String, List<DFGSource>>>> &stages);
+    // inputs: one routine map per selector input, in input order.
+    void requestXcptSelectControl(DFGSelectorResource *selector,
+                                  const List<Map<String, List<DFGSource>>> &inputs);
+
+    // The same requests with the selector's or register's parts given apart from the graph
+    // object (which is only kept); the graph-typed requests above forward to these.
+    void requestMergeSelectControl(const String &name, const SelectRequest &selector);
+    void requestRegisterEnableControl(const String &name, const RegisterRequest &reg);
+    void requestStageSelectControl(const String &name, const SelectRequest &selector,
+                                   const List<SelectInstructions> &inputs, int stage);
+    void requestInstrSelectControl(const String &name, const SelectRequest &selector,
+                                   const Map<int, List<SelectInstructions>> &stages);
+    void requestXcptSelectControl(const String &name, const SelectRequest &selector,
+                                  const List<SelectInstructions> &inputs);
+
+    // What the data path and the writers read.
+    HDLInPort *clkPort() const { return clkPort_; }
+    HDLInPort *rstPort() const { return rstPort_; }
+    const Map<HDLInPort *, ControlInputSource> &controlInputs() const { return conditionInputs_; }
+    HDLOutPort *savedPcOutput() const { return savedPcOutput_; }
+    HDLOutPort *dsOffsetOutput() const { return dsOffsetOutput_; }
+    const Map<HDLInPort *, ResrcPortPair> &interruptRequestInputs() const {
+        return intrRequestInputs_;
+    }
+    const Pair<HDLInPort *, ResrcPortPair> &pcReadInput() const { return pcInput_; }
+    const Pair<HDLInPort *, ResrcPortPair> &irReadInput() const { return irInput_; }
+    const Map<HDLInPort *, ResrcPortPair> &maskRegisterInputs() const {
+        return maskRegisterInputs_;
+    }
+    const Map<HDLOutPort *, ResrcPortPair> &controlOutputs() const { return controlOutputs_; }
+    const Map<HDLPort *, ResrcPortPair> &controlPorts() const { return controlPorts_; }
+    const Map<ResrcPortPair, MultiCycleRecord> &multiCycleFunctions() const {
+        return multiCycleFunctions_;
+    }
+    const MultiCycleStartTable &multiCycleStartRequests() const {
+        return multiCycleStartRequests_;
+    }
+    const InstrControlValueTable &instrControlValues() const { return instrControlValues_; }
+    const XcptControlValueTable &xcptControlValues() const { return xcptControlValues_; }
+    const Map<ResrcPortPair, SelectRequest> &instrSelectRequests() const {
+        return instrSelectRequests_;
+    }
+    const Map<ResrcPortPair, SelectRequest> &xcptSelectRequests() const {
+        return xcptSelectRequests_;
+    }
+    const Map<ResrcPortPair, SelectRequest> &mergeSelectRequests() const {
+        return mergeSelectRequests_;
+    }
+    const Map<ResrcPortPair, RegisterRequest> &registerEnableRequests() const {
+        return registerEnableRequests_;
+    }
+    const List<HDLStatement *> &statements() const { return statements_; }
+
+    // Entry k (0-based) of a per-stage list; out of range: InternalError.
+    template <class T> static T listAt(const List<T> &list, int k);
+
+private:
+    void construct();
+
+    // Constructor makers, in port order.
+    void makeConditionInputs();
+    void makeMultiCycleSignals();
+    void makePcInput();
+    void makeSavedPcOutput();
+    void makeDSOffsetOutput();
+    void makeIrInput();
+    void collectInstrControlValues();
+    void collectXcptControlValues();
+    void makeControlOutputs();
+    void makeRegisterDataInput(int usage, const char *noRead, const char *badRead,
+                               int noResourceLine, int noPortLine,
+                               Pair<HDLInPort *, ResrcPortPair> &out);
+
+    void recordInstrControlValue(const String &resource, const String &port, int stage,
+                                 const String &value, const String &instruction,
+                                 HDLInPort *condition);
+    void recordXcptControlValue(const String &resource, const String &port, const String &value,
+                                const String &routine, HDLInPort *condition);
+    bool conditionSource(const String &variable, const String &instruction, int useStage,
+                         int noTableLine, int noBindingLine, ControlInputSource &source,
+                         String &resourceName) const;
+
+    // Records a control port (or output) for its key; the first one of a key stays the
+    // key's port in the index.
+    void registerControlPort(HDLPort *port, const ResrcPortPair &key);
+    void registerControlOutput(HDLOutPort *output, const ResrcPortPair &key);
+
+    // The output of a request: CTRLOUT_<instance>_<port>, no duplicate check on the key.
+    void makeRequestOutput(const ResrcPortPair &key, const Type &type);
+    void appendRequesters(const SelectInstructions &instructions, int useStage, int errorLine,
+                          List<ControlRequester> &out) const;
+
+    // Port, signal and constant makers that keep every generated name distinct, also
+    // without regard to case; a clash is a GenerationError.
+    HDLInPort *newInPort(String name, const Type &type, int kind);
+    HDLOutPort *newOutPort(String name, const Type &type, int kind);
+    HDLSignal *newSignal(const String &name, const Type &type);
+    void claimName(const String &name);
+
+    // generate's sections.
+    void emitFetchEnable();
+    void emitPipelineControl();
+    void emitInterruptFallback();
+    void appendStatement(HDLStatement *statement);
+    void generateSubComponents();
+
+    const ParameterTable *parameters_;
+    const StageInfoTable *stages_;
+    const ResourceMap *resources_;
+    const InstrMap *instructions_;
+    std::unique_ptr<ConditionBindings> bindings_;
+    const InterruptBehaviorMap *interruptBehaviors_;
+    const InterruptMap *interrupts_;
+
+    HDLInPort *rstPort_ = nullptr;
+    HDLInPort *clkPort_ = nullptr;
+    Pair<HDLInPort *, ResrcPortPair> pcInput_;
+    HDLOutPort *savedPcOutput_ = nullptr;
+    HDLOutPort *dsOffsetOutput_ = nullptr;
+    Pair<HDLInPort *, ResrcPortPair> irInput_;
+    Map<HDLInPort *, ControlInputSource> conditionInputs_;
+    Map<ControlInputSource, HDLInPort *> conditionInputIndex_;
+    Map<HDLOutPort *, ResrcPortPair> controlOutputs_;
+    Map<ResrcPortPair, HDLOutPort *> controlOutputIndex_; // first output of each key
+    Map<HDLPort *, ResrcPortPair> controlPorts_;
+    Map<ResrcPortPair, HDLPort *> controlPortIndex_; // first port of each key
+    Map<HDLInPort *, ResrcPortPair> intrRequestInputs_;
+    Map<ResrcPortPair, MultiCycleRecord> multiCycleFunctions_;
+    Map<HDLInPort *, ResrcPortPair> maskRegisterInputs_;
+    InstrControlValueTable instrControlValues_;
+    XcptControlValueTable xcptControlValues_;
+    Map<ResrcPortPair, SelectRequest> instrSelectRequests_;
+    Map<ResrcPortPair, SelectRequest> xcptSelectRequests_;
+    Map<ResrcPortPair, SelectRequest> mergeSelectRequests_;
+    Map<ResrcPortPair, RegisterRequest> registerEnableRequests_;
+    MultiCycleStartTable multiCycleStartRequests_;
+    List<HDLStatement *> statements_;
+
+    List<HDLSignal *> intrReqSignals_;
+    List<HDLSignal *> intrPropagationCondSignals_;
+    List<List<HDLSignal *>> stallSources_;
+    HDLSignal *fetchEnbSignal_ = nullptr;
+
+    // Resource name -> its ports by name (the first of each name), made on first use.
+    mutable Map<String, Map<String, const PortInfo *>> resourcePortIndex_;
+
+    // Every generated port, signal and constant name, upper-cased.
+    Set<String> usedNames_;
+
+    // Computed on first use (-1 / empty: not yet).
+    int stageCount_ = -1;
+    int decodeStageIndex_ = -1;
+    String pcResourceName_;
+};
+
+template <class T> T ControllerComponent::listAt(const List<T> &list, int k) {
+    if (k < 0 || k >= list.size())
+        throw InternalError("Plg_ControllerComponent", 141);
+    auto it = list.begin();
+    for (int i = 0; i < k; ++i)
+        it.next();
+    return *it.get();
+}
+
+} // namespace Plg
+
+#endif

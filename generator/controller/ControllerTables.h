@@ -1,0 +1,25 @@
+// Finding or making one level of the controller's nested tables.
+#ifndef PLG_CONTROLLERTABLES_H
+#define PLG_CONTROLLERTABLES_H
+
+#include "generator/core/Map.h"
+#include "generator/core/RunTimeError.h"
+
+namespace Plg {
+
+// The value stored under key, inserted empty when missing. A level that is still missing
+// after its insertion (no memory for the entry) raises InternalError with the given line.
+template <class K, class V> V &tableSlot(Map<K, V> &map, const K &key, int line) {
+    auto it = map.find(key);
+    if (it.atEnd()) {
+        map.insert(key, V());
+        it = map.find(key);
+        if (it.atEnd())
+            throw InternalError("Plg_ControllerComponent", line);
+    }
+    return *it.value();
+}
+
+} // namespace Plg
+
+#endif
