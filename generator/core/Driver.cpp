@@ -4,6 +4,7 @@
 #include "generator/core/CommandLine.h"
 #include "generator/core/ErrorReport.h"
 #include "generator/core/ProcessorDescription.h"
+#include "generator/core/ReportedError.h"
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
 
@@ -78,6 +79,9 @@ int runGenerator(int argc, char **argv, ModelBackEnd *backEnd) {
             return -1;
         }
         generateAndWrite(*backEnd);
+    } catch (const ReportedError &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return -1;
     } catch (const RunTimeError &error) {
         std::fprintf(stderr, "pilgo: error: %s\n", error.what());
         return -1;

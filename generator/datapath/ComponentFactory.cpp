@@ -63,6 +63,7 @@ void ComponentFactory::deleteAll() {
     nameUses_.clear();
     processorFSM_ = nullptr;
     topLevel_ = nullptr;
+    controller_ = nullptr;
 }
 
 String ComponentFactory::uniquifyName(const String &base) {
@@ -97,16 +98,6 @@ template <class T> T *ComponentFactory::adopt(T *component, const String &base) 
     if (newBase && !nameUses_.insert(base, Pair<int, Component *>(1, component)))
         throw MemoryError();
     return component;
-}
-
-template <class T, class Make> T *ComponentFactory::oneOfAKind(T *&slot, Make make) {
-    if (!slot) {
-        std::unique_ptr<T> component(make());
-        if (!component || !components_.pushBack(component.get()))
-            throw MemoryError();
-        slot = component.release();
-    }
-    return slot;
 }
 
 ProcessorFSMComponent *ComponentFactory::getProcessorFSMComponent() {

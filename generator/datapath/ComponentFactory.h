@@ -9,9 +9,12 @@
 #include "generator/core/Map.h"
 #include "generator/core/Pair.h"
 #include "generator/core/PortInfo.h"
+#include "generator/core/RunTimeError.h"
 #include "generator/core/String.h"
 #include "generator/core/Type.h"
 #include "generator/datapath/Component.h"
+
+#include <memory>
 
 namespace Plg {
 
@@ -19,6 +22,9 @@ class RegisterComponent;
 class SelectorComponent;
 class ProcessorFSMComponent;
 class TopLevelComponent;
+class ControllerComponent;
+class DFGVarTable;
+class DFGVarTableCollection;
 
 // The key of a database component: model, design level and parameter string.
 struct VornComponentKey {
@@ -47,6 +53,15 @@ public:
                                             const InstrMap *instructions,
                                             const InterruptBehaviorMap *interruptBehaviours,
                                             const InterruptMap *interrupts);
+    // The one pipeline controller "plg_controller", made on the first call; it copies the two
+    // variable-table maps. Errors of its construction pass out unchanged.
+    ControllerComponent *getControllerComponent(
+        const Map<int, String> *parameters, const StageInfoTable *stages,
+        const ResourceMap *resources, const InstrMap *instructions,
+        const Map<String, DFGVarTableCollection> &instrVarTables,
+        const InterruptBehaviorMap *interruptBehaviours,
+        const Map<String, DFGVarTable> &xcptVarTables,
+        const InterruptMap *interrupts);
     // The one processor state machine, "plg_proc_fsm".
     ProcessorFSMComponent *getProcessorFSMComponent();
     // Shared per data type (kind and range): plg_register_wW.
@@ -78,7 +93,15 @@ private:
     template <class T> T *adopt(T *component, const String &base);
     // The one component of a kind (top level, controller, state machine): made by make() on
     // the first request and kept in slot; it takes no part in the naming of shared ones.
-    template <class T, class Make> T *oneOfAKind(T *&slot, Make make);
+    template <class T, class Make> T *oneOfAKind(T *&slot, Make make) {
+        if (!slot) {
+            std::unique_ptr<T> component(make());
+            if (!component || !components_.pushBack(component.get()))
+                throw MemoryError();
+            slot = component.release();
+        }
+        return slot;
+    }
 
     List<Component *> components_;
     Map<VornComponentKey, VORNComponent *> vornComponents_;
@@ -87,6 +110,7 @@ private:
     Map<String, Pair<int, Component *>> nameUses_;
     ProcessorFSMComponent *processorFSM_ = nullptr;
     TopLevelComponent *topLevel_ = nullptr;
+    ControllerComponent *controller_ = nullptr;
 };
 
 } // namespace Plg

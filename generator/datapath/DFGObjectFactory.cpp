@@ -100,13 +100,6 @@ DFGObjectFactory::~DFGObjectFactory() {
         delete *it.get();
 }
 
-template <class T> T *DFGObjectFactory::keep(T *resource) {
-    std::unique_ptr<T> owned(resource);
-    if (!resource || !resources_.pushBack(resource))
-        throw MemoryError();
-    return owned.release();
-}
-
 template <class T, class K, class Make>
 T *DFGObjectFactory::shared(Map<K, T *> &map, const K &k, Make make) {
     auto found = map.find(k);

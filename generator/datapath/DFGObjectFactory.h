@@ -4,15 +4,18 @@
 #define PLG_DFGOBJECTFACTORY_H
 
 #include "generator/core/BinLiteral.h"
+#include "generator/core/DescriptionTables.h"
 #include "generator/core/List.h"
 #include "generator/core/Map.h"
 #include "generator/core/PortInfo.h"
 #include "generator/core/Range.h"
+#include "generator/core/RunTimeError.h"
 #include "generator/core/ResourceInfo.h"
 #include "generator/core/String.h"
 #include "generator/core/Type.h"
 #include "generator/datapath/DFGSource.h"
 
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -24,6 +27,9 @@ class DFGBitSelectResource;
 class DFGCmpEqualResource;
 class DFGCmpNotEqualResource;
 class DFGConcatResource;
+class DFGControllerResource;
+class DFGVarTable;
+class DFGVarTableCollection;
 class DFGDSOffsetResource;
 class DFGEdge;
 class DFGInstrEdge;
@@ -85,6 +91,14 @@ public:
     // Never shared.
     DFGVORNResource *createVornResource(const String &resourceName, const List<PortInfo> &ports,
                                         const ModelSpec &model);
+    // "UA_CTRL" over the one controller component; called once per run.
+    DFGControllerResource *createControllerResource(
+        const Map<int, String> *parameters, const StageInfoTable *stages,
+        const ResourceMap *resources, const InstrMap *instructions,
+        const Map<String, DFGVarTableCollection> &instrVarTables,
+        const InterruptBehaviorMap *interruptBehaviours,
+        const Map<String, DFGVarTable> &xcptVarTables,
+        const InterruptMap *interrupts);
     DFGSelectorResource *createSelectorResource(const Type &type, int inputs);
     DFGRegisterResource *createRegisterResource(const Type &type, int stage);
 
@@ -107,7 +121,12 @@ private:
     DFGObjectFactory &operator=(const DFGObjectFactory &) = delete;
 
     // Keeps a new resource (MemoryError when null) in the resource list.
-    template <class T> T *keep(T *resource);
+    template <class T> T *keep(T *resource) {
+        std::unique_ptr<T> owned(resource);
+        if (!resource || !resources_.pushBack(resource))
+            throw MemoryError();
+        return owned.release();
+    }
     // The shared resource of key, or the one make() returns, named when it is made.
     template <class T, class K, class Make> T *shared(Map<K, T *> &map, const K &key, Make make);
     template <class T> T *keepEdge(T *edge);

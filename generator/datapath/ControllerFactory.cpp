@@ -1,0 +1,38 @@
+// The controller getters live apart from the rest of the factories, so that programs and
+// tests that never make a controller do not link the controller library.
+#include "generator/controller/ControllerComponent.h"
+#include "generator/core/RunTimeError.h"
+#include "generator/datapath/ComponentFactory.h"
+#include "generator/datapath/DFGControllerResource.h"
+#include "generator/datapath/DFGObjectFactory.h"
+#include "generator/datapath/DFGVarTable.h"
+
+#include <memory>
+#include <new>
+
+namespace Plg {
+
+ControllerComponent *ComponentFactory::getControllerComponent(
+    const Map<int, String> *parameters, const StageInfoTable *stages, const ResourceMap *resources,
+    const InstrMap *instructions, const Map<String, DFGVarTableCollection> &instrVarTables,
+    const InterruptBehaviorMap *interruptBehaviours, const Map<String, DFGVarTable> &xcptVarTables,
+    const InterruptMap *interrupts) {
+    return oneOfAKind(controller_, [&] {
+        return new (std::nothrow) ControllerComponent(
+            "plg_controller", parameters, stages, resources, instructions, instrVarTables,
+            interruptBehaviours, xcptVarTables, interrupts);
+    });
+}
+
+DFGControllerResource *DFGObjectFactory::createControllerResource(
+    const Map<int, String> *parameters, const StageInfoTable *stages, const ResourceMap *resources,
+    const InstrMap *instructions, const Map<String, DFGVarTableCollection> &instrVarTables,
+    const InterruptBehaviorMap *interruptBehaviours, const Map<String, DFGVarTable> &xcptVarTables,
+    const InterruptMap *interrupts) {
+    ControllerComponent *controller = ComponentFactory::instance()->getControllerComponent(
+        parameters, stages, resources, instructions, instrVarTables, interruptBehaviours,
+        xcptVarTables, interrupts);
+    return keep(new (std::nothrow) DFGControllerResource("UA_CTRL", controller));
+}
+
+} // namespace Plg
