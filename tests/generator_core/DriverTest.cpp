@@ -3,6 +3,7 @@
 #include "ProcessRunner.h"
 
 #include "generator/core/Driver.h"
+#include "generator/core/ReportedError.h"
 #include "generator/core/RunTimeError.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 
 const std::string kFixtures = GENERATOR_CORE_FIXTURES;
 
-enum class Outcome { Succeed, ThrowInternal, ThrowMemory };
+enum class Outcome { Succeed, ThrowInternal, ThrowMemory, ThrowReported };
 
 // Records its calls in backend.txt and fails as told.
 class StubBackEnd : public Plg::ModelBackEnd {
@@ -33,6 +34,9 @@ public:
             throw Plg::InternalError("main", 434);
         if (outcome_ == Outcome::ThrowMemory)
             throw Plg::MemoryError();
+        if (outcome_ == Outcome::ThrowReported)
+            throw Plg::ReportedError("pilgo error: code XX : cannot find a control signal, "
+                                     "'A.B'. Probably, this is a problem of the VORN.");
     }
     void write(const Plg::String &outputDir, const Plg::String &nameSpace,
                bool synthesis) override {
@@ -81,6 +85,9 @@ TEST(DriverDeathTest, ErrorObjectsEndTheRunWith255) {
     } table[] = {
         {Outcome::ThrowInternal, "pilgo: error: internal error.\ndetected location: main(434).\n"},
         {Outcome::ThrowMemory, "pilgo: error: out of memory.\n"},
+        // An error with its own wording is printed as it is.
+        {Outcome::ThrowReported, "pilgo error: code XX : cannot find a control signal, 'A.B'. "
+                                 "Probably, this is a problem of the VORN.\n"},
     };
     for (const auto &row : table) {
         TempDir dir;
