@@ -27,8 +27,9 @@ class DFGResource;
 class DFGSelectorResource;
 class DFGRegisterResource;
 class DFGVarTableCollection;
-class DFGVarTable;
+struct DFGVarBinding;
 struct DFGSource;
+using DFGVarTable = Map<String, DFGVarBinding>;
 
 class SelectorComponent;
 class RegisterComponent;

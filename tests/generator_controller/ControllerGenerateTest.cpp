@@ -1,0 +1,164 @@
+// The controller's generate step: the sections it assembles, its signals and the generation
+// of its sub-components; and a description error reported by the driver.
+#include "DescriptionBuilder.h"
+
+#include "ProcessRunner.h"
+#include "generator/core/Driver.h"
+#include "generator/datapath/GenerationError.h"
+#include "tests/generator_datapath/FreshFactories.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace Plg {
+namespace {
+
+// One line per statement: "# text", "", or "target = bits".
+std::vector<std::string> listing(const List<HDLStatement *> &statements) {
+    std::vector<std::string> out;
+    for (auto it = statements.begin(); !it.atEnd(); it.next()) {
+        HDLStatement *s = *it.get();
+        if (auto *comment = dynamic_cast<HDLCommentLine *>(s)) {
+            out.push_back(std::string("# ") + comment->text().c_str());
+        } else if (auto *assign = dynamic_cast<HDLAssignment *>(s)) {
+            auto *literal = dynamic_cast<HDLLiteral *>(assign->value());
+            out.push_back(std::string(assign->target()->name().c_str()) + " = " +
+                          (literal ? literal->literal().bits().c_str() : "?"));
+        } else if (dynamic_cast<HDLEmptyLine *>(s)) {
+            out.push_back("");
+        } else {
+            out.push_back("?");
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> signalNames(const AutoGenComponent &c) {
+    std::vector<std::string> names;
+    for (auto it = c.signals().begin(); !it.atEnd(); it.next())
+        names.push_back((*it.get())->name().c_str());
+    return names;
+}
+
+class Counting : public AutoGenComponent {
+public:
+    using AutoGenComponent::AutoGenComponent;
+    void generate() override { ++calls; }
+    int calls = 0;
+};
+
+class ControllerGenerateTest : public FreshFactories, public ::testing::Test {};
+
+TEST_F(ControllerGenerateTest, WithoutInterruptsFetchIsAlwaysEnabled) {
+    DescriptionBuilder d({"IF", "ID", "Ex"});
+    d.addPcAndIr();
+    auto c = d.build();
+    Counting shared("shared"), other("other");
+    for (Component *sub : {static_cast<Component *>(&shared), static_cast<Component *>(&other),
+                           static_cast<Component *>(&shared)}) {
+        ComponentInstance instance;
+        instance.component = sub;
+        c->addInstance(instance);
+    }
+    c->generate();
+
+    EXPECT_EQ(listing(c->statements()),
+              (std::vector<std::string>{"# fetch enable signal", "fetch_enb = 1", "",
+                                        "intr_req_IF = 0", "intr_propagation_cond_tmp_IF = 1",
+                                        "intr_req_ID = 0", "intr_propagation_cond_tmp_ID = 1",
+                                        "intr_req_Ex = 0", "intr_propagation_cond_tmp_Ex = 1"}));
+    EXPECT_EQ(signalNames(*c),
+              (std::vector<std::string>{"fetch_enb", "intr_req_IF", "intr_req_ID", "intr_req_Ex",
+                                        "intr_propagation_cond_tmp_IF",
+                                        "intr_propagation_cond_tmp_ID",
+                                        "intr_propagation_cond_tmp_Ex"}));
+    auto *body = dynamic_cast<HDLStatementList *>(c->body());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->statements().size(), c->statements().size());
+    EXPECT_EQ(shared.calls, 1);
+    EXPECT_EQ(other.calls, 1);
+}
+
+TEST_F(ControllerGenerateTest, WithInterruptsNoFetchEnableSection) {
+    DescriptionBuilder d({"IF", "ID"});
+    d.addPcAndIr();
+    d.setParameter(PARAM_USE_INTERRUPT, "yes");
+    auto c = d.build();
+    EXPECT_TRUE(c->useInterrupt());
+    c->generate();
+    for (const std::string &line : listing(c->statements()))
+        EXPECT_NE(line, "# fetch enable signal");
+    for (const std::string &name : signalNames(*c))
+        EXPECT_NE(name, "fetch_enb");
+}
+
+TEST_F(ControllerGenerateTest, StageNamesEqualButForCaseAreRefused) {
+    DescriptionBuilder d({"IF", "ID", "if"});
+    d.addPcAndIr();
+    auto c = d.build();
+    try {
+        c->generate();
+        ADD_FAILURE();
+    } catch (const GenerationError &e) {
+        EXPECT_STREQ(e.what(), "the controller's generated name `intr_req_if' coincides with "
+                               "another of its names (names that differ only in case count as "
+                               "equal).");
+    }
+}
+
+TEST_F(ControllerGenerateTest, MissingParametersAreInternalErrors) {
+    const struct {
+        int parameter;
+        int line;
+    } table[] = {{PARAM_USE_INTERRUPT, 10322}, {PARAM_NUM_DELAYED_SLOTS, 10303}};
+    for (const auto &row : table) {
+        FreshFactories::reset();
+        DescriptionBuilder d({"IF", "ID"});
+        d.addPcAndIr();
+        d.parameters.erase(d.parameters.find(row.parameter));
+        try {
+            d.build()->generate();
+            ADD_FAILURE() << row.line;
+        } catch (const InternalError &e) {
+            EXPECT_EQ(e.line(), row.line);
+        }
+    }
+}
+
+// A back end that builds a controller whose PC has no 'read' function.
+class PcWithoutRead : public ModelBackEnd {
+public:
+    void generate() override {
+        DescriptionBuilder d({"IF", "ID"});
+        d.addPcAndIr();
+        d.resource("pc").functions.clear();
+        d.build();
+    }
+    void write(const String &, const String &, bool) override {}
+};
+
+TEST(ControllerDriverDeathTest, DescriptionErrorEndsTheRunWith255) {
+    testing_support::TempDir dir;
+    const std::string fixtures = GENERATOR_CORE_FIXTURES;
+    auto run = [&] {
+        if (chdir(dir.path().c_str()) != 0 || !std::freopen("stderr.txt", "w", stderr))
+            std::_Exit(99);
+        testing_support::writeFile("p.txt", testing_support::readFile(fixtures + "/valid.param"));
+        testing_support::writeFile("d.txt", testing_support::readFile(fixtures + "/valid.desc"));
+        const char *argv[] = {"pilgo", "-m", "sim", "-d", ".", "p.txt", "d.txt", nullptr};
+        PcWithoutRead backEnd;
+        const int status = runGenerator(7, const_cast<char **>(argv), &backEnd);
+        std::fflush(nullptr);
+        std::exit(status);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(255), "");
+    EXPECT_EQ(testing_support::readFile(dir.path() / "stderr.txt"),
+              "pilgo: error: the resource specified as a PC does not have 'read' function.\n");
+}
+
+} // namespace
+} // namespace Plg
