@@ -29,6 +29,11 @@ ControllerComponent::ControllerComponent(const String &name, const ParameterTabl
     : AutoGenComponent(name), parameters_(parameters), stages_(stages), resources_(resources),
       instructions_(instructions), bindings_(std::move(bindings)),
       interruptBehaviors_(interruptBehaviors), interrupts_(interrupts) {
+    // Absent tables read as empty ones.
+    if (!resources_)
+        resources_ = &emptyResources_;
+    if (!instructions_)
+        instructions_ = &emptyInstructions_;
     construct();
 }
 
@@ -85,14 +90,15 @@ int ControllerComponent::decodeStageIndex() {
 }
 
 bool ControllerComponent::useInterrupt() const {
-    auto it = parameters_->find(PARAM_USE_INTERRUPT);
+    auto it = parameters_ ? parameters_->find(PARAM_USE_INTERRUPT) : ParameterTable::Iterator();
     if (it.atEnd())
         throw InternalError("Plg_ControllerComponent", 10322);
     return *it.value() == String("yes");
 }
 
 int ControllerComponent::numDelayedSlots() const {
-    auto it = parameters_->find(PARAM_NUM_DELAYED_SLOTS);
+    auto it =
+        parameters_ ? parameters_->find(PARAM_NUM_DELAYED_SLOTS) : ParameterTable::Iterator();
     if (it.atEnd())
         throw InternalError("Plg_ControllerComponent", 10303);
     return toInt(*it.value());

@@ -327,6 +327,9 @@ private:
     // Every generated port, signal and constant name, upper-cased.
     Set<String> usedNames_;
 
+    ResourceMap emptyResources_;
+    InstrMap emptyInstructions_;
+
     // Computed on first use (-1 / empty: not yet).
     int stageCount_ = -1;
     int decodeStageIndex_ = -1;
