@@ -54,7 +54,7 @@ TEST(DescriptionErrors, EachCodeAtItsLine) {
          27,
          34,
          "syntax error: instruction: , stage: 3, line: 35,\nerror token: instruction.\n"},
-        {{{"catch_interrupt EXT { };", "catch_interrupt EXT { x = saved_pc; ! };"}},
+        {{{"catch_interrupt EXT { };", "catch_interrupt EXT { wire [31:0] x; x = saved_pc; ! };"}},
          27,
          35,
          "syntax error: exception: EXT, stage: 1, line: 1,\nerror token: !.\n"},
