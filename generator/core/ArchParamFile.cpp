@@ -13,7 +13,7 @@ namespace {
 
 enum class ValueKind { YesNo, Digits };
 
-struct ParameterSpec {
+struct ParameterRule {
     int id;
     const char *key;
     ValueKind kind;
@@ -21,7 +21,7 @@ struct ParameterSpec {
 };
 
 // In id order: the order of the key table and of validation.
-const ParameterSpec kParameters[] = {
+const ParameterRule kParameters[] = {
     {PARAM_USE_MULTICYCLE_LOCK, "use_multicycle_lock", ValueKind::YesNo, 13},
     {PARAM_USE_DATAHAZARD_LOCK, "use_datahazard_lock", ValueKind::YesNo, 14},
     {PARAM_USE_REGISTER_BYPASS, "use_register_bypass", ValueKind::YesNo, 15},
@@ -63,16 +63,16 @@ bool inRange(int id, const String &value) {
 }
 
 int validate(const Map<int, String> &table) {
-    for (const ParameterSpec &spec : kParameters) {
-        const String *value = table.find(spec.id).value();
+    for (const ParameterRule &rule : kParameters) {
+        const String *value = table.find(rule.id).value();
         if (!value)
             return 26;
-        const bool valid = spec.kind == ValueKind::YesNo
+        const bool valid = rule.kind == ValueKind::YesNo
                                ? (*value == "yes" || *value == "no")
-                               : allDigits(*value) && inRange(spec.id, *value);
+                               : allDigits(*value) && inRange(rule.id, *value);
         if (!valid) {
             errorArguments[0] = *value;
-            return spec.invalidCode;
+            return rule.invalidCode;
         }
     }
     return 0;
@@ -82,8 +82,8 @@ int validate(const Map<int, String> &table) {
 
 int readArchParams(const char *path, Map<int, String> &table) {
     Map<String, int> keyTable;
-    for (const ParameterSpec &spec : kParameters)
-        if (!keyTable.insert(spec.key, spec.id))
+    for (const ParameterRule &rule : kParameters)
+        if (!keyTable.insert(rule.key, rule.id))
             return 3;
 
     std::string text;

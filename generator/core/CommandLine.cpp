@@ -50,8 +50,7 @@ std::string usageText() {
 int parseCommandLine(int argc, char **argv) {
     if (!optionTable.insert(OPT_MODEL_TYPE, "syn") ||
         !optionTable.insert(OPT_OUTPUT_DIR, "./vessa3model") ||
-        !optionTable.insert(OPT_ARCH_PARAM_FILE, "") ||
-        !optionTable.insert(OPT_PROC_DESC_FILE, ""))
+        !optionTable.insert(OPT_ARCH_PARAM_FILE, "") || !optionTable.insert(OPT_PROC_DESC_FILE, ""))
         return 2;
 
     if (argc - 2 < 0 || argc - 2 > 5)

@@ -1,9 +1,10 @@
-// The generator's singly ordered list: elements stay in the order they were appended.
+// The generator's list: elements stay in the order they were appended.
 #ifndef PLG_LIST_H
 #define PLG_LIST_H
 
 #include "generator/core/KeyHash.h"
 #include "generator/core/ListIterator.h"
+#include "generator/core/NodeChain.h"
 #include "generator/core/RunTimeError.h"
 
 #include <new>
@@ -20,15 +21,8 @@ public:
     using Iterator = ListIterator<Node>;
 
     List() = default;
-    List(const List &other) {
-        try {
-            copyFrom(other);
-        } catch (...) {
-            clear();
-            throw;
-        }
-    }
-    ~List() { clear(); }
+    List(const List &other) { copyFrom(other); }
+    ~List() = default;
 
     // Self-assignment leaves the list as it is.
     int operator=(const List &other) {
@@ -41,39 +35,22 @@ public:
 
     // Appends a copy as the new tail: 1, or 0 with the list unchanged when no node can be made.
     int pushBack(const T &element) {
-        Node *node = new (std::nothrow) Node{element, nullptr, tail_, this};
+        Node *node = new (std::nothrow) Node{element, nullptr, nullptr, nullptr};
         if (!node)
             return 0;
-        if (tail_)
-            tail_->next = node;
-        else
-            head_ = node;
-        tail_ = node;
-        ++count_;
+        chain_.append(node);
         return 1;
     }
 
     // Destroys every node from head to tail: 1, or 0 when the list was already empty.
-    int clear() {
-        if (!head_)
-            return 0;
-        Node *n = head_;
-        while (n) {
-            Node *following = n->next;
-            delete n;
-            n = following;
-        }
-        head_ = tail_ = nullptr;
-        count_ = 0;
-        return 1;
-    }
+    int clear() { return chain_.destroyAll() ? 1 : 0; }
 
-    int size() const { return count_; }
-    Iterator begin() const { return Iterator(head_); }
+    int size() const { return chain_.size(); }
+    Iterator begin() const { return Iterator(chain_.head()); }
 
     // The first node from the head whose element equals the argument; at end when none.
     Iterator find(const T &element) const {
-        for (Node *n = head_; n; n = n->next)
+        for (Node *n = chain_.head(); n; n = n->next)
             if (n->element == element)
                 return Iterator(n);
         return Iterator();
@@ -81,26 +58,16 @@ public:
 
     // Unlinks and destroys the iterator's node: 1, or 0 when at end or not a node of this list.
     int remove(const Iterator &it) {
-        Node *node = it.node_;
-        if (!node || node->owner != this)
+        if (!chain_.owns(it.node_))
             return 0;
-        if (node->prev)
-            node->prev->next = node->next;
-        else
-            head_ = node->next;
-        if (node->next)
-            node->next->prev = node->prev;
-        else
-            tail_ = node->prev;
-        delete node;
-        --count_;
+        chain_.remove(it.node_);
         return 1;
     }
 
     bool operator==(const List &other) const {
-        if (count_ != other.count_)
+        if (size() != other.size())
             return false;
-        for (Node *a = head_, *b = other.head_; a; a = a->next, b = b->next)
+        for (Node *a = chain_.head(), *b = other.chain_.head(); a; a = a->next, b = b->next)
             if (!(a->element == b->element))
                 return false;
         return true;
@@ -109,14 +76,12 @@ public:
 
 private:
     void copyFrom(const List &other) {
-        for (Node *n = other.head_; n; n = n->next)
+        for (Node *n = other.chain_.head(); n; n = n->next)
             if (!pushBack(n->element))
                 throw MemoryError();
     }
 
-    int count_ = 0;
-    Node *head_ = nullptr;
-    Node *tail_ = nullptr;
+    NodeChain<Node> chain_;
 };
 
 // A list key hashes its elements in order.

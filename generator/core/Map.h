@@ -4,6 +4,7 @@
 
 #include "generator/core/KeyHash.h"
 #include "generator/core/ListIterator.h"
+#include "generator/core/NodeChain.h"
 #include "generator/core/RunTimeError.h"
 
 #include <memory>
@@ -24,15 +25,8 @@ public:
     using Iterator = ListIterator<Node>;
 
     Map() = default;
-    Map(const Map &other) {
-        try {
-            copyFrom(other);
-        } catch (...) {
-            clear();
-            throw;
-        }
-    }
-    ~Map() { clear(); }
+    Map(const Map &other) { copyFrom(other); }
+    ~Map() = default;
 
     // Self-assignment leaves the map as it is.
     int operator=(const Map &other) {
@@ -49,20 +43,15 @@ public:
         const std::size_t hash = hashValue(key);
         if (lookup(key, hash))
             return 0;
-        if (!reserveIndex(count_ + 1))
+        if (!reserveIndex(size() + 1))
             return 0;
-        Node *node = new (std::nothrow) Node{key, value, nullptr, tail_, nullptr, hash, this};
+        Node *node = new (std::nothrow) Node{key, value, nullptr, nullptr, nullptr, hash, nullptr};
         if (!node)
             return 0;
-        if (tail_)
-            tail_->next = node;
-        else
-            head_ = node;
-        tail_ = node;
+        chain_.append(node);
         Node *&bucket = buckets_[bucketOf(hash)];
         node->hashNext = bucket;
         bucket = node;
-        ++count_;
         return 1;
     }
 
@@ -71,42 +60,24 @@ public:
     // Removes the iterator's entry (value, then key destroyed): 1, or 0 when at end or not an
     // entry of this map. The other entries keep their order.
     int erase(const Iterator &it) {
-        Node *node = it.node_;
-        if (!node || node->owner != this)
+        if (!chain_.owns(it.node_))
             return 0;
-        unlinkFromIndex(node);
-        if (node->prev)
-            node->prev->next = node->next;
-        else
-            head_ = node->next;
-        if (node->next)
-            node->next->prev = node->prev;
-        else
-            tail_ = node->prev;
-        delete node;
-        --count_;
+        unlinkFromIndex(it.node_);
+        chain_.remove(it.node_);
         return 1;
     }
 
     // Destroys every entry from the head: 1, or 0 when the map was already empty.
     int clear() {
-        if (!head_)
+        if (!chain_.destroyAll())
             return 0;
-        Node *n = head_;
-        while (n) {
-            Node *following = n->next;
-            delete n;
-            n = following;
-        }
-        head_ = tail_ = nullptr;
-        count_ = 0;
         for (std::size_t i = 0; i < bucketCount(); ++i)
             buckets_[i] = nullptr;
         return 1;
     }
 
-    int size() const { return count_; }
-    Iterator begin() const { return Iterator(head_); }
+    int size() const { return chain_.size(); }
+    Iterator begin() const { return Iterator(chain_.head()); }
 
 private:
     std::size_t bucketCount() const { return buckets_ ? std::size_t(1) << bucketBits_ : 0; }
@@ -137,7 +108,7 @@ private:
             return buckets_ != nullptr;
         buckets_ = std::move(fresh);
         bucketBits_ = bits;
-        for (Node *n = head_; n; n = n->next) {
+        for (Node *n = chain_.head(); n; n = n->next) {
             Node *&bucket = buckets_[bucketOf(n->hash)];
             n->hashNext = bucket;
             bucket = n;
@@ -153,14 +124,12 @@ private:
     }
 
     void copyFrom(const Map &other) {
-        for (Node *n = other.head_; n; n = n->next)
+        for (Node *n = other.chain_.head(); n; n = n->next)
             if (!insert(n->key, n->value))
                 throw MemoryError();
     }
 
-    int count_ = 0;
-    Node *head_ = nullptr;
-    Node *tail_ = nullptr;
+    NodeChain<Node> chain_;
     std::unique_ptr<Node *[]> buckets_;
     unsigned bucketBits_ = 0;
 };

@@ -16,13 +16,11 @@ void InternalError::buildMessage() {
     if (!message_)
         return;
     // Bounded: a long unit name is cut rather than written past the buffer.
-    std::snprintf(message_.get(), kMessageSize, "%s\ndetected location: %s(%d).",
-                  "internal error.", file_, line_);
+    std::snprintf(message_.get(), kMessageSize, "%s\ndetected location: %s(%d).", "internal error.",
+                  file_, line_);
 }
 
-const char *InternalError::what() const {
-    return message_ ? message_.get() : "internal error.";
-}
+const char *InternalError::what() const { return message_ ? message_.get() : "internal error."; }
 
 const char *MemoryError::what() const { return "out of memory."; }
 

@@ -36,8 +36,7 @@ char *copyOf(const char *a, int lengthA, const char *b, int lengthB) {
 
 String::String() : text_(copyOf(nullptr, 0, nullptr, 0)) {}
 
-String::String(const String &other)
-    : text_(copyOf(other.c_str(), other.length(), nullptr, 0)) {}
+String::String(const String &other) : text_(copyOf(other.c_str(), other.length(), nullptr, 0)) {}
 
 String::String(const char *text) : text_(copyOf(text, textLength(text), nullptr, 0)) {}
 

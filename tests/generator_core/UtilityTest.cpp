@@ -1,5 +1,5 @@
-#include "generator/core/RunTimeError.h"
 #include "generator/core/Utility.h"
+#include "generator/core/RunTimeError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,39 @@
+// Runs a program in a directory of its own and collects what it printed.
+#ifndef TESTS_GENERATOR_CORE_PROCESSRUNNER_H
+#define TESTS_GENERATOR_CORE_PROCESSRUNNER_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh directory under the system temporary directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct RunResult {
+    int status = -1; // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs `program` with `args` in the working directory `cwd`.
+RunResult runProgram(const std::string &program, const std::vector<std::string> &args,
+                     const std::filesystem::path &cwd);
+
+std::string readFile(const std::filesystem::path &path);
+void writeFile(const std::filesystem::path &path, const std::string &text);
+
+} // namespace testing_support
+
+#endif

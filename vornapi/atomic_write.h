@@ -1,0 +1,19 @@
+// Replacing a database file as a whole: the new text goes into a temporary file in the same
+// directory, which is renamed over the original only when every write and the close
+// succeeded. A failure leaves the original untouched.
+#ifndef VORNAPI_ATOMIC_WRITE_H
+#define VORNAPI_ATOMIC_WRITE_H
+
+#include <string>
+#include <string_view>
+
+namespace vornapi {
+
+// true when path now holds exactly text. The file keeps the permission bits of the file it
+// replaces (0644 for a new file, less the umask); a symbolic link is followed and its target
+// replaced.
+bool atomicWriteFile(const std::string &path, std::string_view text);
+
+} // namespace vornapi
+
+#endif

@@ -1,0 +1,240 @@
+#include "vornapi/finfo_table.h"
+
+#include "vornapi/atomic_write.h"
+#include "vornapi/error_text.h"
+#include "vornapi/path_expand.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+extern "C" {
+VORNAPI_EXPORT vorn_finfo Vorn_finfo_table[VORN_FINFO_SLOTS];
+}
+
+namespace vornapi {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE *fp) const { std::fclose(fp); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string modelFileName(std::string_view modelPath) { return std::string(modelPath) + ".vorn"; }
+
+} // namespace
+
+vorn_finfo *slotOf(int handle) {
+    if (handle < 0 || handle >= VORN_FINFO_SLOTS)
+        return nullptr;
+    vorn_finfo *slot = &Vorn_finfo_table[handle];
+    return slot->name ? slot : nullptr;
+}
+
+int openIntoTable(std::string_view tableName, std::string_view fileName, int mode, int notFoundCode,
+                  int *handle) {
+    if (!handle)
+        return VORN_E_BAD_HANDLE;
+    // Only read and write modes exist; anything else never takes a slot.
+    if (mode != VORN_MODE_READ && mode != VORN_MODE_WRITE)
+        return VORN_E_CANT_READ;
+    const std::string name(tableName);
+    if (const int open = vorn_local_get_open_mode(name.c_str()))
+        return open;
+    const auto path = expandFileName(fileName);
+    if (!path)
+        return VORN_E_ENV_UNSET;
+    const int cannot = mode == VORN_MODE_READ ? VORN_E_CANT_READ : VORN_E_CANT_WRITE;
+    if (::access(path->c_str(), F_OK) != 0)
+        return notFoundCode;
+    if (::access(path->c_str(), mode == VORN_MODE_READ ? R_OK : W_OK) != 0)
+        return cannot;
+    // Close-on-exec: a handle the caller keeps open must not leak into the scripts we start.
+    FilePtr fp(std::fopen(path->c_str(), mode == VORN_MODE_READ ? "re" : "r+e"));
+    if (!fp)
+        return cannot;
+
+    int slot = -1;
+    if (vorn_local_handle(&slot) != 0) {
+        print_local_error(20);
+        *handle = -1;
+        return VORN_E_MEMORY;
+    }
+    const long size = vorn_local_fsize(fp.get());
+    if (size < 0 || size >= INT_MAX)
+        return cannot;
+    CString text(static_cast<char *>(std::malloc(static_cast<size_t>(size) + 1)));
+    if (!text)
+        return VORN_E_MEMORY;
+    if (std::fread(text.get(), 1, static_cast<size_t>(size), fp.get()) != static_cast<size_t>(size))
+        return cannot;
+    text.get()[size] = '\0';
+    char *nameCopy = dupString(name);
+    if (!nameCopy) {
+        print_local_error(21);
+        *handle = -1;
+        return VORN_E_MEMORY;
+    }
+
+    vorn_finfo &entry = Vorn_finfo_table[slot];
+    entry.size = static_cast<int>(size);
+    entry.name = nameCopy;
+    entry.mode = mode;
+    entry.unchanged = 1;
+    entry.fp = fp.release();
+    entry.text = text.release();
+    *handle = slot;
+    return VORN_OK;
+}
+
+int closeInTable(int handle, std::string_view fileName) {
+    vorn_finfo *slot = slotOf(handle);
+    if (!slot)
+        return VORN_E_BAD_HANDLE;
+    if (!slot->unchanged) {
+        const auto path = expandFileName(fileName);
+        if (!path)
+            return VORN_E_ENV_UNSET;
+        if (!atomicWriteFile(*path, std::string_view(slot->text, static_cast<size_t>(slot->size))))
+            return VORN_E_CANT_WRITE;
+    }
+    discardSlot(handle);
+    return VORN_OK;
+}
+
+void discardSlot(int handle) {
+    vorn_finfo *slot = slotOf(handle);
+    if (!slot)
+        return;
+    std::FILE *fp = slot->fp;
+    vorn_local_delete_finfo(handle);
+    slot->fp = nullptr;
+    if (fp)
+        std::fclose(fp);
+}
+
+int checkWritable(int handle) {
+    const vorn_finfo *slot = slotOf(handle);
+    if (!slot)
+        return VORN_E_BAD_HANDLE;
+    return slot->mode == VORN_MODE_WRITE ? VORN_OK : VORN_E_OPEN_FOR_READ;
+}
+
+void replaceSlotText(vorn_finfo &slot, char *text, int size) {
+    if (slot.text != text)
+        std::free(slot.text);
+    slot.text = text;
+    slot.size = size;
+    slot.unchanged = 0;
+}
+
+TextRange slotRange(const vorn_finfo &slot) { return {slot.text, slot.text + slot.size}; }
+
+const char *indexFileName(DbFile kind) {
+    switch (kind) {
+    case DbFile::Struct:
+        return "$VORNROOT/vorndbstruct";
+    case DbFile::Cell:
+        return "$VORNROOT/vorncell";
+    case DbFile::Lang:
+        return "$VORNROOT/vornlang";
+    case DbFile::Model:
+        break;
+    }
+    return nullptr;
+}
+
+OpenFile::~OpenFile() {
+    // Only an explicit close writes: a call that returns early leaves the file on disk as it
+    // was and the slot free.
+    if (handle_ >= 0)
+        discardSlot(handle_);
+}
+
+int OpenFile::open(DbFile kind, int mode, const char *modelPath) {
+    kind_ = kind;
+    int handle = -1;
+    int rc;
+    if (kind == DbFile::Model) {
+        if (!modelPath)
+            return VORN_E_NO_FILE;
+        rc = openIntoTable(modelPath, modelFileName(modelPath), mode, VORN_E_NO_FILE, &handle);
+    } else {
+        const int notFound = kind == DbFile::Struct ? VORN_E_NO_DBSTRUCT
+                             : kind == DbFile::Cell ? VORN_E_NO_DBCELL
+                                                    : VORN_E_NO_DBLANG;
+        rc = openIntoTable(indexFileName(kind), indexFileName(kind), mode, notFound, &handle);
+    }
+    if (rc == VORN_OK)
+        handle_ = handle;
+    return rc;
+}
+
+int OpenFile::close() {
+    if (handle_ < 0)
+        return VORN_E_BAD_HANDLE;
+    const vorn_finfo &s = slot();
+    const std::string fileName =
+        kind_ == DbFile::Model ? modelFileName(s.name) : std::string(s.name);
+    const int rc = closeInTable(handle_, fileName);
+    if (rc == VORN_OK)
+        handle_ = -1;
+    return rc;
+}
+
+} // namespace vornapi
+
+int vorn_local_get_open_mode(const char *name) {
+    if (!name)
+        return 0;
+    for (const vorn_finfo &slot : Vorn_finfo_table)
+        if (slot.name && std::strcmp(slot.name, name) == 0)
+            return slot.mode == VORN_MODE_READ ? VORN_E_OPEN_FOR_READ : VORN_E_OPEN_FOR_WRITE;
+    return 0;
+}
+
+int vorn_local_handle(int *handle) {
+    for (int i = 0; i < VORN_FINFO_SLOTS; ++i) {
+        if (!Vorn_finfo_table[i].name) {
+            *handle = i;
+            return 0;
+        }
+    }
+    *handle = -1;
+    return 1;
+}
+
+int vorn_local_delete_finfo(int handle) {
+    if (handle < 0 || handle >= VORN_FINFO_SLOTS)
+        return VORN_E_BAD_HANDLE;
+    vorn_finfo &slot = Vorn_finfo_table[handle];
+    std::free(slot.name);
+    std::free(slot.text);
+    slot.size = 0;
+    slot.name = nullptr;
+    slot.mode = 0;
+    slot.unchanged = 0;
+    slot.text = nullptr;
+    return 0;
+}
+
+long vorn_local_fsize(FILE *fp) {
+    const long here = std::ftell(fp);
+    if (here < 0 || std::fseek(fp, 0, SEEK_SET) != 0)
+        return -1;
+    const long start = std::ftell(fp);
+    if (std::fseek(fp, 0, SEEK_END) != 0)
+        return -1;
+    const long finish = std::ftell(fp);
+    if (std::fseek(fp, here, SEEK_SET) != 0 || start < 0 || finish < 0)
+        return -1;
+    return finish - start;
+}
+
+int vorn_local_hfsize(int handle) {
+    const vorn_finfo *slot = vornapi::slotOf(handle);
+    return slot ? slot->size : 0;
+}

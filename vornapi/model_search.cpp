@@ -1,0 +1,244 @@
+#include "vornapi/model_search.h"
+
+#include "vornapi/c_string.h"
+#include "vornapi/model_file.h"
+#include "vornapi/path_expand.h"
+#include "vornapi/tables.h"
+
+#include <cstdio>
+#include <optional>
+#include <strings.h>
+
+namespace vornapi {
+
+namespace {
+
+// Calls visit(library, class, class element) for every class in file order, until visit
+// returns nonzero (which is then the result). 34 on broken tags.
+template <class Visit> int forEachClass(TextRange structure, Visit visit) {
+    for (const char *from = structure.begin;;) {
+        Element library;
+        int rc = findElement(tag::StructLibrary, from, structure.end, &library);
+        if (rc == kScanAbsent)
+            return VORN_OK;
+        std::string libraryName;
+        if (rc == kScanFound)
+            rc = readAttribute(library.start, nullptr, &libraryName);
+        if (rc != kScanFound)
+            return VORN_E_BROKEN_TAGS;
+        for (const char *inner = library.first();;) {
+            Element cls;
+            rc = findElement(tag::Class, inner, library.last(), &cls);
+            if (rc == kScanAbsent)
+                break;
+            std::string className;
+            if (rc == kScanFound)
+                rc = readAttribute(cls.start, nullptr, &className);
+            if (rc != kScanFound)
+                return VORN_E_BROKEN_TAGS;
+            if (const int stop = visit(libraryName, className, cls))
+                return stop;
+            inner = cls.finish.close;
+        }
+        from = library.finish.close;
+    }
+}
+
+// Calls visit(model name) for every <model> of a class in order, until it returns nonzero.
+template <class Visit> int forEachModel(const Element &cls, Visit visit) {
+    for (const char *from = cls.first();;) {
+        Element model;
+        const int rc = findElement(tag::Model, from, cls.last(), &model);
+        if (rc == kScanAbsent)
+            return VORN_OK;
+        if (rc != kScanFound)
+            return VORN_E_BROKEN_TAGS;
+        if (const int stop = visit(model.content()))
+            return stop;
+        from = model.finish.open;
+    }
+}
+
+constexpr int kStopWalk = -1;
+
+} // namespace
+
+int modelPathList(TextRange structure, std::string_view modelName, bool shortForm,
+                  NodeList *paths) {
+    return forEachClass(
+        structure,
+        [&](const std::string &library, const std::string &cls, const Element &element) -> int {
+            bool found = false;
+            const int rc = forEachModel(element, [&](std::string_view model) -> int {
+                found = model == modelName;
+                return found ? kStopWalk : VORN_OK;
+            });
+            if (rc != VORN_OK && rc != kStopWalk)
+                return rc;
+            if (!found)
+                return VORN_OK;
+            std::string path = shortForm ? std::string() : std::string("$VORNROOT/");
+            path += library + "/" + cls + "/" + std::string(modelName);
+            return paths->append(path);
+        });
+}
+
+int modelList(TextRange structure, NodeList *paths) {
+    return forEachClass(
+        structure,
+        [&](const std::string &library, const std::string &cls, const Element &element) -> int {
+            const std::string prefix = library + "/" + cls + "/";
+            return forEachModel(element, [&](std::string_view model) -> int {
+                return paths->append(prefix + std::string(model));
+            });
+        });
+}
+
+std::vector<std::string> splitSearchPath(std::string_view value) {
+    std::vector<std::string> elements;
+    for (;;) {
+        const size_t colon = value.find(':');
+        elements.emplace_back(value.substr(0, colon));
+        if (colon == std::string_view::npos)
+            return elements;
+        value.remove_prefix(colon + 1);
+    }
+}
+
+bool searchPathMatches(std::string_view element, std::string_view path) {
+    const auto expandedElement = expandSearchName(element);
+    const auto expandedPath = expandSearchName(path);
+    if (!expandedElement || !expandedPath)
+        return false;
+    return expandedPath->compare(0, expandedElement->size(), *expandedElement) == 0;
+}
+
+} // namespace vornapi
+
+using namespace vornapi;
+
+int vorn_local_search_path_strcmp(const char *element, const char *path) {
+    if (!element || !path)
+        return 1;
+    return searchPathMatches(element, path) ? 0 : 1;
+}
+
+namespace {
+
+// The search: search-path order first, structure-file order second.
+int searchModel(const char *model_name, std::string *result) {
+    OpenFile structure;
+    if (const int rc = structure.open(DbFile::Struct, VORN_MODE_READ))
+        return rc;
+    const char *searchPath = envValue("VORN_SEARCH_PATH");
+    if (!searchPath)
+        return VORN_E_NO_ENV;
+    const std::vector<std::string> elements = splitSearchPath(searchPath);
+    NodeList paths;
+    if (const int rc = modelPathList(structure.range(), model_name, false, &paths))
+        return rc;
+    if (const int rc = structure.close())
+        return rc;
+
+    std::vector<std::pair<const char *, std::optional<std::string>>> expanded;
+    for (const vorn_node *p = paths.head(); p; p = p->next)
+        expanded.emplace_back(p->text, expandSearchName(p->text));
+    for (const std::string &element : elements) {
+        const auto prefix = expandSearchName(element);
+        if (!prefix)
+            continue;
+        for (const auto &[path, full] : expanded) {
+            if (full && full->compare(0, prefix->size(), *prefix) == 0) {
+                *result = path;
+                return VORN_OK;
+            }
+        }
+    }
+    return VORN_E_NO_MODEL;
+}
+
+// Builds a list from the structure file, which is closed before any callback runs.
+template <class Build> int structureList(NodeList *paths, Build build) {
+    OpenFile structure;
+    if (const int rc = structure.open(DbFile::Struct, VORN_MODE_READ))
+        return rc;
+    if (const int rc = build(structure.range(), paths))
+        return rc;
+    if (const int rc = structure.close())
+        return rc;
+    return paths->empty() ? VORN_E_NO_MODEL : VORN_OK;
+}
+
+} // namespace
+
+extern "C" {
+
+VORNAPI_EXPORT int vorn_basic_search(char **model_path, const char *model_name) {
+    if (!model_name)
+        return VORN_E_NO_MODEL;
+    std::string found;
+    if (const int rc = searchModel(model_name, &found))
+        return rc;
+    char *copy = dupString(found);
+    if (!copy)
+        return VORN_E_MEMORY;
+    if (!model_path) {
+        std::free(copy);
+        return VORN_E_MEMORY;
+    }
+    *model_path = copy;
+    return VORN_OK;
+}
+
+VORNAPI_EXPORT int vorn_basic_list_model_path(int (*proc)(const char *model_name, const char *path,
+                                                          void *user),
+                                              const char *model_name, void *user) {
+    if (!model_name)
+        return VORN_E_NO_MODEL;
+    NodeList paths;
+    const int rc = structureList(&paths, [&](TextRange text, NodeList *out) -> int {
+        return modelPathList(text, model_name, true, out);
+    });
+    if (rc != VORN_OK)
+        return rc;
+    for (const vorn_node *p = paths.head(); p && proc; p = p->next)
+        if (!proc(model_name, p->text, user))
+            break;
+    return VORN_OK;
+}
+
+VORNAPI_EXPORT int vorn_basic_list_model_path_proc(const char *, const char *path, void *) {
+    std::printf("vorn_basic_list_model_path_proc : path = %s\n", path ? path : "");
+    return 1;
+}
+
+VORNAPI_EXPORT int vorn_basic_list_models(int (*proc)(const char *path, void *user), void *user) {
+    NodeList paths;
+    const int rc = structureList(&paths, modelList);
+    if (rc != VORN_OK)
+        return rc;
+    for (const vorn_node *p = paths.head(); p && proc; p = p->next)
+        if (!proc(p->text, user))
+            break;
+    return VORN_OK;
+}
+
+VORNAPI_EXPORT int vorn_basic_list_models_proc(const char *path, void *) {
+    std::printf("vorn_basic_list_models_proc : %s\n", path ? path : "");
+    return 1;
+}
+
+VORNAPI_EXPORT int vorn_basic_convert_design_level_str(int *level, const char *name) {
+    if (!name)
+        return VORN_E_NO_DESIGN_LEVEL;
+    for (int code = 1; code < kDesignLevelCount; ++code) {
+        if (strcasecmp(name, designLevelName(code)) == 0) {
+            if (level)
+                *level = code;
+            return VORN_OK;
+        }
+    }
+    return VORN_E_NO_DESIGN_LEVEL;
+}
+
+} // extern "C"

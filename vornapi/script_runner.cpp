@@ -1,0 +1,142 @@
+#include "vornapi/script_runner.h"
+
+#include "vornapi/vornapi.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace vornapi {
+
+namespace {
+
+constexpr const char *kTemplate = "/tmp/_vorn_api_XXXXXX";
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Owns the file actions of one spawn.
+class SpawnActions {
+public:
+    SpawnActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+    ~SpawnActions() {
+        if (ok_)
+            posix_spawn_file_actions_destroy(&actions_);
+    }
+    SpawnActions(const SpawnActions &) = delete;
+    SpawnActions &operator=(const SpawnActions &) = delete;
+    bool ok() const { return ok_; }
+    posix_spawn_file_actions_t *get() { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+    bool ok_ = false;
+};
+
+int exitCode(int status) {
+    if (!WIFEXITED(status))
+        return VORN_E_PERL; // ended by a signal
+    switch (WEXITSTATUS(status)) {
+    case 0:
+        return VORN_OK;
+    case 100:
+        return VORN_E_SCRIPT_EXIT;
+    default:
+        return VORN_E_PERL; // 127 and 255 (cannot run) and every other failure
+    }
+}
+
+} // namespace
+
+TempFile::~TempFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!path_.empty())
+        ::unlink(path_.c_str());
+}
+
+int TempFile::create() {
+    std::string name = kTemplate;
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return VORN_E_TMP_FILE;
+    fd_ = fd;
+    path_ = std::move(name);
+    return VORN_OK;
+}
+
+bool TempFile::rewrite(std::string_view text) {
+    if (fd_ < 0 || ::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
+        return false;
+    return writeAll(fd_, text);
+}
+
+bool TempFile::readAll(std::string *text) const {
+    if (fd_ < 0)
+        return false;
+    std::string result;
+    char chunk[4096];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd_, chunk, sizeof chunk, at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            break;
+        result.append(chunk, static_cast<size_t>(n));
+        at += n;
+    }
+    *text = std::move(result);
+    return true;
+}
+
+int runPerl(const std::vector<std::string> &args, std::string *output) {
+    TempFile out;
+    if (const int rc = out.create())
+        return rc;
+    std::vector<char *> argv;
+    argv.reserve(args.size() + 2);
+    argv.push_back(const_cast<char *>("perl"));
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+
+    SpawnActions actions;
+    if (!actions.ok() || posix_spawn_file_actions_adddup2(actions.get(), out.fd(), 1) != 0)
+        return VORN_E_PERL;
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "perl", actions.get(), nullptr, argv.data(), environ) != 0)
+        return VORN_E_PERL; // counts as exit status 127
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return VORN_E_PERL;
+    const int rc = exitCode(status);
+    if (rc != VORN_OK && rc != VORN_E_SCRIPT_EXIT)
+        return rc;
+    std::string text;
+    if (!out.readAll(&text))
+        return VORN_E_CANT_READ;
+    *output = std::move(text);
+    return rc;
+}
+
+} // namespace vornapi
