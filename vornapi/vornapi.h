@@ -272,5 +272,6 @@ VORNAPI_EXPORT int vorn_basic_convert_design_level_str(int *level, const char *n
 #endif
 
 #include "vornapi/vornapi_query.h"
+#include "vornapi/vornapi_maint.h"
 
 #endif

@@ -1,10 +1,10 @@
-// The model-database queries of the description front end, behind one small interface.
+// The generator's calls of the model database, behind one small interface.
 //
-// The description grammar asks the model database for each resource's model path and for two
-// texts of the model (its port information and its function conversion text). Each operation
-// mirrors one call of the model database library and returns that library's integer result
-// code (0 for success), so an implementation over the library is a thin forwarding layer and
-// tests can serve fixture texts from memory.
+// The description front end asks for each resource's model path and two texts of the model
+// (its port information and its function conversion text); the writers have the database
+// write the instance of each database component. Each operation mirrors one call of the model
+// database library and returns that library's integer result code (0 for success), so the
+// program's implementation is a thin forwarding layer and tests can serve fixtures from memory.
 #ifndef PLG_MODELDATABASE_H
 #define PLG_MODELDATABASE_H
 
@@ -15,6 +15,13 @@ namespace Plg {
 // Method codes of the model texts that the front end reads.
 constexpr int VORN_METHOD_FUNCTION_CONV = 3;
 constexpr int VORN_METHOD_PORTINFO = 5;
+
+// Design language codes of the model database.
+constexpr int LANG_VHDL = 0;
+constexpr int LANG_VERILOG = 1;
+constexpr int LANG_SYSTEMC = 2;
+constexpr int LANG_SYSTEMC_PROGRAM = 3;
+constexpr int LANG_SYSTEMC_HEADER = 4;
 
 class ModelDatabase {
 public:
@@ -34,7 +41,15 @@ public:
     // Fill `buffer` with the function conversion text (vorn_basic_function_conv).
     virtual int functionConv(char *buffer, int size, const String &modelPath, int level,
                              const String &parameters) = 0;
+    // Sets the library's default design language (VORN_DS_DEFAULT_LANG of the process).
+    virtual void setDefaultLanguage(const char *language) = 0;
+    // Writes the model's instance text into outputFile (vorn_basic_finstance).
+    virtual int writeInstance(const char *outputFile, const String &modelPath, int level,
+                              int language, const String &parameters) = 0;
 };
+
+// The program's model database: the model database library.
+ModelDatabase &defaultModelDatabase();
 
 } // namespace Plg
 

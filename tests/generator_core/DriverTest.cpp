@@ -67,11 +67,11 @@ TEST(DriverDeathTest, SuccessClosesVarinfoAndReports) {
     EXPECT_EXIT(runIn(dir, "sim", Outcome::Succeed), testing::ExitedWithCode(0), "");
     EXPECT_EQ("Generating model was finished.\n", readFile(dir.path() / "stderr.txt"));
     EXPECT_EQ(kVarinfoHead + "</varinfo>\n", readFile(dir.path() / "varinfo.xml"));
-    EXPECT_EQ("generate\nwrite out ns_ 0\n", readFile(dir.path() / "backend.txt"));
+    EXPECT_EQ("generate\nwrite out ns_tiny_top 0\n", readFile(dir.path() / "backend.txt"));
 
     TempDir syn;
     EXPECT_EXIT(runIn(syn, "syn", Outcome::Succeed), testing::ExitedWithCode(0), "");
-    EXPECT_EQ("generate\nwrite out ns_ 1\n", readFile(syn.path() / "backend.txt"));
+    EXPECT_EQ("generate\nwrite out ns_tiny_top 1\n", readFile(syn.path() / "backend.txt"));
 }
 
 TEST(DriverDeathTest, ErrorObjectsEndTheRunWith255) {

@@ -2,7 +2,7 @@
 #ifndef TESTS_GENERATOR_DESC_FAKEMODELDATABASE_H
 #define TESTS_GENERATOR_DESC_FAKEMODELDATABASE_H
 
-#include "generator/core/ModelDatabase.h"
+#include "tests/support/NullModelDatabase.h"
 
 #include <map>
 #include <set>
@@ -19,7 +19,7 @@ struct FakeModel {
     int sizeError = 0;
 };
 
-class FakeModelDatabase : public Plg::ModelDatabase {
+class FakeModelDatabase : public NullModelDatabase {
 public:
     std::map<std::string, FakeModel> models;
     // Design-level names the database knows.

@@ -10,6 +10,7 @@
 #include "generator/writers/verilog/VerilogElementVisitor.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/generator_verilog/VerilogSamples.h"
+#include "tests/support/NullModelDatabase.h"
 #include "tests/generator_verilog/WriterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace Plg {
 namespace {
 
 // Records the model-database calls; a step can be made to fail.
-class FakeModelDatabase : public ModelDatabase {
+class FakeModelDatabase : public PlgTest::NullModelDatabase {
 public:
     std::vector<std::string> calls;
     int levelResult = 0, searchResult = 0, writeResult = 0;
@@ -29,23 +30,23 @@ public:
     void setDefaultLanguage(const char *language) override {
         calls.push_back(std::string("lang ") + language);
     }
-    int convertDesignLevel(const char *text, int &code) override {
-        calls.push_back(std::string("level ") + text);
+    int convertDesignLevel(const String &text, int &code) override {
+        calls.push_back(std::string("level ") + text.c_str());
         if (levelResult == 0)
             code = 2;
         return levelResult;
     }
-    int search(const char *modelName, std::string &modelPath) override {
-        calls.push_back(std::string("search ") + modelName);
+    int search(const String &modelName, String &modelPath) override {
+        calls.push_back(std::string("search ") + modelName.c_str());
         if (searchResult == 0)
-            modelPath = std::string("/db/lib/cls/") + modelName;
+            modelPath = (std::string("/db/lib/cls/") + modelName.c_str()).c_str();
         return searchResult;
     }
-    int writeInstance(const char *outputFile, const char *modelPath, int level, int language,
-                      const char *parameters) override {
-        calls.push_back(std::string("instance ") + outputFile + " " + modelPath + " " +
-                        std::to_string(level) + " " + std::to_string(language) + " [" + parameters +
-                        "]");
+    int writeInstance(const char *outputFile, const String &modelPath, int level, int language,
+                      const String &parameters) override {
+        calls.push_back(std::string("instance ") + outputFile + " " + modelPath.c_str() + " " +
+                        std::to_string(level) + " " + std::to_string(language) + " [" +
+                        parameters.c_str() + "]");
         return writeResult;
     }
 };

@@ -3,23 +3,11 @@
 #include "generator/datapath/GenerationError.h"
 #include "generator/writers/verilog/VerilogWriter.h"
 #include "tests/generator_verilog/VerilogSamples.h"
+#include "tests/support/NullModelDatabase.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-
-namespace {
-
-// The samples hold no database component.
-class NoModelDatabase : public Plg::ModelDatabase {
-public:
-    void setDefaultLanguage(const char *) override {}
-    int convertDesignLevel(const char *, int &) override { return 4; }
-    int search(const char *, std::string &) override { return 3; }
-    int writeInstance(const char *, const char *, int, int, const char *) override { return 9; }
-};
-
-} // namespace
 
 int main(int argc, char **argv) {
     if (argc != 2) {
@@ -29,7 +17,7 @@ int main(int argc, char **argv) {
     std::error_code error;
     std::filesystem::create_directories(argv[1], error);
     try {
-        NoModelDatabase database;
+        PlgTest::NullModelDatabase database; // the samples hold no database component
         Plg::VerilogWriter writer(database);
         Plg::buildSampleTop()->write(writer, argv[1], "ns_sample_top", true);
     } catch (const Plg::RunTimeError &failure) {

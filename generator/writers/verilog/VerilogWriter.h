@@ -3,7 +3,7 @@
 #define PLG_VERILOGWRITER_H
 
 #include "generator/datapath/HDLWriter.h"
-#include "generator/datapath/ModelDatabase.h"
+#include "generator/datapath/DatabaseInstance.h"
 
 #include <ostream>
 

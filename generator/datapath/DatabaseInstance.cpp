@@ -1,4 +1,4 @@
-#include "generator/datapath/ModelDatabase.h"
+#include "generator/datapath/DatabaseInstance.h"
 
 #include "generator/datapath/GenerationError.h"
 
@@ -12,20 +12,20 @@ void writeDatabaseInstance(ModelDatabase &database, const DatabaseInstanceReques
     database.setDefaultLanguage(request.defaultLanguage);
 
     int level = 0;
-    if (int rc = database.convertDesignLevel(request.designLevel.c_str(), level))
+    if (int rc = database.convertDesignLevel(request.designLevel, level))
         throw GenerationError("unknown design level " + quoted(request.designLevel) +
                               " of database component " + quoted(request.name) +
                               " (model database error " + std::to_string(rc) + ").");
 
-    std::string modelPath;
-    if (int rc = database.search(request.modelName.c_str(), modelPath))
+    String modelPath;
+    if (int rc = database.search(request.modelName, modelPath))
         throw GenerationError("cannot find model " + quoted(request.modelName) +
                               " of database component " + quoted(request.name) +
                               " in the model database (model database error " + std::to_string(rc) +
                               ").");
 
-    if (int rc = database.writeInstance(request.outputFile.c_str(), modelPath.c_str(), level,
-                                        request.language, request.options.c_str()))
+    if (int rc = database.writeInstance(request.outputFile.c_str(), modelPath, level, request.language,
+                                        request.options))
         throw GenerationError("cannot write the instance of database component " +
                               quoted(request.name) + " into " + quoted(request.outputFile) +
                               " (model database error " + std::to_string(rc) + ").");

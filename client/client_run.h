@@ -1,0 +1,16 @@
+// One run of vorn_client: a command text in, a result file with its status trailer out.
+#ifndef CLIENT_CLIENT_RUN_H
+#define CLIENT_CLIENT_RUN_H
+
+#include <cstdio>
+
+namespace vornclient {
+
+// Runs the command line (argv[0] the program) with status lines on out and error lines on
+// err; the exit status: 1 for a wrong argument count, the library's code when no temporary
+// result file can be made, else 0.
+int runClient(int argc, const char *const argv[], std::FILE *out, std::FILE *err);
+
+} // namespace vornclient
+
+#endif

@@ -1,0 +1,35 @@
+#include "client/commands.h"
+
+#include "vornapi/vornapi.h"
+
+#include <cstdlib>
+
+namespace vornclient {
+
+void errorLine(std::FILE *err, const std::string &text) {
+    std::fprintf(err, "vorn_server: Error: %s\n", text.c_str());
+}
+
+int checkCall(std::FILE *err, const char *name, int code) {
+    if (code != 0)
+        errorLine(err, std::string(name) + "(" + std::to_string(code) + ")");
+    return code;
+}
+
+int locateModel(const CommandContext &ctx, const std::string &modelName,
+                const std::string &levelName, std::string *modelPath, int *level) {
+    char *found = nullptr;
+    if (const int rc =
+            checkCall(ctx.err, "vorn_basic_search", vorn_basic_search(&found, modelName.c_str())))
+        return rc;
+    modelPath->assign(found);
+    std::free(found);
+    return checkCall(ctx.err, "vorn_basic_convert_design_level_str",
+                     vorn_basic_convert_design_level_str(level, levelName.c_str()));
+}
+
+int finishStep(const CommandContext &ctx, const char *step, int code) {
+    return checkCall(ctx.err, step, code);
+}
+
+} // namespace vornclient

@@ -1,0 +1,65 @@
+// The commands of vorn_client: their syntax, their runners and the helpers the runners share.
+#ifndef CLIENT_COMMANDS_H
+#define CLIENT_COMMANDS_H
+
+#include "client/command_parse.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vornclient {
+
+// What a runner works with: the result file, the parsed arguments and the error stream.
+struct CommandContext {
+    std::string resultPath;
+    std::vector<std::string> args;
+    std::FILE *err;
+};
+
+// A runner returns the command's code: 0, a library code, or -1.
+using Runner = int (*)(const CommandContext &);
+
+struct CommandSpec {
+    const char *word;
+    bool prefix; // any command word beginning with word selects it
+    ArgShape shape;
+    size_t argCount;
+    const char *firstWord; // the fixed text of the first argument, or nullptr
+    Runner run;
+};
+
+// The command that word selects, or nullptr.
+const CommandSpec *findCommand(const std::string &word);
+
+// "vorn_server: Error: " and text on a line of err.
+void errorLine(std::FILE *err, const std::string &text);
+// The error line "name(code)" when code is nonzero; returns code.
+int checkCall(std::FILE *err, const char *name, int code);
+
+// The model path of model name and the code of level name, each call's failure reported.
+int locateModel(const CommandContext &ctx, const std::string &modelName,
+                const std::string &levelName, std::string *modelPath, int *level);
+
+// The step's error line when code is nonzero; returns code.
+int finishStep(const CommandContext &ctx, const char *step, int code);
+
+// Runners.
+int runSearch(const CommandContext &ctx);
+int runParameter(const CommandContext &ctx);
+int runFunction(const CommandContext &ctx);
+int runFunctionConv(const CommandContext &ctx);
+int runPortinfo(const CommandContext &ctx);
+int runShape(const CommandContext &ctx);
+int runTiming(const CommandContext &ctx);
+int runPower(const CommandContext &ctx);
+int runInstance(const CommandContext &ctx);
+int runScript(const CommandContext &ctx);
+
+} // namespace vornclient
+
+// The listing callback of the search command: one model text library/class/model; user is
+// the listing's state (its file and the library and class written last).
+int vorn_netif_search_proc(const char *model_text, void *user);
+
+#endif

@@ -1,0 +1,151 @@
+// The commands that query one model: parameters, method texts, estimates, instance and
+// synthesis script. Each finds the model and converts the level first; the library writes
+// the answer into the result file, except the estimates, which the client writes itself.
+#include "client/commands.h"
+
+#include "vornapi/vornapi.h"
+
+#include <memory>
+
+namespace vornclient {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE *fp) const { std::fclose(fp); }
+};
+
+// A method text written by the library: search, level, then the call.
+using MethodCall = int (*)(const char *, const char *, int, const char *);
+
+int methodCommand(const CommandContext &ctx, const char *callName, MethodCall call,
+                  const char *step) {
+    std::string path;
+    int level = 0;
+    int code = locateModel(ctx, ctx.args[0], ctx.args[1], &path, &level);
+    if (code == 0) {
+        const std::string params = parameterString(ctx.args[2]);
+        code = checkCall(ctx.err, callName,
+                         call(ctx.resultPath.c_str(), path.c_str(), level, params.c_str()));
+    }
+    return finishStep(ctx, step, code);
+}
+
+using EstimateCall = int (*)(double out[3], const char *model_path, int level, const char *params);
+
+// An estimate: the library fills it, the client writes it over the notice lines.
+int estimateCommand(const CommandContext &ctx, const char *callName, EstimateCall call,
+                    const char *step) {
+    std::string path;
+    int level = 0;
+    int code = locateModel(ctx, ctx.args[1], ctx.args[2], &path, &level);
+    double estimate[3] = {0, 0, 0}; // maximum, typical, minimum
+    if (code == 0) {
+        const std::string params = parameterString(ctx.args[3]);
+        code = checkCall(ctx.err, callName, call(estimate, path.c_str(), level, params.c_str()));
+    }
+    if (code == 0) {
+        std::unique_ptr<std::FILE, FileCloser> fp(std::fopen(ctx.resultPath.c_str(), "w"));
+        if (fp) {
+            std::fprintf(fp.get(), "(%.2f,%.2f,%.2f)\n", estimate[2], estimate[1], estimate[0]);
+        } else {
+            errorLine(ctx.err, "cannot open \"" + ctx.resultPath + "\".");
+            code = -1;
+        }
+    }
+    return finishStep(ctx, step, code);
+}
+
+using LanguageCall = int (*)(const char *, const char *, int, int, const char *);
+
+// Instance and synthesis script: only the VHDL and Verilog texts are offered.
+int languageCommand(const CommandContext &ctx, const char *callName, LanguageCall call,
+                    const char *step) {
+    std::string path;
+    int level = 0;
+    int code = locateModel(ctx, ctx.args[0], ctx.args[1], &path, &level);
+    if (code == 0) {
+        const std::string &language = ctx.args[2];
+        int lang = -1;
+        if (language == "VORN_LANG_VHDL")
+            lang = 0;
+        else if (language == "VORN_LANG_VERILOG")
+            lang = 1;
+        if (lang < 0) {
+            // No text was produced: the command failed.
+            errorLine(ctx.err, language + " is not support.");
+            code = -1;
+        } else {
+            const std::string params = parameterString(ctx.args[3]);
+            code =
+                checkCall(ctx.err, callName,
+                          call(ctx.resultPath.c_str(), path.c_str(), level, lang, params.c_str()));
+        }
+    }
+    return finishStep(ctx, step, code);
+}
+
+} // namespace
+
+int runParameter(const CommandContext &ctx) {
+    std::string path;
+    int level = 0;
+    int code = locateModel(ctx, ctx.args[0], ctx.args[1], &path, &level);
+    if (code == 0)
+        code = checkCall(ctx.err, "vorn_flist_all_param_entry",
+                         vorn_flist_all_param_entry(ctx.resultPath.c_str(), path.c_str(), level));
+    return finishStep(ctx, "vorn_netif_parameter", code);
+}
+
+int runFunction(const CommandContext &ctx) {
+    return methodCommand(ctx, "vorn_basic_ffunction_description", vorn_basic_ffunction_description,
+                         "vorn_netif_function");
+}
+
+int runFunctionConv(const CommandContext &ctx) {
+    return methodCommand(ctx, "vorn_basic_ffunction_conv", vorn_basic_ffunction_conv,
+                         "vorn_netif_functionconv");
+}
+
+int runPortinfo(const CommandContext &ctx) {
+    return methodCommand(ctx, "vorn_basic_fportinfo", vorn_basic_fportinfo, "vorn_netif_portinfo");
+}
+
+int runShape(const CommandContext &ctx) {
+    return estimateCommand(
+        ctx, "vorn_translated_shape",
+        [](double out[3], const char *model_path, int level, const char *params) {
+            return vorn_translated_shape(out, "gate", 0, model_path, level, params);
+        },
+        "vorn_netif_shape");
+}
+
+int runTiming(const CommandContext &ctx) {
+    return estimateCommand(
+        ctx, "vorn_basic_timing",
+        [](double out[3], const char *model_path, int level, const char *params) {
+            return vorn_basic_timing(out, 0, model_path, level, params);
+        },
+        "vorn_netif_timing");
+}
+
+int runPower(const CommandContext &ctx) {
+    return estimateCommand(
+        ctx, "vorn_basic_power",
+        [](double out[3], const char *model_path, int level, const char *params) {
+            return vorn_basic_power(out, 0, model_path, level, params);
+        },
+        "vorn_netif_power");
+}
+
+int runInstance(const CommandContext &ctx) {
+    return languageCommand(ctx, "vorn_basic_finstance", vorn_basic_finstance,
+                           "vorn_netif_instance");
+}
+
+int runScript(const CommandContext &ctx) {
+    return languageCommand(ctx, "vorn_basic_fsynthesis_script", vorn_basic_fsynthesis_script,
+                           "vorn_netif_script");
+}
+
+} // namespace vornclient

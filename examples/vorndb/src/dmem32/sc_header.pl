@@ -1,0 +1,96 @@
+use strict;
+use warnings;
+our $MODEL = 'dmem32';
+our $ROLE = 'SystemC Header instance';
+our @PARAMS = qw(bit_width);
+our $NS_REQUIRED = 1;
+our $HDL = 'c++';
+our @LOCAL_NAMES = qw(clk rst addr din req rw mode ext cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q rw_q ext_q mode_q addr_q data_q wdata_q busy_s misaligned update drive_cancel);
+#@include names.pl
+#@include args.pl
+my $w = $P{bit_width};
+my $guard = '__' . uc($NS) . '_' . uc($INST) . '_H__';
+print <<"END";
+// Data-memory interface, $w bits.  req (with rw, mode, ext) starts an access
+// while idle; the interface holds addr2mem/req2mem until the memory answers
+// with ack2cpu, then presents the loaded data on dout and pulses ack.
+// cancel drops a pending access.  A misaligned access ends at once with aderr.
+#ifndef $guard
+#define $guard 1
+
+#include <systemc>
+
+namespace $NS {
+  SC_MODULE($INST)
+  {
+    // ports
+    sc_core::sc_in< bool > clk;
+    sc_core::sc_in< bool > rst;
+    sc_core::sc_in< sc_dt::sc_uint<$w> > addr;
+    sc_core::sc_in< sc_dt::sc_uint<$w> > din;
+    sc_core::sc_in< bool > req;
+    sc_core::sc_in< bool > rw;
+    sc_core::sc_in< sc_dt::sc_uint<2> > mode;
+    sc_core::sc_in< bool > ext;
+    sc_core::sc_in< bool > cancel;
+    sc_core::sc_out< sc_dt::sc_uint<$w> > dout;
+    sc_core::sc_out< bool > ack;
+    sc_core::sc_out< bool > aderr;
+    sc_core::sc_out< sc_dt::sc_uint<$w> > addr2mem;
+    sc_core::sc_out< sc_dt::sc_uint<$w> > data2mem;
+    sc_core::sc_out< bool > req2mem;
+    sc_core::sc_out< bool > rw2mem;
+    sc_core::sc_out< sc_dt::sc_uint<2> > mode2mem;
+    sc_core::sc_out< bool > ext2mem;
+    sc_core::sc_out< bool > cancel2mem;
+    sc_core::sc_in< sc_dt::sc_uint<$w> > data2cpu;
+    sc_core::sc_in< bool > ack2cpu;
+    sc_core::sc_in< bool > aderr2cpu;
+
+    SC_CTOR($INST) :
+      clk("clk"),
+      rst("rst"),
+      addr("addr"),
+      din("din"),
+      req("req"),
+      rw("rw"),
+      mode("mode"),
+      ext("ext"),
+      cancel("cancel"),
+      dout("dout"),
+      ack("ack"),
+      aderr("aderr"),
+      addr2mem("addr2mem"),
+      data2mem("data2mem"),
+      req2mem("req2mem"),
+      rw2mem("rw2mem"),
+      mode2mem("mode2mem"),
+      ext2mem("ext2mem"),
+      cancel2mem("cancel2mem"),
+      data2cpu("data2cpu"),
+      ack2cpu("ack2cpu"),
+      aderr2cpu("aderr2cpu"),
+      busy_s("busy_s"),
+      busy_q(false), done_q(false), err_q(false), rw_q(false), ext_q(false),
+      mode_q(2), addr_q(0), data_q(0), wdata_q(0)
+    {
+      SC_METHOD( update );
+      sensitive << clk.pos() << rst;
+
+      SC_METHOD( drive_cancel );
+      sensitive << cancel << busy_s;
+    }
+
+    void update();
+    void drive_cancel();
+
+  private:
+    sc_core::sc_signal< bool > busy_s;
+    bool busy_q, done_q, err_q, rw_q, ext_q;
+    sc_dt::sc_uint<2> mode_q;
+    sc_dt::sc_uint<$w> addr_q, data_q, wdata_q;
+  };
+};
+
+#endif // $guard
+END

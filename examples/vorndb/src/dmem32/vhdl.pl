@@ -1,0 +1,119 @@
+use strict;
+use warnings;
+our $MODEL = 'dmem32';
+our $ROLE = 'vhdl instance';
+our @PARAMS = qw(bit_width);
+our $NS_REQUIRED = 0;
+our $HDL = 'vhdl';
+our @LOCAL_NAMES = qw(clk rst addr din req rw mode ext cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q rw_q ext_q mode_q addr_q data_q wdata_q busy_s misaligned update drive_cancel);
+#@include names.pl
+#@include args.pl
+my $w = $P{bit_width};
+my $m = $w - 1;
+my $al = $w == 32 ? 2 : 1;    # address bits below a whole word
+my $a = $al - 1;
+my $zeros = '0' x $al;
+print <<"END";
+-- Data-memory interface, $w bits.  req (with rw, mode, ext) starts an access
+-- while idle; the interface holds addr2mem/req2mem until the memory answers
+-- with ack2cpu, then presents the loaded data on dout and pulses ack.
+-- cancel drops a pending access.  A misaligned access ends at once with aderr.
+library IEEE;
+use IEEE.std_logic_1164.all;
+
+entity $INST is
+  port (
+    clk : in std_logic;
+    rst : in std_logic;
+    addr : in std_logic_vector($m downto 0);
+    din : in std_logic_vector($m downto 0);
+    req : in std_logic;
+    rw : in std_logic;
+    mode : in std_logic_vector(1 downto 0);
+    ext : in std_logic;
+    cancel : in std_logic;
+    dout : out std_logic_vector($m downto 0);
+    ack : out std_logic;
+    aderr : out std_logic;
+    addr2mem : out std_logic_vector($m downto 0);
+    data2mem : out std_logic_vector($m downto 0);
+    req2mem : out std_logic;
+    rw2mem : out std_logic;
+    mode2mem : out std_logic_vector(1 downto 0);
+    ext2mem : out std_logic;
+    cancel2mem : out std_logic;
+    data2cpu : in std_logic_vector($m downto 0);
+    ack2cpu : in std_logic;
+    aderr2cpu : in std_logic
+  );
+end $INST;
+
+architecture RTL of $INST is
+  signal busy_q : std_logic;
+  signal done_q : std_logic;
+  signal err_q : std_logic;
+  signal rw_q : std_logic;
+  signal ext_q : std_logic;
+  signal mode_q : std_logic_vector(1 downto 0);
+  signal addr_q : std_logic_vector($m downto 0);
+  signal data_q : std_logic_vector($m downto 0);
+  signal wdata_q : std_logic_vector($m downto 0);
+  signal misaligned : std_logic;
+begin
+  misaligned <= '0' when mode = "00" else
+                addr(0) when mode = "01" else
+                '0' when addr($a downto 0) = "$zeros" else
+                '1';
+
+  process (clk, rst)
+  begin
+    if rst = '1' then
+      busy_q <= '0';
+      done_q <= '0';
+      err_q <= '0';
+      rw_q <= '0';
+      ext_q <= '0';
+      mode_q <= "10";
+      addr_q <= (others => '0');
+      data_q <= (others => '0');
+      wdata_q <= (others => '0');
+    elsif rising_edge(clk) then
+      done_q <= '0';
+      if busy_q = '1' then
+        if cancel = '1' then
+          busy_q <= '0';
+        elsif ack2cpu = '1' then
+          busy_q <= '0';
+          done_q <= '1';
+          data_q <= data2cpu;
+          err_q <= aderr2cpu;
+        end if;
+      elsif req = '1' and cancel = '0' and done_q = '0' then
+        if misaligned = '1' then
+          done_q <= '1';
+          err_q <= '1';
+        else
+          busy_q <= '1';
+          err_q <= '0';
+          addr_q <= addr;
+          wdata_q <= din;
+          rw_q <= rw;
+          mode_q <= mode;
+          ext_q <= ext;
+        end if;
+      end if;
+    end if;
+  end process;
+
+  addr2mem <= addr_q;
+  data2mem <= wdata_q;
+  req2mem <= busy_q;
+  rw2mem <= rw_q;
+  mode2mem <= mode_q;
+  ext2mem <= ext_q;
+  cancel2mem <= busy_q and cancel;
+  dout <= data_q;
+  ack <= done_q;
+  aderr <= err_q;
+end RTL;
+END

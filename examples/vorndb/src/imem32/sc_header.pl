@@ -1,0 +1,86 @@
+use strict;
+use warnings;
+our $MODEL = 'imem32';
+our $ROLE = 'SystemC Header instance';
+our @PARAMS = qw(bit_width);
+our $NS_REQUIRED = 1;
+our $HDL = 'c++';
+our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s misaligned update drive_cancel);
+#@include names.pl
+#@include args.pl
+my $w = $P{bit_width};
+my $guard = '__' . uc($NS) . '_' . uc($INST) . '_H__';
+print <<"END";
+// Instruction-memory interface, $w bits.  req starts a fetch while idle; the
+// interface holds addr2mem/req2mem until the memory answers with ack2cpu,
+// then presents the instruction on dout and pulses ack.  cancel drops a
+// pending fetch.  A misaligned address ends the fetch at once with aderr.
+#ifndef $guard
+#define $guard 1
+
+#include <systemc>
+
+namespace $NS {
+  SC_MODULE($INST)
+  {
+    // ports
+    sc_core::sc_in< bool > clk;
+    sc_core::sc_in< bool > rst;
+    sc_core::sc_in< sc_dt::sc_uint<$w> > addr;
+    sc_core::sc_in< bool > req;
+    sc_core::sc_in< bool > cancel;
+    sc_core::sc_out< sc_dt::sc_uint<$w> > dout;
+    sc_core::sc_out< bool > ack;
+    sc_core::sc_out< bool > aderr;
+    sc_core::sc_out< sc_dt::sc_uint<$w> > addr2mem;
+    sc_core::sc_out< sc_dt::sc_uint<$w> > data2mem;
+    sc_core::sc_out< bool > req2mem;
+    sc_core::sc_out< bool > rw2mem;
+    sc_core::sc_out< sc_dt::sc_uint<2> > mode2mem;
+    sc_core::sc_out< bool > ext2mem;
+    sc_core::sc_out< bool > cancel2mem;
+    sc_core::sc_in< sc_dt::sc_uint<$w> > data2cpu;
+    sc_core::sc_in< bool > ack2cpu;
+    sc_core::sc_in< bool > aderr2cpu;
+
+    SC_CTOR($INST) :
+      clk("clk"),
+      rst("rst"),
+      addr("addr"),
+      req("req"),
+      cancel("cancel"),
+      dout("dout"),
+      ack("ack"),
+      aderr("aderr"),
+      addr2mem("addr2mem"),
+      data2mem("data2mem"),
+      req2mem("req2mem"),
+      rw2mem("rw2mem"),
+      mode2mem("mode2mem"),
+      ext2mem("ext2mem"),
+      cancel2mem("cancel2mem"),
+      data2cpu("data2cpu"),
+      ack2cpu("ack2cpu"),
+      aderr2cpu("aderr2cpu"),
+      busy_s("busy_s"),
+      busy_q(false), done_q(false), err_q(false), addr_q(0), data_q(0)
+    {
+      SC_METHOD( update );
+      sensitive << clk.pos() << rst;
+
+      SC_METHOD( drive_cancel );
+      sensitive << cancel << busy_s;
+    }
+
+    void update();
+    void drive_cancel();
+
+  private:
+    sc_core::sc_signal< bool > busy_s;
+    bool busy_q, done_q, err_q;
+    sc_dt::sc_uint<$w> addr_q, data_q;
+  };
+};
+
+#endif // $guard
+END

@@ -1,0 +1,641 @@
+#!/usr/bin/perl
+# Checks of the example model database.
+#   check_exampledb.pl ROOT WORKDIR CHECK
+# ROOT is the database root, WORKDIR a scratch directory, CHECK one of
+#   tags       every database file is well formed for the library's scanner
+#   sources    the model files are what src/mkvorn.pl assembles from the sources
+#   texts      port information and function descriptions parse as the generator reads them
+#   args       every script refuses missing, extra and malformed arguments
+#   estimates  every estimation script prints a number; data and scripts agree
+#   verilog    instances pass iverilog, verilator -Wall and yosys synthesis; ports match
+#   vhdl       instances analyse with ghdl (93 and 08), synthesise; ports match
+#   systemc    header and program compile and link against SystemC; ports match
+#   behaviour  each language's instance passes the model's test vectors (vectors/)
+# Scripts run as the library runs them: a script file with the interpreter
+# line and notice lines, perl started directly with the argument vector
+# ([namespace] instance, then the parameter values in declared order).
+use strict;
+use warnings;
+use File::Basename qw(dirname);
+use File::Path qw(make_path);
+use File::Spec;
+use JSON::PP ();
+use lib dirname(File::Spec->rel2abs(__FILE__));
+use VornScan qw(read_text element content attr_element cdata trim model_block design_block
+                est_block PLAIN_TAGS ATTR_TAGS);
+use ExampleDb;
+use Benches;
+
+die "usage: check_exampledb.pl ROOT WORKDIR CHECK\n" unless @ARGV == 3;
+my $CHECK = $ARGV[2];
+setup($ARGV[0], "$ARGV[1]/$CHECK");
+
+# ---------------------------------------------------------------- tags
+
+sub check_tags {
+    my %plain = map { $_ => 1 } @{PLAIN_TAGS()};
+    my %attr = map { $_ => 1 } @{ATTR_TAGS()};
+    my @files = ("$ROOT/vorndbstruct", "$ROOT/vornlang", "$ROOT/vorncell", map { $_->{path} } models());
+    for my $f (@files) {
+        my $t = read_text($f);
+        my @stack;
+        my $bad = sub { failure("$f: $_[0]"); };
+        my $pos = 0;
+        my $ok = 1;
+        while ($ok && $t =~ /\G(.*?)(<!--|<!\[|<\/?|\z)/gcs) {
+            my ($text, $tok) = ($1, $2);
+            if ($text =~ /[<>]/) { $bad->('stray angle bracket'); $ok = 0; last; }
+            last if $tok eq '';
+            if ($tok eq '<!--') {
+                unless ($t =~ /\G.*?-->/gcs) { $bad->('unclosed comment'); $ok = 0; }
+                next;
+            }
+            if ($tok eq '<![') {
+                unless ($t =~ /\GCDATA\[(.*?)\]\]>/gcs) { $bad->('broken CDATA section'); $ok = 0; next; }
+                my $body = $1;
+                my @why = cdata_hazards($body, \%plain, \%attr);
+                if (@why) { $bad->("CDATA text the scanner would misread: @why"); $ok = 0; }
+                if (!@stack || $stack[-1] ne 'script') { $bad->('CDATA outside a script element'); $ok = 0; }
+                next;
+            }
+            unless ($t =~ /\G([^<>]*)>/gc) { $bad->('unterminated tag'); $ok = 0; next; }
+            my $inner = $1;
+            if ($tok eq '</') {
+                my $name = trim($inner);
+                if (!@stack || $stack[-1] ne $name) {
+                    $bad->("end tag $name does not close " . (@stack ? $stack[-1] : 'anything'));
+                    $ok = 0;
+                } else {
+                    pop @stack;
+                }
+                next;
+            }
+            my $name = trim($inner);
+            if ($plain{$name}) {
+                push @stack, $name;
+            } elsif ($inner =~ /\A[ \t\n]*(\S+) name="([^"]*)"\z/ && $attr{$1}) {
+                push @stack, $1;
+            } else {
+                $bad->("unknown or malformed tag <$inner>");
+                $ok = 0;
+            }
+            if (grep { $_ eq $stack[-1] } @stack[0 .. $#stack - 1]) {
+                $bad->("<$stack[-1]> nested in an element of its own name");
+                $ok = 0;
+            }
+        }
+        if ($ok && @stack) { failure("$f: unclosed <$stack[-1]>"); $ok = 0; }
+        note("$f well formed") if $ok;
+    }
+}
+
+# Pieces of a CDATA body that the library's scanner, which does not skip
+# CDATA sections, would take for a tag, a comment or another section.
+sub cdata_hazards {
+    my ($body, $plain, $attr) = @_;
+    my @why;
+    push @why, 'a comment opening' if index($body, '<!--') >= 0;
+    push @why, 'a CDATA opening' if index($body, '<![') >= 0;
+    while ($body =~ /<([^<>]*)>/g) {
+        my $tag = $1;
+        my $inner = trim($tag);
+        $inner = trim($inner) if $inner =~ s{\A/}{};
+        my $first = (split(/ /, $inner, 2))[0] // '';
+        push @why, "<$tag>" if $plain->{$inner} || $attr->{$first} || $attr->{$inner};
+    }
+    return @why;
+}
+
+# ---------------------------------------------------------------- sources
+
+sub check_sources {
+    my $out = "$WORK/assembled";
+    return unless run_tool('mkvorn', 'perl', "$ROOT/src/mkvorn.pl", $out);
+    my @files = ('vorndbstruct', 'vornlang', 'vorncell', map { File::Spec->abs2rel($_->{path}, $ROOT) } models());
+    my $n = 0;
+    my $assembled = `cd '$out' && find . -type f | sort`;
+    my @made = map { s{\A\./}{}r } split(/\n/, $assembled);
+    my %listed = map { $_ => 1 } @files;
+    for my $f (@made) {
+        failure("mkvorn.pl makes $f, which the structure file does not list") unless $listed{$f};
+    }
+    for my $f (@files) {
+        if (!-e "$out/$f") { failure("$f is not made by mkvorn.pl"); next; }
+        if (read_text("$out/$f") ne read_text("$ROOT/$f")) {
+            failure("$f differs from what mkvorn.pl assembles; run perl src/mkvorn.pl");
+            next;
+        }
+        $n++;
+    }
+    note("$n files up to date") if $n == @files;
+}
+
+# ---------------------------------------------------------------- texts
+
+# The generator's reading of a function description (word structure, ports
+# with name, direction and exact bounds, control ports, protocols).
+sub check_function_text {
+    my ($text, $ports) = @_;
+    my %port = map { $_->{name} => $_ } @$ports;
+    $text =~ s{/\*.*?\*/}{ }gs;
+    die "unclosed comment\n" if $text =~ m{/\*};
+    my @w = grep { defined && $_ ne '' } split(/[ \t\n]+|([;{}])/, $text);
+    my $i = 0;
+    my $next = sub { die "text ends early\n" if $i >= @w; return $w[$i++]; };
+    my $expect = sub { my $x = $next->(); die "expected '$_[0]', got '$x'\n" unless $x eq $_[0]; };
+    my $find = sub {
+        my ($name, $dir, $msb, $lsb) = @_;
+        my $p = $port{$name} or die "no port $name\n";
+        die "port $name is not $dir [$msb:$lsb]\n"
+            unless $p->{dir} eq $dir && $p->{msb} == $msb && $p->{lsb} == $lsb;
+        return $p;
+    };
+    my $entry = sub {    # words up to ";": NAME or RANGE NAME
+        my @e;
+        while ((my $x = $next->()) ne ';') { push @e, $x; }
+        return ($e[0], 0, 0) if @e == 1;
+        die "bad entry '@e'\n" unless @e == 2 && $e[0] =~ /\A\[(\d+):(\d+)\]\z/;
+        return ($e[1], $1, $2);
+    };
+    my %functions;
+    while ($i < @w) {
+        $expect->('function');
+        my $fname = $next->();
+        die "function $fname given twice\n" if $functions{$fname}++;
+        $expect->('{');
+        my (%ctrl, $protocol);
+        my $outputs = 0;
+        while ((my $sec = $next->()) ne '}') {
+            $expect->('{');
+            if ($sec eq 'input' || $sec eq 'output') {
+                while ((my $x = $next->()) ne '}') {
+                    die "expected bit, got $x\n" unless $x eq 'bit';
+                    my ($name, $msb, $lsb) = $entry->();
+                    $find->($name, $sec eq 'input' ? 'in' : 'out', $msb, $lsb);
+                    $outputs++ if $sec eq 'output';
+                }
+            } elsif ($sec eq 'control') {
+                while ((my $x = $next->()) ne '}') {
+                    die "expected in or out, got $x\n" unless $x eq 'in' || $x eq 'out';
+                    $expect->('bit');
+                    my ($name, $msb, $lsb) = $entry->();
+                    my $p = $find->($name, $x, $msb, $lsb);
+                    die "control port $name is not a ctrl port\n" unless $p->{kind} eq 'ctrl';
+                    $ctrl{$name} = $p;
+                }
+            } elsif ($sec eq 'protocol') {
+                $protocol = 'null';
+                while ((my $kind = $next->()) ne '}') {
+                    die "unknown protocol $kind\n"
+                        unless $kind eq 'single_cycle_protocol' || $kind eq 'multi_cycle_protocol';
+                    $protocol = $kind;
+                    $expect->('{');
+                    my %seen;
+                    while ((my $x = $next->()) ne '}') {
+                        my $signal = $x =~ /\A(start|fin|cancel)_signal\z/ ? $1 : '';
+                        die "$x only in a multi-cycle protocol\n"
+                            if $signal && $kind ne 'multi_cycle_protocol';
+                        my $pname = $signal ? $next->() : $x;
+                        my $p = $ctrl{$pname} or die "$pname is not a control port of $fname\n";
+                        $expect->('=');
+                        my $v = $next->();
+                        $expect->(';');
+                        die "value $v is no quoted bit string\n" unless $v =~ /\A(['"])([01]+)\1\z/;
+                        my $bits = $2;
+                        die "$pname = $v: width\n" unless length($bits) == $p->{msb} - $p->{lsb} + 1;
+                        die "$signal signal must be one bit\n" if $signal && $v !~ /\A'[01]'\z/;
+                        $seen{$signal} = 1 if $signal;
+                    }
+                    die "multi-cycle protocol of $fname without start and fin\n"
+                        if $kind eq 'multi_cycle_protocol' && !($seen{start} && $seen{fin});
+                }
+            } else {
+                die "unknown section $sec\n";
+            }
+        }
+        die "function $fname has no protocol section\n" unless defined $protocol;
+        $functions{$fname} = { protocol => $protocol, outputs => $outputs, ctrl => \%ctrl };
+    }
+    return \%functions;
+}
+
+sub check_texts {
+    for my $m (models()) {
+        for my $level (@LEVELS) {
+            my $t = $m->{text};
+            my ($b, $e) = model_block($t, $level) or do { failure("$m->{name}: no $level block"); next };
+            my @params = parameters($t, $b, $e);
+            failure("$m->{name} $level: bit_width is not declared")
+                unless grep { $_->[0] eq 'bit_width' } @params;
+            my $conv = item_script($t, $b, $e, 'function_conv');
+            failure("$m->{name} $level: function description and conversion differ")
+                unless $conv eq item_script($t, $b, $e, 'function_description');
+            for my $values (combinations(@params)) {
+                my $what = "$m->{name} $level (@$values)";
+                my @ports = eval { port_info($m, $level, $values) };
+                if ($@) { failure("$what port information: $@"); next; }
+                my %names;
+                failure("$what: port $_->{name} given twice") for grep { $names{$_->{name}}++ } @ports;
+                my ($status, $out, $err) = run_script($conv, @$values);
+                if (!library_ok($status)) { failure("$what function script: $err"); next; }
+                my $f = eval { check_function_text($out, \@ports) };
+                if ($@) { failure("$what function description: $@"); next; }
+                my @ctrl = grep { $_->{kind} eq 'ctrl' && $_->{dir} eq 'in' } @ports;
+                if (@ctrl) {
+                    failure("$what: control ports but no nop function") unless $f->{nop};
+                    failure("$what: nop is not single-cycle")
+                        if $f->{nop} && $f->{nop}{protocol} ne 'single_cycle_protocol';
+                }
+                failure("$what: read must have exactly one output")
+                    if $f->{read} && $f->{read}{outputs} != 1;
+                note("$what: " . scalar(@ports) . " ports, functions " . join(' ', sort keys %$f));
+            }
+        }
+    }
+    my @multi;
+    for my $m (models()) {
+        my ($b, $e) = model_block($m->{text}, 'rt');
+        my ($s, $out) = run_script(item_script($m->{text}, $b, $e, 'function_conv'),
+                                   map { $_->[1][0] } parameters($m->{text}, $b, $e));
+        push @multi, $m->{name} if $out =~ /multi_cycle_protocol/;
+    }
+    @multi ? note("multi-cycle functions in @multi") : failure('no model has a multi-cycle function');
+}
+
+# ---------------------------------------------------------------- args
+
+sub check_args {
+    my @bad_values = ('', '64', '32;touch x', '$(id)', "32\n", '3 2');
+    for my $m (models()) {
+        my $t = $m->{text};
+        my ($b, $e) = model_block($t, 'rt');
+        my @params = parameters($t, $b, $e);
+        my @good = map { $_->[1][0] } @params;
+        my %scripts = (
+            'port information' => [item_script($t, $b, $e, 'function_port'), 0, 0],
+            'function description' => [item_script($t, $b, $e, 'function_conv'), 0, 0],
+        );
+        for my $lang (@LANGS) {
+            $scripts{$lang} = [instance_script($t, $b, $e, $lang), 1, $lang =~ /SystemC/ ? 1 : 0];
+        }
+        for my $what (sort keys %scripts) {
+            my ($src, $is_instance, $ns) = @{$scripts{$what}};
+            my @head = $is_instance ? (($ns ? ($NS) : ()), 'u0') : ();
+            my @cases = (
+                ['no arguments', []],
+                ['a missing value', [@head, @good[0 .. $#good - 1]]],
+                ['an extra argument', [@head, @good, 'x', 'y']],
+            );
+            for my $i (0 .. $#good) {
+                for my $v (@bad_values) {
+                    my @a = @good;
+                    $a[$i] = $v;
+                    push @cases, ["$params[$i][0]='$v'", [@head, @a]];
+                }
+            }
+            if ($is_instance) {
+                my %reserved = (vhdl => 'entity', Verilog => 'module');
+                my $port = (port_info($m, 'rt', \@good))[0]{name};
+                for my $name ('1abc', 'a;b', 'a b', 'x$y', $reserved{$what} // 'class', $port, '') {
+                    push @cases, ["instance '$name'", [($ns ? ($NS) : ()), $name, @good]];
+                }
+                push @cases, ['no namespace', ['u0', @good]] if $ns;
+                push @cases, ["namespace 'a-b'", ['a-b', 'u0', @good]] if $ns;
+            }
+            my $bad = 0;
+            for my $case (@cases) {
+                my ($label, $args) = @$case;
+                my ($status, $out, $err) = run_script($src, @$args);
+                if ($status == 0 || $err eq '' || library_ok($status)) {
+                    failure("$m->{name} $what with $label: status $status, stderr '$err'");
+                    $bad++;
+                }
+            }
+            if (-e "x") { failure("a script ran a command from its arguments"); unlink("x"); }
+            my ($status, $out, $err) = run_script($src, @head, @good);
+            if ($status != 0 || $err ne '') {
+                failure("$m->{name} $what with good arguments: status $status, stderr '$err'");
+                $bad++;
+            }
+            note("$m->{name} $what: " . scalar(@cases) . " bad argument vectors refused") unless $bad;
+        }
+        # Estimation scripts: selector, parameter values, data file.
+        write_file("$WORK/good.dat", '<data name="32"> 100 </data>');
+        write_file("$WORK/empty.dat", '<data name="16"> 100 </data>');
+        for my $kind (map { $_->[0] } @EST) {
+            my ($mb, $me) = est_block($t, $b, $e, 'method', $kind) or do { failure("$m->{name} $kind: no method"); next };
+            my $src = cdata($t, $mb, $me);
+            my @bw16 = map { $_->[0] eq 'bit_width' ? '16' : $_->[1][0] } @params;
+            my @cases = (
+                ['no arguments', []],
+                ['no data file', ['max', @bw16]],
+                ['selector avg', ['avg', @bw16, "$WORK/good.dat"]],
+                ['a missing data file', ['max', @bw16, "$WORK/none.dat"]],
+                ['data without a 32-bit entry', ['typ', @bw16, "$WORK/empty.dat"]],
+                ["bit_width '16;id'", ['min', map({ $_ eq '16' ? '16;id' : $_ } @bw16), "$WORK/good.dat"]],
+            );
+            my $bad = 0;
+            for my $case (@cases) {
+                my ($status, $out, $err) = run_script($src, @{$case->[1]});
+                next unless library_ok($status) || $err eq '';
+                failure("$m->{name} $kind estimate with $case->[0]: status $status, stderr '$err'");
+                $bad++;
+            }
+            note("$m->{name} $kind estimate: " . scalar(@cases) . " bad argument vectors refused") unless $bad;
+        }
+    }
+}
+
+# ---------------------------------------------------------------- estimates
+
+sub check_estimates {
+    for my $m (models()) {
+        my $t = $m->{text};
+        for my $level (@LEVELS) {
+            my ($b, $e) = model_block($t, $level);
+            my @params = parameters($t, $b, $e);
+            my @widths = @{(grep { $_->[0] eq 'bit_width' } @params)[0][1]};
+            for my $est (@EST) {
+                my ($kind, $index) = @$est;
+                my $what = "$m->{name} $level $kind";
+                my ($db, $de) = est_block($t, $b, $e, 'data', $kind, $CELL_LIBRARY)
+                    or do { failure("$what: no data"); next };
+                my ($mb, $me) = est_block($t, $b, $e, 'method', $kind)
+                    or do { failure("$what: no method"); next };
+                my ($ib, $ie) = attr_element($t, 'est_index', $index, $db, $de)
+                    or do { failure("$what: no data index $index"); next };
+                my ($jb, $je) = attr_element($t, 'est_index', $index, $mb, $me)
+                    or do { failure("$what: no method index $index"); next };
+                my ($tb, $te) = element($t, 'translate', $ib, $ie);
+                my ($gb, $ge) = $tb ? attr_element($t, 'translate_value', 'gate', $tb, $te) : ();
+                my $gate = defined $gb ? trim(substr($t, $gb, $ge - $gb)) : '';
+                failure("$what: no translation to gate") unless $gate =~ /\A[0-9.]+\z/ && $gate > 0;
+                failure("$what: no unit") unless defined content($t, 'unit', $ib, $ie);
+                for my $values (combinations(@params)) {
+                    my %v = map { $params[$_][0] => $values->[$_] } 0 .. $#params;
+                    my $key = join(',', map { $v{$_->[0]} } grep { $_->[0] ne 'bit_width' } @params);
+                    my ($pb, $pe) = attr_element($t, 'parameters', $key, $ib, $ie)
+                        or do { failure("$what: no data for key '$key'"); next };
+                    my ($qb, $qe) = attr_element($t, 'parameters', $key, $jb, $je)
+                        or do { failure("$what: no method for key '$key'"); next };
+                    my $src = cdata($t, $qb, $qe);
+                    for my $sel ('max', 'typ', 'min') {
+                        my @blocks = $sel eq 'typ'
+                            ? map { [$_, attr_element($t, 'priority', $_, $pb, $pe)] } qw(area delay power)
+                            : (['', element($t, $sel, $pb, $pe)]);
+                        for my $blk (@blocks) {
+                            my ($prio, $cb, $ce) = @$blk;
+                            if (!defined $cb) { failure("$what key '$key' $sel $prio: missing"); next; }
+                            my $data = substr($t, $cb, $ce - $cb);
+                            my ($xb, $xe) = attr_element($t, 'data', $v{bit_width}, $cb, $ce);
+                            my $stored = defined $xb ? trim(substr($t, $xb, $xe - $xb)) : undef;
+                            write_file("$WORK/data", $data);
+                            my ($status, $out, $err) = run_script($src, $sel, @$values, "$WORK/data");
+                            my $label = "$what key '$key' $sel $prio bit_width=$v{bit_width}";
+                            if (!library_ok($status) || $out !~ /\A\s*([-+]?[0-9]*\.?[0-9]+(?:[eE][-+]?\d+)?)\s*\z/) {
+                                failure("$label: script printed '$out' (status $status) $err");
+                                next;
+                            }
+                            my $value = $1;
+                            if (defined $stored) {
+                                failure("$label: script $value disagrees with data $stored")
+                                    if abs($value - $stored) > 1e-3 * abs($stored);
+                            } elsif ($value <= 0) {
+                                failure("$label: script gives $value");
+                            } else {
+                                note("$label: script computes $value");
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+# ---------------------------------------------------------------- HDL
+
+sub instance_name { my ($m, $values) = @_; return join('_', 'u', $m->{name}, @$values); }
+
+sub each_instance {
+    my ($lang, $body) = @_;
+    for my $m (models()) {
+        my ($b, $e) = model_block($m->{text}, 'rt');
+        my @params = parameters($m->{text}, $b, $e);
+        for my $values (combinations(@params)) {
+            my $inst = instance_name($m, $values);
+            my %text;
+            my @ports = eval {
+                for my $l (ref $lang ? @$lang : ($lang)) {
+                    $text{$l} = instance_text($m, 'rt', $l, $inst, $values);
+                    die "the synthesis level gives another $l text\n"
+                        if strip_notice(instance_text($m, 'synthesis', $l, $inst, $values))
+                           ne strip_notice($text{$l});
+                }
+                port_info($m, 'rt', $values);
+            };
+            if ($@) { failure("$m->{name} (@$values): $@"); next; }
+            $body->($m, $inst, \%text, \@ports, "$m->{name} (@$values)");
+        }
+    }
+}
+
+sub strip_notice { my ($s) = @_; $s =~ s/^(?:--|\/\/) .*Generated by .*\n//m; return $s; }
+
+sub check_verilog {
+    each_instance('Verilog', sub {
+        my ($m, $inst, $text, $ports, $what) = @_;
+        my $file = "$WORK/$inst.v";
+        write_file($file, $text->{Verilog});
+        my $ok = run_tool("$what iverilog", 'iverilog', '-g2005', '-o', "$WORK/$inst.vvp", $file);
+        $ok &= run_tool("$what verilator", 'verilator', '--lint-only', '-Wall', "--top-module", $inst, $file);
+        my $json = "$WORK/$inst.json";
+        $ok &= run_tool("$what yosys", 'yosys', '-q', '-p',
+                        "read_verilog $file; synth -top $inst; write_json $json", '-l', "$WORK/$inst.ys.log");
+        return unless $ok;
+        my $j = JSON::PP::decode_json(read_text($json));
+        my $yp = $j->{modules}{$inst}{ports} || {};
+        my %want = map { $_->{name} => $_ } @$ports;
+        for my $p (@$ports) {
+            my $y = $yp->{$p->{name}};
+            if (!$y) { failure("$what: Verilog module lacks port $p->{name}"); $ok = 0; next; }
+            my $width = scalar @{$y->{bits}};
+            my $dir = $y->{direction} eq 'input' ? 'in' : $y->{direction} eq 'output' ? 'out' : 'inout';
+            if ($dir ne $p->{dir} || $width != $p->{msb} + 1) {
+                failure("$what: Verilog port $p->{name} is $dir $width bits, port information says "
+                        . "$p->{dir} " . ($p->{msb} + 1));
+                $ok = 0;
+            }
+        }
+        for my $n (sort keys %$yp) {
+            unless ($want{$n}) { failure("$what: Verilog port $n is not in the port information"); $ok = 0; }
+        }
+        note("$what: Verilog clean, synthesised, ports match") if $ok;
+    });
+}
+
+# The entity's port clause as {name => "mode type"}, lower case, blanks removed.
+sub vhdl_entity_ports {
+    my ($text, $inst) = @_;
+    my $t = $text =~ s/--[^\n]*//gr;
+    my ($clause) = $t =~ /\bentity\s+\Q$inst\E\s+is\s+port\s*\((.*?)\)\s*;\s*end\b/si
+        or die "no entity $inst with a port clause\n";
+    my %ports;
+    for my $decl (split(/;/, $clause)) {
+        my ($names, $mode, $type) = $decl =~ /\A\s*([\w\s,]+?)\s*:\s*(in|out|inout|buffer)\s+(.*?)\s*\z/si
+            or die "cannot read port declaration '$decl'\n";
+        $ports{lc $_} = lc($mode) . ' ' . lc($type =~ s/\s+//gr) for split(/\s*,\s*/, $names);
+    }
+    return \%ports;
+}
+
+sub check_vhdl {
+    each_instance('vhdl', sub {
+        my ($m, $inst, $text, $ports, $what) = @_;
+        my $ok = 1;
+        my $decl = eval { vhdl_entity_ports($text->{vhdl}, $inst) };
+        if (!$decl) { failure("$what: $@"); return; }
+        for my $p (@$ports) {
+            my $want = "$p->{dir} " . lc(vhdl_type($p) =~ s/\s+//gr);
+            my $have = delete $decl->{lc $p->{name}} // 'nothing';
+            if ($have ne $want) { failure("$what: VHDL port $p->{name} is $have, not $want"); $ok = 0; }
+        }
+        for my $n (sort keys %$decl) { failure("$what: VHDL port $n is not in the port information"); $ok = 0; }
+        for my $std ('93', '08') {
+            my $dir = "$WORK/ghdl$std-$inst";
+            make_path($dir);
+            my $file = "$dir/$inst.vhd";
+            write_file($file, $text->{vhdl});
+            write_file("$dir/wrap.vhd", vhdl_wrapper($inst, $ports));
+            my @g = ("--std=$std", "--workdir=$dir");
+            $ok &= run_tool("$what ghdl -a --std=$std", 'ghdl', '-a', @g, $file)
+                && run_tool("$what ghdl wrapper --std=$std", 'ghdl', '-a', @g, "$dir/wrap.vhd")
+                && run_tool("$what ghdl elaborate --std=$std", 'sh', '-c',
+                            'cd "$1" && shift && exec ghdl -e "$@"', 'sh', $dir, @g, "wrap_$inst");
+            $ok &= run_tool("$what ghdl --synth --std=$std", 'ghdl', '--synth', @g, $inst)
+                if $std eq '08';
+        }
+        note("$what: VHDL analyses (93, 08), synthesises, ports match") if $ok;
+    });
+}
+
+# All parameter combinations of one model go into one translation unit (the
+# SystemC headers dominate the compile time); each instance's program file is
+# included there as the generated model's build would compile it.
+sub check_systemc {
+    my (%units, @order);
+    each_instance(['SystemC Header', 'SystemC Program'], sub {
+        my ($m, $inst, $text, $ports, $what) = @_;
+        push @order, $m->{name} unless $units{$m->{name}};
+        push @{$units{$m->{name}}}, { inst => $inst, text => $text, ports => $ports, what => $what };
+    });
+    for my $name (@order) {
+        my $dir = "$WORK/sc-$name";
+        make_path($dir);
+        # Each port must have exactly the type the SystemC writer declares for it
+        # (so that its signals bind), and every module must elaborate and run.
+        my ($includes, $asserts, $decls, $steps, $resets) = ('', '', '', '', '');
+        for my $u (@{$units{$name}}) {
+            my $inst = $u->{inst};
+            write_file("$dir/$inst.h", $u->{text}{'SystemC Header'});
+            write_file("$dir/$inst.cpp", $u->{text}{'SystemC Program'});
+            $includes .= "#include \"$inst.cpp\"\n";
+            $decls .= "  $NS\::$inst u_$inst(\"u_$inst\");\n";
+            for my $p (@{$u->{ports}}) {
+                my ($port_type, $value_type) = sc_type($p);
+                my $sig = "s_${inst}_$p->{name}";
+                $asserts .= "static_assert(std::is_same<decltype($NS\::$inst\::$p->{name}), $port_type>::value,"
+                          . " \"$inst port $p->{name}\");\n";
+                $decls .= "  sc_core::sc_signal< $value_type > $sig;\n  u_$inst.$p->{name}($sig);\n";
+                $steps .= "    $sig.write(!$sig.read());\n" if $p->{kind} eq 'clock';
+                $resets .= "  $sig.write(RESET);\n" if $p->{kind} eq 'reset';
+            }
+        }
+        my $release = $resets =~ s/RESET/false/gr;
+        $resets =~ s/RESET/true/g;
+        write_file("$dir/main.cpp", <<"END");
+#include <systemc>
+#include <type_traits>
+$includes
+$asserts
+int sc_main(int, char *[])
+{
+$decls$resets  sc_core::sc_start(1, sc_core::SC_NS);
+$release  for (int i = 0; i < 8; ++i) {
+$steps    sc_core::sc_start(1, sc_core::SC_NS);
+  }
+  return 0;
+}
+END
+        my @what = map { $_->{what} } @{$units{$name}};
+        my @cxx = ('g++', '-std=c++17', '-Wall', '-Wextra', '-Werror', "-I$dir");
+        my $ok = run_tool("$name g++", @cxx, '-o', "$dir/sim", "$dir/main.cpp", '-lsystemc')
+              && run_tool("$name simulation", "$dir/sim");
+        note("$_: SystemC compiles, elaborates and runs; ports match") for $ok ? @what : ();
+    }
+}
+
+# ---------------------------------------------------------------- behaviour
+
+sub check_behaviour {
+    my $vdir = File::Spec->catdir(dirname(File::Spec->rel2abs(__FILE__)), 'vectors');
+    for my $m (models()) {
+        my $vec = "$vdir/$m->{name}.vec";
+        if (!-e $vec) { failure("$m->{name}: no test vectors"); next; }
+        my ($b, $e) = model_block($m->{text}, 'rt');
+        my @values = map { $_->[1][0] } parameters($m->{text}, $b, $e);
+        my $inst = instance_name($m, \@values);
+        my $dir = "$WORK/$inst";
+        make_path($dir);
+        my ($ports, $in, $out, $rows);
+        my %text;
+        eval {
+            ($in, $out, $rows) = read_vectors($vec);
+            $ports = [port_info($m, 'rt', \@values)];
+            $text{$_} = instance_text($m, 'rt', $_, $inst, \@values) for @LANGS;
+            1;
+        } or do { failure("$m->{name}: $@"); next; };
+        my %known = map { $_->{name} => $_ } @$ports;
+        my $columns_ok = 1;
+        for my $c ([$in, 'in'], [$out, 'out']) {
+            for my $name (@{$c->[0]}) {
+                next if $known{$name} && $known{$name}{dir} eq $c->[1];
+                failure("$m->{name}: vector column $name is no $c->[1] port");
+                $columns_ok = 0;
+            }
+        }
+        next unless $columns_ok;
+        my $what = "$m->{name} (@values)";
+        write_file("$dir/$inst.v", $text{Verilog});
+        write_file("$dir/bench.v", verilog_bench($inst, $ports, $in, $out, $rows));
+        my $ok;
+        my $log = '';
+        if (run_tool("$what iverilog bench", 'iverilog', '-g2005', '-o', "$dir/bench.vvp", "$dir/bench.v", "$dir/$inst.v")) {
+            $log = tool(\$ok, 'vvp', '-n', "$dir/bench.vvp");
+            $ok && $log =~ /^PASS$/m && $log !~ /FAIL/ ? note("$what: Verilog behaviour") : failure("$what Verilog behaviour:\n$log");
+        }
+        write_file("$dir/$inst.vhd", $text{vhdl});
+        write_file("$dir/bench.vhd", vhdl_bench($inst, $ports, $in, $out, $rows));
+        my @g = ('--std=08', "--workdir=$dir");
+        if (run_tool("$what ghdl bench", 'ghdl', '-a', @g, "$dir/$inst.vhd", "$dir/bench.vhd")
+            && run_tool("$what ghdl elaborate bench", 'sh', '-c', 'cd "$1" && shift && exec ghdl -e "$@"', 'sh', $dir, @g, 'bench')) {
+            $log = tool(\$ok, 'sh', '-c', 'cd "$1" && shift && exec ghdl -r "$@"', 'sh', $dir, @g, 'bench', '--assert-level=error');
+            $ok && $log =~ /PASS/ ? note("$what: VHDL behaviour") : failure("$what VHDL behaviour:\n$log");
+        }
+        write_file("$dir/$inst.h", $text{'SystemC Header'});
+        write_file("$dir/$inst.cpp", $text{'SystemC Program'});
+        write_file("$dir/bench.cpp", systemc_bench($inst, $ports, $in, $out, $rows));
+        if (run_tool("$what g++ bench", 'g++', '-std=c++17', "-I$dir", '-o', "$dir/bench", "$dir/bench.cpp", "$dir/$inst.cpp", '-lsystemc')) {
+            $log = tool(\$ok, "$dir/bench");
+            $ok && $log =~ /^PASS$/m ? note("$what: SystemC behaviour") : failure("$what SystemC behaviour:\n$log");
+        }
+    }
+}
+
+my %checks = (tags => \&check_tags, sources => \&check_sources, texts => \&check_texts,
+              args => \&check_args, estimates => \&check_estimates, verilog => \&check_verilog,
+              vhdl => \&check_vhdl, systemc => \&check_systemc, behaviour => \&check_behaviour);
+die "unknown check $CHECK\n" unless $checks{$CHECK};
+eval { $checks{$CHECK}->(); 1 } or failure("check $CHECK stopped: $@");
+print $failures ? "$CHECK: $failures failure(s)\n" : "$CHECK: all passed\n";
+exit($failures ? 1 : 0);

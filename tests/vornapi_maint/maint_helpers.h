@@ -1,0 +1,34 @@
+// Shared helpers of the maintenance tests: an empty database, item reads, well-formedness.
+#ifndef TESTS_VORNAPI_MAINT_HELPERS_H
+#define TESTS_VORNAPI_MAINT_HELPERS_H
+
+#include "db_fixture.h"
+
+#include <filesystem>
+#include <string>
+
+namespace vornapi_maint_test {
+
+// A database root holding only empty structure, cell and language files.
+class EmptyDbTest : public vornapi_test::DbTest {
+protected:
+    void SetUp() override;
+    // Writes text into a file under the test's root and returns its path.
+    std::string inputFile(const std::string &name, const std::string &text);
+};
+
+struct ReadResult {
+    int status;
+    std::string value;
+};
+
+// Opens the model for reading, reads one item and closes it again.
+ReadResult readItem(const char *modelPath, int level, int kind, int lang = 0);
+
+// true when xmllint accepts the file as well-formed XML; skipped (true) without xmllint.
+bool wellFormed(const std::filesystem::path &file);
+bool haveXmllint();
+
+} // namespace vornapi_maint_test
+
+#endif

@@ -1,0 +1,185 @@
+// Libraries, classes and models entered into and removed from the fixture database; names
+// that must not become paths; the language and cell files.
+#include "maint_helpers.h"
+
+#include "vornapi/vornapi.h"
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vornapi_maint_test;
+using vornapi_test::readFile;
+using vornapi_test::writeFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using ManageTest = EmptyDbTest;
+
+class FixtureManageTest : public EmptyDbTest {
+protected:
+    void SetUp() override { DbTest::SetUp(); }
+    std::string structure() const { return readFile(root() / "vorndbstruct"); }
+};
+
+TEST_F(FixtureManageTest, EntryCodesLeaveTheStructureFileUnchanged) {
+    const std::string before = structure();
+    const struct {
+        int status;
+        int code;
+    } cases[] = {
+        {vorn_basic_entry_library("std"), VORN_E_LIBRARY_EXISTS},
+        {vorn_basic_entry_class("alu", "nolib"), VORN_E_NO_LIBRARY},
+        {vorn_basic_entry_class("alu", "std"), VORN_E_CLASS_EXISTS},
+        {vorn_basic_entry_model("m", "nolib", "alu"), VORN_E_NO_LIBRARY},
+        {vorn_basic_entry_model("m", "std", "noclass"), VORN_E_NO_CLASS},
+        {vorn_basic_entry_model("mult", "std", "alu"), VORN_E_MODEL_EXISTS},
+        {vorn_basic_delete_library("nolib"), VORN_E_NO_LIBRARY},
+        {vorn_basic_delete_class("noclass", "std"), VORN_E_NO_CLASS},
+        {vorn_basic_delete_class("alu", "nolib"), VORN_E_NO_LIBRARY},
+        {vorn_basic_delete_model("regfile", "std", "alu"), VORN_E_NO_MODEL},
+        {vorn_basic_delete_model("x", "std", "noclass"), VORN_E_NO_CLASS},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].status, cases[i].code) << "case " << i;
+    EXPECT_EQ(structure(), before);
+    // Without the root nothing can be opened.
+    vornapi_test::unsetEnv("VORNROOT");
+    EXPECT_EQ(vorn_basic_entry_library("new"), VORN_E_ENV_UNSET);
+    EXPECT_EQ(vorn_basic_delete_model("mult", "std", "alu"), VORN_E_ENV_UNSET);
+    EXPECT_EQ(vorn_basic_entry_celllibrary("lib9"), VORN_E_ENV_UNSET);
+    vornapi_test::setEnv("VORNROOT", root().string());
+    EXPECT_EQ(structure(), before);
+    // Nothing was left open: the next entry works.
+    EXPECT_EQ(vorn_basic_entry_library("new"), 0);
+    EXPECT_TRUE(fs::is_directory(root() / "new"));
+    EXPECT_NE(structure().find("\t<library name=\"new\">\n\t</library>\n</VORN_Structure>"),
+              std::string::npos);
+    EXPECT_TRUE(wellFormed(root() / "vorndbstruct"));
+}
+
+TEST_F(FixtureManageTest, ExistingModelFileIsNeverReplaced) {
+    // Listed nowhere, but its file is there: writable 57, read-only 17.
+    const std::string before = structure();
+    writeFile(root() / "std/reg/ghost.vorn", "keep");
+    EXPECT_EQ(vorn_basic_entry_model("ghost", "std", "reg"), VORN_E_MODEL_FILE_EXISTS);
+    if (::geteuid() != 0) {
+        ::chmod((root() / "std/reg/ghost.vorn").c_str(), 0444);
+        EXPECT_EQ(vorn_basic_entry_model("ghost", "std", "reg"), VORN_E_CANT_WRITE);
+    }
+    // A symbolic link in its place is not followed.
+    const fs::path outside = root() / "outside.txt";
+    writeFile(outside, "outside");
+    fs::create_symlink(outside, root() / "std/reg/linked.vorn");
+    ::chmod(outside.c_str(), 0444);
+    EXPECT_NE(vorn_basic_entry_model("linked", "std", "reg"), 0);
+    EXPECT_EQ(readFile(outside), "outside");
+    EXPECT_EQ(readFile(root() / "std/reg/ghost.vorn"), "keep");
+    EXPECT_EQ(structure(), before);
+}
+
+TEST_F(FixtureManageTest, BadNamesNeverBecomePaths) {
+    const std::string before = structure();
+    // A library named like this in a hand-edited structure file must not be removed either.
+    writeFile(root() / "vorndbstruct",
+              before.substr(0, before.rfind("</VORN_Structure>")) +
+                  "\t<library name=\"..\">\n\t\t<class name=\".\">\n\t\t\t<model> .. </model>\n"
+                  "\t\t</class>\n\t</library>\n</VORN_Structure>\n");
+    const std::string edited = structure();
+    const char *bad[] = {"", "a/b", "..", ".", "x..y", "a\"b", "<x>", " lead", "trail ", "a\nb"};
+    for (const char *name : bad) {
+        EXPECT_EQ(vorn_basic_entry_library(name), VORN_E_LIBRARY_EXISTS) << name;
+        EXPECT_EQ(vorn_basic_entry_class(name, "std"), VORN_E_MKDIR_CLASS) << name;
+        EXPECT_EQ(vorn_basic_entry_class("c", name), VORN_E_NO_LIBRARY) << name;
+        EXPECT_EQ(vorn_basic_entry_model(name, "std", "alu"), VORN_E_CANT_WRITE) << name;
+        EXPECT_EQ(vorn_basic_entry_model("m", "std", name), VORN_E_NO_CLASS) << name;
+        EXPECT_EQ(vorn_basic_delete_library(name), VORN_E_NO_LIBRARY) << name;
+        EXPECT_EQ(vorn_basic_delete_class(name, ".."), VORN_E_NO_LIBRARY) << name;
+        EXPECT_EQ(vorn_basic_delete_class(name, "std"), VORN_E_NO_CLASS) << name;
+        EXPECT_EQ(vorn_basic_delete_model(name, "std", "alu"), VORN_E_NO_MODEL) << name;
+    }
+    EXPECT_EQ(vorn_basic_entry_library(std::string(256, 'l').c_str()), VORN_E_LIBRARY_EXISTS);
+    EXPECT_EQ(vorn_basic_entry_library(nullptr), VORN_E_LIBRARY_EXISTS);
+    EXPECT_EQ(structure(), edited);
+    EXPECT_TRUE(fs::exists(root() / "std/alu/adder.vorn"));
+    EXPECT_TRUE(fs::exists(root() / "vorncell"));
+}
+
+TEST_F(FixtureManageTest, RemovingATreeNeverFollowsLinks) {
+    const fs::path outside = root().parent_path() / (root().filename().string() + "_outside");
+    fs::create_directories(outside / "sub");
+    writeFile(outside / "sub/keep.txt", "keep");
+    fs::create_directory_symlink(outside, root() / "std/alu/link");
+    fs::create_symlink(outside / "sub/keep.txt", root() / "std/reg/file_link");
+
+    ASSERT_EQ(vorn_basic_delete_class("alu", "std"), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root() / "std/alu")));
+    EXPECT_TRUE(fs::exists(root() / "std/reg/regfile.vorn"));
+    ASSERT_EQ(vorn_basic_delete_library("std"), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root() / "std")));
+    EXPECT_EQ(readFile(outside / "sub/keep.txt"), "keep");
+    fs::remove_all(outside);
+
+    // The other libraries and their models are untouched.
+    EXPECT_EQ(structure().find("\"std\""), std::string::npos);
+    EXPECT_NE(structure().find("<library name=\"std2\">"), std::string::npos);
+    EXPECT_NE(structure().find("<library name=\"ext\">"), std::string::npos);
+    EXPECT_TRUE(fs::exists(root() / "ext/alu/adder.vorn"));
+    EXPECT_TRUE(wellFormed(root() / "vorndbstruct"));
+}
+
+TEST_F(FixtureManageTest, FailedRemovalKeepsTheStructureFile) {
+    const std::string before = structure();
+    // Listed, but the file is gone: 54; the directory is gone: 53.
+    fs::remove(root() / "std/reg/regfile.vorn");
+    EXPECT_EQ(vorn_basic_delete_model("regfile", "std", "reg"), VORN_E_UNLINK_MODEL);
+    fs::remove_all(root() / "ext");
+    EXPECT_EQ(vorn_basic_delete_library("ext"), VORN_E_RMDIR);
+    EXPECT_EQ(structure(), before);
+    // A class listing a model twice loses only the first line.
+    ASSERT_EQ(vorn_basic_delete_model("adder", "std", "alu"), 0);
+    EXPECT_NE(structure().find("\t\t\t<model> mult </model>\n\t\t\t<model> adder </model>\n"),
+              std::string::npos);
+}
+
+TEST_F(FixtureManageTest, LanguageAndCellEntries) {
+    const fs::path cell = root() / "vorncell";
+    const fs::path lang = root() / "vornlang";
+    ASSERT_EQ(vorn_basic_entry_celllibrary("lib2"), 0);
+    EXPECT_EQ(readFile(cell), "<VORN_CELL>\n\t<celllibrary> lib0 </celllibrary>\n"
+                              "\t<celllibrary> lib1 </celllibrary>\n"
+                              "\t<celllibrary> lib2 </celllibrary>\n</VORN_CELL>\n");
+    EXPECT_EQ(vorn_basic_entry_celllibrary("lib1"), VORN_E_CELL_EXISTS);
+    ASSERT_EQ(vorn_basic_delete_celllibrary("lib0"), 0);
+    EXPECT_EQ(vorn_basic_delete_celllibrary("lib0"), VORN_E_NO_CELL);
+    EXPECT_EQ(readFile(cell), "<VORN_CELL>\n\t<celllibrary> lib1 </celllibrary>\n"
+                              "\t<celllibrary> lib2 </celllibrary>\n</VORN_CELL>\n");
+
+    ASSERT_EQ(vorn_basic_entry_design_lang("SystemC Program"), 0);
+    EXPECT_EQ(vorn_basic_entry_design_lang("vhdl"), VORN_E_LANG_EXISTS);
+    ASSERT_EQ(vorn_basic_delete_design_lang("Verilog"), 0);
+    EXPECT_EQ(vorn_basic_delete_design_lang("verilog"), VORN_E_NO_DESIGN_LANG);
+    EXPECT_EQ(readFile(lang), "<VORN_LANG>\n\t<design_lang> vhdl </design_lang>\n"
+                              "\t<design_lang> SystemC Program </design_lang>\n</VORN_LANG>\n");
+    // Names that would break the file are refused.
+    for (const char *bad : {"", " ", "a<b", "</VORN_LANG>", "x\ny"}) {
+        EXPECT_EQ(vorn_basic_entry_design_lang(bad), VORN_E_BROKEN_TAGS) << bad;
+        EXPECT_EQ(vorn_basic_entry_celllibrary(bad), VORN_E_BROKEN_TAGS) << bad;
+    }
+    EXPECT_TRUE(wellFormed(cell));
+    EXPECT_TRUE(wellFormed(lang));
+
+    fs::remove(cell);
+    EXPECT_EQ(vorn_basic_entry_celllibrary("lib9"), VORN_E_NO_DBCELL);
+    // An entry without its end tag is no entry; an unclosed comment breaks the file.
+    writeFile(lang, "<VORN_LANG>\n\t<design_lang> vhdl\n</VORN_LANG>\n");
+    EXPECT_EQ(vorn_basic_delete_design_lang("vhdl"), VORN_E_NO_DESIGN_LANG);
+    writeFile(lang, "<VORN_LANG>\n\t<!-- <design_lang> vhdl </design_lang>\n</VORN_LANG>\n");
+    EXPECT_EQ(vorn_basic_delete_design_lang("vhdl"), VORN_E_BROKEN_TAGS);
+    writeFile(lang, "no root\n");
+    EXPECT_EQ(vorn_basic_entry_design_lang("vhdl"), VORN_E_BROKEN_TAGS);
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// Entering and removing libraries, classes and models: the structure file is edited in
+// memory, the directory tree is changed, and only then is the structure file rewritten, so
+// that a failed directory change leaves it as it was.
+#include "vornapi/db_manage.h"
+#include "vornapi/finfo_table.h"
+#include "vornapi/item_templates.h"
+#include "vornapi/model_file.h"
+#include "vornapi/path_expand.h"
+#include "vornapi/text_edit.h"
+#include "vornapi/vornapi_maint.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <ftw.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vornapi {
+
+namespace {
+
+// Removes one entry of a depth-first, physical walk: directories after their contents,
+// everything else (symbolic links included, never followed) with unlink.
+int removeEntry(const char *path, const struct stat *, int type, struct FTW *) {
+    const int rc = type == FTW_DP ? ::rmdir(path) : ::unlink(path);
+    return rc == 0 ? 0 : 1;
+}
+
+// The path below the root: "$VORNROOT/" and the parts joined by "/", expanded.
+bool databasePath(std::initializer_list<std::string_view> parts, std::string *path) {
+    std::string name = "$VORNROOT";
+    for (const std::string_view part : parts)
+        name.append("/").append(part);
+    const auto expanded = expandFileName(name);
+    if (!expanded)
+        return false;
+    *path = *expanded;
+    return true;
+}
+
+// The structure file opened for writing with its root element.
+struct Structure {
+    OpenFile file;
+    Element root;
+
+    int open() {
+        if (const int rc = file.open(DbFile::Struct, VORN_MODE_WRITE))
+            return rc;
+        return findRoot(file.range(), tag::VornStructure, &root);
+    }
+    vorn_finfo &slot() { return file.slot(); }
+};
+
+int findLibrary(const Element &root, const char *library, Element *out) {
+    return scanResult(findNamedElement(tag::Library, library, root.first(), root.last(), out),
+                      VORN_E_NO_LIBRARY);
+}
+
+int findClass(const Element &library, const char *cls, Element *out) {
+    return scanResult(findNamedElement(tag::Class, cls, library.first(), library.last(), out),
+                      VORN_E_NO_CLASS);
+}
+
+// The first <model> of the class whose content is model.
+int findModelLine(const Element &cls, const char *model, Element *out) {
+    for (const char *from = cls.first();;) {
+        Element e;
+        const int rc = findElement(tag::Model, from, cls.last(), &e);
+        if (rc != kScanFound)
+            return scanResult(rc, VORN_E_NO_MODEL);
+        if (e.content() == model) {
+            *out = e;
+            return VORN_OK;
+        }
+        from = e.finish.open;
+    }
+}
+
+// Creates the model file; never replaces or follows an existing file or link.
+int createModelFile(const std::string &path, std::string_view text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return VORN_E_CANT_WRITE;
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? static_cast<size_t>(n) : 0;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(path.c_str());
+        return VORN_E_CANT_WRITE;
+    }
+    return VORN_OK;
+}
+
+} // namespace
+
+} // namespace vornapi
+
+using namespace vornapi;
+
+int vorn_common_delete_dir(const char *path) {
+    if (!path)
+        return VORN_E_RMDIR;
+    return ::nftw(path, removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0 ? VORN_OK : VORN_E_RMDIR;
+}
+
+extern "C" {
+
+VORNAPI_EXPORT int vorn_basic_entry_library(const char *library) {
+    if (!library || !isPathName(library))
+        return VORN_E_LIBRARY_EXISTS;
+    Structure s;
+    if (const int rc = s.open())
+        return rc;
+    Element existing;
+    if (const int rc = findLibrary(s.root, library, &existing); rc != VORN_E_NO_LIBRARY)
+        return rc == VORN_OK ? VORN_E_LIBRARY_EXISTS : rc;
+    if (const int rc = insertBeforeTag(s.slot(), s.root.finish,
+                                       fillTemplate(templates::kNewLibrary, {library})))
+        return rc;
+    std::string dir;
+    if (!databasePath({library}, &dir) || ::mkdir(dir.c_str(), 0755) != 0)
+        return VORN_E_LIBRARY_EXISTS;
+    const int rc = s.file.close();
+    if (rc != VORN_OK)
+        ::rmdir(dir.c_str());
+    return rc;
+}
+
+VORNAPI_EXPORT int vorn_basic_entry_class(const char *class_name, const char *library) {
+    if (!library || !isPathName(library))
+        return VORN_E_NO_LIBRARY;
+    if (!class_name || !isPathName(class_name))
+        return VORN_E_MKDIR_CLASS;
+    Structure s;
+    if (const int rc = s.open())
+        return rc;
+    Element lib, existing;
+    if (const int rc = findLibrary(s.root, library, &lib))
+        return rc;
+    if (const int rc = findClass(lib, class_name, &existing); rc != VORN_E_NO_CLASS)
+        return rc == VORN_OK ? VORN_E_CLASS_EXISTS : rc;
+    if (const int rc =
+            insertBeforeTag(s.slot(), lib.finish, fillTemplate(templates::kNewClass, {class_name})))
+        return rc;
+    std::string dir;
+    if (!databasePath({library, class_name}, &dir) || ::mkdir(dir.c_str(), 0755) != 0)
+        return VORN_E_MKDIR_CLASS;
+    const int rc = s.file.close();
+    if (rc != VORN_OK)
+        ::rmdir(dir.c_str());
+    return rc;
+}
+
+VORNAPI_EXPORT int vorn_basic_entry_model(const char *model, const char *library,
+                                          const char *class_name) {
+    if (!library || !isPathName(library))
+        return VORN_E_NO_LIBRARY;
+    if (!class_name || !isPathName(class_name))
+        return VORN_E_NO_CLASS;
+    // ".vorn" is appended to the model name to make the file name.
+    if (!model || !isPathName(model) || std::string_view(model).size() > 250)
+        return VORN_E_CANT_WRITE;
+    Structure s;
+    if (const int rc = s.open())
+        return rc;
+    Element lib, cls, existing;
+    if (const int rc = findLibrary(s.root, library, &lib))
+        return rc;
+    if (const int rc = findClass(lib, class_name, &cls))
+        return rc;
+    if (const int rc = findModelLine(cls, model, &existing); rc != VORN_E_NO_MODEL)
+        return rc == VORN_OK ? VORN_E_MODEL_EXISTS : rc;
+    if (const int rc =
+            insertBeforeTag(s.slot(), cls.finish, fillTemplate(templates::kNewModel, {model})))
+        return rc;
+    std::string file;
+    if (!databasePath({library, class_name, std::string(model) + ".vorn"}, &file))
+        return VORN_E_ENV_UNSET;
+    if (::access(file.c_str(), W_OK) == 0)
+        return VORN_E_MODEL_FILE_EXISTS;
+    if (const int rc = createModelFile(file, fillTemplate(templates::kNewModelFile, {model})))
+        return rc;
+    const int rc = s.file.close();
+    if (rc != VORN_OK)
+        ::unlink(file.c_str());
+    return rc;
+}
+
+VORNAPI_EXPORT int vorn_basic_delete_library(const char *library) {
+    if (!library || !isPathName(library))
+        return VORN_E_NO_LIBRARY;
+    Structure s;
+    if (const int rc = s.open())
+        return rc;
+    Element lib;
+    if (const int rc = findLibrary(s.root, library, &lib))
+        return rc;
+    if (const int rc = cutElementLines(s.slot(), lib))
+        return rc;
+    std::string dir;
+    if (!databasePath({library}, &dir) || vorn_common_delete_dir(dir.c_str()) != VORN_OK)
+        return VORN_E_RMDIR;
+    return s.file.close();
+}
+
+VORNAPI_EXPORT int vorn_basic_delete_class(const char *class_name, const char *library) {
+    if (!library || !isPathName(library))
+        return VORN_E_NO_LIBRARY;
+    if (!class_name || !isPathName(class_name))
+        return VORN_E_NO_CLASS;
+    Structure s;
+    if (const int rc = s.open())
+        return rc;
+    Element lib, cls;
+    if (const int rc = findLibrary(s.root, library, &lib))
+        return rc;
+    if (const int rc = findClass(lib, class_name, &cls))
+        return rc;
+    if (const int rc = cutElementLines(s.slot(), cls))
+        return rc;
+    std::string dir;
+    if (!databasePath({library, class_name}, &dir) ||
+        vorn_common_delete_dir(dir.c_str()) != VORN_OK)
+        return VORN_E_RMDIR;
+    return s.file.close();
+}
+
+VORNAPI_EXPORT int vorn_basic_delete_model(const char *model, const char *library,
+                                           const char *class_name) {
+    if (!library || !isPathName(library))
+        return VORN_E_NO_LIBRARY;
+    if (!class_name || !isPathName(class_name))
+        return VORN_E_NO_CLASS;
+    if (!model || !isPathName(model))
+        return VORN_E_NO_MODEL;
+    Structure s;
+    if (const int rc = s.open())
+        return rc;
+    Element lib, cls, line;
+    if (const int rc = findLibrary(s.root, library, &lib))
+        return rc;
+    if (const int rc = findClass(lib, class_name, &cls))
+        return rc;
+    if (const int rc = findModelLine(cls, model, &line))
+        return rc;
+    if (const int rc = cutElementLines(s.slot(), line))
+        return rc;
+    std::string file;
+    if (!databasePath({library, class_name, std::string(model) + ".vorn"}, &file) ||
+        ::unlink(file.c_str()) != 0)
+        return VORN_E_UNLINK_MODEL;
+    return s.file.close();
+}
+
+} // extern "C"

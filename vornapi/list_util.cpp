@@ -1,0 +1,271 @@
+// Ready-made listings over the callback listings of parameters, design languages, cell
+// libraries and translation units: a blank-separated text in a caller's buffer, or a file.
+// Each walk keeps its state (output, first-item flag) in the context its callbacks receive.
+#include "vornapi/generator_notice.h"
+#include "vornapi/vornapi.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE *fp) const { std::fclose(fp); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Items joined by a separator, collected in memory.
+struct Joined {
+    std::string text;
+    void add(const char *item, char separator = ' ') {
+        if (!text.empty())
+            text.push_back(separator);
+        text.append(item ? item : "");
+    }
+};
+
+// Output file of a walk, with the flag that tells the first key from the later ones.
+struct FileWalk {
+    std::FILE *fp;
+    const char *model_path;
+    int level;
+    bool first = true;
+};
+
+void copyToBuffer(char *buf, const Joined &joined) {
+    std::memcpy(buf, joined.text.c_str(), joined.text.size() + 1);
+}
+
+int writeText(const char *out_file, const std::string &text) {
+    FilePtr fp(out_file ? std::fopen(out_file, "w") : nullptr);
+    if (!fp)
+        return VORN_E_CANT_WRITE;
+    std::fputs(text.c_str(), fp.get());
+    return VORN_OK;
+}
+
+// ---- Parameter keys and values into memory ----
+
+int vorn_list_param_keys_utilproc(const char *, int, const char *key, void *user) {
+    static_cast<Joined *>(user)->add(key);
+    return 1;
+}
+
+int vorn_list_param_values_utilproc(const char *, int, const char *, const char *value,
+                                    void *user) {
+    static_cast<Joined *>(user)->add(value);
+    return 1;
+}
+
+int vorn_list_all_param_vals_utilproc(const char *, int, const char *, const char *value,
+                                      void *user) {
+    static_cast<Joined *>(user)->add(value);
+    return 1;
+}
+
+struct AllParams {
+    Joined joined;
+    const char *model_path;
+    int level;
+};
+
+int vorn_list_all_param_keys_utilproc(const char *, int, const char *key, void *user) {
+    auto *all = static_cast<AllParams *>(user);
+    all->joined.add(key, '\n');
+    // A key whose values cannot be listed is still listed; the walk goes on.
+    vorn_basic_list_parameter_values(all->model_path, all->level, key,
+                                     vorn_list_all_param_vals_utilproc, &all->joined);
+    return 1;
+}
+
+// ---- Parameter keys and values into a file ----
+
+int vorn_flist_param_keys_utilproc(const char *, int, const char *key, void *user) {
+    std::fprintf(static_cast<FileWalk *>(user)->fp, "%s ", key);
+    return 1;
+}
+
+int vorn_flist_param_values_utilproc(const char *, int, const char *, const char *value,
+                                     void *user) {
+    std::fprintf(static_cast<FileWalk *>(user)->fp, "%s ", value);
+    return 1;
+}
+
+int vorn_flist_all_param_vals_utilproc(const char *, int, const char *, const char *value,
+                                       void *user) {
+    std::fprintf(static_cast<FileWalk *>(user)->fp, "%s ", value);
+    return 1;
+}
+
+int vorn_flist_all_param_keys_utilproc(const char *, int, const char *key, void *user) {
+    auto *walk = static_cast<FileWalk *>(user);
+    std::fprintf(walk->fp, walk->first ? "%s " : "\n%s ", key);
+    walk->first = false;
+    vorn_basic_list_parameter_values(walk->model_path, walk->level, key,
+                                     vorn_flist_all_param_vals_utilproc, walk);
+    return 1;
+}
+
+int vorn_flist_all_param_entry_vals_utilproc(const char *, int, const char *, const char *value,
+                                             void *user) {
+    std::fprintf(static_cast<FileWalk *>(user)->fp, " %s\n", value);
+    return 1;
+}
+
+int vorn_flist_all_param_entry_keys_utilproc(const char *, int, const char *key, void *user) {
+    auto *walk = static_cast<FileWalk *>(user);
+    std::fprintf(walk->fp, "%s\n", key);
+    vorn_basic_list_parameter_values(walk->model_path, walk->level, key,
+                                     vorn_flist_all_param_entry_vals_utilproc, walk);
+    return 1;
+}
+
+// ---- Names ----
+
+int vorn_list_design_langs_utilproc(const char *name, void *user) {
+    static_cast<Joined *>(user)->add(name);
+    return 1;
+}
+
+int vorn_list_celllibraries_utilproc(const char *name, void *user) {
+    static_cast<Joined *>(user)->add(name);
+    return 1;
+}
+
+int vorn_list_trans_keys_utilproc(int, const int *, const char *, int, const char *unit_name,
+                                  void *user) {
+    static_cast<Joined *>(user)->add(unit_name);
+    return 1;
+}
+
+int designLangs(Joined *joined) {
+    return vorn_basic_list_design_langs(vorn_list_design_langs_utilproc, joined);
+}
+
+int cellLibraries(Joined *joined) {
+    return vorn_basic_list_celllibraries(vorn_list_celllibraries_utilproc, joined);
+}
+
+int transKeys(Joined *joined, int est_kind, const int *est_index, const char *model_path,
+              int level) {
+    return vorn_basic_list_translate_keys(est_kind, est_index, model_path, level,
+                                          vorn_list_trans_keys_utilproc, joined);
+}
+
+// A buffer member: the buffer holds what the listing gave, also when it failed midway.
+template <class List> int intoBuffer(char *buf, List list) {
+    if (!buf)
+        return VORN_E_MEMORY;
+    Joined joined;
+    const int rc = list(&joined);
+    copyToBuffer(buf, joined);
+    return rc;
+}
+
+// A file member over names: the file is written only after the listing succeeded.
+template <class List> int intoFile(const char *out_file, List list) {
+    Joined joined;
+    if (const int rc = list(&joined))
+        return rc;
+    return writeText(out_file, joined.text);
+}
+
+// A file member over parameters: the file is opened first and keeps what the walk wrote.
+template <class Walk>
+int parameterFile(const char *out_file, const char *model_path, int level, Walk walk) {
+    FilePtr fp(out_file ? std::fopen(out_file, "w") : nullptr);
+    if (!fp)
+        return VORN_E_CANT_WRITE;
+    FileWalk state{fp.get(), model_path, level};
+    return walk(&state);
+}
+
+} // namespace
+
+extern "C" {
+
+VORNAPI_EXPORT int vorn_list_param_keys(char *buf, const char *model_path, int level) {
+    return intoBuffer(buf, [&](Joined *joined) {
+        return vorn_basic_list_parameter_keys(model_path, level, vorn_list_param_keys_utilproc,
+                                              joined);
+    });
+}
+
+VORNAPI_EXPORT int vorn_flist_param_keys(const char *out_file, const char *model_path, int level) {
+    return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
+        return vorn_basic_list_parameter_keys(model_path, level, vorn_flist_param_keys_utilproc,
+                                              walk);
+    });
+}
+
+VORNAPI_EXPORT int vorn_list_param_values(char *buf, const char *model_path, int level,
+                                          const char *key) {
+    return intoBuffer(buf, [&](Joined *joined) {
+        return vorn_basic_list_parameter_values(model_path, level, key,
+                                                vorn_list_param_values_utilproc, joined);
+    });
+}
+
+VORNAPI_EXPORT int vorn_flist_param_values(const char *out_file, const char *model_path, int level,
+                                           const char *key) {
+    return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
+        return vorn_basic_list_parameter_values(model_path, level, key,
+                                                vorn_flist_param_values_utilproc, walk);
+    });
+}
+
+VORNAPI_EXPORT int vorn_list_all_param(char *buf, const char *model_path, int level) {
+    if (!buf)
+        return VORN_E_MEMORY;
+    AllParams all{{}, model_path, level};
+    const int rc =
+        vorn_basic_list_parameter_keys(model_path, level, vorn_list_all_param_keys_utilproc, &all);
+    copyToBuffer(buf, all.joined);
+    return rc;
+}
+
+VORNAPI_EXPORT int vorn_flist_all_param(const char *out_file, const char *model_path, int level) {
+    return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
+        return vorn_basic_list_parameter_keys(model_path, level, vorn_flist_all_param_keys_utilproc,
+                                              walk);
+    });
+}
+
+VORNAPI_EXPORT int vorn_flist_all_param_entry(const char *out_file, const char *model_path,
+                                              int level) {
+    return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
+        printGenerator(walk->fp, "//", "");
+        return vorn_basic_list_parameter_keys(model_path, level,
+                                              vorn_flist_all_param_entry_keys_utilproc, walk);
+    });
+}
+
+VORNAPI_EXPORT int vorn_list_design_langs(char *buf) { return intoBuffer(buf, designLangs); }
+
+VORNAPI_EXPORT int vorn_flist_design_langs(const char *out_file) {
+    return intoFile(out_file, designLangs);
+}
+
+VORNAPI_EXPORT int vorn_list_celllibraries(char *buf) { return intoBuffer(buf, cellLibraries); }
+
+VORNAPI_EXPORT int vorn_flist_celllibraries(const char *out_file) {
+    return intoFile(out_file, cellLibraries);
+}
+
+VORNAPI_EXPORT int vorn_list_trans_keys(char *buf, int est_kind, const int *est_index,
+                                        const char *model_path, int level) {
+    return intoBuffer(buf, [&](Joined *joined) {
+        return transKeys(joined, est_kind, est_index, model_path, level);
+    });
+}
+
+VORNAPI_EXPORT int vorn_flist_trans_keys(const char *out_file, int est_kind, const int *est_index,
+                                         const char *model_path, int level) {
+    return intoFile(out_file, [&](Joined *joined) {
+        return transKeys(joined, est_kind, est_index, model_path, level);
+    });
+}
+
+} // extern "C"

@@ -1,0 +1,8 @@
+# Database maintenance: item writing, library/class/model management, language and cell
+# entries, and the listing utilities.
+list(APPEND VORNAPI_SOURCES
+    db_manage.cpp
+    index_entry.cpp
+    item_write.cpp
+    list_util.cpp
+    text_edit.cpp)

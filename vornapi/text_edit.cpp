@@ -1,0 +1,133 @@
+#include "vornapi/text_edit.h"
+
+#include "vornapi/c_string.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace vornapi {
+
+namespace {
+
+bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+bool startsWith(std::string_view text, size_t at, std::string_view prefix) {
+    return text.compare(at, prefix.size(), prefix) == 0;
+}
+
+// Every CDATA section is closed, and no CDATA end stands outside a section.
+bool cdataBalanced(std::string_view text) {
+    bool inSection = false;
+    for (size_t i = 0; i < text.size();) {
+        if (!inSection && startsWith(text, i, "<![")) {
+            inSection = true;
+            i += 3;
+        } else if (startsWith(text, i, "]]>")) {
+            if (!inSection)
+                return false;
+            inSection = false;
+            i += 3;
+        } else {
+            ++i;
+        }
+    }
+    return !inSection;
+}
+
+int replaceWith(vorn_finfo &slot, std::string &&text) {
+    if (text.size() >= static_cast<size_t>(INT_MAX))
+        return VORN_E_MEMORY;
+    char *copy = dupString(text);
+    if (!copy)
+        return VORN_E_MEMORY;
+    replaceSlotText(slot, copy, static_cast<int>(text.size()));
+    return VORN_OK;
+}
+
+} // namespace
+
+const char *backOverSpaces(const char *text, const char *pos) {
+    while (pos > text && isSpaceOrTab(pos[-1]))
+        --pos;
+    return pos;
+}
+
+const char *forwardToLineEnd(const char *pos) {
+    const char *p = pos + 1;
+    while (isSpaceOrTab(*p))
+        ++p;
+    return *p == '\n' ? p : p - 1;
+}
+
+int insertIntoSlot(vorn_finfo &slot, const char *pos, std::string_view insert) {
+    const std::string_view old(slot.text, static_cast<size_t>(slot.size));
+    const size_t at = static_cast<size_t>(pos - slot.text);
+    std::string text;
+    text.reserve(old.size() + insert.size());
+    text.append(old.substr(0, at)).append(insert).append(old.substr(at));
+    return replaceWith(slot, std::move(text));
+}
+
+int insertBeforeTag(vorn_finfo &slot, const TagSpan &tag, std::string_view insert) {
+    return insertIntoSlot(slot, backOverSpaces(slot.text, tag.open), insert);
+}
+
+int cutFromSlot(vorn_finfo &slot, const char *from, const char *to) {
+    const std::string_view old(slot.text, static_cast<size_t>(slot.size));
+    const size_t first = static_cast<size_t>(from - slot.text);
+    const size_t after = std::min(old.size(), static_cast<size_t>(to - slot.text) + 1);
+    std::string text;
+    text.reserve(old.size() - (after - first));
+    text.append(old.substr(0, first)).append(old.substr(after));
+    return replaceWith(slot, std::move(text));
+}
+
+int cutElementLines(vorn_finfo &slot, const Element &element) {
+    return cutFromSlot(slot, backOverSpaces(slot.text, element.start.open),
+                       forwardToLineEnd(element.finish.close));
+}
+
+bool keepsTagsIntact(std::string_view text, const std::vector<int> &tagIds) {
+    const std::string copy(text); // the scanner reads up to a terminator
+    const char *begin = copy.c_str();
+    const char *end = begin + copy.size();
+    for (const int id : tagIds) {
+        TagSpan found;
+        if (findEndTag(id, begin, end, &found) != kScanAbsent)
+            return false; // an end tag of its own, or an unclosed comment
+    }
+    return cdataBalanced(text);
+}
+
+bool isEntryName(std::string_view name) {
+    if (name.empty() || isBlank(name.front()) || isBlank(name.back()))
+        return false;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == '<' || c == '>' || c == '"')
+            return false;
+    }
+    return true;
+}
+
+bool isPathName(std::string_view name) {
+    return isEntryName(name) && name.size() <= 255 && name != "." &&
+           name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos;
+}
+
+std::string fillTemplate(const char *format, std::initializer_list<std::string_view> fields) {
+    std::string out;
+    auto field = fields.begin();
+    for (const char *p = format; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's' && field != fields.end()) {
+            out.append(*field++);
+            ++p;
+        } else {
+            out.push_back(*p);
+        }
+    }
+    return out;
+}
+
+} // namespace vornapi
