@@ -146,7 +146,8 @@ std::vector<Case> cases() {
         {"empty delayed slots and the largest width", normal,
          replaceLine("num_delayed_slots", "num_delayed_slots :",
                      replaceLine("instruction_width", "instruction_width : 1024")),
-         255, kNotAvailable},
+         // The parameters pass; the description's 32-bit format then leaves bits uncovered.
+         51, "pilgo error: code 51 : d.txt(15)\nanonymous field, type: T.\n"},
         {"later -d wins",
          {"-d", "missing", "-d", "out", "p.txt", "d.txt"},
          base,
