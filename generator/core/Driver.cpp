@@ -71,9 +71,7 @@ int runGenerator(int argc, char **argv, ModelBackEnd *backEnd) {
         }
 
         // The first check that fails ends the run; the later ones do not run.
-        if (!checkOpcodes(InstrTable) ||
-            !checkFunctionExecution(InstrTable, InterruptBehaviorTable) ||
-            !checkUnusedInterrupts(InterruptTable))
+        if (!runSemanticChecks())
             return -1;
 
         if (!backEnd) {

@@ -167,6 +167,11 @@ bool checkFunctionExecution(const InstrMap &instructions, const InterruptBehavio
     return ok;
 }
 
+bool runSemanticChecks() {
+    return checkOpcodes(InstrTable) && checkFunctionExecution(InstrTable, InterruptBehaviorTable) &&
+           checkUnusedInterrupts(InterruptTable);
+}
+
 bool checkUnusedInterrupts(const InterruptMap &interrupts) {
     bool ok = true;
     for (auto it = interrupts.begin(); !it.atEnd(); it.next()) {

@@ -12,6 +12,10 @@
 
 namespace Plg {
 
+// The three checks below over the description model, in this order; the first that fails
+// ends the sequence and the later ones do not run.
+bool runSemanticChecks();
+
 // Every two instructions differ in some opcode or reserved bit.
 bool checkOpcodes(const InstrMap &instructions);
 // No two function executions of a stage (or of a handling block) drive a common input or
