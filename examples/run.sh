@@ -1,6 +1,20 @@
 #!/usr/bin/env bash
 # Runs the tools on the bundled example: $1 is the build directory, $2 the output directory.
+# The caller sets VORNROOT and VORN_SEARCH_PATH to the bundled model database.
 set -euo pipefail
 build=$1
 out=$2
-echo "example: nothing to run yet" > "$out/README"
+client="$build/client/vorn_client"
+export VORN_EST_DEFAULT_LIBRARY=vorn_generic
+
+query() { # name command: one database query into $out/name.txt
+  "$client" "$2" "$out/$1.txt" >/dev/null
+  echo "== vorn_client '$2' -> $out/$1.txt"
+  cat "$out/$1.txt"
+}
+
+query search 'search()'
+query alu_parameters 'parameter(alu32,rt)'
+query alu_ports 'portinfo(alu32,rt,bit_width=32)'
+query alu_instance 'instance(alu32,rt,VORN_LANG_VERILOG,bit_width=32:instance=alu_u0)'
+query alu_delay 'timing(delay,alu32,rt,bit_width=16:priority=area)'

@@ -143,10 +143,11 @@ std::vector<Case> cases() {
         {"blanks inside the value and tabs around the colon", normal,
          replaceLine("use_interrupt", "use_interrupt\t:\ty e s"), 255, kNotAvailable},
         {"last line without newline", normal, base.substr(0, base.size() - 1), 255, kNotAvailable},
+        // The largest width passes the parameter file; the 32-bit instruction type of the
+        // description then leaves the upper bits without a field.
         {"empty delayed slots and the largest width", normal,
          replaceLine("num_delayed_slots", "num_delayed_slots :",
                      replaceLine("instruction_width", "instruction_width : 1024")),
-         // The parameters pass; the description's 32-bit format then leaves bits uncovered.
          51, "pilgo error: code 51 : d.txt(15)\nanonymous field, type: T.\n"},
         {"later -d wins",
          {"-d", "missing", "-d", "out", "p.txt", "d.txt"},

@@ -295,9 +295,8 @@ TEST(LargeDescription, SimulationModelsComeFromTheSimulationBlock) {
     EXPECT_STREQ(ResourceTable.find("IMEM").value()->modelSpec.designLevel.c_str(), "rt");
 }
 
-TEST(LargeDescription, WorkedExampleNeedsAKnownDesignLevel) {
-    // The two-stage example with the design level the database knows, and as first written.
-    std::string text = R"(mod "tiny" {
+// The two-stage worked example with the design level the database knows.
+const char *const kWorkedExample = R"(mod "tiny" {
 num_stages 2;
 stage IF : fetch_stage;
 stage EX : decode_stage, exec_stage;
@@ -327,6 +326,10 @@ ir = IR.read(); r = ir[25:21]; v = GPR.read(r); };
 };
 }
 )";
+
+TEST(LargeDescription, WorkedExampleNeedsAKnownDesignLevel) {
+    // The worked example as corrected, and as first written.
+    std::string text = kWorkedExample;
     FakeModelDatabase db = makeFixtureDatabase();
     EXPECT_EQ(parseDescription(text, db).code, 0);
     for (std::size_t at; (at = text.find("\"rt\"")) != std::string::npos;)
@@ -336,6 +339,34 @@ ir = IR.read(); r = ir[25:21]; v = GPR.read(r); };
     EXPECT_EQ(outcome.report, "pilgo error: code 38 : " + outcome.path +
                                   "(9)\nunsupported design level, resrc: PC, model: pc32, "
                                   "level: level1.\n");
+}
+
+TEST(LargeDescription, WorkedExampleLoadsAgainstTheBundledDatabase) {
+    // The bundled register file also declares its number of registers.
+    std::string text = kWorkedExample;
+    const std::size_t gpr = text.find("resource GPR");
+    const std::size_t types = text.find("instr_type");
+    for (std::size_t at; (at = text.find("\"bit_width=32\"", gpr)) < types;)
+        text.replace(at, 14, "\"bit_width=32 num_regs=32\"");
+
+    const ParseOutcome outcome = parseDescription(text, Plg::defaultModelDatabase());
+    ASSERT_EQ(outcome.code, 0) << outcome.report;
+    EXPECT_EQ(dumpModel(),
+              "name tiny top tiny_top\n"
+              "stage 1 IF 0x1\n"
+              "stage 2 EX 0x6\n"
+              "resource PC usage1 pc32/rt/bit_width=32 ports6 functions: read/0 write/1 "
+              "increment/1 nop/1\n"
+              "resource IR usage6 ir32/rt/bit_width=32 ports5 functions: read/0 write/1 nop/1\n"
+              "resource GPR usage4 rf32/rt/bit_width=32 num_regs=32 ports9 functions: read/0 "
+              "read2/0 write/1 nop/1\n"
+              "port clk bit dir0 attr1\n"
+              "port rst bit dir0 attr2\n"
+              "port imem_addr vec[31:0] dir1 attr0\n"
+              "connect PC.dout -> imem_addr\n"
+              "type RTYPE: op/0[31:26] rs/1[25:21] rt/1[20:16] rest/3[15:0]\n"
+              "instruction MOVE: op[31:26]=000001\n"
+              "  stage2: ir=vec[31:0] r=vec[4:0] v=vec[31:0]\n");
 }
 
 } // namespace

@@ -12,7 +12,7 @@
     my ($ref) = $text =~ /${lt}data\s+name="32"\s*>\s*([-+]?[0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?)\s*${lt}\//;
     fail('no 32-bit reference entry in the data file') unless defined $ref;
     my $value = $ref * (($P{bit_width} / 32.0) ** $EXPONENT);
-    my $text = sprintf('%.4f', $value);
-    $text =~ s/\.?0+\z//;
-    print "$text\n";
+    my $number = sprintf('%.4f', $value);
+    $number =~ s/\.?0+\z//;
+    print "$number\n";
 }

@@ -1,5 +1,5 @@
-// The description fixture names models of the bundled model database: every test of this
-// binary, and every program it starts, sees that database.
+// Linked into a test binary whose descriptions name models of the bundled model database:
+// every test of the binary, and every program it starts, sees that database.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
