@@ -23,7 +23,8 @@ class SelectorComponent;
 class ProcessorFSMComponent;
 class TopLevelComponent;
 class ControllerComponent;
-class DFGVarTable;
+struct DFGVarBinding;
+using DFGVarTable = Map<String, DFGVarBinding>;
 class DFGVarTableCollection;
 
 // The key of a database component: model, design level and parameter string.

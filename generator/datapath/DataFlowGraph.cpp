@@ -2,11 +2,11 @@
 
 #include "generator/core/RunTimeError.h"
 #include "generator/datapath/DFGObjectFactory.h"
+#include "generator/datapath/DFGRealResources.h"
 
 namespace Plg {
 
 namespace {
-const char *const kUnit = "Plg_DataFlowGraph";
 
 template <class K> void mark(Map<K, int> &index, const K &key) {
     if (!index.insert(key, 0))
@@ -56,19 +56,9 @@ void DataFlowGraph::joinPendingResources() {
     pending_.clear();
 }
 
-// The build and the passes belong to the graph construction and rewriting work that follows;
-// until they exist, reaching them is an internal error rather than a silent empty model.
-void DataFlowGraph::build(const Map<int, String> &, const StageInfoTable &, const ResourceMap &,
-                          const InstrMap &, const InterruptBehaviorMap &, const InterruptMap &) {
-    throw InternalError(kUnit, 1);
+DFGVORNResource *DataFlowGraph::vornResource(const String &name) const {
+    auto found = vornResources_.find(name);
+    return found.atEnd() ? nullptr : *found.value();
 }
-void DataFlowGraph::mergeDuplicateEdges() { throw InternalError(kUnit, 2); }
-void DataFlowGraph::checkPreDecodeBehaviour(int, const InstrMap &) {
-    throw InternalError(kUnit, 3);
-}
-void DataFlowGraph::insertInputSelectors() { throw InternalError(kUnit, 4); }
-void DataFlowGraph::insertPipelineRegisters() { throw InternalError(kUnit, 5); }
-void DataFlowGraph::mergeInterruptEdges() { throw InternalError(kUnit, 6); }
-void DataFlowGraph::emitHdl(TopLevelComponent &) { throw InternalError(kUnit, 7); }
 
 } // namespace Plg

@@ -14,7 +14,12 @@ class DFGControllerResource;
 class DFGEdge;
 class DFGResource;
 class DFGVORNResource;
+struct DFGVarBinding;
+using DFGVarTable = Map<String, DFGVarBinding>;
+class DFGVarTableCollection;
+class HDLPort;
 class TopLevelComponent;
+class VariableInfo;
 
 // Lives on the stack of the top level's generate; the resources and edges it lists belong
 // to DFGObjectFactory.
@@ -49,8 +54,44 @@ public:
     const List<DFGEdge *> &edges() const { return edges_; }
     const List<DFGResource *> &pendingResources() const { return pendingResources_; }
     DFGControllerResource *controller() const { return controller_; }
+    // The database-model resource of a description resource; null when there is none.
+    DFGVORNResource *vornResource(const String &name) const;
+
+    // The port of the resource that is the index-th (0-based) input, resp. output, of the
+    // named function.
+    static HDLPort *functionInputPort(DFGResource *resource, const String &resourceName,
+                                      const String &function, int index,
+                                      const ResourceMap &table);
+    static HDLPort *functionOutputPort(DFGResource *resource, const String &resourceName,
+                                       const String &function, int index,
+                                       const ResourceMap &table);
 
 private:
+    struct Binding {
+        DFGResource *resource;
+        HDLPort *port;
+    };
+    void createVornResources(const ResourceMap &table);
+    void bindInstrStatements(const InstrMap &instructions,
+                             Map<String, DFGVarTableCollection> &tables);
+    void bindXcptStatements(const InterruptBehaviorMap &behaviours,
+                            Map<String, DFGVarTable> &tables);
+    Binding bindInstrExpression(const String &instruction, const InstrBehavior &behaviour,
+                                DFGVarTableCollection &tables, const String &variable,
+                                const VariableInfo &info, int stage);
+    Binding bindXcptExpression(const String &routine, const InterruptBehavior &behaviour,
+                               DFGVarTable &table, const String &variable,
+                               const VariableInfo &info);
+    void connectInstrFunctionInputs(const InstrMap &instructions,
+                                    Map<String, DFGVarTableCollection> &tables);
+    void connectXcptFunctionInputs(const InterruptBehaviorMap &behaviours,
+                                   Map<String, DFGVarTable> &tables);
+    void connectInstrResources(Map<String, DFGVarTableCollection> &tables);
+    void connectXcptResources(Map<String, DFGVarTable> &tables);
+    void connectControllerInputs();
+    void connectSavedPcAndDSOffset(Map<String, DFGVarTable> &tables);
+
+    const ResourceMap *resourceTable_ = nullptr;
     List<DFGResource *> resources_;
     List<DFGEdge *> edges_;
     List<DFGResource *> pendingResources_;
