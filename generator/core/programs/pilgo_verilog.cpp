@@ -1,7 +1,11 @@
 // pilgo-verilog: the RTL generator build that writes Verilog.
 #include "generator/core/Driver.h"
+#include "generator/core/ModelDatabase.h"
+#include "generator/datapath/TopLevelBackEnd.h"
+#include "generator/writers/verilog/VerilogWriter.h"
 
 int main(int argc, char **argv) {
-    // The Verilog writer's back end is handed to the driver here once the model can be built.
-    return Plg::runGenerator(argc, argv, nullptr);
+    Plg::VerilogWriter writer(Plg::defaultModelDatabase());
+    Plg::TopLevelBackEnd backEnd(writer);
+    return Plg::runGenerator(argc, argv, &backEnd);
 }
