@@ -21,6 +21,8 @@ const std::string kFixtures = GENERATOR_CORE_FIXTURES;
 const std::string kVarinfoHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<varinfo>\n";
 const std::string kNotAvailable =
     "pilgo: error: RTL generation is not available in this build yet.\n";
+const std::string kFinished = "Generating model was finished.\n";
+const std::string kVarinfoTail = "</varinfo>\n";
 
 std::string baseParams() { return readFile(kFixtures + "/valid.param"); }
 
@@ -197,9 +199,21 @@ TEST_P(GeneratorProgramTest, FrontEndOutcomes) {
         TempDir dir;
         prepare(dir, c.params);
         const RunResult r = runProgram(GetParam(), c.args, dir.path());
+        EXPECT_EQ("", r.out);
+        const std::string varinfo = readFile(dir.path() / "varinfo.xml");
+        // The Verilog build has its back end: where the others stop after the front end,
+        // it generates the model and closes the frame.
+        if (c.err == kNotAvailable && std::string(GetParam()) == PILGO_VERILOG) {
+            EXPECT_EQ(0, r.status);
+            EXPECT_EQ(kFinished, r.err);
+            EXPECT_EQ(0u, varinfo.rfind(kVarinfoHead, 0));
+            ASSERT_GE(varinfo.size(), kVarinfoTail.size());
+            EXPECT_EQ(kVarinfoTail, varinfo.substr(varinfo.size() - kVarinfoTail.size()));
+            EXPECT_TRUE(std::filesystem::exists(dir.path() / "structure.arch"));
+            continue;
+        }
         EXPECT_EQ(c.status, r.status);
         EXPECT_EQ(c.err, r.err);
-        EXPECT_EQ("", r.out);
         // Every path that is not a success leaves the frame open.
         EXPECT_EQ(kVarinfoHead, readFile(dir.path() / "varinfo.xml"));
     }

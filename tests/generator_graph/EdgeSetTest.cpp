@@ -1,0 +1,294 @@
+// The edge sets of one port: merging equal edges, selectors in front of input ports and
+// pipeline registers behind output ports, as one table of scenarios over a small graph.
+#include "generator/core/CtrlProtocol.h"
+#include "generator/core/RunTimeError.h"
+#include "generator/datapath/DFGEdge.h"
+#include "generator/datapath/DFGEdgeSet.h"
+#include "generator/datapath/DFGObjectFactory.h"
+#include "generator/datapath/DFGRealResources.h"
+#include "generator/datapath/DataFlowGraph.h"
+#include "generator/datapath/SelectorComponent.h"
+#include "tests/generator_dfg/FreshGraphFactories.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Plg {
+namespace {
+
+const Type kBit(SIG_BIT, Range(0, 0));
+const Type kByte(SIG_BITVECTOR, Range(7, 0));
+
+PortInfo port(const std::string &name, int direction, const Type &type,
+              int attribute = PORT_DATA) {
+    PortInfo p;
+    p.setName(name.c_str());
+    p.setDirection(direction);
+    p.setType(type);
+    p.setAttribute(attribute);
+    return p;
+}
+
+FunctionInfo function(const char *output) {
+    FunctionInfo f;
+    List<String> outputs;
+    outputs.pushBack(output);
+    f.setOutputs(outputs);
+    f.setProtocol(new SingleCycleProtocol());
+    return f;
+}
+
+// Enough description for the graph's controller: two stages, no resource, no instruction.
+struct Description {
+    Map<int, String> parameters;
+    StageInfoTable stages{6};
+    ResourceMap resources;
+    InstrMap instructions;
+    InterruptBehaviorMap behaviours;
+    InterruptMap interrupts;
+    Description() {
+        parameters.insert(8, "no");
+        parameters.insert(9, "0");
+        parameters.insert(13, "no");
+        stages.set(1, StageInfo{"IF", StageAttributes(STAGE_FETCH)});
+        stages.set(2, StageInfo{"ID", StageAttributes(STAGE_DECODE)});
+        for (int i = 3; i <= 6; ++i)
+            stages.set(i, StageInfo{("S" + std::to_string(i)).c_str(), StageAttributes(0)});
+        // The controller reads the program counter and the instruction register.
+        ResourceInfo pc;
+        pc.usage = RESUSG_PROGCOUNTER;
+        pc.modelSpec = ModelSpec{"l/c/pc", "", ""};
+        pc.ports.pushBack(port("CLK", DIR_IN, kBit, PORT_CLOCK));
+        pc.ports.pushBack(port("DOUT", DIR_OUT, kByte));
+        pc.functions.insert("read", function("DOUT"));
+        resources.insert("PC", pc);
+        ResourceInfo ir;
+        ir.usage = RESUSG_INSTRREG;
+        ir.modelSpec = ModelSpec{"l/c/ir", "", ""};
+        ir.ports.pushBack(port("DOUT", DIR_OUT, kByte));
+        ir.functions.insert("read", function("DOUT"));
+        resources.insert("IR", ir);
+    }
+};
+
+// One edge of a scenario: source port P<index> of S (or, for reads, D's OUT into R's port
+// I<index>), the stages and whether it flows under a condition.
+struct EdgeSpec {
+    int index;
+    int sourceStage;
+    int useStage;
+    bool conditional;
+};
+
+enum class Pass { Selectors, Registers, XcptSelector, Merge };
+
+struct Scenario {
+    const char *name;
+    Pass pass;
+    std::vector<EdgeSpec> edges;
+    // Where each edge ends (selector passes) or starts (register pass) afterwards.
+    std::vector<std::string> ends;
+    // The selectors or registers made, with their inputs or stage, in creation order.
+    std::vector<std::string> made;
+    int internalErrorLine; // 0: none expected
+};
+
+const std::vector<Scenario> &scenarios() {
+    static const std::vector<Scenario> table = {
+        {"one edge keeps the port", Pass::Selectors, {{0, 2, 3, false}}, {"UV_D.IN"}, {}, 0},
+        {"latest two share a stage, the older takes the last input",
+         Pass::Selectors,
+         {{0, 1, 3, false}, {1, 2, 3, false}, {2, 2, 3, false}},
+         {"UA_MUX00.DIN2", "UA_MUX00.DIN0", "UA_MUX00.DIN1"},
+         {"UA_MUX00/3"},
+         0},
+        {"three production stages chain two selectors",
+         Pass::Selectors,
+         {{0, 1, 3, false}, {1, 2, 3, false}, {2, 3, 3, false}},
+         {"UA_MUX01.DIN1", "UA_MUX01.DIN0", "UA_MUX00.DIN0"},
+         {"UA_MUX00/2", "UA_MUX01/2"},
+         0},
+        {"two use stages get a selector over their representatives",
+         Pass::Selectors,
+         {{0, 2, 2, false}, {1, 1, 2, false}, {2, 3, 3, false}},
+         {"UA_MUX00.DIN0", "UA_MUX00.DIN1", "UA_MUX01.DIN0"},
+         {"UA_MUX00/2", "UA_MUX01/2"},
+         0},
+        {"a value used before it is produced", Pass::Selectors, {{0, 3, 2, false}}, {}, {}, 704},
+        {"one exception edge keeps the port", Pass::XcptSelector, {{0, -1, -1, false}},
+         {"UV_D.IN"}, {}, 0},
+        {"three exception edges share one selector",
+         Pass::XcptSelector,
+         {{0, -1, -1, false}, {1, -1, -1, false}, {2, -1, -1, false}},
+         {"UA_MUX00.DIN0", "UA_MUX00.DIN1", "UA_MUX00.DIN2"},
+         {"UA_MUX00/3"},
+         0},
+        {"read in stages 2, 3 and 5: one chain of three registers",
+         Pass::Registers,
+         {{0, 2, 2, false}, {1, 2, 3, false}, {2, 2, 5, false}},
+         {"UV_D.OUT", "UA_PREG00.DOUT", "UA_PREG02.DOUT"},
+         {"UA_PREG00@3", "UA_PREG01@4", "UA_PREG02@5"},
+         0},
+        {"read only in its own stage: no register", Pass::Registers,
+         {{0, 4, 4, false}, {1, 4, 4, false}}, {"UV_D.OUT", "UV_D.OUT"}, {}, 0},
+        {"equal edges merge into the first", Pass::Merge,
+         {{0, 2, 3, false}, {0, 2, 3, false}, {1, 2, 3, false}}, {"kept a b", "removed",
+         "kept c"}, {}, 0},
+    };
+    return table;
+}
+
+class EdgeSetTest : public FreshGraphFactories, public ::testing::TestWithParam<Scenario> {
+protected:
+    Description d;
+    DataFlowGraph graph;
+    DFGObjectFactory &factory = DFGObjectFactory::instance();
+    DFGVORNResource *source = nullptr;
+    DFGVORNResource *dest = nullptr;
+    DFGVORNResource *reader = nullptr;
+
+    void SetUp() override {
+        try {
+            graph.build(d.parameters, d.stages, d.resources, d.instructions, d.behaviours,
+                        d.interrupts);
+        } catch (const RunTimeError &e) {
+            FAIL() << e.what();
+        }
+        List<PortInfo> s, t, r;
+        for (int i = 0; i < 4; ++i) {
+            s.pushBack(port("P" + std::to_string(i), DIR_OUT, kByte));
+            r.pushBack(port("I" + std::to_string(i), DIR_IN, kByte));
+        }
+        t.pushBack(port("IN", DIR_IN, kByte));
+        t.pushBack(port("OUT", DIR_OUT, kByte));
+        source = factory.createVornResource("S", s, ModelSpec{"l/c/s", "", ""});
+        dest = factory.createVornResource("D", t, ModelSpec{"l/c/d", "", ""});
+        reader = factory.createVornResource("R", r, ModelSpec{"l/c/r", "", ""});
+    }
+
+    static HDLPort *portOf(DFGResource *resource, const std::string &name) {
+        const List<HDLPort *> ports = resource->ports();
+        for (auto it = ports.begin(); !it.atEnd(); it.next())
+            if ((*it.get())->name() == name.c_str())
+                return *it.get();
+        ADD_FAILURE() << name;
+        return nullptr;
+    }
+    static std::string end(DFGResource *resource, HDLPort *port) {
+        return std::string(resource->name().c_str()) + "." + port->name().c_str();
+    }
+    std::vector<std::string> made() const {
+        std::vector<std::string> out;
+        for (auto it = factory.resources().begin(); !it.atEnd(); it.next()) {
+            if (auto *mux = dynamic_cast<DFGSelectorResource *>(*it.get())) {
+                int inputs = 0;
+                const List<HDLPort *> ports = mux->ports();
+                for (auto p = ports.begin(); !p.atEnd(); p.next())
+                    if (std::string((*p.get())->name().c_str()).rfind("DIN", 0) == 0)
+                        ++inputs;
+                out.push_back(std::string(mux->name().c_str()) + "/" + std::to_string(inputs));
+            } else if (auto *reg = dynamic_cast<DFGRegisterResource *>(*it.get())) {
+                out.push_back(std::string(reg->name().c_str()) + "@" +
+                              std::to_string(reg->stage()));
+            }
+        }
+        return out;
+    }
+};
+
+TEST_P(EdgeSetTest, Scenario) {
+    const Scenario &c = GetParam();
+    const char *names[] = {"a", "b", "c", "d"};
+    std::vector<DFGEdgeWithArg *> edges;
+    DFGInstrEdgeSet instr(graph);
+    DFGXcptEdgeSet xcpt(graph);
+    HDLPort *in = portOf(dest, "IN");
+    HDLPort *out = portOf(dest, "OUT");
+    for (std::size_t i = 0; i < c.edges.size(); ++i) {
+        const EdgeSpec &e = c.edges[i];
+        DFGEdgeWithArg *edge;
+        if (c.pass == Pass::XcptSelector) {
+            DFGXcptEdge *x = factory.createXcptEdge(
+                source, portOf(source, "P" + std::to_string(e.index)), dest, in);
+            xcpt.insert(x);
+            edge = x;
+        } else if (c.pass == Pass::Registers) {
+            DFGInstrEdge *x = factory.createInstrEdge(
+                dest, out, e.sourceStage, reader, portOf(reader, "I" + std::to_string(i)),
+                e.useStage);
+            instr.insert(x);
+            edge = x;
+        } else {
+            DFGInstrEdge *x = factory.createInstrEdge(
+                source, portOf(source, "P" + std::to_string(e.index)), e.sourceStage, dest, in,
+                e.useStage);
+            instr.insert(x);
+            edge = x;
+        }
+        DFGSource condition(source, portOf(source, "P3"), e.useStage);
+        edge->addInstruction(names[i], e.conditional ? &condition : nullptr);
+        graph.addEdge(edge);
+        edges.push_back(edge);
+    }
+
+    try {
+        switch (c.pass) {
+        case Pass::Selectors:
+            instr.insertInputSelectors(dest, in);
+            break;
+        case Pass::XcptSelector:
+            xcpt.insertSelector(dest, in);
+            break;
+        case Pass::Registers:
+            instr.insertPipelineRegisters(dest, out);
+            break;
+        case Pass::Merge:
+            instr.mergeDuplicates();
+            break;
+        }
+    } catch (const InternalError &e) {
+        EXPECT_EQ(c.internalErrorLine, e.line()) << e.what();
+        return;
+    }
+    ASSERT_EQ(0, c.internalErrorLine) << "no InternalError raised";
+
+    std::vector<std::string> ends;
+    if (c.pass == Pass::Merge) {
+        // A removed edge is deleted: look for survivors in the graph's edge list.
+        for (DFGEdgeWithArg *e : edges) {
+            bool kept = false;
+            for (auto it = graph.edges().begin(); !it.atEnd(); it.next())
+                kept = kept || *it.get() == e;
+            if (!kept) {
+                ends.push_back("removed");
+                continue;
+            }
+            std::string text = "kept";
+            for (auto it = e->instructions().begin(); !it.atEnd(); it.next())
+                text += std::string(" ") + it.get()->c_str();
+            ends.push_back(text);
+        }
+    } else {
+        for (DFGEdgeWithArg *e : edges)
+            ends.push_back(c.pass == Pass::Registers
+                               ? end(e->sourceResource(), e->sourcePort())
+                               : end(e->destinationResource(), e->destinationPort()));
+    }
+    EXPECT_EQ(c.ends, ends);
+    EXPECT_EQ(c.made, made());
+    // Whatever was made waits for the end of the pass before it joins the graph.
+    EXPECT_EQ(static_cast<int>(c.made.size()), graph.pendingResources().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, EdgeSetTest, ::testing::ValuesIn(scenarios()),
+                         [](const ::testing::TestParamInfo<Scenario> &info) {
+                             std::string name;
+                             for (const char *p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+} // namespace
+} // namespace Plg
