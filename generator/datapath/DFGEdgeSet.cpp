@@ -221,6 +221,7 @@ void DFGInstrEdgeSet::insertStageSelectors(DFGResource *resource, HDLPort *port)
                 int i = 0;
                 List<DFGInstrMap> inputs;
                 DFGInstrMap older;
+                bool anyOlder = false;
                 for (DFGInstrEdge *a : f) {
                     if (a->sourceStage() == latest || isConditional(*a)) {
                         retarget(*a, mux, sel->din(i));
@@ -228,13 +229,17 @@ void DFGInstrEdgeSet::insertStageSelectors(DFGResource *resource, HDLPort *port)
                         ++i;
                     } else {
                         retarget(*a, mux, sel->din(n - 1));
+                        anyOlder = true;
                         for (auto e = a->instructions().begin(); !e.atEnd(); e.next())
                             older.insert(*e.get(), *e.value());
                     }
                     a->setUseStage(latest);
                     out->mergeInstructions(*a);
                 }
-                append(inputs, older);
+                // When every edge has an input of its own there is no shared last input,
+                // and the selector must not be asked for one more input than it has.
+                if (anyOlder)
+                    append(inputs, older);
                 controllerOf(*graph_).requestStageSelectControl(mux, inputs, latest);
 
                 for (DFGInstrEdge *a : p) {
