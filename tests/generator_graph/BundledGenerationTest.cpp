@@ -121,3 +121,30 @@ TEST(BundledGeneration, AnUnwritableSummaryEndsTheRunWithAnError) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BundledGeneration, FetchThatDiffersBetweenInstructionsEndsTheRun) {
+    // ADD alone writes the program counter into the instruction register in stage 1, so the
+    // fetch edges before the decode stage do not serve every instruction.
+    std::string description = readFile(kProcessor + "/processor.desc");
+    const std::size_t add = description.find("instruction ADD :");
+    const std::string from = "null = IR.write(inst);";
+    description.replace(description.find(from, add), from.size(), "null = IR.write(pc);");
+    TempDir dir;
+    testing_support::writeFile(dir.path() / "p.desc", description);
+    fs::create_directory(dir.path() / "out");
+    const RunResult r = runProgram(
+        PILGO_VERILOG, {"-d", "out", kProcessor + "/arch.param", "p.desc"}, dir.path());
+    EXPECT_EQ(255, r.status);
+    EXPECT_EQ("pilgo: error: behavior before decode stage must not differ from each of all "
+              "instructions.\n"
+              "error stage: 1, error instruction(s): SUB, AND, OR, SLT, ADDI, LW, SW, BEQ, J, "
+              "MTSR\n"
+              "pilgo: error: internal error.\ndetected location: Plg_DataFlowGraph(474).\n",
+              r.err);
+    // The summary is written before the check.
+    EXPECT_TRUE(fs::exists(dir.path() / "structure.arch"));
+}
+
+} // namespace
