@@ -23,8 +23,9 @@ class SelectorComponent;
 class ProcessorFSMComponent;
 class TopLevelComponent;
 class ControllerComponent;
-class DFGVarTable;
 class DFGVarTableCollection;
+struct DFGVarBinding;
+using DFGVarTable = Map<String, DFGVarBinding>;
 
 // The key of a database component: model, design level and parameter string.
 struct VornComponentKey {
