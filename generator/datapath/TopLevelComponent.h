@@ -30,8 +30,7 @@ public:
     TopLevelComponent(const String &name, const List<PortInfo> &externalPorts,
                       const Map<int, String> *parameters, const StageInfoTable *stages,
                       const ResourceMap *resources, const ExternalConnectionMap *connectTo,
-                      const InstrMap *instructions,
-                      const InterruptBehaviorMap *interruptBehaviours,
+                      const InstrMap *instructions, const InterruptBehaviorMap *interruptBehaviours,
                       const InterruptMap *interrupts);
     ~TopLevelComponent() override;
 
@@ -71,6 +70,11 @@ public:
     List<HDLStatement *> &statements() { return statements_; }
     void addStatement(HDLStatement *statement);
 
+    // Appends an instance and indexes the first instance of each name.
+    void addInstance(const ComponentInstance &instance);
+    // The first instance of that name, or null.
+    const ComponentInstance *findInstance(const String &name) const;
+
 private:
     // Who holds a name of the module: a port, a wire of a source port, or another signal.
     struct NameHolder {
@@ -104,6 +108,7 @@ private:
     List<HDLStatement *> statements_;
     // Lower-case name -> holder, beside the ordered port and signal lists.
     Map<String, NameHolder> names_;
+    Map<String, const ComponentInstance *> instanceIndex_;
     int unusedSignals_ = 0;
 };
 

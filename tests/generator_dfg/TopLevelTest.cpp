@@ -153,8 +153,7 @@ TEST_F(TopLevelTest, CoincidingGeneratedNamesAreRefused) {
     };
     for (const Case &c : refused) {
         if (c.control)
-            EXPECT_THROW(top.makeControlSignal(ResrcPortPair("UV_A", "B_C"), kBit),
-                         GenerationError)
+            EXPECT_THROW(top.makeControlSignal(ResrcPortPair("UV_A", "B_C"), kBit), GenerationError)
                 << c.name;
         else
             EXPECT_THROW(top.makeWire(c.name, kBit, b, b->output()), GenerationError) << c.name;
@@ -217,8 +216,8 @@ TEST_F(TopLevelTest, RealResourcesConnectEachPortToItsFirstParentSideObject) {
     actuals.clear();
     for (auto it = pregInstance.connections.begin(); !it.atEnd(); it.next())
         actuals.push_back(it.get()->actual->name().c_str());
-    EXPECT_EQ(actuals, (std::vector<std::string>{"CLK", "RST", "ua_preg00_enb", "bitnot_00",
-                                                 "unused_01"}));
+    EXPECT_EQ(actuals,
+              (std::vector<std::string>{"CLK", "RST", "ua_preg00_enb", "bitnot_00", "unused_01"}));
 
     EXPECT_EQ(top.statements().size(), 1);
     std::ifstream in(path);

@@ -35,8 +35,8 @@ TEST(VarinfoTest, RecordsKeepPlainNamesAndEscapeTheFiveSpecialCharacters) {
 int xmllint(const std::string &path) {
     const char *argv[] = {XMLLINT_PROGRAM, "--noout", path.c_str(), nullptr};
     pid_t pid;
-    if (posix_spawnp(&pid, XMLLINT_PROGRAM, nullptr, nullptr, const_cast<char **>(argv),
-                     environ) != 0)
+    if (posix_spawnp(&pid, XMLLINT_PROGRAM, nullptr, nullptr, const_cast<char **>(argv), environ) !=
+        0)
         return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
