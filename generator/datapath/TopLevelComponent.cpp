@@ -183,9 +183,11 @@ void TopLevelComponent::generate() {
     graph.emitHdl(*this);
 
     setBody(HDLElementFactory::instance()->createStatementList(statements_));
+    // The controller thus generates after every pass has made its requests.
+    generateSubComponents();
+}
 
-    // Each distinct sub-component once, at its first instance; the controller thus generates
-    // after every pass has made its requests.
+void TopLevelComponent::generateSubComponents() {
     Set<Component *> generated;
     for (auto it = instances().begin(); !it.atEnd(); it.next()) {
         Component *component = it.get()->component;

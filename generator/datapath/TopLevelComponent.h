@@ -38,6 +38,9 @@ public:
     // sub-component once, in order of first instance.
     void generate() override;
 
+    // Generates each distinct component of the instance list once, in order of first instance.
+    void generateSubComponents();
+
     // Whether parameter use_interrupt is "yes" (InternalError line 272 when absent).
     bool useInterrupt() const;
 

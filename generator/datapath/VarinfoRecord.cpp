@@ -42,4 +42,10 @@ void writeVarinfoRecord(const String &instruction, const String &variable, const
     writeVarinfoRecord(varinfoStream, instruction, variable, signal);
 }
 
+void writeFunctionOutputRecord(const String &instruction, const String &variable,
+                               const String &resource, const String &port) {
+    const std::string signal = std::string("UV_") + resource.c_str() + "/" + port.c_str();
+    writeVarinfoRecord(instruction, variable, signal.c_str());
+}
+
 } // namespace Plg

@@ -229,6 +229,28 @@ TEST_F(TopLevelTest, RealResourcesConnectEachPortToItsFirstParentSideObject) {
     rmdir(dir);
 }
 
+// Counts its generate calls.
+class CountingComponent : public AutoGenComponent {
+public:
+    using AutoGenComponent::AutoGenComponent;
+    void generate() override { ++generated; }
+    int generated = 0;
+};
+
+TEST_F(TopLevelTest, EachDistinctSubComponentGeneratesOnceAtItsFirstInstance) {
+    CountingComponent shared("shared"), other("other");
+    for (CountingComponent *c : {&shared, &other, &shared, &shared}) {
+        ComponentInstance instance;
+        instance.name = c == &shared ? "UA_MUX" : "UA_X";
+        instance.component = c;
+        top.addInstance(instance);
+    }
+    top.generateSubComponents();
+    EXPECT_EQ(shared.generated, 1);
+    EXPECT_EQ(other.generated, 1);
+    EXPECT_EQ(top.findInstance("UA_MUX"), top.instances().begin().get());
+}
+
 TEST_F(TopLevelTest, InconsistentPortsAreInternalErrors) {
     List<PortInfo> rfPorts;
     rfPorts.pushBack(port("EXTIN", DIR_IN, kByte));

@@ -1,4 +1,5 @@
 // The records of varinfo.xml: exact text, escaping, and a file that an XML parser accepts.
+#include "generator/core/RunState.h"
 #include "generator/datapath/VarinfoRecord.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,21 @@ TEST(VarinfoTest, RecordsKeepPlainNamesAndEscapeTheFiveSpecialCharacters) {
               "<sig_name>UV_ALU/DOUT</sig_name></var_info>\n");
     EXPECT_EQ(escapeXmlText("a&b<c>d\"e'f_09"), "a&amp;b&lt;c&gt;d&quot;e&apos;f_09");
     EXPECT_EQ(escapeXmlText(""), "");
+}
+
+TEST(VarinfoTest, FunctionOutputsNameTheDatabaseInstancePort) {
+    char dir[] = "/tmp/varinfoXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/varinfo.xml";
+    varinfoStream.open(path);
+    writeFunctionOutputRecord("add", "t", "ALU", "Out1");
+    varinfoStream.close();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), record("add", "t", "UV_ALU/Out1"));
+    std::remove(path.c_str());
+    rmdir(dir);
 }
 
 // Runs xmllint --noout on the file; its exit status.
