@@ -522,3 +522,35 @@ TEST(Behaviour, SavedPcNeedsTheCounterRead) {
 
 } // namespace
 } // namespace PlgTest
+
+namespace PlgTest {
+namespace {
+
+TEST(Behaviour, WiresNeverAssignedAreReportedAndDropped) {
+    const std::vector<Edit> edits = {
+        {"wire [4:0] rb;", "wire [4:0] rb; wire g1; wire [3:0] g2;"},
+        {"stage 2 : { wire [4:0] ra;", "stage 2 : { wire [4:0] ra; wire u;"},
+        {"wire [31:0] h; wire n;", "wire [31:0] h; wire n; wire w;"},
+    };
+    FakeModelDatabase db = makeFixtureDatabase();
+    const std::string text =
+        applyEdits(kBehaviourDescription, edits.data(), static_cast<int>(edits.size()));
+    testing::internal::CaptureStderr();
+    const ParseOutcome outcome = parseDescription(text, db);
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(outcome.code, 0) << outcome.report;
+    EXPECT_EQ(warnings,
+              "pilgo: warning: the following variable was never used: w: interrupt: EXT.\n"
+              "pilgo: warning: the following variable was never used: g1: instruction: ADD.\n"
+              "pilgo: warning: the following variable was never used: g2: instruction: ADD.\n"
+              "pilgo: warning: the following variable was never used: u: instruction: ADD, "
+              "stage: 2.\n");
+    const InstrBehavior &add = *InstrTable.find("ADD").value();
+    EXPECT_TRUE(add.variables().globalTable().find("g1").atEnd());
+    EXPECT_TRUE(add.variables().stageTable(2)->find("u").atEnd());
+    EXPECT_FALSE(add.variables().stageTable(2)->find("ra").atEnd());
+    EXPECT_TRUE(InterruptBehaviorTable.find("EXT").value()->variables.find("w").atEnd());
+}
+
+} // namespace
+} // namespace PlgTest
