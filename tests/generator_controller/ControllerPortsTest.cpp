@@ -143,6 +143,26 @@ TEST_F(ControllerPortsTest, PortsFollowTheConstructionOrder) {
     EXPECT_FALSE(id.value()->find("0").atEnd());
 }
 
+TEST_F(ControllerPortsTest, ThrowSitesOfInternalInterruptsGetConditionInputs) {
+    DescriptionBuilder d = pipeline();
+    d.call("sub", 3, "alu", "sub", "c");
+    auto *record = new InternalIntrSpecificInfo();
+    record->setStage(3);
+    record->throwSites().insert("add", "ovf"); // conditional throw
+    record->throwSites().insert("sub", "");    // unconditional: no input
+    record->throwSites().insert("sub", "c");   // refused by the map: add was first
+    d.interrupts.insert("reset", InterruptInfo(INTR_RESET, nullptr));
+    d.interrupts.insert("overflow", InterruptInfo(INTR_INTERNAL, record));
+    d.instruction("add");
+    d.bindings->add("sub", "c", binding(cmp, "cmp", cmpOut, 3));
+    d.bindings->add("add", "ovf", binding(cmpeq, "cmpeq_00", cmpeqOut, 3));
+    auto c = d.build();
+    const std::vector<std::string> names = portNames(*c);
+    EXPECT_EQ(std::vector<std::string>(names.begin() + 2, names.begin() + 5),
+              (std::vector<std::string>{"CTRLIN_CMP_OUT_EX", "CTRLIN_CMPEQ_00_EX",
+                                        "DATAIN_PC_DOUT"}));
+}
+
 TEST_F(ControllerPortsTest, ControlValueTablesRecordEveryRequest) {
     DescriptionBuilder d = pipeline();
     d.call("add", 3, "alu", "add");
@@ -340,6 +360,11 @@ TEST_F(ControllerPortsTest, InternalErrorsOfConstruction) {
          9094},
         {"conditional call in a routine",
          [](DescriptionBuilder &d) { d.routineCall("trap", "pc", "read", "c"); }, 1977},
+        {"internal interrupt without its record",
+         [](DescriptionBuilder &d) {
+             d.interrupts.insert("ovf", InterruptInfo(INTR_INTERNAL, nullptr));
+         },
+         1105},
         {"function of an unknown resource",
          [](DescriptionBuilder &d) { d.call("i", 1, "ghost", "f"); }, 10501},
     };
