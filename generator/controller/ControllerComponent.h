@@ -212,9 +212,7 @@ public:
     const Map<ResrcPortPair, MultiCycleRecord> &multiCycleFunctions() const {
         return multiCycleFunctions_;
     }
-    const MultiCycleStartTable &multiCycleStartRequests() const {
-        return multiCycleStartRequests_;
-    }
+    const MultiCycleStartTable &multiCycleStartRequests() const { return multiCycleStartRequests_; }
     const InstrControlValueTable &instrControlValues() const { return instrControlValues_; }
     const XcptControlValueTable &xcptControlValues() const { return xcptControlValues_; }
     const Map<ResrcPortPair, SelectRequest> &instrSelectRequests() const {
