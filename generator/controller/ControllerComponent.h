@@ -27,9 +27,8 @@ class DFGResource;
 class DFGSelectorResource;
 class DFGRegisterResource;
 class DFGVarTableCollection;
-struct DFGVarBinding;
+class DFGVarTable;
 struct DFGSource;
-using DFGVarTable = Map<String, DFGVarBinding>;
 
 class SelectorComponent;
 class RegisterComponent;
