@@ -7,6 +7,7 @@
 #include "generator/core/ReportedError.h"
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
+#include "generator/core/SemanticChecks.h"
 
 #include <cstdio>
 
@@ -70,8 +71,9 @@ int runGenerator(int argc, char **argv, ModelBackEnd *backEnd) {
             return code;
         }
 
-        // The semantic checks run here, in the order checkOpcodes, checkFunctionExecution,
-        // checkUnusedInterrupts; the first that fails ends the process with exit(-1).
+        // The first check that fails ends the run; the later ones do not run.
+        if (!runSemanticChecks())
+            return -1;
 
         if (!backEnd) {
             std::fputs("pilgo: error: RTL generation is not available in this build yet.\n",

@@ -1,7 +1,7 @@
 // The controller over the data-flow graph's own objects: the copied variable tables give the
 // condition inputs, and the graph's selector and register resources give the request outputs.
-#if __has_include("generator/datapath/DFGVarTable.h") &&                                        \
-    __has_include("generator/datapath/DFGRealResources.h")
+#if __has_include("generator/datapath/DFGVarTable.h") &&                                           \
+                  __has_include("generator/datapath/DFGRealResources.h")
 
 #include "DescriptionBuilder.h"
 

@@ -43,7 +43,7 @@ TEST_F(ErrorReportTest, HeadersByCodeRange) {
     EXPECT_EQ("pilgo error: code 25\ncannot close proc_desc_file \"a0\".\n", errorReportText(25));
     EXPECT_EQ("pilgo error: code 35 : cpu.desc(17)\nduplicate resource name, resource: a0.\n",
               errorReportText(35));
-    for (unsigned code : {48u, 67u, 112u, 1000u})
+    for (unsigned code : {112u, 1000u})
         EXPECT_EQ("pilgo error: code " + std::to_string(code) + " : cpu.desc(17)\nunknown error.\n",
                   errorReportText(code));
 }
@@ -71,11 +71,13 @@ TEST_F(ErrorReportTest, FormsAndArgumentOrder) {
     EXPECT_EQ("pilgo error: code 79 : cpu.desc(17)\n"
               "undefined variable: interrupt: a0 line: a2\nerror variable: a3.\n",
               errorReportText(79));
-    // 81 has one form only.
+    // Inside a handling block 81 names the handler.
+    EXPECT_EQ("pilgo error: code 81 : cpu.desc(17)\ninvalid operand, interrupt: a0, line: a2.\n",
+              errorReportText(81));
+    inInterruptBehavior = false;
     EXPECT_EQ(
         "pilgo error: code 81 : cpu.desc(17)\ninvalid operand, instr: a0, stage: a1, line: a2.\n",
         errorReportText(81));
-    inInterruptBehavior = false;
 
     EXPECT_EQ("pilgo error: code 46 : cpu.desc(17)\n"
               "'program_counter' has no read() function : (a1) a0.\n",
@@ -101,9 +103,7 @@ TEST_F(ErrorReportTest, EveryMessageIsFilledAndEndsItsLine) {
             SCOPED_TRACE(code);
             EXPECT_EQ(std::string::npos, text.find('%'));
             EXPECT_EQ('\n', text.back());
-            if (code != 48 && code != 67) {
-                EXPECT_EQ(std::string::npos, text.find("unknown error."));
-            }
+            EXPECT_EQ(std::string::npos, text.find("unknown error."));
         }
     }
 }

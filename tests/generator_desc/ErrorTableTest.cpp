@@ -54,7 +54,7 @@ TEST(DescriptionErrors, EachCodeAtItsLine) {
          27,
          34,
          "syntax error: instruction: , stage: 3, line: 35,\nerror token: instruction.\n"},
-        {{{"catch_interrupt EXT { };", "catch_interrupt EXT { x = saved_pc; ! };"}},
+        {{{"catch_interrupt EXT { };", "catch_interrupt EXT { wire [31:0] x; x = saved_pc; ! };"}},
          27,
          35,
          "syntax error: exception: EXT, stage: 1, line: 1,\nerror token: !.\n"},
@@ -170,6 +170,11 @@ TEST(DescriptionErrors, EachCodeAtItsLine) {
          59,
          28,
          "no resource port connected, port: imem_addr, resource: PC, resport: dx.\n"},
+        {{{"port irq {", "port [31:0] pc2 { direction out; connect_to PC.dout; }; port irq {"}},
+         67,
+         29,
+         "resource port already connected, port: pc2, resource: PC, resport: dout, connected "
+         "to: imem_addr.\n"},
         // Interrupt declarations and masks.
         {{{"internal_interrupt OVF", "internal_interrupt EXT"}},
          93,

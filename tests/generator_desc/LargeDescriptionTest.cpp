@@ -87,7 +87,7 @@ reset_port RST;
 port [31:0] IADDR { direction out; connect_to IMEM.addr; };
 port [31:0] IDATA { direction in; connect_to IMEM.rdata; };
 port [31:0] DADDR { direction out; connect_to DMEM.addr; };
-port [31:0] DADDR2 { direction out; connect_to DMEM.addr; };
+port [31:0] DDATA { direction in; connect_to DMEM.rdata; };
 port NMI { direction in; connect_to internal_controller; };
 port IRQ { direction in; connect_to internal_controller; };
 port [0:0] BUSY { direction inout; connect_to internal_controller; };
@@ -107,8 +107,8 @@ instruction ADD : R { opecode op = "000000";
   opecode fn = "100000";
   wire [31:0] a; wire [31:0] b;
   stage 1 : { };
-  stage 2 : { wire [4:0] ra; ra = b[25:21]; a = GPR.read(ra); };
-  stage 3 : { wire [31:0] s; s = ALU.add(a, b); };
+  stage 2 : { wire [4:0] ra; b = IR.read(); ra = b[25:21]; a = GPR.read(ra); };
+  stage 3 : { wire [31:0] s; wire z; <s, z> = ALU.add(a, b); };
   stage 4 : { };
   stage 5 : { };
 };
@@ -224,8 +224,15 @@ std::string dumpModel() {
 
 TEST(LargeDescription, BuildsTheExpectedTables) {
     FakeModelDatabase db = makeFixtureDatabase();
+    testing::internal::CaptureStderr();
     const ParseOutcome outcome = parseDescription(kLargeDescription, db);
+    const std::string warnings = testing::internal::GetCapturedStderr();
     ASSERT_EQ(outcome.code, 0) << outcome.report;
+    // Wires never assigned are reported in declaration order and dropped.
+    EXPECT_EQ(warnings,
+              "pilgo: warning: the following variable was never used: epc: interrupt: EXTINT.\n"
+              "pilgo: warning: the following variable was never used: d: instruction: LW, "
+              "stage: 4.\n");
     EXPECT_EQ(numStages, 5);
     EXPECT_EQ(dumpModel(),
               "name five top five_top\n"
@@ -249,13 +256,14 @@ TEST(LargeDescription, BuildsTheExpectedTables) {
               "port IADDR vec[31:0] dir1 attr0\n"
               "port IDATA vec[31:0] dir0 attr0\n"
               "port DADDR vec[31:0] dir1 attr0\n"
-              "port DADDR2 vec[31:0] dir1 attr0\n"
+              "port DDATA vec[31:0] dir0 attr0\n"
               "port NMI bit dir0 attr3\n"
               "port IRQ bit dir0 attr3\n"
               "port BUSY vec[0:0] dir2 attr3\n"
               "connect IMEM.addr -> IADDR\n"
               "connect IMEM.rdata -> IDATA\n"
               "connect DMEM.addr -> DADDR\n"
+              "connect DMEM.rdata -> DDATA\n"
               "type R: op/0[31:26] rs/1[25:21] rt/1[20:16] rd/1[15:11] sh/2[10:6]00000 "
               "fn/0[5:0]\n"
               "type I: op/0[31:26]100011 rs/1[25:21] rt/1[20:16] imm/3[15:0]\n"
@@ -268,15 +276,14 @@ TEST(LargeDescription, BuildsTheExpectedTables) {
               "handler NMINT\n"
               "  wires: epc=vec[31:0]\n"
               "handler EXTINT\n"
-              "  wires: epc=vec[31:0] off=bit\n"
+              "  wires: off=bit\n"
               "handler OVF\n"
               "handler ILL\n"
               "instruction ADD: op[31:26]=000000 sh[10:6]=00000 fn[5:0]=100000\n"
               "  global: a=vec[31:0] b=vec[31:0]\n"
               "  stage2: ra=vec[4:0]\n"
-              "  stage3: s=vec[31:0]\n"
+              "  stage3: s=vec[31:0] z=bit\n"
               "instruction LW: op[31:26]=100011\n"
-              "  stage4: d=vec[31:0]\n"
               "instruction SUB: op[31:26]=000000 sh[10:6]=00000 fn[5:0]=100010\n");
 }
 

@@ -644,8 +644,8 @@ concat_expression
     ;
 
 operand_list
-    : operand_list COMMA operand { ctx.addOperand($3); }
-    | operand { ctx.startOperandList($1); }
+    : operand_list COMMA operand { CHECK(ctx.addOperand($3)); }
+    | operand { CHECK(ctx.startOperandList($1)); }
     ;
 
 function_call
@@ -660,8 +660,8 @@ function_name
     ;
 
 argument_list
-    : argument_list COMMA argument { ctx.addArgument($3); }
-    | argument { ctx.startArguments(); ctx.addArgument($1); }
+    : argument_list COMMA argument { CHECK(ctx.addArgument($3)); }
+    | argument { ctx.startArguments(); CHECK(ctx.addArgument($1)); }
     ;
 
 argument

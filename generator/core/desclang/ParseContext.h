@@ -112,10 +112,12 @@ public:
     void setTargets(const char *first);
     void addTarget(const char *name);
     void clearTargets();
-    void startOperandList(const char *first);
-    void addOperand(const char *name);
+    // Operands of a concatenation and call arguments are read (looked up and tested) as they
+    // are listed.
+    int startOperandList(const char *first);
+    int addOperand(const char *name);
     void startArguments();
-    void addArgument(const char *name);
+    int addArgument(const char *name);
     int actOperand(const char *a);
     int actBitAnd(const char *a, const char *b);
     int actBitOr(const char *a, const char *b);
@@ -143,6 +145,19 @@ private:
     void freeWorkTables();
     int readResourceModel(const char *name, ResourceInfo &info);
     int checkMask(const ResourceInfo &resource, int bitPosition);
+
+    // Behaviour statements and expressions.
+    VariableInfo *findWire(const String &name);
+    int raiseWire(int code, const String &wire);
+    int raiseOperand();
+    int readWire(const String &name, VariableInfo *&wire);
+    int readCondition(const String &name);
+    int lookUpPair(const String &a, const String &b, VariableInfo *&wa, VariableInfo *&wb);
+    int singleTarget(VariableInfo *&target);
+    void assignWire(VariableInfo &wire, std::unique_ptr<ExpBase> expression);
+    int callAssignment();
+    int savedPcType(Type &type);
+    void warnWireTable(VariableTable &table, const String &where);
 
     ModelDatabase &db_;
     void *scanner_ = nullptr;
@@ -186,6 +201,13 @@ public:
     List<String> targets;
     List<String> concatOperands;
 };
+
+// True when each argument wire, paired in order with a port name of the function (up to the end
+// of the shorter list), exists in `stage`, names a port of `ports` and fits that port's type.
+// A wire of the wrong type is left in error argument 5.
+bool checkFunctionArgumentTypes(const List<String> &wires, const List<String> &portNames,
+                                InstrVariableTable &variables, const List<PortInfo> &ports,
+                                int stage);
 
 // The description scanner over text in memory (made and freed by ParseContext).
 void *createDescriptionScanner(ParseContext &ctx, const char *text, std::size_t length);

@@ -224,8 +224,14 @@ int ParseContext::actPortDecl(const char *name, bool ranged, int msb, int lsb, i
     info.setDirection(direction);
     if (resource) {
         info.setAttribute(PORT_DATA);
-        // A resource port already connected keeps its first connection.
-        ExternalConnectionTable.insert(ResrcPortPair(resource, port), String(name));
+        // One resource port drives or reads one processor port: a second connection is
+        // refused rather than silently dropped.
+        const ResrcPortPair pair(resource, port);
+        auto connected = ExternalConnectionTable.find(pair);
+        if (!connected.atEnd())
+            return raise(67, {String(name), String(resource), String(port), *connected.value()});
+        if (!ExternalConnectionTable.insert(pair, String(name)))
+            throw MemoryError();
     } else {
         info.setAttribute(PORT_CTRL);
     }

@@ -1,0 +1,194 @@
+#include "generator/core/SemanticChecks.h"
+
+#include "generator/core/RunState.h"
+#include "generator/core/RunTimeError.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace Plg {
+
+namespace {
+
+// The pattern of one instruction: 'X' where no opcode or reserved field fixes the bit.
+std::string opcodePattern(const InstrBehavior &instr, int width) {
+    std::string pattern(static_cast<std::size_t>(width > 0 ? width : 0), 'X');
+    for (auto it = instr.opcodes().begin(); !it.atEnd(); it.next()) {
+        const OpcodeValue &value = *it.value();
+        const char *bits = value.bits.c_str();
+        int bit = value.range.msb();
+        for (const char *c = bits; *c && bit >= value.range.lsb(); ++c, --bit) {
+            // The grammar keeps every field inside the word; the guard keeps a stray one out.
+            if (bit >= 0 && bit < width)
+                pattern[static_cast<std::size_t>(width - 1 - bit)] = *c;
+        }
+    }
+    return pattern;
+}
+
+void printViolation(const std::string &head, const FuncExecInfo &x, const FuncExecInfo &y) {
+    std::fprintf(stderr,
+                 "pilgo: error: violated function execution: %s: \nerror functions: \n"
+                 "  %s.%s()\n  %s.%s()\n",
+                 head.c_str(), x.resource.c_str(), x.function.c_str(), y.resource.c_str(),
+                 y.function.c_str());
+}
+
+// Reports every conflicting pair of one execution list; true when there was none.
+bool checkExecList(const FuncExecList &list, const std::string &head) {
+    bool ok = true;
+    for (auto x = list.begin(); !x.atEnd(); x.next()) {
+        auto y = x;
+        for (y.next(); !y.atEnd(); y.next()) {
+            if (functionsConflict(*x.get(), *y.get()) &&
+                !conditionsExclusive(x.get()->condition, y.get()->condition)) {
+                printViolation(head, *x.get(), *y.get());
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+void addPort(Set<String> &ports, const String &name) {
+    if (!ports.insert(name))
+        throw MemoryError();
+}
+
+} // namespace
+
+bool opcodePatternsOverlap(const std::string &a, const std::string &b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char p = a[i];
+        const char q = b[i];
+        if (p != '0' && p != '1' && p != 'X')
+            return false;
+        if ((p == '0' && q == '1') || (p == '1' && q == '0'))
+            return false;
+    }
+    return true;
+}
+
+bool checkOpcodes(const InstrMap &instructions) {
+    std::vector<std::string> patterns;
+    std::vector<const String *> names;
+    try {
+        for (auto it = instructions.begin(); !it.atEnd(); it.next()) {
+            patterns.push_back(opcodePattern(*it.value(), instructionWidth));
+            names.push_back(it.get());
+        }
+    } catch (const std::bad_alloc &) {
+        std::fputs("Out of memory.\n", stderr);
+        return false;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < patterns.size(); ++i) {
+        for (std::size_t j = i + 1; j < patterns.size(); ++j) {
+            if (opcodePatternsOverlap(patterns[i], patterns[j])) {
+                std::fprintf(stderr,
+                             "pilgo: error: illegal opecode: cannot distinguish %s from %s.\n",
+                             names[i]->c_str(), names[j]->c_str());
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+void collectFunctionPorts(const FunctionInfo &f, Set<String> &ports) {
+    ports.clear();
+    for (auto it = f.inputs().begin(); !it.atEnd(); it.next())
+        addPort(ports, *it.get());
+    const CtrlProtocol *protocol = f.protocol();
+    const int kind = protocol ? protocol->kind() : 0;
+    if (kind == 0)
+        return;
+    const auto *single = dynamic_cast<const SingleCycleProtocol *>(protocol);
+    if (!single)
+        throw InternalError("ExecFuncCheck", 290);
+    for (auto it = single->controlSignals().begin(); !it.atEnd(); it.next())
+        addPort(ports, *it.get());
+    if (kind != 2)
+        return;
+    const auto *multi = dynamic_cast<const MultiCycleProtocol *>(protocol);
+    if (!multi)
+        throw InternalError("ExecFuncCheck", 305);
+    // The fin signal is the resource's answer, not an input that two executions could share.
+    addPort(ports, multi->startSignal().first());
+    addPort(ports, multi->cancelSignal().first());
+}
+
+bool functionsConflict(const FuncExecInfo &x, const FuncExecInfo &y) {
+    if (x.resource != y.resource)
+        return false;
+    auto resource = ResourceTable.find(x.resource);
+    if (resource.atEnd())
+        throw InternalError("ExecFuncCheck", 245);
+    const FunctionInfoTable &functions = resource.value()->functions;
+    auto fx = functions.find(x.function);
+    auto fy = functions.find(y.function);
+    if (fx.atEnd() || fy.atEnd())
+        throw InternalError("ExecFuncCheck", 255);
+    Set<String> portsX;
+    Set<String> portsY;
+    collectFunctionPorts(*fx.value(), portsX);
+    collectFunctionPorts(*fy.value(), portsY);
+    for (auto it = portsX.begin(); !it.atEnd(); it.next())
+        if (!portsY.find(*it.get()).atEnd())
+            return true;
+    return false;
+}
+
+bool conditionsExclusive(const String &c1, const String &c2) {
+    return c1.length() > 0 && c2.length() > 0 && c1 != c2;
+}
+
+bool checkFunctionExecution(const InstrMap &instructions, const InterruptBehaviorMap &handlers) {
+    bool ok = true;
+    for (auto it = instructions.begin(); !it.atEnd(); it.next()) {
+        const StageFuncExecTable &execs = it.value()->funcExecs();
+        for (int k = 1; k <= numStages; ++k) {
+            const FuncExecList *list = execs.get(k);
+            if (!list)
+                continue;
+            const std::string head =
+                std::string("instruction: ") + it.get()->c_str() + " stage: " + std::to_string(k);
+            ok = checkExecList(*list, head) && ok;
+        }
+    }
+    for (auto it = handlers.begin(); !it.atEnd(); it.next()) {
+        const std::string head = std::string("interrupt: ") + it.get()->c_str() + " ";
+        ok = checkExecList(it.value()->funcExecs, head) && ok;
+    }
+    return ok;
+}
+
+bool runSemanticChecks() {
+    return checkOpcodes(InstrTable) && checkFunctionExecution(InstrTable, InterruptBehaviorTable) &&
+           checkUnusedInterrupts(InterruptTable);
+}
+
+bool checkUnusedInterrupts(const InterruptMap &interrupts) {
+    bool ok = true;
+    for (auto it = interrupts.begin(); !it.atEnd(); it.next()) {
+        const InterruptInfo &info = *it.value();
+        if (info.type() != INTR_INTERNAL)
+            continue;
+        const auto *internal = dynamic_cast<const InternalIntrSpecificInfo *>(info.specific());
+        if (!internal)
+            throw InternalError("InterruptCheck", 66);
+        if (internal->causeType() == CAUSE_INSTR_SPECIFIC && internal->stage() < 0) {
+            std::fprintf(stderr,
+                         "pilgo: error: unused interrupt: '%s' is not used in any instruction.\n",
+                         it.get()->c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+} // namespace Plg

@@ -1,0 +1,70 @@
+// The bundled processor description runs through the generator's front end and checks against
+// the bundled model database; an edit that breaks one check ends the run with that check's
+// messages and status 255.
+#include "ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+namespace {
+
+const std::string kProcessor = EXAMPLE_PROCESSOR;
+
+std::string edited(std::string text, const std::string &from, const std::string &to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+RunResult runOn(const std::string &description) {
+    TempDir dir;
+    writeFile(dir.path() / "arch.param", readFile(kProcessor + "/arch.param"));
+    writeFile(dir.path() / "processor.desc", description);
+    return runProgram(PILGO_VERILOG, {"-d", ".", "arch.param", "processor.desc"}, dir.path());
+}
+
+TEST(BundledProcessor, LoadsWithoutErrorOrWarning) {
+    const RunResult r = runOn(readFile(kProcessor + "/processor.desc"));
+    // Whatever the later phases report, the front end and the checks say nothing.
+    for (const char *text :
+         {"pilgo error", "warning", "illegal opecode", "violated", "unused interrupt"})
+        EXPECT_EQ(std::string::npos, r.err.find(text)) << r.err;
+}
+
+TEST(BundledProcessor, EachCheckEndsTheRunWith255) {
+    const std::string base = readFile(kProcessor + "/processor.desc");
+    const struct {
+        std::string from;
+        std::string to;
+        std::string err;
+    } cases[] = {
+        {"opecode fn = \"100010\";", "opecode fn = \"100000\";",
+         "pilgo: error: illegal opecode: cannot distinguish ADD from SUB.\n"},
+        {"    b = GPR.read2(rt);", "    b = GPR.read(rt);",
+         "pilgo: error: violated function execution: instruction: ADD stage: 2: \n"
+         "error functions: \n  GPR.read()\n  GPR.read()\n"},
+        {"internal_interrupt ILLEGAL { cause_condition_type decode_error; };",
+         "internal_interrupt ILLEGAL { cause_condition_type decode_error; };\n"
+         "internal_interrupt OVF { cause_condition_type instr_specific; };\n"
+         "catch_interrupt OVF { };",
+         "pilgo: error: unused interrupt: 'OVF' is not used in any instruction.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.to);
+        const RunResult r = runOn(edited(base, c.from, c.to));
+        EXPECT_EQ(255, r.status);
+        EXPECT_EQ(c.err, r.err);
+    }
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// The checks after the parse, each refusing one edit of a base description that passes them
+// all, with its messages; the first failing check hides the later ones.
+#include "DescriptionRunner.h"
+#include "FakeModelDatabase.h"
+
+#include "generator/core/SemanticChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace PlgTest {
+namespace {
+
+const char *const kCheckedDescription = R"(mod "chk" {
+num_stages 2;
+stage IF : fetch_stage;
+stage EX : decode_stage, exec_stage;
+resource PC : program_counter { model "pc32";
+for_simulation { design_level "rt";
+parameter "bit_width=32"; };
+for_synthesis { design_level "rt";
+parameter "bit_width=32"; }; };
+resource IR : instr_register { model "ir32";
+for_simulation { design_level "rt";
+parameter "bit_width=32"; };
+for_synthesis { design_level "rt";
+parameter "bit_width=32"; }; };
+resource GPR : register_file { model "rf32";
+for_simulation { design_level "rt";
+parameter "bit_width=32"; };
+for_synthesis { design_level "rt";
+parameter "bit_width=32"; }; };
+instr_type R { opecode [31:26] op; operand [25:21] rs;
+operand [20:16] rt; dont_care [15:0] rest; };
+instr_type S { opecode [31:28] op; reserved [27:26] z = "11";
+dont_care [25:0] rest; };
+top_module chk_top; clock_port clk; reset_port rst;
+port irq { direction in; connect_to internal_controller; };
+reset_interrupt RESET { cause_condition { port rst; active_value '1'; }; };
+internal_interrupt OVF { cause_condition_type instr_specific; };
+internal_interrupt ILL { cause_condition_type decode_error; };
+catch_interrupt RESET { wire [31:0] v; v = PC.read(); null = PC.write(v); };
+catch_interrupt OVF { };
+catch_interrupt ILL { };
+instruction A : R { opecode op = "000001";
+stage 1 : { };
+stage 2 : { wire [31:0] ir; wire [4:0] r; wire [31:0] x; wire [31:0] y; wire c; wire d;
+ir = IR.read(); r = ir[25:21]; c = ir[0]; d = ir[1];
+x = [c] GPR.read(r); y = [d] GPR.read(r); throw OVF; };
+};
+instruction B : R { opecode op = "000010";
+stage 1 : { };
+stage 2 : { };
+};
+instruction C : S { opecode op = "0000";
+stage 1 : { };
+stage 2 : { };
+};
+}
+)";
+
+struct CheckCase {
+    std::vector<Edit> edits;
+    const char *messages;
+};
+
+TEST(SemanticChecks, EachCheckRefusesItsEdit) {
+    const std::string exec = "pilgo: error: violated function execution: ";
+    const std::vector<CheckCase> cases = {
+        {{}, ""},
+        // Opcode and reserved bits together tell instructions apart.
+        {{{"opecode op = \"000001\";", "opecode op = \"000011\";"}},
+         "pilgo: error: illegal opecode: cannot distinguish A from C.\n"},
+        {{{"opecode op = \"000001\";", "opecode op = \"000011\";"},
+          {"opecode op = \"000010\";", "opecode op = \"000011\";"}},
+         "pilgo: error: illegal opecode: cannot distinguish A from B.\n"
+         "pilgo: error: illegal opecode: cannot distinguish A from C.\n"
+         "pilgo: error: illegal opecode: cannot distinguish B from C.\n"},
+        // A failed opcode check hides the other checks' findings.
+        {{{"opecode op = \"000010\";", "opecode op = \"000001\";"},
+          {"y = [d] GPR", "y = GPR"},
+          {" throw OVF;", ""}},
+         "pilgo: error: illegal opecode: cannot distinguish A from B.\n"},
+        // Executions of one function conflict unless guarded by different conditions.
+        {{{"y = [d] GPR", "y = [c] GPR"}},
+         "pilgo: error: violated function execution: instruction: A stage: 2: \n"
+         "error functions: \n  GPR.read()\n  GPR.read()\n"},
+        {{{"y = [d] GPR", "y = GPR"}},
+         "pilgo: error: violated function execution: instruction: A stage: 2: \n"
+         "error functions: \n  GPR.read()\n  GPR.read()\n"},
+        {{{"null = PC.write(v);", "null = PC.write(v); null = PC.write(v);"}},
+         "pilgo: error: violated function execution: interrupt: RESET : \n"
+         "error functions: \n  PC.write()\n  PC.write()\n"},
+        // Functions with disjoint ports never conflict.
+        {{{"y = [d] GPR.read(r);", "y = [d] GPR.read(r); null = GPR.write(r, x);"}}, ""},
+        // An instr_specific interrupt that no instruction throws.
+        {{{" throw OVF;", ""}},
+         "pilgo: error: unused interrupt: 'OVF' is not used in any instruction.\n"},
+    };
+    for (const CheckCase &c : cases) {
+        SCOPED_TRACE(c.edits.empty() ? "base" : c.edits.front().to);
+        FakeModelDatabase db = makeFixtureDatabase();
+        const std::string text =
+            applyEdits(kCheckedDescription, c.edits.data(), static_cast<int>(c.edits.size()));
+        const ParseOutcome outcome = parseDescription(text, db);
+        ASSERT_EQ(outcome.code, 0) << outcome.report;
+        testing::internal::CaptureStderr();
+        const bool ok = Plg::runSemanticChecks();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.messages);
+        EXPECT_EQ(ok, *c.messages == '\0');
+    }
+}
+
+TEST(SemanticChecks, OpcodePatterns) {
+    using Plg::opcodePatternsOverlap;
+    EXPECT_TRUE(opcodePatternsOverlap("0001", "00X1"));
+    EXPECT_TRUE(opcodePatternsOverlap("", ""));
+    EXPECT_FALSE(opcodePatternsOverlap("0001", "0011"));
+    EXPECT_FALSE(opcodePatternsOverlap("0X", "0X1"));
+    EXPECT_FALSE(opcodePatternsOverlap("0?", "00"));
+    EXPECT_TRUE(Plg::conditionsExclusive("c1", "c2"));
+    EXPECT_FALSE(Plg::conditionsExclusive("c1", "c1"));
+    EXPECT_FALSE(Plg::conditionsExclusive("", "c2"));
+}
+
+TEST(SemanticChecks, PortsOfAFunction) {
+    using namespace Plg;
+    FunctionInfo load;
+    List<String> inputs;
+    inputs.pushBack("addr");
+    load.setInputs(inputs);
+    SingleCycleProtocol::SignalMap signals;
+    signals.insert("mode", "01");
+    load.setProtocol(new MultiCycleProtocol(signals, ProtocolSignal("req", '1'),
+                                            ProtocolSignal("ack", '1'),
+                                            ProtocolSignal("abort", '1')));
+    Set<String> ports;
+    ports.insert("stale");
+    collectFunctionPorts(load, ports);
+    std::string names;
+    for (auto it = ports.begin(); !it.atEnd(); it.next())
+        names += std::string(it.get()->c_str()) + " ";
+    // The fin signal is driven by the resource and is no shared input.
+    EXPECT_EQ(names, "abort addr mode req ");
+
+    FunctionInfo plain;
+    plain.setInputs(inputs);
+    collectFunctionPorts(plain, ports);
+    EXPECT_EQ(ports.size(), 1);
+}
+
+} // namespace
+} // namespace PlgTest
