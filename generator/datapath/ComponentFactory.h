@@ -24,8 +24,7 @@ class ProcessorFSMComponent;
 class TopLevelComponent;
 class ControllerComponent;
 class DFGVarTableCollection;
-struct DFGVarBinding;
-using DFGVarTable = Map<String, DFGVarBinding>;
+class DFGVarTable;
 
 // The key of a database component: model, design level and parameter string.
 struct VornComponentKey {
