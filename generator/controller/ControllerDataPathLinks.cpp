@@ -3,10 +3,6 @@
 // resources. Everything else of the controller works on the plain records these hand on.
 #include "generator/controller/ControllerComponent.h"
 
-// The graph's types live in the data path; until it provides them this unit is empty.
-#if __has_include("generator/datapath/DFGVarTable.h") &&                                           \
-                  __has_include("generator/datapath/DFGRealResources.h")
-
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/DFGSource.h"
 #include "generator/datapath/DFGVarTable.h"
@@ -125,5 +121,3 @@ void ControllerComponent::requestXcptSelectControl(
 }
 
 } // namespace Plg
-
-#endif
