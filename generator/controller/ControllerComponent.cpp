@@ -20,8 +20,7 @@ std::size_t hashValue(const ControlInputSource &source) {
 }
 
 ControllerComponent::ControllerComponent(const String &name, const ParameterTable *parameters,
-                                         const StageInfoTable *stages,
-                                         const ResourceMap *resources,
+                                         const StageInfoTable *stages, const ResourceMap *resources,
                                          const InstrMap *instructions,
                                          std::unique_ptr<ConditionBindings> bindings,
                                          const InterruptBehaviorMap *interruptBehaviors,
@@ -97,8 +96,7 @@ bool ControllerComponent::useInterrupt() const {
 }
 
 int ControllerComponent::numDelayedSlots() const {
-    auto it =
-        parameters_ ? parameters_->find(PARAM_NUM_DELAYED_SLOTS) : ParameterTable::Iterator();
+    auto it = parameters_ ? parameters_->find(PARAM_NUM_DELAYED_SLOTS) : ParameterTable::Iterator();
     if (it.atEnd())
         throw InternalError("Plg_ControllerComponent", 10303);
     return toInt(*it.value());
@@ -175,8 +173,8 @@ void ControllerComponent::emitFetchEnable() {
     HDLElementFactory *elements = HDLElementFactory::instance();
     appendStatement(elements->createCommentLine("fetch enable signal", 0));
     fetchEnbSignal_ = newSignal("fetch_enb", Type());
-    appendStatement(elements->createAssignment(
-        fetchEnbSignal_, elements->createLiteral(bitOneLiteral())));
+    appendStatement(
+        elements->createAssignment(fetchEnbSignal_, elements->createLiteral(bitOneLiteral())));
     appendStatement(elements->createEmptyLine());
 }
 
@@ -201,8 +199,7 @@ void ControllerComponent::emitInterruptFallback() {
         HDLSignal *cond = newSignal(prefixed("intr_propagation_cond_tmp_", stageName(i)), Type());
         if (!intrPropagationCondSignals_.pushBack(cond))
             throw MemoryError();
-        appendStatement(
-            elements->createAssignment(cond, elements->createLiteral(bitOneLiteral())));
+        appendStatement(elements->createAssignment(cond, elements->createLiteral(bitOneLiteral())));
     }
 }
 

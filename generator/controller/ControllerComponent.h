@@ -27,9 +27,8 @@ class DFGResource;
 class DFGSelectorResource;
 class DFGRegisterResource;
 class DFGVarTableCollection;
-struct DFGVarBinding;
+class DFGVarTable;
 struct DFGSource;
-using DFGVarTable = Map<String, DFGVarBinding>;
 
 class SelectorComponent;
 class RegisterComponent;
@@ -212,9 +211,7 @@ public:
     const Map<ResrcPortPair, MultiCycleRecord> &multiCycleFunctions() const {
         return multiCycleFunctions_;
     }
-    const MultiCycleStartTable &multiCycleStartRequests() const {
-        return multiCycleStartRequests_;
-    }
+    const MultiCycleStartTable &multiCycleStartRequests() const { return multiCycleStartRequests_; }
     const InstrControlValueTable &instrControlValues() const { return instrControlValues_; }
     const XcptControlValueTable &xcptControlValues() const { return xcptControlValues_; }
     const Map<ResrcPortPair, SelectRequest> &instrSelectRequests() const {

@@ -3,10 +3,6 @@
 // resources. Everything else of the controller works on the plain records these hand on.
 #include "generator/controller/ControllerComponent.h"
 
-// The graph's types live in the data path; until it provides them this unit is empty.
-#if __has_include("generator/datapath/DFGVarTable.h") &&                                        \
-    __has_include("generator/datapath/DFGRealResources.h")
-
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/DFGSource.h"
 #include "generator/datapath/DFGVarTable.h"
@@ -62,8 +58,8 @@ SelectInstructions selectInstructions(const Map<String, List<DFGSource>> &edge) 
     for (auto it = edge.begin(); !it.atEnd(); it.next()) {
         List<SelectCondition> conditions;
         for (auto c = it.value()->begin(); !c.atEnd(); c.next())
-            if (!conditions.pushBack(SelectCondition{c.get()->resource, c.get()->port,
-                                                     c.get()->stage}))
+            if (!conditions.pushBack(
+                    SelectCondition{c.get()->resource, c.get()->port, c.get()->stage}))
                 throw MemoryError();
         if (!out.insert(*it.get(), conditions))
             throw MemoryError();
@@ -82,8 +78,7 @@ List<SelectInstructions> selectInputs(const List<Map<String, List<DFGSource>>> &
 } // namespace
 
 ControllerComponent::ControllerComponent(const String &name, const ParameterTable *parameters,
-                                         const StageInfoTable *stages,
-                                         const ResourceMap *resources,
+                                         const StageInfoTable *stages, const ResourceMap *resources,
                                          const InstrMap *instructions,
                                          const Map<String, DFGVarTableCollection> &instrVarTables,
                                          const InterruptBehaviorMap *interruptBehaviors,
@@ -126,5 +121,3 @@ void ControllerComponent::requestXcptSelectControl(
 }
 
 } // namespace Plg
-
-#endif

@@ -123,9 +123,8 @@ void ControllerComponent::controlOutputType(const ResrcPortPair &key, Type &out)
 
 // Data ports ----------------------------------------------------------------------------
 
-void ControllerComponent::makeRegisterDataInput(int usage, const char *noRead,
-                                                const char *badRead, int noResourceLine,
-                                                int noPortLine,
+void ControllerComponent::makeRegisterDataInput(int usage, const char *noRead, const char *badRead,
+                                                int noResourceLine, int noPortLine,
                                                 Pair<HDLInPort *, ResrcPortPair> &out) {
     const String *name = nullptr;
     const ResourceInfo *info = nullptr;
@@ -182,8 +181,7 @@ void ControllerComponent::makeDSOffsetOutput() {
 
 bool ControllerComponent::conditionSource(const String &variable, const String &instruction,
                                           int useStage, int noTableLine, int noBindingLine,
-                                          ControlInputSource &source,
-                                          String &resourceName) const {
+                                          ControlInputSource &source, String &resourceName) const {
     if (!bindings_ || !bindings_->hasInstruction(instruction))
         throw InternalError("Plg_ControllerComponent", noTableLine);
     ConditionBinding binding;
@@ -217,8 +215,7 @@ void ControllerComponent::addConditionInput(const String &variable, const String
 }
 
 HDLInPort *ControllerComponent::findConditionInput(const String &variable,
-                                                   const String &instruction,
-                                                   int useStage) const {
+                                                   const String &instruction, int useStage) const {
     ControlInputSource source;
     String resourceName;
     conditionSource(variable, instruction, useStage, 10551, 10558, source, resourceName);
@@ -306,8 +303,7 @@ void ControllerComponent::makeMultiCycleSignals() {
                 HDLInPort *condition = exec.condition.length() != 0
                                            ? findConditionInput(exec.condition, instruction, i)
                                            : nullptr;
-                const MultiCycleProtocol *protocol =
-                    functionProtocol(exec.resource, exec.function);
+                const MultiCycleProtocol *protocol = functionProtocol(exec.resource, exec.function);
                 if (!protocol)
                     continue;
 
@@ -328,9 +324,9 @@ void ControllerComponent::makeMultiCycleSignals() {
                 if (!knownCancel.atEnd()) {
                     cancelPort = *knownCancel.value();
                 } else {
-                    HDLOutPort *output = newOutPort(
-                        concat("ctrlout_", cancel.resource(), "_", cancel.port()), Type(),
-                        PORT_CTRL);
+                    HDLOutPort *output =
+                        newOutPort(concat("ctrlout_", cancel.resource(), "_", cancel.port()),
+                                   Type(), PORT_CTRL);
                     registerControlPort(output, cancel);
                     registerControlOutput(output, cancel);
                     cancelPort = output;
@@ -365,8 +361,7 @@ void ControllerComponent::makeMultiCycleSignals() {
 
 void ControllerComponent::recordInstrControlValue(const String &resource, const String &port,
                                                   int stage, const String &value,
-                                                  const String &instruction,
-                                                  HDLInPort *condition) {
+                                                  const String &instruction, HDLInPort *condition) {
     auto &byStage = tableSlot(instrControlValues_, ResrcPortPair(resource, port), 9280);
     auto &byValue = tableSlot(byStage, stage, 9298);
     auto &requesters = tableSlot(byValue, value, 9316);

@@ -155,8 +155,8 @@ bool checkFunctionExecution(const InstrMap &instructions, const InterruptBehavio
             const FuncExecList *list = execs.get(k);
             if (!list)
                 continue;
-            const std::string head = std::string("instruction: ") + it.get()->c_str() +
-                                     " stage: " + std::to_string(k);
+            const std::string head =
+                std::string("instruction: ") + it.get()->c_str() + " stage: " + std::to_string(k);
             ok = checkExecList(*list, head) && ok;
         }
     }

@@ -23,9 +23,8 @@ class SelectorComponent;
 class ProcessorFSMComponent;
 class TopLevelComponent;
 class ControllerComponent;
-struct DFGVarBinding;
-using DFGVarTable = Map<String, DFGVarBinding>;
 class DFGVarTableCollection;
+class DFGVarTable;
 
 // The key of a database component: model, design level and parameter string.
 struct VornComponentKey {
@@ -46,23 +45,20 @@ public:
 
     // The one top level, made on the first call from the processor ports and the description
     // tables (not owned); later calls return it and ignore their arguments.
-    TopLevelComponent *getTopLevelComponent(const String &name, const List<PortInfo> &externalPorts,
-                                            const Map<int, String> *parameters,
-                                            const StageInfoTable *stages,
-                                            const ResourceMap *resources,
-                                            const ExternalConnectionMap *connectTo,
-                                            const InstrMap *instructions,
-                                            const InterruptBehaviorMap *interruptBehaviours,
-                                            const InterruptMap *interrupts);
+    TopLevelComponent *getTopLevelComponent(
+        const String &name, const List<PortInfo> &externalPorts, const Map<int, String> *parameters,
+        const StageInfoTable *stages, const ResourceMap *resources,
+        const ExternalConnectionMap *connectTo, const InstrMap *instructions,
+        const InterruptBehaviorMap *interruptBehaviours, const InterruptMap *interrupts);
     // The one pipeline controller "plg_controller", made on the first call; it copies the two
     // variable-table maps. Errors of its construction pass out unchanged.
-    ControllerComponent *getControllerComponent(
-        const Map<int, String> *parameters, const StageInfoTable *stages,
-        const ResourceMap *resources, const InstrMap *instructions,
-        const Map<String, DFGVarTableCollection> &instrVarTables,
-        const InterruptBehaviorMap *interruptBehaviours,
-        const Map<String, DFGVarTable> &xcptVarTables,
-        const InterruptMap *interrupts);
+    ControllerComponent *
+    getControllerComponent(const Map<int, String> *parameters, const StageInfoTable *stages,
+                           const ResourceMap *resources, const InstrMap *instructions,
+                           const Map<String, DFGVarTableCollection> &instrVarTables,
+                           const InterruptBehaviorMap *interruptBehaviours,
+                           const Map<String, DFGVarTable> &xcptVarTables,
+                           const InterruptMap *interrupts);
     // The one processor state machine, "plg_proc_fsm".
     ProcessorFSMComponent *getProcessorFSMComponent();
     // Shared per data type (kind and range): plg_register_wW.

@@ -18,9 +18,9 @@ ControllerComponent *ComponentFactory::getControllerComponent(
     const InterruptBehaviorMap *interruptBehaviours, const Map<String, DFGVarTable> &xcptVarTables,
     const InterruptMap *interrupts) {
     return oneOfAKind(controller_, [&] {
-        return new (std::nothrow) ControllerComponent(
-            "plg_controller", parameters, stages, resources, instructions, instrVarTables,
-            interruptBehaviours, xcptVarTables, interrupts);
+        return new (std::nothrow)
+            ControllerComponent("plg_controller", parameters, stages, resources, instructions,
+                                instrVarTables, interruptBehaviours, xcptVarTables, interrupts);
     });
 }
 

@@ -30,15 +30,12 @@ HDLSignal *DFGControllerResource::instancePortSignal(const String &resource, con
     String instanceName("UV_");
     if (!instanceName.append(resource))
         throw MemoryError();
-    for (auto it = top.instances().begin(); !it.atEnd(); it.next()) {
-        const ComponentInstance &instance = *it.get();
-        if (!(instance.name == instanceName))
-            continue;
-        for (auto c = instance.connections.begin(); !c.atEnd(); c.next())
-            if (c.get()->port && c.get()->port->name() == port)
-                return dynamic_cast<HDLSignal *>(c.get()->actual);
+    const ComponentInstance *instance = top.findInstance(instanceName);
+    if (!instance)
         return nullptr;
-    }
+    for (auto c = instance->connections.begin(); !c.atEnd(); c.next())
+        if (c.get()->port && c.get()->port->name() == port)
+            return dynamic_cast<HDLSignal *>(c.get()->actual);
     return nullptr;
 }
 

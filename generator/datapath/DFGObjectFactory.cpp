@@ -163,8 +163,8 @@ DFGBitSelectResource *DFGObjectFactory::createBitSelectResource(const DFGSource 
     return shared(bitSelectResources_, key(a, bit, stage), [&] {
         String prefix("bitpos");
         appendText(prefix, zeroFilledDecimal(bit, 0));
-        return new (std::nothrow) DFGBitSelectResource(
-            countedBy(prefix, bitSelectCounters_, bit), portType(a), bit);
+        return new (std::nothrow)
+            DFGBitSelectResource(countedBy(prefix, bitSelectCounters_, bit), portType(a), bit);
     });
 }
 
@@ -204,9 +204,8 @@ DFGSavedPcResource *DFGObjectFactory::createSavedPcResource(const Type &type, in
 }
 
 DFGDSOffsetResource *DFGObjectFactory::createDSOffsetResource(const Type &type, int stage) {
-    return shared(dsOffsetResources_, key(type, stage), [&] {
-        return new (std::nothrow) DFGDSOffsetResource("ds_offset_signal", type);
-    });
+    return shared(dsOffsetResources_, key(type, stage),
+                  [&] { return new (std::nothrow) DFGDSOffsetResource("ds_offset_signal", type); });
 }
 
 DFGVORNResource *DFGObjectFactory::createVornResource(const String &resourceName,
@@ -218,13 +217,13 @@ DFGVORNResource *DFGObjectFactory::createVornResource(const String &resourceName
 }
 
 DFGSelectorResource *DFGObjectFactory::createSelectorResource(const Type &type, int inputs) {
-    return keep(
-        new (std::nothrow) DFGSelectorResource(counted("UA_MUX", muxCounter_), type, inputs));
+    return keep(new (std::nothrow)
+                    DFGSelectorResource(counted("UA_MUX", muxCounter_), type, inputs));
 }
 
 DFGRegisterResource *DFGObjectFactory::createRegisterResource(const Type &type, int stage) {
-    return keep(
-        new (std::nothrow) DFGRegisterResource(counted("UA_PREG", pregCounter_), type, stage));
+    return keep(new (std::nothrow)
+                    DFGRegisterResource(counted("UA_PREG", pregCounter_), type, stage));
 }
 
 template <class T> T *DFGObjectFactory::keepEdge(T *edge) {
@@ -251,8 +250,7 @@ DFGInstrEdge *DFGObjectFactory::createInstrEdge(DFGResource *source, HDLPort *so
 }
 
 DFGXcptEdge *DFGObjectFactory::createXcptEdge(DFGResource *source, HDLPort *sourcePort,
-                                              DFGResource *destination,
-                                              HDLPort *destinationPort) {
+                                              DFGResource *destination, HDLPort *destinationPort) {
     std::unique_ptr<DFGXcptEdge> edge(new (std::nothrow) DFGXcptEdge());
     if (!edge)
         throw MemoryError();

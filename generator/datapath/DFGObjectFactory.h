@@ -9,8 +9,8 @@
 #include "generator/core/Map.h"
 #include "generator/core/PortInfo.h"
 #include "generator/core/Range.h"
-#include "generator/core/RunTimeError.h"
 #include "generator/core/ResourceInfo.h"
+#include "generator/core/RunTimeError.h"
 #include "generator/core/String.h"
 #include "generator/core/Type.h"
 #include "generator/datapath/DFGSource.h"
@@ -28,9 +28,8 @@ class DFGCmpEqualResource;
 class DFGCmpNotEqualResource;
 class DFGConcatResource;
 class DFGControllerResource;
-struct DFGVarBinding;
-using DFGVarTable = Map<String, DFGVarBinding>;
 class DFGVarTableCollection;
+class DFGVarTable;
 class DFGDSOffsetResource;
 class DFGEdge;
 class DFGInstrEdge;
@@ -93,22 +92,21 @@ public:
     DFGVORNResource *createVornResource(const String &resourceName, const List<PortInfo> &ports,
                                         const ModelSpec &model);
     // "UA_CTRL" over the one controller component; called once per run.
-    DFGControllerResource *createControllerResource(
-        const Map<int, String> *parameters, const StageInfoTable *stages,
-        const ResourceMap *resources, const InstrMap *instructions,
-        const Map<String, DFGVarTableCollection> &instrVarTables,
-        const InterruptBehaviorMap *interruptBehaviours,
-        const Map<String, DFGVarTable> &xcptVarTables,
-        const InterruptMap *interrupts);
+    DFGControllerResource *
+    createControllerResource(const Map<int, String> *parameters, const StageInfoTable *stages,
+                             const ResourceMap *resources, const InstrMap *instructions,
+                             const Map<String, DFGVarTableCollection> &instrVarTables,
+                             const InterruptBehaviorMap *interruptBehaviours,
+                             const Map<String, DFGVarTable> &xcptVarTables,
+                             const InterruptMap *interrupts);
     DFGSelectorResource *createSelectorResource(const Type &type, int inputs);
     DFGRegisterResource *createRegisterResource(const Type &type, int stage);
 
     // Set both ends (registering the edge at both ports) and keep the edge.
     DFGInstrEdge *createInstrEdge(DFGResource *source, HDLPort *sourcePort, int sourceStage,
-                                  DFGResource *destination, HDLPort *destinationPort,
-                                  int useStage);
-    DFGXcptEdge *createXcptEdge(DFGResource *source, HDLPort *sourcePort,
-                                DFGResource *destination, HDLPort *destinationPort);
+                                  DFGResource *destination, HDLPort *destinationPort, int useStage);
+    DFGXcptEdge *createXcptEdge(DFGResource *source, HDLPort *sourcePort, DFGResource *destination,
+                                HDLPort *destinationPort);
     // Deletes an edge of the list; an edge not in the list is left alone.
     void deleteEdge(DFGEdge *edge);
 

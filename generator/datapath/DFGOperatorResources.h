@@ -54,6 +54,7 @@ private:
 class DFGANDResource : public DFGOperatorResource {
 public:
     DFGANDResource(const String &name, const Type &type);
+
 protected:
     HDLExpression *expression(const std::vector<HDLSignal *> &in) const override;
 };
@@ -61,6 +62,7 @@ protected:
 class DFGORResource : public DFGOperatorResource {
 public:
     DFGORResource(const String &name, const Type &type);
+
 protected:
     HDLExpression *expression(const std::vector<HDLSignal *> &in) const override;
 };
@@ -68,6 +70,7 @@ protected:
 class DFGNOTResource : public DFGOperatorResource {
 public:
     DFGNOTResource(const String &name, const Type &type);
+
 protected:
     HDLExpression *expression(const std::vector<HDLSignal *> &in) const override;
 };
@@ -77,8 +80,10 @@ class DFGCmpEqualResource : public DFGOperatorResource {
 public:
     DFGCmpEqualResource(const String &name, const Type &type, const BinLiteral &literal);
     const BinLiteral &literal() const { return literal_; }
+
 protected:
     HDLExpression *expression(const std::vector<HDLSignal *> &in) const override;
+
 private:
     BinLiteral literal_;
 };
@@ -87,8 +92,10 @@ class DFGCmpNotEqualResource : public DFGOperatorResource {
 public:
     DFGCmpNotEqualResource(const String &name, const Type &type, const BinLiteral &literal);
     const BinLiteral &literal() const { return literal_; }
+
 protected:
     HDLExpression *expression(const std::vector<HDLSignal *> &in) const override;
+
 private:
     BinLiteral literal_;
 };
@@ -100,6 +107,7 @@ public:
     DFGConcatResource(const String &name, const List<Type> &types);
     // Input i, counted from 0 (InternalError line 60 out of range).
     HDLInPort *inputPort(int i) const;
+
 protected:
     HDLExpression *expression(const std::vector<HDLSignal *> &in) const override;
 };
@@ -109,8 +117,10 @@ class DFGBitSelectResource : public DFGOperatorResource {
 public:
     DFGBitSelectResource(const String &name, const Type &type, int bit);
     int bit() const { return bit_; }
+
 protected:
     HDLExpression *expression(const std::vector<HDLSignal *> &in) const override;
+
 private:
     int bit_;
 };
@@ -119,8 +129,10 @@ class DFGPartSelectResource : public DFGOperatorResource {
 public:
     DFGPartSelectResource(const String &name, const Type &type, const Range &range);
     const Range &range() const { return range_; }
+
 protected:
     HDLExpression *expression(const std::vector<HDLSignal *> &in) const override;
+
 private:
     Range range_;
 };
@@ -132,8 +144,10 @@ public:
     void connectInstr(DataFlowGraph &, const String &, int, const List<DFGSource> &) override {}
     void connectXcpt(DataFlowGraph &, const String &, const List<DFGSource> &) override {}
     const BinLiteral &literal() const { return literal_; }
+
 protected:
     HDLExpression *expression(const std::vector<HDLSignal *> &in) const override;
+
 private:
     BinLiteral literal_;
 };
@@ -144,6 +158,7 @@ class DFGCarrierResource : public DFGOperatorResource {
 public:
     void connectInstr(DataFlowGraph &, const String &, int, const List<DFGSource> &) override {}
     void connectXcpt(DataFlowGraph &, const String &, const List<DFGSource> &) override {}
+
 protected:
     DFGCarrierResource(const String &name, const Type &type);
     HDLExpression *expression(const std::vector<HDLSignal *> &in) const override;

@@ -53,8 +53,9 @@ HDLSignal *DFGRegisterResource::sourceSignal(HDLPort *p, TopLevelComponent &top)
 Component *DFGRegisterResource::component() const { return component_; }
 
 DFGSelectorResource::DFGSelectorResource(const String &name, const Type &type, int inputs)
-    : DFGRealResource(name), component_(ComponentFactory::instance()->getSelectorComponent(
-                                 normalisedType(type), inputs)) {}
+    : DFGRealResource(name),
+      component_(ComponentFactory::instance()->getSelectorComponent(normalisedType(type), inputs)) {
+}
 
 HDLSignal *DFGSelectorResource::sourceSignal(HDLPort *p, TopLevelComponent &top) {
     return controlSignalOr(*this, name(), p, top);
@@ -81,10 +82,10 @@ void DFGAltSelectResource::connect(DataFlowGraph &graph, const String &name, int
     for (auto it = operands.begin(); !it.atEnd(); it.next(), ++i) {
         const DFGSource &a = *it.get();
         DFGEdgeWithArg *edge =
-            exception ? static_cast<DFGEdgeWithArg *>(
-                            factory.createXcptEdge(a.resource, a.port, this, targets[i]))
-                      : factory.createInstrEdge(a.resource, a.port, a.stage, this, targets[i],
-                                                useStage);
+            exception
+                ? static_cast<DFGEdgeWithArg *>(
+                      factory.createXcptEdge(a.resource, a.port, this, targets[i]))
+                : factory.createInstrEdge(a.resource, a.port, a.stage, this, targets[i], useStage);
         edge->addInstruction(name);
         made[i] = edge;
     }

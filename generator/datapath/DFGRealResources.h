@@ -20,8 +20,8 @@ HDLSignal *controlSignalOr(DFGResource &resource, const String &key, HDLPort *p,
 // A described resource built from a database model, instance "UV_" + its name.
 class DFGVORNResource : public DFGRealResource {
 public:
-    DFGVORNResource(const String &name, const String &descriptionName,
-                    const List<PortInfo> &ports, const ModelSpec &model);
+    DFGVORNResource(const String &name, const String &descriptionName, const List<PortInfo> &ports,
+                    const ModelSpec &model);
     HDLSignal *sourceSignal(HDLPort *p, TopLevelComponent &top) override;
     Component *component() const override;
     // InternalError (Plg_DFGVORNResource, 107) for a mapped port the top level lacks.

@@ -20,9 +20,7 @@ template <class T> void append(List<T> &list, const T &element) {
 }
 } // namespace
 
-Type normalisedType(const Type &type) {
-    return Type(type.kind(), Range(type.width() - 1, 0));
-}
+Type normalisedType(const Type &type) { return Type(type.kind(), Range(type.width() - 1, 0)); }
 
 bool DFGResource::hasPort(HDLPort *p) const {
     if (!portIndexBuilt_) {

@@ -26,7 +26,7 @@ struct DFGVarBinding {
 };
 
 // Variable name -> binding, in binding order.
-using DFGVarTable = Map<String, DFGVarBinding>;
+class DFGVarTable : public Map<String, DFGVarBinding> {};
 
 // The bindings of one instruction: its global wires and, per stage (1-based), the wires
 // local to that stage. Copies are deep.

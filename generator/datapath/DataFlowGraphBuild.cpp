@@ -44,13 +44,6 @@ const BinderLines kInstrLines{1320, 1435, 1508, 1569, 1628, 1689, 1801,
 const BinderLines kXcptLines{2241, 2299, 2330, 2360, 2389, 2420, 2472,
                              2508, 2539, 2571, 2595, 2614, 2625};
 
-String functionSignalName(const String &resource, const HDLPort *port) {
-    String name("UV_");
-    if (!name.append(resource) || !name.append("/") || !name.append(port->name()))
-        throw MemoryError();
-    return name;
-}
-
 // Makes or finds the operator of an expression of the kinds that instructions and routines
 // share. The result's port is null when the kind is not one of them.
 struct MadeOperator {
@@ -239,7 +232,7 @@ DataFlowGraph::Binding DataFlowGraph::bindInstrExpression(const String &instruct
         p = functionOutputPort(r, exec->resource(), exec->function(), exec->outputIndex(),
                                *resourceTable_);
         o.clear();
-        writeVarinfoRecord(instruction, variable, functionSignalName(exec->resource(), p));
+        writeFunctionOutputRecord(instruction, variable, exec->resource(), p->name());
         named = false;
     } else if (auto *ref = dynamic_cast<const ExpVariableRef *>(d)) {
         checkCount(o, 1, kInstrLines.variableRef);
@@ -316,7 +309,7 @@ DataFlowGraph::Binding DataFlowGraph::bindXcptExpression(const String &routine,
         p = functionOutputPort(r, exec->resource(), exec->function(), exec->outputIndex(),
                                *resourceTable_);
         o.clear();
-        writeVarinfoRecord(routine, variable, functionSignalName(exec->resource(), p));
+        writeFunctionOutputRecord(routine, variable, exec->resource(), p->name());
         named = false;
     } else if (auto *ref = dynamic_cast<const ExpVariableRef *>(d)) {
         checkCount(o, 1, kXcptLines.variableRef);

@@ -30,8 +30,8 @@ TopLevelComponent::TopLevelComponent(const String &name, const List<PortInfo> &e
                                      const InterruptBehaviorMap *interruptBehaviours,
                                      const InterruptMap *interrupts)
     : AutoGenComponent(name), parameters_(parameters), stages_(stages), resources_(resources),
-      connectTo_(connectTo), instructions_(instructions),
-      interruptBehaviours_(interruptBehaviours), interrupts_(interrupts) {
+      connectTo_(connectTo), instructions_(instructions), interruptBehaviours_(interruptBehaviours),
+      interrupts_(interrupts) {
     for (auto it = externalPorts.begin(); !it.atEnd(); it.next()) {
         HDLPort *port = makeComponentPort(*it.get());
         NameHolder holder;
@@ -101,8 +101,8 @@ HDLSignal *TopLevelComponent::makeWire(const String &name, const Type &type,
                                        const DFGResource *resource, const HDLPort *port) {
     if (const NameHolder *holder = holderOf(name)) {
         // Every edge that leaves one port shares that port's wire.
-        if (holder->signal && holder->sourceResource == resource &&
-            holder->sourcePort == port && holder->signal->name() == name)
+        if (holder->signal && holder->sourceResource == resource && holder->sourcePort == port &&
+            holder->signal->name() == name)
             return holder->signal;
         refuseName(name, *holder, "wire");
     }
@@ -146,6 +146,18 @@ void TopLevelComponent::addStatement(HDLStatement *statement) {
         throw MemoryError();
 }
 
+void TopLevelComponent::addInstance(const ComponentInstance &instance) {
+    AutoGenComponent::addInstance(instance);
+    if (instanceIndex_.find(instance.name).atEnd() &&
+        !instanceIndex_.insert(instance.name, instances().last().get()))
+        throw MemoryError();
+}
+
+const ComponentInstance *TopLevelComponent::findInstance(const String &name) const {
+    auto entry = instanceIndex_.find(name);
+    return entry.atEnd() ? nullptr : *entry.value();
+}
+
 void TopLevelComponent::generate() {
     DataFlowGraph graph;
 
@@ -171,9 +183,11 @@ void TopLevelComponent::generate() {
     graph.emitHdl(*this);
 
     setBody(HDLElementFactory::instance()->createStatementList(statements_));
+    // The controller thus generates after every pass has made its requests.
+    generateSubComponents();
+}
 
-    // Each distinct sub-component once, at its first instance; the controller thus generates
-    // after every pass has made its requests.
+void TopLevelComponent::generateSubComponents() {
     Set<Component *> generated;
     for (auto it = instances().begin(); !it.atEnd(); it.next()) {
         Component *component = it.get()->component;

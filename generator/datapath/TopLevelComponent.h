@@ -30,14 +30,16 @@ public:
     TopLevelComponent(const String &name, const List<PortInfo> &externalPorts,
                       const Map<int, String> *parameters, const StageInfoTable *stages,
                       const ResourceMap *resources, const ExternalConnectionMap *connectTo,
-                      const InstrMap *instructions,
-                      const InterruptBehaviorMap *interruptBehaviours,
+                      const InstrMap *instructions, const InterruptBehaviorMap *interruptBehaviours,
                       const InterruptMap *interrupts);
     ~TopLevelComponent() override;
 
     // Builds and rewrites the data-flow graph, emits it here and generates every distinct
     // sub-component once, in order of first instance.
     void generate() override;
+
+    // Generates each distinct component of the instance list once, in order of first instance.
+    void generateSubComponents();
 
     // Whether parameter use_interrupt is "yes" (InternalError line 272 when absent).
     bool useInterrupt() const;
@@ -70,6 +72,11 @@ public:
     ControlSignalMap &controlSignals() { return controlSignals_; }
     List<HDLStatement *> &statements() { return statements_; }
     void addStatement(HDLStatement *statement);
+
+    // Appends an instance and indexes the first instance of each name.
+    void addInstance(const ComponentInstance &instance);
+    // The first instance of that name, or null.
+    const ComponentInstance *findInstance(const String &name) const;
 
 private:
     // Who holds a name of the module: a port, a wire of a source port, or another signal.
@@ -104,6 +111,7 @@ private:
     List<HDLStatement *> statements_;
     // Lower-case name -> holder, beside the ordered port and signal lists.
     Map<String, NameHolder> names_;
+    Map<String, const ComponentInstance *> instanceIndex_;
     int unusedSignals_ = 0;
 };
 

@@ -8,12 +8,24 @@ std::string escapeXmlText(const char *text) {
     std::string out;
     for (const char *p = text; *p; ++p) {
         switch (*p) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += *p; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += *p;
+            break;
         }
     }
     return out;
@@ -22,13 +34,18 @@ std::string escapeXmlText(const char *text) {
 void writeVarinfoRecord(std::ostream &out, const String &instruction, const String &variable,
                         const String &signal) {
     out << "<var_info><instr_name>" << escapeXmlText(instruction.c_str())
-        << "</instr_name><var_name>" << escapeXmlText(variable.c_str())
-        << "</var_name><sig_name>" << escapeXmlText(signal.c_str()) << "</sig_name></var_info>"
-        << std::endl;
+        << "</instr_name><var_name>" << escapeXmlText(variable.c_str()) << "</var_name><sig_name>"
+        << escapeXmlText(signal.c_str()) << "</sig_name></var_info>" << std::endl;
 }
 
 void writeVarinfoRecord(const String &instruction, const String &variable, const String &signal) {
     writeVarinfoRecord(varinfoStream, instruction, variable, signal);
+}
+
+void writeFunctionOutputRecord(const String &instruction, const String &variable,
+                               const String &resource, const String &port) {
+    const std::string signal = std::string("UV_") + resource.c_str() + "/" + port.c_str();
+    writeVarinfoRecord(instruction, variable, signal.c_str());
 }
 
 } // namespace Plg

@@ -19,6 +19,11 @@ void writeVarinfoRecord(std::ostream &out, const String &instruction, const Stri
 // The same on the run's varinfo.xml stream.
 void writeVarinfoRecord(const String &instruction, const String &variable, const String &signal);
 
+// The record of a variable computed by a database-model function: its signal field is
+// "UV_" + the description name of the resource + "/" + the model's output port name.
+void writeFunctionOutputRecord(const String &instruction, const String &variable,
+                               const String &resource, const String &port);
+
 } // namespace Plg
 
 #endif

@@ -1,8 +1,5 @@
 // The controller over the data-flow graph's own objects: the copied variable tables give the
 // condition inputs, and the graph's selector and register resources give the request outputs.
-#if __has_include("generator/datapath/DFGVarTable.h") &&                                        \
-    __has_include("generator/datapath/DFGRealResources.h")
-
 #include "DescriptionBuilder.h"
 
 #include "generator/datapath/DFGRealResources.h"
@@ -88,5 +85,3 @@ TEST_F(ControllerDataPathLinksTest, GraphObjectsDriveTheController) {
 
 } // namespace
 } // namespace Plg
-
-#endif

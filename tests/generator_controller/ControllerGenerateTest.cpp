@@ -71,11 +71,10 @@ TEST_F(ControllerGenerateTest, WithoutInterruptsFetchIsAlwaysEnabled) {
                                         "intr_req_IF = 0", "intr_propagation_cond_tmp_IF = 1",
                                         "intr_req_ID = 0", "intr_propagation_cond_tmp_ID = 1",
                                         "intr_req_Ex = 0", "intr_propagation_cond_tmp_Ex = 1"}));
-    EXPECT_EQ(signalNames(*c),
-              (std::vector<std::string>{"fetch_enb", "intr_req_IF", "intr_req_ID", "intr_req_Ex",
-                                        "intr_propagation_cond_tmp_IF",
-                                        "intr_propagation_cond_tmp_ID",
-                                        "intr_propagation_cond_tmp_Ex"}));
+    EXPECT_EQ(signalNames(*c), (std::vector<std::string>{
+                                   "fetch_enb", "intr_req_IF", "intr_req_ID", "intr_req_Ex",
+                                   "intr_propagation_cond_tmp_IF", "intr_propagation_cond_tmp_ID",
+                                   "intr_propagation_cond_tmp_Ex"}));
     auto *body = dynamic_cast<HDLStatementList *>(c->body());
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->statements().size(), c->statements().size());

@@ -29,8 +29,8 @@ std::vector<std::string> requesters(const List<ControlRequester> &list) {
     return out;
 }
 
-const ControlValueMap &instrValues(const ControllerComponent &c, const char *res,
-                                   const char *port, int stage) {
+const ControlValueMap &instrValues(const ControllerComponent &c, const char *res, const char *port,
+                                   int stage) {
     auto byKey = c.instrControlValues().find(ResrcPortPair(res, port));
     EXPECT_FALSE(byKey.atEnd()) << res << "." << port;
     auto byStage = byKey.value()->find(stage);
@@ -106,8 +106,8 @@ TEST_F(ControllerPortsTest, PortsFollowTheConstructionOrder) {
         // One input per (binding, use stage): the same binding used in EX and in ID.
         "CTRLIN_CMP_OUT_ID_EX", "CTRLIN_CMP_OUT_ID", "CTRLIN_CMPEQ_00_ID_EX",
         // Two multi-cycle functions of one resource share their handshake ports.
-        "CTRLIN_MUL_FIN", "CTRLOUT_MUL_CANCEL",
-        "DATAIN_PC_DOUT", "DATAOUT_SAVED_PC", "DATAOUT_DS_OFFSET", "DATAIN_IR_DOUT",
+        "CTRLIN_MUL_FIN", "CTRLOUT_MUL_CANCEL", "DATAIN_PC_DOUT", "DATAOUT_SAVED_PC",
+        "DATAOUT_DS_OFFSET", "DATAIN_IR_DOUT",
         // Control values in instruction order, then the multi-cycle start ports.
         "CTRLOUT_ALU_CTRL", "CTRLOUT_MUL_MODE", "CTRLOUT_MUL_START"};
     EXPECT_EQ(expected, portNames(*c));
@@ -143,6 +143,26 @@ TEST_F(ControllerPortsTest, PortsFollowTheConstructionOrder) {
     EXPECT_FALSE(id.value()->find("0").atEnd());
 }
 
+TEST_F(ControllerPortsTest, ThrowSitesOfInternalInterruptsGetConditionInputs) {
+    DescriptionBuilder d = pipeline();
+    d.call("sub", 3, "alu", "sub", "c");
+    auto *record = new InternalIntrSpecificInfo();
+    record->setStage(3);
+    record->throwSites().insert("add", "ovf"); // conditional throw
+    record->throwSites().insert("sub", "");    // unconditional: no input
+    record->throwSites().insert("sub", "c");   // refused by the map: add was first
+    d.interrupts.insert("reset", InterruptInfo(INTR_RESET, nullptr));
+    d.interrupts.insert("overflow", InterruptInfo(INTR_INTERNAL, record));
+    d.instruction("add");
+    d.bindings->add("sub", "c", binding(cmp, "cmp", cmpOut, 3));
+    d.bindings->add("add", "ovf", binding(cmpeq, "cmpeq_00", cmpeqOut, 3));
+    auto c = d.build();
+    const std::vector<std::string> names = portNames(*c);
+    EXPECT_EQ(
+        std::vector<std::string>(names.begin() + 2, names.begin() + 5),
+        (std::vector<std::string>{"CTRLIN_CMP_OUT_EX", "CTRLIN_CMPEQ_00_EX", "DATAIN_PC_DOUT"}));
+}
+
 TEST_F(ControllerPortsTest, ControlValueTablesRecordEveryRequest) {
     DescriptionBuilder d = pipeline();
     d.call("add", 3, "alu", "add");
@@ -164,8 +184,7 @@ TEST_F(ControllerPortsTest, ControlValueTablesRecordEveryRequest) {
     auto xcpt = c->xcptControlValues().find(ResrcPortPair("alu", "ctrl"));
     ASSERT_FALSE(xcpt.atEnd());
     EXPECT_EQ(valueKeys(*xcpt.value()), (std::vector<std::string>{"01", "11"}));
-    EXPECT_EQ(requesters(*xcpt.value()->find("11").value()),
-              (std::vector<std::string>{"trap:-"}));
+    EXPECT_EQ(requesters(*xcpt.value()->find("11").value()), (std::vector<std::string>{"trap:-"}));
 
     Type type;
     c->controlOutputType(ResrcPortPair("alu", "ctrl"), type);
@@ -231,9 +250,7 @@ TEST_F(ControllerPortsTest, StageLookups) {
     EXPECT_FALSE(c->useInterrupt());
     EXPECT_EQ(std::string(c->pcResourceName().c_str()), "pc");
 
-    const struct {
-        int stage;
-    } missing[] = {{0}, {5}};
+    const struct { int stage; } missing[] = {{0}, {5}};
     for (const auto &row : missing) {
         try {
             c->stageName(row.stage);
@@ -264,8 +281,7 @@ TEST_F(ControllerPortsTest, UserErrorsCarryTheirTexts) {
         void (*edit)(DescriptionBuilder &);
         const char *message;
     } table[] = {
-        {"pc without read",
-         [](DescriptionBuilder &d) { d.resource("pc").functions.clear(); },
+        {"pc without read", [](DescriptionBuilder &d) { d.resource("pc").functions.clear(); },
          "the resource specified as a PC does not have 'read' function."},
         {"pc read with two outputs",
          [](DescriptionBuilder &d) {
@@ -274,8 +290,7 @@ TEST_F(ControllerPortsTest, UserErrorsCarryTheirTexts) {
              d.function("pc", "read", {"dout", "dout2"});
          },
          "illegal specification of 'read' function exported by the PC resource."},
-        {"ir without read",
-         [](DescriptionBuilder &d) { d.resource("ir").functions.clear(); },
+        {"ir without read", [](DescriptionBuilder &d) { d.resource("ir").functions.clear(); },
          "the resource specified as an IR does not have 'read' function."},
         {"ir read without outputs",
          [](DescriptionBuilder &d) {
@@ -329,8 +344,8 @@ TEST_F(ControllerPortsTest, InternalErrorsOfConstruction) {
         {"no program counter", [](DescriptionBuilder &d) { d.resource("pc").usage = 0; }, 1617},
         {"no instruction register", [](DescriptionBuilder &d) { d.resource("ir").usage = 0; },
          1791},
-        {"read output is no port",
-         [](DescriptionBuilder &d) { d.resource("pc").ports.clear(); }, 1662},
+        {"read output is no port", [](DescriptionBuilder &d) { d.resource("pc").ports.clear(); },
+         1662},
         {"condition without binding",
          [](DescriptionBuilder &d) {
              d.port("alu", "ctrl", 1, DIR_IN, PORT_CTRL);
@@ -340,6 +355,11 @@ TEST_F(ControllerPortsTest, InternalErrorsOfConstruction) {
          9094},
         {"conditional call in a routine",
          [](DescriptionBuilder &d) { d.routineCall("trap", "pc", "read", "c"); }, 1977},
+        {"internal interrupt without its record",
+         [](DescriptionBuilder &d) {
+             d.interrupts.insert("ovf", InterruptInfo(INTR_INTERNAL, nullptr));
+         },
+         1105},
         {"function of an unknown resource",
          [](DescriptionBuilder &d) { d.call("i", 1, "ghost", "f"); }, 10501},
     };

@@ -42,8 +42,8 @@ std::vector<std::string> lastPorts(const Component &c, int count) {
     return std::vector<std::string>(names.end() - count, names.end());
 }
 
-SelectInstructions instructions(
-    const std::vector<std::pair<std::string, std::vector<SelectCondition>>> &entries) {
+SelectInstructions
+instructions(const std::vector<std::pair<std::string, std::vector<SelectCondition>>> &entries) {
     SelectInstructions map;
     for (const auto &e : entries) {
         List<SelectCondition> conditions;
@@ -148,11 +148,9 @@ TEST_F(ControllerRequestsTest, OutputsComeInCallOrderAtTheEnd) {
                                         "CTRLOUT_UA_MUX03_SEL"}));
     EXPECT_FALSE(
         controller->registerEnableRequests().find(ResrcPortPair("UA_PREG03", "ENB")).atEnd());
-    EXPECT_FALSE(
-        controller->mergeSelectRequests().find(ResrcPortPair("UA_MUX02", "SEL")).atEnd());
+    EXPECT_FALSE(controller->mergeSelectRequests().find(ResrcPortPair("UA_MUX02", "SEL")).atEnd());
     // Merge and register requests record no control values.
-    EXPECT_TRUE(
-        controller->instrControlValues().find(ResrcPortPair("UA_MUX02", "SEL")).atEnd());
+    EXPECT_TRUE(controller->instrControlValues().find(ResrcPortPair("UA_MUX02", "SEL")).atEnd());
     auto xcpt = controller->xcptControlValues().find(ResrcPortPair("UA_MUX03", "SEL"));
     ASSERT_FALSE(xcpt.atEnd());
     EXPECT_EQ(table(*xcpt.value()), (Rows{{"0", {"reset:-"}}, {"1", {"trap:-", "nmi:-"}}}));

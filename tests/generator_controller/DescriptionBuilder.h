@@ -120,8 +120,8 @@ struct DescriptionBuilder {
 
     void multiCycleFunction(const std::string &res, const std::string &name,
                             const std::vector<std::pair<std::string, std::string>> &controls,
-                            const char *start, char startActive, const char *fin,
-                            char finActive, const char *cancel, char cancelActive) {
+                            const char *start, char startActive, const char *fin, char finActive,
+                            const char *cancel, char cancelActive) {
         FunctionInfo fn;
         SingleCycleProtocol::SignalMap signals;
         for (const auto &c : controls)
@@ -154,8 +154,8 @@ struct DescriptionBuilder {
         return *it.value();
     }
 
-    void call(const std::string &instr, int stage, const std::string &res,
-              const std::string &fn, const std::string &condition = "") {
+    void call(const std::string &instr, int stage, const std::string &res, const std::string &fn,
+              const std::string &condition = "") {
         InstrBehavior &behavior = instruction(instr);
         StageFuncExecTable table = behavior.funcExecs();
         FuncExecInfo exec;
@@ -182,8 +182,8 @@ struct DescriptionBuilder {
 
     std::unique_ptr<ControllerComponent> build() {
         return std::make_unique<ControllerComponent>("plg_controller", &parameters, stages.get(),
-                                                     &resources, &instructions,
-                                                     std::move(bindings), &routines, &interrupts);
+                                                     &resources, &instructions, std::move(bindings),
+                                                     &routines, &interrupts);
     }
 };
 

@@ -36,8 +36,8 @@ RunResult runOn(const std::string &description) {
 TEST(BundledProcessor, LoadsWithoutErrorOrWarning) {
     const RunResult r = runOn(readFile(kProcessor + "/processor.desc"));
     // Whatever the later phases report, the front end and the checks say nothing.
-    for (const char *text : {"pilgo error", "warning", "illegal opecode", "violated",
-                             "unused interrupt"})
+    for (const char *text :
+         {"pilgo error", "warning", "illegal opecode", "violated", "unused interrupt"})
         EXPECT_EQ(std::string::npos, r.err.find(text)) << r.err;
 }
 

@@ -47,8 +47,8 @@ TEST(BundledDescription, LoadsAndPassesTheChecks) {
     std::string guarded;
     for (auto it = decode.begin(); !it.atEnd(); it.next())
         if (it.get()->condition.length() > 0)
-            guarded += std::string(it.get()->resource.c_str()) + "." +
-                       it.get()->function.c_str() + " if " + it.get()->condition.c_str();
+            guarded += std::string(it.get()->resource.c_str()) + "." + it.get()->function.c_str() +
+                       " if " + it.get()->condition.c_str();
     EXPECT_EQ(guarded, "PC.write if eq");
 }
 

@@ -284,7 +284,7 @@ TEST(LargeDescription, BuildsTheExpectedTables) {
               "  stage2: ra=vec[4:0]\n"
               "  stage3: s=vec[31:0] z=bit\n"
               "instruction LW: op[31:26]=100011\n"
-                            "instruction SUB: op[31:26]=000000 sh[10:6]=00000 fn[5:0]=100010\n");
+              "instruction SUB: op[31:26]=000000 sh[10:6]=00000 fn[5:0]=100010\n");
 }
 
 TEST(LargeDescription, SimulationModelsComeFromTheSimulationBlock) {

@@ -125,5 +125,31 @@ TEST(SemanticChecks, OpcodePatterns) {
     EXPECT_FALSE(Plg::conditionsExclusive("", "c2"));
 }
 
+TEST(SemanticChecks, PortsOfAFunction) {
+    using namespace Plg;
+    FunctionInfo load;
+    List<String> inputs;
+    inputs.pushBack("addr");
+    load.setInputs(inputs);
+    SingleCycleProtocol::SignalMap signals;
+    signals.insert("mode", "01");
+    load.setProtocol(new MultiCycleProtocol(signals, ProtocolSignal("req", '1'),
+                                            ProtocolSignal("ack", '1'),
+                                            ProtocolSignal("abort", '1')));
+    Set<String> ports;
+    ports.insert("stale");
+    collectFunctionPorts(load, ports);
+    std::string names;
+    for (auto it = ports.begin(); !it.atEnd(); it.next())
+        names += std::string(it.get()->c_str()) + " ";
+    // The fin signal is driven by the resource and is no shared input.
+    EXPECT_EQ(names, "abort addr mode req ");
+
+    FunctionInfo plain;
+    plain.setInputs(inputs);
+    collectFunctionPorts(plain, ports);
+    EXPECT_EQ(ports.size(), 1);
+}
+
 } // namespace
 } // namespace PlgTest

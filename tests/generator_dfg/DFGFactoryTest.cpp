@@ -132,12 +132,9 @@ TEST_F(DFGFactoryTest, OperatorPortsHaveNormalisedTypes) {
     const DFGSource bit = source("1", kBit, 1);
     DFGANDResource *andR = factory.createAndResource(a, a, 1);
     EXPECT_EQ(andR->output()->type(), vector(7, 0));
-    EXPECT_EQ(factory.createCmpEqualResource(a, BinLiteral("1", vector(7, 0)), 1)
-                  ->output()
-                  ->type(),
+    EXPECT_EQ(factory.createCmpEqualResource(a, BinLiteral("1", vector(7, 0)), 1)->output()->type(),
               kBit);
-    EXPECT_EQ(factory.createPartSelectResource(a, Range(3, 3), 1)->output()->type(),
-              vector(0, 0));
+    EXPECT_EQ(factory.createPartSelectResource(a, Range(3, 3), 1)->output()->type(), vector(0, 0));
 
     List<DFGSource> ops;
     ops.pushBack(bit);

@@ -1,6 +1,6 @@
 // The variable binding tables of an instruction.
-#include "generator/core/RunTimeError.h"
 #include "generator/datapath/DFGVarTable.h"
+#include "generator/core/RunTimeError.h"
 
 #include <gtest/gtest.h>
 

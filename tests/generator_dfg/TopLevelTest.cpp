@@ -153,8 +153,7 @@ TEST_F(TopLevelTest, CoincidingGeneratedNamesAreRefused) {
     };
     for (const Case &c : refused) {
         if (c.control)
-            EXPECT_THROW(top.makeControlSignal(ResrcPortPair("UV_A", "B_C"), kBit),
-                         GenerationError)
+            EXPECT_THROW(top.makeControlSignal(ResrcPortPair("UV_A", "B_C"), kBit), GenerationError)
                 << c.name;
         else
             EXPECT_THROW(top.makeWire(c.name, kBit, b, b->output()), GenerationError) << c.name;
@@ -217,8 +216,8 @@ TEST_F(TopLevelTest, RealResourcesConnectEachPortToItsFirstParentSideObject) {
     actuals.clear();
     for (auto it = pregInstance.connections.begin(); !it.atEnd(); it.next())
         actuals.push_back(it.get()->actual->name().c_str());
-    EXPECT_EQ(actuals, (std::vector<std::string>{"CLK", "RST", "ua_preg00_enb", "bitnot_00",
-                                                 "unused_01"}));
+    EXPECT_EQ(actuals,
+              (std::vector<std::string>{"CLK", "RST", "ua_preg00_enb", "bitnot_00", "unused_01"}));
 
     EXPECT_EQ(top.statements().size(), 1);
     std::ifstream in(path);
@@ -228,6 +227,28 @@ TEST_F(TopLevelTest, RealResourcesConnectEachPortToItsFirstParentSideObject) {
                           "</var_name><sig_name>bitnot_00</sig_name></var_info>\n");
     std::remove(path.c_str());
     rmdir(dir);
+}
+
+// Counts its generate calls.
+class CountingComponent : public AutoGenComponent {
+public:
+    using AutoGenComponent::AutoGenComponent;
+    void generate() override { ++generated; }
+    int generated = 0;
+};
+
+TEST_F(TopLevelTest, EachDistinctSubComponentGeneratesOnceAtItsFirstInstance) {
+    CountingComponent shared("shared"), other("other");
+    for (CountingComponent *c : {&shared, &other, &shared, &shared}) {
+        ComponentInstance instance;
+        instance.name = c == &shared ? "UA_MUX" : "UA_X";
+        instance.component = c;
+        top.addInstance(instance);
+    }
+    top.generateSubComponents();
+    EXPECT_EQ(shared.generated, 1);
+    EXPECT_EQ(other.generated, 1);
+    EXPECT_EQ(top.findInstance("UA_MUX"), top.instances().begin().get());
 }
 
 TEST_F(TopLevelTest, InconsistentPortsAreInternalErrors) {

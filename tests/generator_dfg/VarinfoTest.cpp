@@ -1,4 +1,5 @@
 // The records of varinfo.xml: exact text, escaping, and a file that an XML parser accepts.
+#include "generator/core/RunState.h"
 #include "generator/datapath/VarinfoRecord.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,27 @@ TEST(VarinfoTest, RecordsKeepPlainNamesAndEscapeTheFiveSpecialCharacters) {
     EXPECT_EQ(escapeXmlText(""), "");
 }
 
+TEST(VarinfoTest, FunctionOutputsNameTheDatabaseInstancePort) {
+    char dir[] = "/tmp/varinfoXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/varinfo.xml";
+    varinfoStream.open(path);
+    writeFunctionOutputRecord("add", "t", "ALU", "Out1");
+    varinfoStream.close();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), record("add", "t", "UV_ALU/Out1"));
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+
 // Runs xmllint --noout on the file; its exit status.
 int xmllint(const std::string &path) {
     const char *argv[] = {XMLLINT_PROGRAM, "--noout", path.c_str(), nullptr};
     pid_t pid;
-    if (posix_spawnp(&pid, XMLLINT_PROGRAM, nullptr, nullptr, const_cast<char **>(argv),
-                     environ) != 0)
+    if (posix_spawnp(&pid, XMLLINT_PROGRAM, nullptr, nullptr, const_cast<char **>(argv), environ) !=
+        0)
         return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,8 @@ struct Scenario {
     std::vector<std::string> made;
     int internalErrorLine; // 0: none expected
 };
+
+void PrintTo(const Scenario &scenario, std::ostream *out) { *out << scenario.name; }
 
 const std::vector<Scenario> &scenarios() {
     static const std::vector<Scenario> table = {

@@ -374,8 +374,7 @@ int ParseContext::callAssignment() {
         return raise(77);
     if (f.outputs().size() > targets.size())
         return raise(76);
-    if (!checkFunctionArgumentTypes(targets, f.outputs(), *workVariables, info.ports,
-                                    currentStage))
+    if (!checkFunctionArgumentTypes(targets, f.outputs(), *workVariables, info.ports, currentStage))
         return raise(78);
     int index = 0;
     for (auto it = targets.begin(); !it.atEnd(); it.next(), ++index) {
@@ -384,8 +383,8 @@ int ParseContext::callAssignment() {
             throw InternalError(kUnit, 5330);
         if (target->assignedStage() != 0)
             return raiseWire(80, *it.get());
-        assignWire(*target, makeOwned<ExpFuncExec>(callResource, callFunction, callArguments,
-                                                   index, Type()));
+        assignWire(*target, makeOwned<ExpFuncExec>(callResource, callFunction, callArguments, index,
+                                                   Type()));
     }
     return 0;
 }
@@ -460,8 +459,7 @@ int ParseContext::actDSOffset() {
     if (int code = singleTarget(target))
         return code;
     const int slots = numDelayedSlots();
-    const Type type =
-        slots < 2 ? Type() : Type(SIG_BITVECTOR, Range(bitsNeeded(slots) - 1, 0));
+    const Type type = slots < 2 ? Type() : Type(SIG_BITVECTOR, Range(bitsNeeded(slots) - 1, 0));
     if (!target->type().isCompatible(type)) {
         setBlockArguments();
         return raise(78);

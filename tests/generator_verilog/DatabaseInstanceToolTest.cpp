@@ -1,0 +1,41 @@
+// A database component written through the model database library is Verilog that iverilog
+// accepts, for every model of the bundled database.
+#include "generator/core/ModelDatabase.h"
+#include "generator/writers/verilog/VerilogWriter.h"
+#include "tests/generator_core/ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::TempDir;
+
+TEST(DatabaseInstanceTool, BundledModelsCompile) {
+    struct Case {
+        const char *name, *model, *parameters;
+    };
+    const Case cases[] = {
+        {"vorn_pc32_w32", "pc32", "bit_width=32"},
+        {"vorn_ir32_w32", "ir32", "bit_width=32"},
+        {"vorn_msr32_w32", "msr32", "bit_width=32"},
+        {"vorn_imem32_w32", "imem32", "bit_width=32"},
+        {"vorn_dmem32_w32", "dmem32", "bit_width=32"},
+        {"vorn_rf32_w32", "rf32", "bit_width=32 num_regs=32"},
+        {"vorn_alu32_w16", "alu32", "bit_width=16"},
+    };
+    TempDir dir;
+    Plg::VerilogWriter writer(Plg::defaultModelDatabase());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        writer.writeDatabaseComponent(dir.path().c_str(), "ns_top", c.name, c.model, "rt",
+                                      c.parameters, true);
+        const std::string file = (dir.path() / (std::string(c.name) + ".v")).string();
+        EXPECT_NE(readFile(file).find(std::string("module ") + c.name), std::string::npos);
+        const auto run = runProgram(IVERILOG_PROGRAM, {"-o", "/dev/null", file}, dir.path());
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+    }
+}
+
+} // namespace
