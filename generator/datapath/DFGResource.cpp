@@ -38,13 +38,26 @@ void DFGResource::addEdge(DFGEdge *e, HDLPort *p) {
         throw InternalError(kResource, 52);
     auto entry = portEdges_.find(p);
     if (entry.atEnd()) {
-        List<DFGEdge *> edges;
-        append(edges, e);
-        if (!portEdges_.insert(p, edges))
+        if (!portEdges_.insert(p, List<DFGEdge *>()))
+            throw MemoryError();
+        entry = portEdges_.find(p);
+    }
+    List<DFGEdge *> &edges = *entry.value();
+    const Pair<DFGEdge *, HDLPort *> key(e, p);
+    // An edge registered twice at one port keeps its first node in the index.
+    append(edges, e);
+    if (edgeNodes_.find(key).atEnd()) {
+        if (!edgeNodes_.insert(key, edges.last()))
             throw MemoryError();
         return;
     }
-    append(*entry.value(), e);
+    auto repeated = repeatedEdges_.find(key);
+    if (repeated.atEnd()) {
+        if (!repeatedEdges_.insert(key, 1))
+            throw MemoryError();
+    } else {
+        ++*repeated.value();
+    }
 }
 
 void DFGResource::removeEdge(DFGEdge *e, HDLPort *p) {
@@ -54,10 +67,19 @@ void DFGResource::removeEdge(DFGEdge *e, HDLPort *p) {
     if (entry.atEnd())
         throw InternalError(kResource, 91);
     List<DFGEdge *> &edges = *entry.value();
-    auto found = edges.find(e);
-    if (found.atEnd())
+    auto indexed = edgeNodes_.find(Pair<DFGEdge *, HDLPort *>(e, p));
+    if (indexed.atEnd())
         throw InternalError(kResource, 99);
-    edges.remove(found);
+    edges.remove(*indexed.value());
+    edgeNodes_.erase(indexed);
+    // A further registration of the same edge at this port takes over the index.
+    auto repeated = repeatedEdges_.find(Pair<DFGEdge *, HDLPort *>(e, p));
+    if (!repeated.atEnd()) {
+        if (--*repeated.value() == 0)
+            repeatedEdges_.erase(repeated);
+        if (!edgeNodes_.insert(Pair<DFGEdge *, HDLPort *>(e, p), edges.find(e)))
+            throw MemoryError();
+    }
     if (edges.size() == 0)
         portEdges_.erase(entry);
 }

@@ -5,6 +5,7 @@
 
 #include "generator/core/List.h"
 #include "generator/core/Map.h"
+#include "generator/core/Pair.h"
 #include "generator/core/Sequenced.h"
 #include "generator/core/String.h"
 #include "generator/core/Type.h"
@@ -57,6 +58,11 @@ public:
 private:
     String name_;
     Map<HDLPort *, List<DFGEdge *>> portEdges_;
+    // (edge, port) -> its node in that port's list, so that removing one of many edges of a
+    // port does not search the list.
+    Map<Pair<DFGEdge *, HDLPort *>, List<DFGEdge *>::Iterator> edgeNodes_;
+    // Further registrations of one edge at one port (not made by the graph), by count.
+    Map<Pair<DFGEdge *, HDLPort *>, int> repeatedEdges_;
     String variableName_;
     String instructionName_;
     // Ports are fixed once the most derived constructor has run; indexed on first use.
