@@ -286,6 +286,35 @@ TEST_P(EdgeSetTest, Scenario) {
     EXPECT_EQ(static_cast<int>(c.made.size()), graph.pendingResources().size());
 }
 
+// The interrupt merge over the graph: an input fed by one instruction edge and one routine
+// edge keeps the instruction edge when both carry the same source, else gets a selector.
+using InterruptMergeTest = EdgeSetTest;
+
+TEST_F(InterruptMergeTest, SameSourceKeepsTheInstructionEdgeOtherwiseASelector) {
+    HDLPort *in = portOf(dest, "IN");
+    HDLPort *p0 = portOf(source, "P0");
+    HDLPort *p1 = portOf(source, "P1");
+    graph.addResource(source);
+    graph.addResource(dest);
+    DFGInstrEdge *same = factory.createInstrEdge(source, p0, 2, dest, in, 2);
+    DFGXcptEdge *sameX = factory.createXcptEdge(source, p0, dest, in);
+    graph.addEdge(same);
+    graph.addEdge(sameX);
+    graph.mergeInterruptEdges();
+    ASSERT_EQ(1, dest->portEdges().find(in).value()->size());
+    EXPECT_EQ(same, *dest->portEdges().find(in).value()->begin().get());
+    EXPECT_TRUE(made().empty());
+
+    DFGXcptEdge *otherX = factory.createXcptEdge(source, p1, dest, in);
+    graph.addEdge(otherX);
+    graph.mergeInterruptEdges();
+    EXPECT_EQ("UA_MUX00.DIN0", end(same->destinationResource(), same->destinationPort()));
+    EXPECT_EQ("UA_MUX00.DIN1", end(otherX->destinationResource(), otherX->destinationPort()));
+    EXPECT_EQ(std::vector<std::string>{"UA_MUX00/2"}, made());
+    // The selector joined the graph when the pass ended.
+    EXPECT_EQ(0, graph.pendingResources().size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, EdgeSetTest, ::testing::ValuesIn(scenarios()),
                          [](const ::testing::TestParamInfo<Scenario> &info) {
                              std::string name;
