@@ -16,5 +16,5 @@ for n in 50 200 800; do
       "$root/examples/processor/arch.param" "$work/p$n.desc" 2>"$work/run$n/err") ||
     { cat "$work/run$n/err"; exit 1; }
   end=$(date +%s.%N)
-  printf '%4d instructions: %.3f s\n' "$n" "$(echo "$end - $start" | bc -l)"
+  awk -v n="$n" -v s="$start" -v e="$end" 'BEGIN { printf "%4d instructions: %.3f s\n", n, e - s }'
 done
