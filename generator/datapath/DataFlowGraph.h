@@ -13,6 +13,7 @@ namespace Plg {
 class DFGControllerResource;
 class DFGEdge;
 class DFGResource;
+class DFGSource;
 class DFGVORNResource;
 class DFGVarTable;
 class DFGVarTableCollection;
@@ -81,6 +82,10 @@ private:
     Binding bindXcptExpression(const String &routine, const InterruptBehavior &behaviour,
                                DFGVarTable &table, const String &variable,
                                const VariableInfo &info);
+    // Names a made resource after its variable (when `named`) and records the binding.
+    Binding recordBinding(DFGVarTable &table, const String &variable, const String &owner,
+                          DFGResource *resource, HDLPort *port, const List<DFGSource> &operands,
+                          int stage, bool named);
     void connectInstrFunctionInputs(const InstrMap &instructions,
                                     Map<String, DFGVarTableCollection> &tables);
     void connectXcptFunctionInputs(const InterruptBehaviorMap &behaviours,

@@ -258,19 +258,27 @@ DataFlowGraph::Binding DataFlowGraph::bindInstrExpression(const String &instruct
         r = made.resource;
         p = made.port;
     }
+    return recordBinding(table, variable, instruction, r, p, o, s, named);
+}
+
+DataFlowGraph::Binding DataFlowGraph::recordBinding(DFGVarTable &table, const String &variable,
+                                                    const String &owner, DFGResource *resource,
+                                                    HDLPort *port,
+                                                    const List<DFGSource> &operands, int stage,
+                                                    bool named) {
     if (named) {
-        r->setVariableName(variable);
-        r->setInstructionName(instruction);
-        addResource(r);
+        resource->setVariableName(variable);
+        resource->setInstructionName(owner);
+        addResource(resource);
     }
     DFGVarBinding binding;
-    binding.resource = r;
-    binding.port = p;
-    binding.operands = o;
-    binding.stage = s;
+    binding.resource = resource;
+    binding.port = port;
+    binding.operands = operands;
+    binding.stage = stage;
     if (!table.insert(variable, binding))
         throw MemoryError();
-    return Binding{r, p};
+    return Binding{resource, port};
 }
 
 DataFlowGraph::Binding DataFlowGraph::bindXcptExpression(const String &routine,
@@ -337,19 +345,7 @@ DataFlowGraph::Binding DataFlowGraph::bindXcptExpression(const String &routine,
         r = made.resource;
         p = made.port;
     }
-    if (named) {
-        r->setVariableName(variable);
-        r->setInstructionName(routine);
-        addResource(r);
-    }
-    DFGVarBinding binding;
-    binding.resource = r;
-    binding.port = p;
-    binding.operands = o;
-    binding.stage = s;
-    if (!table.insert(variable, binding))
-        throw MemoryError();
-    return Binding{r, p};
+    return recordBinding(table, variable, routine, r, p, o, s, named);
 }
 
 namespace {
