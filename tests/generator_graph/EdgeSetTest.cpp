@@ -1,7 +1,9 @@
 // The edge sets of one port: merging equal edges, selectors in front of input ports and
 // pipeline registers behind output ports, as one table of scenarios over a small graph.
+#include "generator/controller/ControllerComponent.h"
 #include "generator/core/CtrlProtocol.h"
 #include "generator/core/RunTimeError.h"
+#include "generator/datapath/DFGControllerResource.h"
 #include "generator/datapath/DFGEdge.h"
 #include "generator/datapath/DFGEdgeSet.h"
 #include "generator/datapath/DFGObjectFactory.h"
@@ -95,6 +97,9 @@ struct Scenario {
     // The selectors or registers made, with their inputs or stage, in creation order.
     std::vector<std::string> made;
     int internalErrorLine; // 0: none expected
+    // When given: the select codes that the controller recorded for the stage selectors, as
+    // "selector@stage code=instruction[?condition input] ...".
+    std::vector<std::string> selects = {};
 };
 
 void PrintTo(const Scenario &scenario, std::ostream *out) { *out << scenario.name; }
@@ -120,6 +125,13 @@ const std::vector<Scenario> &scenarios() {
          {"UA_MUX00.DIN0", "UA_MUX00.DIN1", "UA_MUX01.DIN0"},
          {"UA_MUX00/2", "UA_MUX01/2"},
          0},
+        {"every edge on its own input: no shared last input is requested",
+         Pass::Selectors,
+         {{0, 2, 3, false}, {1, 2, 3, false}, {2, 2, 3, false}},
+         {"UA_MUX00.DIN0", "UA_MUX00.DIN1", "UA_MUX00.DIN2"},
+         {"UA_MUX00/3"},
+         0,
+         {"UA_MUX00@2 00=a 01=b 10=c"}},
         {"a value used before it is produced", Pass::Selectors, {{0, 3, 2, false}}, {}, {}, 704},
         {"one exception edge keeps the port", Pass::XcptSelector, {{0, -1, -1, false}},
          {"UV_D.IN"}, {}, 0},
@@ -182,6 +194,27 @@ protected:
     }
     static std::string end(DFGResource *resource, HDLPort *port) {
         return std::string(resource->name().c_str()) + "." + port->name().c_str();
+    }
+    std::vector<std::string> selects() {
+        std::vector<std::string> out;
+        const InstrControlValueTable &table =
+            graph.controller()->controllerComponent()->instrControlValues();
+        for (auto it = table.begin(); !it.atEnd(); it.next())
+            for (auto st = it.value()->begin(); !st.atEnd(); st.next()) {
+                std::string text = std::string(it.get()->resource().c_str()) + "@" +
+                                   std::to_string(*st.get());
+                for (auto v = st.value()->begin(); !v.atEnd(); v.next()) {
+                    text += std::string(" ") + v.get()->c_str() + "=";
+                    const char *separator = "";
+                    for (auto r = v.value()->begin(); !r.atEnd(); r.next(), separator = ",") {
+                        text += std::string(separator) + r.get()->first().c_str();
+                        if (r.get()->second())
+                            text += std::string("?") + r.get()->second()->name().c_str();
+                    }
+                }
+                out.push_back(text);
+            }
+        return out;
     }
     std::vector<std::string> made() const {
         std::vector<std::string> out;
@@ -282,6 +315,9 @@ TEST_P(EdgeSetTest, Scenario) {
     }
     EXPECT_EQ(c.ends, ends);
     EXPECT_EQ(c.made, made());
+    if (!c.selects.empty()) {
+        EXPECT_EQ(c.selects, selects());
+    }
     // Whatever was made waits for the end of the pass before it joins the graph.
     EXPECT_EQ(static_cast<int>(c.made.size()), graph.pendingResources().size());
 }
