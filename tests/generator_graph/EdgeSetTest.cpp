@@ -44,7 +44,9 @@ FunctionInfo function(const char *output) {
     return f;
 }
 
-// Enough description for the graph's controller: two stages, no resource, no instruction.
+// Enough description for the graph's controller: six stages, the program counter and the
+// instruction register, and one instruction "a" whose PC.read in stage 3 is guarded by its
+// wire c, so that the controller has a condition input for the conditional edges.
 struct Description {
     Map<int, String> parameters;
     StageInfoTable stages{6};
@@ -74,11 +76,27 @@ struct Description {
         ir.ports.pushBack(port("DOUT", DIR_OUT, kByte));
         ir.functions.insert("read", function("DOUT"));
         resources.insert("IR", ir);
+        InstrBehavior a;
+        InstrVariableTable variables(6);
+        VariableInfo c(kBit);
+        c.setDefinition(new ExpBinLiteral(BinLiteral("1", kBit)));
+        c.setAssignedStage(3);
+        variables.stageTable(3)->insert("c", c);
+        a.setVariables(variables);
+        StageFuncExecTable calls(6);
+        FuncExecInfo read;
+        read.resource = "PC";
+        read.function = "read";
+        read.condition = "c";
+        calls.get(3)->pushBack(read);
+        a.setFuncExecs(calls);
+        instructions.insert("a", a);
     }
 };
 
 // One edge of a scenario: source port P<index> of S (or, for reads, D's OUT into R's port
-// I<index>), the stages and whether it flows under a condition.
+// I<index>), the stages and whether it flows under a condition (the wire c of instruction
+// "a", valid for use in stage 3).
 struct EdgeSpec {
     int index;
     int sourceStage;
@@ -132,6 +150,13 @@ const std::vector<Scenario> &scenarios() {
          {"UA_MUX00/3"},
          0,
          {"UA_MUX00@2 00=a 01=b 10=c"}},
+        {"a conditional edge takes an input of its own at its use stage",
+         Pass::Selectors,
+         {{0, 1, 3, true}, {1, 2, 3, false}, {2, 1, 3, false}},
+         {"UA_MUX00.DIN0", "UA_MUX01.DIN0", "UA_MUX01.DIN1"},
+         {"UA_MUX00/2", "UA_MUX01/2"},
+         0,
+         {"UA_MUX00@3 0=a?CTRLIN_CONST_B1_S3 1=b,c", "UA_MUX01@2 0=b 1=c"}},
         {"a value used before it is produced", Pass::Selectors, {{0, 3, 2, false}}, {}, {}, 704},
         {"one exception edge keeps the port", Pass::XcptSelector, {{0, -1, -1, false}},
          {"UV_D.IN"}, {}, 0},
@@ -164,6 +189,7 @@ protected:
     DFGVORNResource *source = nullptr;
     DFGVORNResource *dest = nullptr;
     DFGVORNResource *reader = nullptr;
+    DFGSource condition;
 
     void SetUp() override {
         try {
@@ -172,6 +198,11 @@ protected:
         } catch (const RunTimeError &e) {
             FAIL() << e.what();
         }
+        const auto &inputs = graph.controller()->controllerComponent()->controlInputs();
+        ASSERT_EQ(1, inputs.size());
+        const ControlInputSource &guard = *inputs.begin().value();
+        ASSERT_EQ(3, guard.useStage);
+        condition = DFGSource(guard.resource, guard.port, guard.sourceStage);
         List<PortInfo> s, t, r;
         for (int i = 0; i < 4; ++i) {
             s.pushBack(port("P" + std::to_string(i), DIR_OUT, kByte));
@@ -264,7 +295,6 @@ TEST_P(EdgeSetTest, Scenario) {
             instr.insert(x);
             edge = x;
         }
-        DFGSource condition(source, portOf(source, "P3"), e.useStage);
         edge->addInstruction(names[i], e.conditional ? &condition : nullptr);
         graph.addEdge(edge);
         edges.push_back(edge);
