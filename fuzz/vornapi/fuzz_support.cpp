@@ -1,0 +1,33 @@
+#include "fuzz/vornapi/fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace vornfuzz {
+
+const std::string &scratchRoot() {
+    static const std::string root = [] {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vornfuzz_XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a scratch directory");
+        setenv("VORNROOT", pattern.c_str(), 1);
+        setenv("VORN_SEARCH_PATH", "$VORNROOT/", 1);
+        setenv("VORN_EST_DEFAULT_LIBRARY", "lib0", 1);
+        setenv("VORN_DS_DEFAULT_LANG", "vhdl", 1);
+        return pattern;
+    }();
+    return root;
+}
+
+void writeScratch(const std::string &name, const uint8_t *data, size_t size) {
+    const std::string path = scratchRoot() + "/" + name;
+    std::FILE *fp = std::fopen(path.c_str(), "wb");
+    if (!fp)
+        throw std::runtime_error("cannot write " + path);
+    std::fwrite(data, 1, size, fp);
+    std::fclose(fp);
+}
+
+} // namespace vornfuzz
