@@ -9,13 +9,20 @@
 
 namespace {
 
-const std::string &scratchFile() {
-    static const std::string path = [] {
+// The input file, named after the process and removed when it ends.
+struct ScratchFile {
+    std::string path;
+    ScratchFile() {
         const char *tmp = std::getenv("TMPDIR");
-        return std::string(tmp && *tmp ? tmp : "/tmp") + "/plgfuzz_param_" +
+        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/plgfuzz_param_" +
                std::to_string(static_cast<long>(::getpid()));
-    }();
-    return path;
+    }
+    ~ScratchFile() { std::remove(path.c_str()); }
+};
+
+const std::string &scratchFile() {
+    static const ScratchFile file;
+    return file.path;
 }
 
 } // namespace

@@ -96,13 +96,20 @@ private:
     std::map<Key, Text> texts_;
 };
 
-const std::string &scratchFile() {
-    static const std::string path = [] {
+// The input file, named after the process and removed when it ends.
+struct ScratchFile {
+    std::string path;
+    ScratchFile() {
         const char *tmp = std::getenv("TMPDIR");
-        return std::string(tmp && *tmp ? tmp : "/tmp") + "/plgfuzz_desc_" +
+        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/plgfuzz_desc_" +
                std::to_string(static_cast<long>(::getpid())) + ".pd";
-    }();
-    return path;
+    }
+    ~ScratchFile() { std::remove(path.c_str()); }
+};
+
+const std::string &scratchFile() {
+    static const ScratchFile file;
+    return file.path;
 }
 
 } // namespace

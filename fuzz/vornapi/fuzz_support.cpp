@@ -2,23 +2,37 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace vornfuzz {
 
-const std::string &scratchRoot() {
-    static const std::string root = [] {
+namespace {
+
+// The directory, made on first use and removed when the process ends.
+struct ScratchDir {
+    std::string path;
+    ScratchDir() {
         const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vornfuzz_XXXXXX";
-        if (!mkdtemp(pattern.data()))
+        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vornfuzz_XXXXXX";
+        if (!mkdtemp(path.data()))
             throw std::runtime_error("cannot make a scratch directory");
-        setenv("VORNROOT", pattern.c_str(), 1);
+        setenv("VORNROOT", path.c_str(), 1);
         setenv("VORN_SEARCH_PATH", "$VORNROOT/", 1);
         setenv("VORN_EST_DEFAULT_LIBRARY", "lib0", 1);
         setenv("VORN_DS_DEFAULT_LANG", "vhdl", 1);
-        return pattern;
-    }();
-    return root;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+} // namespace
+
+const std::string &scratchRoot() {
+    static const ScratchDir dir;
+    return dir.path;
 }
 
 void writeScratch(const std::string &name, const uint8_t *data, size_t size) {
