@@ -62,7 +62,11 @@ constexpr std::string_view kTagTable[tag::kCount] = {
 bool startsWith(const char *p, const char *limit, std::string_view prefix) {
     if (limit && static_cast<size_t>(limit - p) < prefix.size())
         return false;
-    return std::strncmp(p, prefix.data(), prefix.size()) == 0;
+    // Stops at the first difference, so never reads past a terminator.
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (p[i] != prefix[i])
+            return false;
+    return true;
 }
 
 // At a "<!--": the position after its "-->", or nullptr when it is not closed by end (and
