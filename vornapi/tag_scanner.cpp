@@ -97,7 +97,7 @@ const char *nextOpen(const char *p, const char *end) {
 
 int findMarkupStart(std::string_view name, bool attribute, const char *begin, const char *end,
                     TagSpan *out, const char *limit) {
-    if (begin >= end)
+    if (!begin || !end || begin >= end)
         return kScanAbsent;
     const char *pending = nullptr;
     for (const char *p = begin; p < end;) {
@@ -134,7 +134,7 @@ int findMarkupStart(std::string_view name, bool attribute, const char *begin, co
 
 int findCDataStart(std::string_view name, const char *begin, const char *end, TagSpan *out,
                    const char *limit) {
-    if (begin >= end)
+    if (!begin || !end || begin >= end)
         return kScanAbsent;
     const char *pending = nullptr;
     for (const char *p = begin; p < end;) {
@@ -180,7 +180,7 @@ int findCDataEnd(const char *bracket, TagSpan *out, const char *limit) {
 
 int findMarkupEnd(std::string_view name, const char *begin, const char *end, TagSpan *out,
                   const char *limit) {
-    if (begin > end)
+    if (!begin || !end || begin > end)
         return kScanAbsent;
     // A ">" completing the tag may stand at end itself, unless the limit forbids reading it.
     const char *stop = limit && limit <= end ? limit : end + 1;

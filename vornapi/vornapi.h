@@ -214,8 +214,9 @@ VORNAPI_EXPORT int vorn_basic_closedb(int handle);
 VORNAPI_EXPORT int vorn_basic_open_dbstruct(int *handle, int mode);
 VORNAPI_EXPORT int vorn_basic_open_dbcell(int *handle, int mode);
 VORNAPI_EXPORT int vorn_basic_open_dblang(int *handle, int mode);
-/* *text receives the open slot's own text, not a copy: the caller must not free or change it;
- * it stays valid until the slot's text is replaced (write) or the file is closed. */
+/* The structure, cell and language reads: *text receives the open slot's own text, not a copy;
+ * the caller must not free or change it, and it stays valid until the slot's text is replaced
+ * (the matching write) or the file is closed. */
 VORNAPI_EXPORT int vorn_basic_read_dbstruct(char **text, const int *handle);
 VORNAPI_EXPORT int vorn_basic_read_dbcell(char **text, const int *handle);
 VORNAPI_EXPORT int vorn_basic_read_dblang(char **text, const int *handle);

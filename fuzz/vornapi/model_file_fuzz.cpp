@@ -1,10 +1,16 @@
 // A model file: every item of every design level and language read through an open handle,
-// and the estimate data and units looked up. Method texts are read, their scripts never run.
+// every method text looked up, and the units read. No perl can be found on the search path
+// the target sets, so a method script from the input is never run.
 #include "fuzz/vornapi/fuzz_support.h"
 #include "vornapi/vornapi.h"
 
 #include <cstdint>
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    setenv("PATH", vornfuzz::scratchRoot().c_str(), 1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vornfuzz::writeScratch("m.vorn", data, size);
@@ -22,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
     }
     vorn_basic_closedb(handle);
+    static char text[1 << 16];
+    for (int method = 0; method <= 6; ++method)
+        for (int lang = 0; lang <= 1; ++lang)
+            vorn_common_exec_method(text, sizeof text, model.c_str(), 1, lang, "bit_width=32",
+                                    method);
     for (int kind = 0; kind <= 2; ++kind) {
         const int index = 0;
         char unit[4096];

@@ -272,6 +272,10 @@ TEST(TagScanner, ReadsStayInsideTheRange) {
             vorn_parse_get_est_type("timing", b, e, &spos, &epos);
         }
     }
+    // A null range is empty.
+    const char *pos = nullptr;
+    EXPECT_EQ(vorn_parse_spos_tag_end(kVersion, nullptr, nullptr, &pos), 2);
+    EXPECT_EQ(vorn_parse_epos_tag_start(kVersion, nullptr, nullptr, &pos), 2);
     // A whole element at the end of an unterminated block is still found.
     const std::string whole = "<design_lang>vhdl</design_lang>";
     std::vector<char> block(whole.begin(), whole.end());
