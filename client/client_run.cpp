@@ -57,10 +57,14 @@ private:
     std::string path_;
 };
 
-// Copies the file to out; false when it cannot be read or a write to out fails.
+// Copies the file to out (nothing when it was removed); false when it cannot be read or a
+// write to out fails.
 bool copyToOutput(const std::string &path, std::FILE *out) {
     std::string text;
-    if (orvane::readWholeFile(path.c_str(), text) != orvane::ReadStatus::Ok)
+    const orvane::ReadStatus read = orvane::readWholeFile(path.c_str(), text);
+    if (read == orvane::ReadStatus::OpenFailed)
+        return true;
+    if (read != orvane::ReadStatus::Ok)
         return false;
     return std::fwrite(text.data(), 1, text.size(), out) == text.size();
 }

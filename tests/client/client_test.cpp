@@ -186,6 +186,11 @@ TEST_F(ClientTest, ProgramStatusesAndStandardOutput) {
          0,
          lines("search(x)", "not finished normally(-1).") + noticeLines(),
          syntaxError("search(x)")},
+        // An unknown command leaves no result to copy.
+        {{"searchx()"},
+         0,
+         lines("searchx()", "not finished normally(-1)."),
+         "vorn_server: Error: \"searchx()\" command not supported\n"},
         // A result that cannot be written is never reported as finished.
         {{"search()", "/dev/full"},
          1,
