@@ -8,54 +8,49 @@ root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
 cd "$root"
 
 # Lowest first. A file belongs to the longest prefix that matches its path.
-layers=(core hdl controller datapath writers/common writers programs)
+layers="core hdl controller datapath writers/common writers programs"
 
-layer_of() {
-  local path=${1#generator/} best=-1 len=0 i
-  for i in "${!layers[@]}"; do
-    local l=${layers[$i]}
-    if [[ $path == "$l"/* && ${#l} -gt $len ]]; then
-      best=$i
-      len=${#l}
-    fi
-  done
-  echo "$best"
-}
+edges=$(mktemp)
+loops=$(mktemp)
+trap 'rm -f "$edges" "$loops"' EXIT
+
+# One "file included" pair a line, for every source file (a file without includes too).
+find generator -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.l' -o -name '*.y' \) |
+  sort | xargs awk '
+    FNR == 1 { print FILENAME, FILENAME }
+    /^[[:space:]]*#[[:space:]]*include[[:space:]]*"generator\// {
+      match($0, /"generator\/[^"]*"/)
+      print FILENAME, substr($0, RSTART + 1, RLENGTH - 2)
+    }' >"$edges"
 
 status=0
-edges=$(mktemp)
-trap 'rm -f "$edges"' EXIT
-
-while IFS= read -r file; do
-  from=$(layer_of "$file")
-  if ((from < 0)); then
-    echo "$file: not in any layer (${layers[*]})"
-    status=1
-    continue
-  fi
-  while IFS= read -r target; do
-    [[ -n $target ]] || continue
-    echo "$file $target" >>"$edges"
-    to=$(layer_of "$target")
-    if ((to < 0)); then
-      echo "$file: includes $target, which is in no layer"
-      status=1
-    elif ((to > from)); then
-      echo "$file: includes $target from the higher layer ${layers[$to]}"
-      status=1
-    fi
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\(generator\/[^"]*\)".*/\1/p' "$file")
-done < <(find generator -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.l' -o -name '*.y' \) | sort)
+awk -v layers="$layers" '
+  BEGIN { n = split(layers, name, " ") }
+  function layer(path,    i, best, len, l) {
+    sub(/^generator\//, "", path)
+    best = 0; len = 0
+    for (i = 1; i <= n; i++) {
+      l = name[i]
+      if (substr(path, 1, length(l) + 1) == l "/" && length(l) > len) { best = i; len = length(l) }
+    }
+    return best
+  }
+  {
+    from = layer($1); to = layer($2)
+    if (from == 0) { if (!seen[$1]++) print $1 ": not in any layer (" layers ")"; bad = 1; next }
+    if (to == 0) { print $1 ": includes " $2 ", which is in no layer"; bad = 1 }
+    else if (to > from) { print $1 ": includes " $2 " from the higher layer " name[to]; bad = 1 }
+  }
+  END { exit bad }' "$edges" || status=1
 
 # tsort names the files of any cycle on standard error.
-if ! tsort "$edges" >/dev/null 2>"$edges.err"; then
+if ! tsort "$edges" >/dev/null 2>"$loops"; then
   echo "include loop:"
-  sed -n '/input contains a loop/d; s/^tsort: /  /p' "$edges.err"
+  sed -n '/input contains a loop/d; s/^tsort: /  /p' "$loops"
   status=1
 fi
-rm -f "$edges.err"
 
 if ((status == 0)); then
-  echo "generator includes run one way: ${layers[*]}"
+  echo "generator includes run one way: $layers"
 fi
 exit $status
