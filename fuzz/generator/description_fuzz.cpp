@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <unistd.h>
@@ -141,9 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Plg::errorCode = 0;
     Plg::errorLine = 0;
     Plg::inInterruptBehavior = false;
+    // The run's messages are kept in memory and dropped with the input.
+    std::ostringstream messages;
+    Plg::Diagnostics diagnostics(messages, messages);
     try {
-        if (Plg::parseProcessorDescription(db) == 0)
-            Plg::runSemanticChecks();
+        if (Plg::parseProcessorDescription(db, diagnostics) == 0)
+            Plg::runSemanticChecks(diagnostics);
     } catch (const Plg::RunTimeError &) {
         // Fatal errors end a run through the driver; here they end the input.
     }
