@@ -35,8 +35,9 @@ struct ConverterBackend {
 int runConverter(int argc, const char *const *argv, const ConverterBackend &backend,
                  std::ostream &out, std::ostream &err);
 
-// The run of ordo-qln.
+// The runs of ordo-qln and ordo-asm.
 int runQln(int argc, const char *const *argv, std::ostream &out, std::ostream &err);
+int runAsm(int argc, const char *const *argv, std::ostream &out, std::ostream &err);
 
 } // namespace ordo
 

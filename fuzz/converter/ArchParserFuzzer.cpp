@@ -1,6 +1,7 @@
-// Fuzz target: any bytes as an architecture file, through the parser, the checks and the XML
-// writer. Every outcome must be a model or a FatalError, never a crash or a leak.
+// Fuzz target: any bytes as an architecture file, through the parser, the checks and both
+// description writers. Every outcome must be a model or a FatalError, never a crash or a leak.
 #include "converter/ArchitectureFile.h"
+#include "converter/AsmDescWriter.h"
 #include "converter/CheckVisitor.h"
 #include "converter/FatalError.h"
 #include "converter/QlnDescWriter.h"
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ordo::QlnDescWriter writer(out, model.getProcessorName(), model.getProcessorNickname(),
                                    model.getStorages(), model.getCkfs());
         writer.flush();
+        ordo::AsmDescWriter asmWriter(out, model.getStorages(), model.getInstructionTypes(),
+                                      model.getInstructions());
+        asmWriter.flush();
     } catch (const ordo::FatalError &) {
     }
     return 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real ordo-qln on the bundled processor and on a broken file, and checks the
-# written description with xmllint against the schema.
+# written description with xmllint against the schema; then ordo-asm on the bundled processor.
 set -euo pipefail
-qln=$1 project=$2
+qln=$1 asm=$2 project=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -29,4 +29,11 @@ set +e
 status=$?
 set -e
 [ $status -eq 1 ] || { echo "status $status for no arguments"; exit 1; }
-echo "ordo-qln end to end: ok"
+out=$(cd "$work" && "$asm" -i risc5.tr)
+[ "$out" = "risc5.des" ] || { echo "unexpected output name: $out"; exit 1; }
+head -2 "$work/risc5.des" | grep -c '^// ' | grep -qx 2
+for section in Resource_tbl Instruction_type Instruction; do
+  grep -qx "$section {" "$work/risc5.des" || { echo "no $section section"; exit 1; }
+done
+[ "$(grep -c '^    type{' "$work/risc5.des")" -eq 11 ] || { echo "not 11 instructions"; exit 1; }
+echo "ordo-qln and ordo-asm end to end: ok"
