@@ -28,7 +28,6 @@ private:
     void writeGroupedMode(InstructionType *type, const BitField *field);
 
     std::ostream &out;
-    int indentation = 2;
     std::string registerClass;
     std::vector<std::string> closedClasses;
     std::string fieldValue;
