@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libbenchmark-dev libxerces-c-dev xsdcxx
   # real tools that check generated output
   iverilog verilator ghdl yosys libsystemc-dev libxml2-utils
+  # wall time and peak memory in the benchmark scripts
+  time
 )
 
 missing=()
