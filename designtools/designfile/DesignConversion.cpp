@@ -21,14 +21,17 @@ const rw_cell *rw_find(const rw_cell *cell, const char *name) {
     return nullptr;
 }
 
-int rw_answer(const Text &text, std::ostream &err) {
+int rw_answer(const Text &text, std::ostream &err, Dialect dialect) {
     const Text plain = rw_unquote(text);
     const char *word = plain ? plain->c_str() : "";
+    auto same = [dialect](const char *a, const char *b) {
+        return dialect == Dialect::Estimator ? std::strcmp(a, b) == 0 : strcasecmp(a, b) == 0;
+    };
     for (const char *no : {"Unuse", "No", "Nouse"})
-        if (strcasecmp(word, no) == 0)
+        if (same(word, no))
             return 0;
     for (const char *yes : {"Yes", "Use"})
-        if (strcasecmp(word, yes) == 0)
+        if (same(word, yes))
             return 1;
     err << word << ": invalid answer. \n";
     return 0;
@@ -242,7 +245,7 @@ void convertEntity(const rw_cell *root, rw_design &design, std::ostream &err) {
     design.entity = std::move(entity);
 }
 
-rw_instruction_field convertField(const rw_cell &item) {
+rw_instruction_field convertField(const rw_cell &item, Dialect dialect) {
     rw_instruction_field field;
     if (item.name == "\"OP-code\"")
         field.kind = kFieldOpcode;
@@ -262,6 +265,12 @@ rw_instruction_field convertField(const rw_cell &item) {
         field.name = conv::value(&carrier, "name");
     else if (carrier.name == "\"binary\"")
         field.binary = conv::value(&carrier, "binary");
+    else if (dialect == Dialect::Estimator &&
+             (carrier.name == "\"Reserved\"" || carrier.name == "\"Dont_care\""))
+        ; // a value kind of its own that sets neither text
+    else if (dialect == Dialect::Estimator)
+        throw DesignError(
+            format("Keyword error: %s is not name or binary.\n", carrier.name.c_str()));
     else
         throw DesignError(
             format("Keyword error: %s is not name or binary\n", carrier.name.c_str()));
@@ -272,11 +281,14 @@ rw_instruction_field convertField(const rw_cell &item) {
     return field;
 }
 
-void convertInstructionType(const rw_cell *root, rw_design &design, std::ostream &err) {
+} // namespace
+
+std::optional<rw_instruction_type> rw_read_instruction_type(const rw_cell *root, std::ostream &err,
+                                                            Dialect dialect) {
     const rw_cell *section = rw_find(root, "Instruction_type");
     if (!section) {
         rw_missing_keyword(kSecInstrType, false, "Instruction_type", err);
-        return;
+        return std::nullopt;
     }
     rw_instruction_type type;
     const rw_cell *fieldName = rw_find(section, "sub_field_name");
@@ -295,7 +307,7 @@ void convertInstructionType(const rw_cell *root, rw_design &design, std::ostream
         rw_instr_type format;
         format.name = rw_unquote(item->name);
         for (const rw_cell *f = item->child; f; f = f->next) {
-            rw_instruction_field field = convertField(*f);
+            rw_instruction_field field = convertField(*f, dialect);
             field.name = rw_unquote(field.name);
             field.binary = rw_unquote(field.binary);
             switch (field.kind) {
@@ -317,14 +329,15 @@ void convertInstructionType(const rw_cell *root, rw_design &design, std::ostream
         }
         type.types.push_back(std::move(format));
     }
-    design.instruction_type = std::move(type);
+    return type;
 }
 
-void convertInstructions(const rw_cell *root, rw_design &design, std::ostream &err) {
+std::optional<rw_instructions> rw_read_instructions(const rw_cell *root, std::ostream &err,
+                                                    Dialect dialect) {
     const rw_cell *section = rw_find(root, "Instruction");
     if (!section) {
         rw_missing_keyword(kSecInstructions, false, "Instruction", err);
-        return;
+        return std::nullopt;
     }
     if (!section->child)
         throw DesignError("");
@@ -340,7 +353,7 @@ void convertInstructions(const rw_cell *root, rw_design &design, std::ostream &e
             throw DesignError("Structure Error: Item of instruction type name is missing!\n ");
         instruction.type_name = rw_unquote(type->child->name);
         for (const rw_cell *f = item->child ? item->child->next : nullptr; f; f = f->next) {
-            rw_instruction_field field = convertField(*f);
+            rw_instruction_field field = convertField(*f, dialect);
             if (field.kind == kFieldOperand)
                 instruction.operand.push_back(std::move(field));
             else if (field.kind == kFieldOpcode)
@@ -348,8 +361,10 @@ void convertInstructions(const rw_cell *root, rw_design &design, std::ostream &e
         }
         instructions.list.push_back(std::move(instruction));
     }
-    design.instructions = std::move(instructions);
+    return instructions;
 }
+
+namespace {
 
 Text optionalResourceText(const rw_cell *resource, const char *keyword, std::ostream &err) {
     const rw_cell *item = rw_find(resource, keyword);
@@ -360,7 +375,7 @@ Text optionalResourceText(const rw_cell *resource, const char *keyword, std::ost
     return conv::value(item, keyword);
 }
 
-rw_resource convertResource(const rw_cell *item, std::ostream &err) {
+rw_resource convertResource(const rw_cell *item, std::ostream &err, Dialect dialect) {
     rw_resource resource;
     resource.name = rw_unquote(item->name);
     const rw_cell *model = rw_find(item, "class");
@@ -368,7 +383,8 @@ rw_resource convertResource(const rw_cell *item, std::ostream &err) {
         rw_missing_keyword(kSecResources, true, "class", err);
     resource.model = conv::value(model, "class");
     resource.classpath = optionalResourceText(item, "classpath", err);
-    resource.use = optionalResourceText(item, "use", err);
+    if (dialect == Dialect::Converter)
+        resource.use = optionalResourceText(item, "use", err);
     const rw_cell *parameters = rw_find(item, "parameter");
     if (!parameters)
         rw_missing_keyword(kSecResources, true, "parameter", err);
@@ -388,17 +404,22 @@ rw_resource convertResource(const rw_cell *item, std::ostream &err) {
     return resource;
 }
 
-void convertResources(const rw_cell *root, rw_design &design, std::ostream &err) {
+} // namespace
+
+std::optional<std::vector<rw_resource>> rw_read_resources(const rw_cell *root, std::ostream &err,
+                                                          Dialect dialect) {
     const rw_cell *section = rw_find(root, "Resource");
     if (!section) {
         rw_missing_keyword(kSecResources, false, "Resource", err);
-        return;
+        return std::nullopt;
     }
     std::vector<rw_resource> resources;
     for (const rw_cell *item = section->child; item; item = item->next)
-        resources.push_back(convertResource(item, err));
-    design.resources = std::move(resources);
+        resources.push_back(convertResource(item, err, dialect));
+    return resources;
 }
+
+namespace {
 
 void convertMotSection(const rw_cell *root, rw_design &design, std::ostream &err) {
     const rw_cell *section = rw_find(root, "MOT");
@@ -419,9 +440,9 @@ rw_design rw_convert_design(const rw_cell *root, std::ostream &err) {
     rw_design design;
     convertArch(root, design, err);
     convertEntity(root, design, err);
-    convertInstructionType(root, design, err);
-    convertInstructions(root, design, err);
-    convertResources(root, design, err);
+    design.instruction_type = rw_read_instruction_type(root, err);
+    design.instructions = rw_read_instructions(root, err);
+    design.resources = rw_read_resources(root, err);
     convertMotSection(root, design, err);
     if (const rw_cell *section = rw_find(root, "Exception"))
         design.exceptions = convertExceptions(section, err);

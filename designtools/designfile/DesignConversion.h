@@ -15,9 +15,14 @@ namespace dt {
 // The first cell named `name` in preorder: the cell, its subtree, then its later siblings.
 const rw_cell *rw_find(const rw_cell *cell, const char *name);
 
-// 1 for Yes/Use, 0 for No/Unuse/Nouse (any case, quotes stripped); any other text is
-// reported as an invalid answer and gives 0.
-int rw_answer(const Text &text, std::ostream &err);
+// The converter reads designs one way; the estimator reads its component files with a few
+// differences (answers are case-sensitive, resources have no use item, field values may be
+// Reserved or Dont_care).
+enum class Dialect { Converter, Estimator };
+
+// 1 for Yes/Use, 0 for No/Unuse/Nouse (quotes stripped; any letter case for the converter,
+// exact for the estimator); any other text is reported as an invalid answer and gives 0.
+int rw_answer(const Text &text, std::ostream &err, Dialect dialect = Dialect::Converter);
 
 // The level code of Behavior, RT, Gate or Netlist; any other text ends the run.
 int rw_level(const Text &text);
@@ -40,6 +45,14 @@ enum Section {
 void rw_missing_keyword(int section, bool fatal, const char *keyword, std::ostream &err);
 
 rw_design rw_convert_design(const rw_cell *root, std::ostream &err);
+
+// The section readers the conversion is made of; none when the section is missing (reported).
+std::optional<rw_instruction_type> rw_read_instruction_type(const rw_cell *root, std::ostream &err,
+                                                            Dialect dialect = Dialect::Converter);
+std::optional<rw_instructions> rw_read_instructions(const rw_cell *root, std::ostream &err,
+                                                    Dialect dialect = Dialect::Converter);
+std::optional<std::vector<rw_resource>> rw_read_resources(const rw_cell *root, std::ostream &err,
+                                                          Dialect dialect = Dialect::Converter);
 
 // Shared by the behaviour conversion.
 namespace conv {

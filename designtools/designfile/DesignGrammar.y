@@ -71,7 +71,13 @@ data
     ;
 
 expression
-    : %empty { $$ = nullptr; }
+    : %empty {
+          if (!state.emptyItemsAllowed) {
+              state.error = "syntax error";
+              YYABORT;
+          }
+          $$ = nullptr;
+      }
     | ident opt_body decl_body {
           $$ = dt::rw_mkcell();
           $$->name = takeText($1);

@@ -17,6 +17,7 @@ struct DesignParseState {
     rw_cell *root = nullptr;
     std::string error; // the message of rw_syntax_error, empty while the parse goes on
     void *scanner = nullptr;
+    bool emptyItemsAllowed = true; // the estimator's component files have no empty items
 };
 
 } // namespace dt

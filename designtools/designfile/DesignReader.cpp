@@ -42,17 +42,20 @@ private:
 
 } // namespace
 
-DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std::ostream &err) {
+DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std::ostream &err,
+                                Dialect dialect) {
     const std::size_t start = skipCommentHeader(text);
     if (text.size() - start > static_cast<std::size_t>(INT32_MAX))
         throw DesignError("design file too large\n");
-    DesignParseState state{out, err, 1, nullptr, {}, nullptr};
+    DesignParseState state{out, err, 1, nullptr, {}, nullptr, dialect == Dialect::Converter};
     Scanner scanner(state);
     state.scanner = scanner.handle();
     rwdesign_scan_bytes(text.data() + start, static_cast<int>(text.size() - start),
                         scanner.handle());
     if (rwdesignparse(state) != 0 || !state.error.empty()) {
         rw_free_tree(state.root);
+        if (state.error == "memory exhausted" && dialect == Dialect::Estimator)
+            state.error = "parser stack overflow";
         throw DesignError(format("%d: %s\n", state.line,
                                  state.error.empty() ? "syntax error" : state.error.c_str()));
     }

@@ -2,6 +2,7 @@
 // tessar turns it into arch.file and risc5.kdf for the RTL generator.
 risc5 [1, 1, design] {
   Vorn_workname { risc5 },
+  Priority { Performance },
   Pipeline_architecture {
     Number_of_stages { 5 },
     stage {
@@ -82,25 +83,25 @@ risc5 [1, 1, design] {
     }
   },
   Resource {
-    PC { class { pc32 }, classpath { "$VORNROOT/risc32" }, use { "Prog. Counter" },
+    PC { class { pc32 }, classpath { "/risc32/register/" }, use { "Prog. Counter" },
       parameter { levels { for_simulation { RT }, for_synthesis { Gate } }, bit_width { 32 } } },
-    IMEM { class { imem32 }, classpath { "$VORNROOT/risc32" }, use { "Inst. Memory" },
+    IMEM { class { imem32 }, classpath { "/risc32/memory/" }, use { "Inst. Memory" },
       parameter { levels { for_simulation { RT }, for_synthesis { Gate } }, bit_width { 32 } } },
-    IR { class { ir32 }, classpath { "$VORNROOT/risc32" }, use { "Inst. Register" },
+    IR { class { ir32 }, classpath { "/risc32/register/" }, use { "Inst. Register" },
       parameter { levels { for_simulation { RT }, for_synthesis { Gate } }, bit_width { 32 } } },
-    GPR { class { rf32 }, classpath { "$VORNROOT/risc32" }, use { "Register File" },
+    GPR { class { rf32 }, classpath { "/risc32/regfile/" }, use { "Register File" },
       parameter { levels { for_simulation { RT }, for_synthesis { Gate } }, bit_width { 32 }, num_regs { 32 } } },
-    ALU { class { alu32 }, classpath { "$VORNROOT/risc32" }, use { "(unspecified)" },
+    ALU { class { alu32 }, classpath { "/risc32/alu/" }, use { "(unspecified)" },
       parameter { levels { for_simulation { RT }, for_synthesis { Gate } }, bit_width { 32 } } },
-    BADD { class { alu32 }, classpath { "$VORNROOT/risc32" }, use { "(unspecified)" },
+    BADD { class { alu32 }, classpath { "/risc32/alu/" }, use { "(unspecified)" },
       parameter { levels { for_simulation { RT }, for_synthesis { Gate } }, bit_width { 32 } } },
-    BCMP { class { alu32 }, classpath { "$VORNROOT/risc32" }, use { "(unspecified)" },
+    BCMP { class { alu32 }, classpath { "/risc32/alu/" }, use { "(unspecified)" },
       parameter { levels { for_simulation { RT }, for_synthesis { Gate } }, bit_width { 32 } } },
-    DMEM { class { dmem32 }, classpath { "$VORNROOT/risc32" }, use { "Data Memory" },
+    DMEM { class { dmem32 }, classpath { "/risc32/memory/" }, use { "Data Memory" },
       parameter { levels { for_simulation { RT }, for_synthesis { Gate } }, bit_width { 32 } } },
-    MSR { class { msr32 }, classpath { "$VORNROOT/risc32" }, use { "Mask Register" },
+    MSR { class { msr32 }, classpath { "/risc32/register/" }, use { "Mask Register" },
       parameter { levels { for_simulation { RT }, for_synthesis { Gate } }, bit_width { 32 } } },
-    EPC { class { ir32 }, classpath { "$VORNROOT/risc32" }, use { "Plain Register" },
+    EPC { class { ir32 }, classpath { "/risc32/register/" }, use { "Plain Register" },
       parameter { levels { for_simulation { RT }, for_synthesis { Gate } }, bit_width { 32 } } }
   },
   MOT {

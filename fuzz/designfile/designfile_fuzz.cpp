@@ -10,11 +10,23 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string text(reinterpret_cast<const char *>(data), size);
+    // The first byte picks the converter's or the estimator's reading.
+    if (size == 0)
+        return 0;
+    const bool estimator = data[0] & 1;
+    const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
     std::ostringstream out, err;
     try {
-        const dt::DesignTree tree = dt::rw_parse_design_text(text, out, err);
-        dt::rw_convert_design(tree.root(), err);
+        if (estimator) {
+            const dt::DesignTree tree =
+                dt::rw_parse_design_text(text, out, err, dt::Dialect::Estimator);
+            dt::rw_read_resources(tree.root(), out, dt::Dialect::Estimator);
+            dt::rw_read_instruction_type(tree.root(), out, dt::Dialect::Estimator);
+            dt::rw_read_instructions(tree.root(), out, dt::Dialect::Estimator);
+        } else {
+            const dt::DesignTree tree = dt::rw_parse_design_text(text, out, err);
+            dt::rw_convert_design(tree.root(), err);
+        }
     } catch (const dt::DesignError &) {
     }
     return 0;
