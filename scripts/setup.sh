@@ -12,6 +12,8 @@ packages=(
   # fuzzing: clang and its libFuzzer runtime
   clang
   libclang-rt-14-dev
+  # wall time and peak memory in the benchmark scripts
+  time
 )
 
 missing=()

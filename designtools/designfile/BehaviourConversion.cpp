@@ -1,0 +1,167 @@
+// The MOT section (each instruction's behaviour, clock step by clock step) and the
+// Exception section (causes, masks and handlers of the processor's interrupts).
+#include "designtools/DesignError.h"
+#include "designtools/designfile/DesignConversion.h"
+#include "designtools/designfile/DesignText.h"
+
+namespace dt {
+namespace {
+
+// clk(N) with an optional sign before the decimal number N.
+bool parseClockName(const std::string &name, int &clock) {
+    if (name.size() < 6 || name.compare(0, 4, "clk(") != 0 || name.back() != ')')
+        return false;
+    const std::string number = name.substr(4, name.size() - 5);
+    std::size_t digits = number[0] == '+' || number[0] == '-' ? 1 : 0;
+    if (digits == number.size())
+        return false;
+    for (std::size_t i = digits; i < number.size(); ++i)
+        if (number[i] < '0' || number[i] > '9')
+            return false;
+    clock = rw_strtoi(number);
+    return true;
+}
+
+// Every backslash that stands directly before a double quote goes, also in runs.
+std::string dropEscapesBeforeQuotes(const std::string &text) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        if (c == '"')
+            while (!result.empty() && result.back() == '\\')
+                result.pop_back();
+        result += c;
+    }
+    return result;
+}
+
+[[noreturn]] void missingKeyword(const char *keyword) {
+    throw DesignError(format("Keyword %s is missing!\n", keyword));
+}
+
+const rw_cell *requireKeyword(const rw_cell *from, const char *keyword) {
+    const rw_cell *item = rw_find(from, keyword);
+    if (!item)
+        missingKeyword(keyword);
+    return item;
+}
+
+std::optional<rw_exception_mask> convertMask(const rw_cell *exception, std::ostream &err) {
+    const rw_cell *mask = rw_find(exception, "Mask");
+    if (!mask) {
+        rw_missing_keyword(kSecException, false, "Mask", err);
+        return std::nullopt;
+    }
+    const rw_cell *maskable = requireKeyword(mask, "Maskable");
+    if (rw_answer(conv::value(maskable, "Maskable"), err) == 0)
+        return std::nullopt;
+    rw_exception_mask result;
+    result.register_name = conv::value(requireKeyword(mask, "Register_Name"), "Register_Name");
+    result.position = rw_digits(conv::value(requireKeyword(mask, "Position"), "Position"));
+    result.register_value = conv::value(requireKeyword(mask, "Register_Value"), "Register_Value");
+    return result;
+}
+
+std::optional<rw_exception_condition> convertCondition(const rw_cell *exception,
+                                                       std::ostream &err) {
+    const rw_cell *condition = rw_find(exception, "Condition");
+    if (!condition) {
+        rw_missing_keyword(kSecException, false, "Condition", err);
+        return std::nullopt;
+    }
+    const rw_cell *internal = requireKeyword(condition, "Internal_Condition");
+    rw_exception_condition result;
+    const Text kind = conv::value(internal, "Internal_Condition");
+    if (!kind)
+        result.kind = kCondPort;
+    else if (*kind == "decode_error")
+        result.kind = kCondDecodeError;
+    else if (*kind == "instr_specific")
+        result.kind = kCondInstrSpecific;
+    if (result.kind == kCondPort) {
+        if (!condition->child || !condition->child->next)
+            throw DesignError(
+                format("Condition of exception %s is invalid.\n", exception->name.c_str()));
+        result.port = rw_unquote(condition->child->next->name);
+        result.active_value =
+            conv::value(requireKeyword(condition, "Active_Value"), "Active_Value");
+    }
+    return result;
+}
+
+rw_exception convertException(const rw_cell *item, std::ostream &err) {
+    rw_exception exception;
+    exception.name = rw_unquote(item->name);
+    if (exception.name) {
+        if (const rw_cell *type = rw_find(item, "Type")) {
+            const Text name = conv::value(type, "Type");
+            if (name == "Reset")
+                exception.type = kReset;
+            else if (name == "NMI")
+                exception.type = kNMI;
+            else if (name == "External")
+                exception.type = kExternal;
+            else if (name == "Internal")
+                exception.type = kInternal;
+            else
+                err << "Interrupt Type doesn't exist.\n";
+        }
+        if (exception.type != kReset && exception.type != kNMI)
+            exception.mask = convertMask(item, err);
+        exception.condition = convertCondition(item, err);
+    }
+    if (const rw_cell *cycles = rw_find(item, "Cycles"))
+        exception.cycle = rw_digits(conv::value(cycles, "Cycles"));
+    else
+        err << "Interrupt Cycle doesn't exist \n";
+    if (const rw_cell *handler = rw_find(item, "MOD")) {
+        exception.handler = convertClockSteps(handler->child ? handler->child->next : nullptr);
+        if (const rw_cell *variable = rw_find(handler, "variable"))
+            exception.variable = conv::value(variable, "variable");
+        else
+            err << "Keyword variable is missing!\n";
+    } else {
+        err << "Interrupt MOD doesn't exist \n";
+    }
+    return exception;
+}
+
+} // namespace
+
+std::vector<rw_clock_step> convertClockSteps(const rw_cell *first) {
+    std::vector<rw_clock_step> steps;
+    for (const rw_cell *item = first; item; item = item->next) {
+        if (!item->child)
+            throw DesignError("Structure Error: Item of MOD instruction name is missing!\n ");
+        rw_clock_step step;
+        if (!parseClockName(item->name, step.clock))
+            throw DesignError("Keyword Error: keyword \"clk(N)\" is expected.\n ");
+        const Text description = rw_unquote(item->child->name);
+        if (description)
+            step.description = dropEscapesBeforeQuotes(*description);
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+std::vector<rw_mot> convertMot(const rw_cell *mnemonic) {
+    std::vector<rw_mot> entries;
+    for (const rw_cell *item = mnemonic->child; item; item = item->next) {
+        rw_mot entry;
+        entry.name = rw_unquote(item->name);
+        const rw_cell &text = conv::firstChild(item, "MOT");
+        entry.text = conv::value(&text, "MOT");
+        entry.steps = convertClockSteps(text.next);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<rw_exception> convertExceptions(const rw_cell *section, std::ostream &err) {
+    std::vector<rw_exception> exceptions;
+    for (const rw_cell *item = section->child; item; item = item->next)
+        exceptions.push_back(convertException(item, err));
+    return exceptions;
+}
+
+} // namespace dt

@@ -1,0 +1,143 @@
+%{
+// The grammar of design files: one item, with an optional [type, active, title] option and
+// an optional brace list of further items.
+#include "designtools/designfile/DesignParseState.h"
+#include "designtools/designfile/DesignText.h"
+%}
+
+%code requires {
+#include "designtools/designfile/DesignParseState.h"
+}
+
+%code {
+#include <ostream>
+
+int rwdesignlex(RWDESIGNSTYPE *value, void *scanner);
+
+namespace {
+
+int rwdesignlex(RWDESIGNSTYPE *value, dt::DesignParseState &state) {
+    return ::rwdesignlex(value, state.scanner);
+}
+
+void rwdesignerror(dt::DesignParseState &state, const char *message) {
+    if (state.error.empty())
+        state.error = message;
+}
+
+std::string takeText(char *text) {
+    std::string copy(text);
+    delete[] text;
+    return copy;
+}
+
+} // namespace
+
+// Deep nesting beyond this many parser stack entries is refused as "memory exhausted".
+#define YYMAXDEPTH 10000
+}
+
+%define api.pure full
+%define api.prefix {rwdesign}
+%define api.token.prefix {TOK_}
+%define parse.error simple
+%parse-param {dt::DesignParseState &state}
+%lex-param {dt::DesignParseState &state}
+
+%union {
+    char *text;
+    int number;
+    dt::rw_cell *cell;
+    struct { int uitype; int uiactive; char *uititle; } opt;
+}
+
+%token <text> STR QUOAT_STR
+%token LB RB LP RP COMMA NL
+%type <cell> expression decl_body expr_list
+%type <opt> opt_body
+%type <number> uitype uiactive
+%type <text> uititle ident
+
+%destructor { delete[] $$; } <text>
+%destructor { dt::rw_free_tree($$); } <cell>
+%destructor { delete[] $$.uititle; } <opt>
+
+%start data
+
+%%
+
+data
+    : expression { state.root = $1; }
+    ;
+
+expression
+    : %empty {
+          if (!state.emptyItemsAllowed) {
+              state.error = "syntax error";
+              YYABORT;
+          }
+          $$ = nullptr;
+      }
+    | ident opt_body decl_body {
+          $$ = dt::rw_mkcell();
+          $$->name = takeText($1);
+          $$->uitype = $2.uitype;
+          $$->uiactive = $2.uiactive;
+          if ($2.uititle)
+              $$->uititle = takeText($2.uititle);
+          $$->child = dt::rw_reverse($3);
+      }
+    ;
+
+decl_body
+    : %empty { $$ = nullptr; }
+    | LP expr_list RP { $$ = $2; }
+    ;
+
+expr_list
+    : expr_list COMMA expression {
+          if (!$3) {
+              dt::rw_free_tree($1);
+              state.error = "parse error";
+              YYABORT;
+          }
+          $3->next = $1;
+          $$ = $3;
+      }
+    | expression { $$ = $1; }
+    ;
+
+opt_body
+    : %empty { $$.uitype = 0; $$.uiactive = 0; $$.uititle = nullptr; }
+    | LB uitype COMMA uiactive COMMA uititle RB {
+          $$.uitype = $2;
+          $$.uiactive = $4;
+          $$.uititle = $6;
+      }
+    ;
+
+uitype
+    : STR { $$ = dt::rw_strtoi($1); delete[] $1; }
+    ;
+
+uiactive
+    : STR {
+          $$ = dt::rw_strtoi($1);
+          if ($$ != 0 && $$ != 1) {
+              state.err << "Reader: uiactive error " << $1 << "\n";
+              $$ = 0;
+          }
+          delete[] $1;
+      }
+    ;
+
+uititle
+    : STR { $$ = $1; }
+    ;
+
+ident
+    : STR { $$ = $1; }
+    | QUOAT_STR { $$ = $1; }
+    ;
+
+%%

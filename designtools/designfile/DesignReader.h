@@ -1,0 +1,25 @@
+// Reading a design file into its tree of cells.
+#ifndef ORVANE_DESIGNTOOLS_DESIGNREADER_H
+#define ORVANE_DESIGNTOOLS_DESIGNREADER_H
+
+#include "designtools/designfile/DesignCell.h"
+#include "designtools/designfile/DesignConversion.h"
+
+#include <ostream>
+#include <string>
+
+namespace dt {
+
+// Parses a design text (the leading "//" lines are skipped). A stray double quote is echoed
+// to `out`, warnings go to `err`. Throws DesignError with the reader's message on a syntax
+// error. The tree is empty for a text without items.
+// The estimator's dialect has no empty items and calls a too deep nesting a stack overflow.
+DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std::ostream &err,
+                                Dialect dialect = Dialect::Converter);
+
+// Reads the file at `path` ("can't open: PATH" when it cannot be read) and parses it.
+DesignTree rw_read_design_file(const std::string &path, std::ostream &out, std::ostream &err);
+
+} // namespace dt
+
+#endif

@@ -1,0 +1,340 @@
+#include "designtools/estimator/Estimator.h"
+
+#include "common/notice.h"
+#include "designtools/DesignError.h"
+#include "designtools/designfile/DesignConversion.h"
+#include "designtools/designfile/DesignReader.h"
+#include "designtools/designfile/DesignText.h"
+#include "designtools/estimator/FormulaEvaluator.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+namespace dt {
+
+std::string copy_component_text(const std::string &text) {
+    std::string copy;
+    copy.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        copy += text[i];
+        if (text[i] == '{' && i + 1 < text.size() && text[i + 1] == '}')
+            copy += "\"\"";
+    }
+    return copy;
+}
+
+int rw_read_priority(const rw_cell *root) {
+    const rw_cell *item = rw_find(root, "Priority");
+    if (!item)
+        return 1;
+    const Text value = conv::value(item, "Priority");
+    if (value == "Area")
+        return 0;
+    if (value == "Performance")
+        return 1;
+    if (value == "Power")
+        return 2;
+    throw DesignError(format("%s is inappropriate priority\n", value.value_or("").c_str()));
+}
+
+namespace {
+
+// A model path stays below the database root: no variable reference and no ".." component
+// may come in from the design.
+bool safeModelPathPart(const std::string &part) {
+    if (part.find('$') != std::string::npos)
+        return false;
+    for (char c : part)
+        if (static_cast<unsigned char>(c) < 0x20)
+            return false;
+    std::size_t start = 0;
+    while (start <= part.size()) {
+        const std::size_t slash = part.find('/', start);
+        const std::size_t end = slash == std::string::npos ? part.size() : slash;
+        if (part.compare(start, end - start, "..") == 0 && end - start == 2)
+            return false;
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+const char *const kQueryErrors[] = {"", "VORN SHAPE ERROR(%d)\n", "VORN DELAY ERROR(%d)\n",
+                                    "VORN POWER ERROR(%d)\n"};
+
+void reportFailure(EstimatorStreams &streams, const rw_resource &resource, const std::string &line,
+                   int &failures) {
+    streams.queryLog << line;
+    streams.out << "estimator: " << resource.name.value_or("") << ": " << line;
+    ++failures;
+}
+
+std::string readWholeFile(const std::string &path, bool &ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    if (!ok)
+        return "";
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ok = !in.bad();
+    return text;
+}
+
+void printRow(const est_triple &triple, const char *const labels[3], const char *unit,
+              std::ostream &out) {
+    const double values[3] = {triple.max, triple.typ, triple.min};
+    for (int i = 0; i < 3; ++i) {
+        if (values[i] == -1)
+            out << format("%s\tnone     \t%s\n", labels[i], unit);
+        else
+            out << format("%s\t%.2f\t%s\n", labels[i], values[i], unit);
+    }
+}
+
+struct Arguments {
+    const char *component = nullptr;
+    const char *result = nullptr;
+    bool valid = false;
+};
+
+Arguments parseArguments(int argc, const char *const *argv) {
+    Arguments args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "-c" || word == "-o") {
+            if (i + 1 >= argc)
+                return args;
+            (word == "-c" ? args.component : args.result) = argv[++i];
+        }
+    }
+    args.valid = args.component != nullptr;
+    return args;
+}
+
+} // namespace
+
+est_triple estimate_resource(int kind, const rw_resource &resource, int priority,
+                             ModelQueries &models, EstimatorStreams &streams, int &failures) {
+    est_triple triple;
+    const std::string classpath = resource.classpath.value_or("");
+    const std::string model = resource.model.value_or("");
+    int level = 0;
+    switch (resource.syn_level) {
+    case kBehavior:
+        level = 1;
+        break;
+    case kRT:
+        level = 2;
+        break;
+    case kGate:
+        level = 8;
+        break;
+    default:
+        throw DesignError(
+            format("Cannot get syn_level to %s\n", resource.name.value_or("").c_str()));
+    }
+    if (!safeModelPathPart(classpath) || !safeModelPathPart(model)) {
+        reportFailure(streams, resource, "model path leaves the database root\n", failures);
+        streams.queryLog << format("(%f,%f,%f)\n", triple.min, triple.typ, triple.max);
+        return triple;
+    }
+    const std::string path = "$VORNROOT" + classpath + model;
+    static const char *const kPriorities[] = {"area", "delay", "power"};
+    std::string params = std::string("priority=") + kPriorities[priority] + " ";
+    for (std::size_t i = 0; i < resource.parameters.size(); ++i) {
+        if (i)
+            params += " ";
+        params += resource.parameters[i].name.value_or("") + "=" +
+                  resource.parameters[i].value.value_or("");
+    }
+    double values[3] = {0, 0, 0};
+    const auto queryKind = static_cast<ModelQueries::Kind>(kind);
+    if (const int rc = models.estimate(queryKind, values, path, level, params)) {
+        reportFailure(streams, resource, format(kQueryErrors[kind], rc), failures);
+    } else {
+        double factor = 1;
+        const int trc = kind == ModelQueries::kShape ? models.gateFactor(factor, path, level) : 0;
+        if (trc)
+            reportFailure(streams, resource, format("VORN TRANS_VAL ERROR(%d)\n", trc), failures);
+        else
+            triple = {factor * values[2], factor * values[1], factor * values[0]};
+    }
+    streams.queryLog << format("(%f,%f,%f)\n", triple.min, triple.typ, triple.max);
+    return triple;
+}
+
+estimate_table estimate_resources(const std::vector<rw_resource> &resources, int priority,
+                                  ModelQueries &models, EstimatorStreams &streams, int &failures) {
+    estimate_table table;
+    for (const rw_resource &resource : resources) {
+        streams.queryLog << resource.name.value_or("") << ":\n";
+        table.area.push_back(estimate_resource(1, resource, priority, models, streams, failures));
+        table.delay.push_back(estimate_resource(2, resource, priority, models, streams, failures));
+        table.power.push_back(estimate_resource(3, resource, priority, models, streams, failures));
+        streams.queryLog << "----------------------------------\n";
+    }
+    return table;
+}
+
+arch_variables read_arch_variables(const rw_cell *root, std::ostream &out) {
+    auto require = [root](const char *keyword, const char *message) {
+        const rw_cell *item = rw_find(root, keyword);
+        if (!item)
+            throw DesignError(message);
+        return item;
+    };
+    arch_variables v;
+    require("Pipeline_architecture", "ARCH_PARAMETER error7\n");
+    const rw_cell *stages = require("Number_of_stages", "ARCH_PARAMETER error1\n");
+    v.stages = rw_digits(conv::rawValue(stages, "Number_of_stages"));
+    const struct {
+        const char *keyword;
+        const char *message;
+        int arch_variables::*field;
+    } flags[] = {
+        {"Multi_cycle_interlock", "ARCH_PARAMETER error4\n",
+         &arch_variables::flag_multi_cycle_inter},
+        {"Data_hazard_interlock", "ARCH_PARAMETER error5\n",
+         &arch_variables::flag_data_hazard_inter},
+        {"Delayed_branch", "ARCH_PARAMETER error6\n", &arch_variables::flag_delayed_branch},
+    };
+    for (const auto &flag : flags) {
+        const rw_cell *item = require(flag.keyword, flag.message);
+        v.*flag.field = rw_answer(conv::value(item, flag.keyword), out, Dialect::Estimator);
+    }
+    if (const auto instructions = rw_read_instructions(root, out, Dialect::Estimator))
+        v.num_of_inst = static_cast<int>(instructions->list.size());
+    if (const auto type = rw_read_instruction_type(root, out, Dialect::Estimator)) {
+        v.width_of_inst = type->width.msb - type->width.lsb + 1;
+        v.num_of_inst_t = static_cast<int>(type->types.size());
+    }
+    if (const auto resources = rw_read_resources(root, out, Dialect::Estimator))
+        v.num_of_res = static_cast<int>(resources->size());
+    if (const auto resources = rw_read_resources(root, out, Dialect::Estimator)) {
+        for (const rw_resource &resource : *resources) {
+            for (const rw_parameter &parameter : resource.parameters) {
+                if (parameter.name != "bit_width")
+                    continue;
+                const int width = rw_strtoi(parameter.value.value_or(""));
+                if (width > v.width_of_data)
+                    v.width_of_data = width;
+            }
+        }
+    }
+    return v;
+}
+
+void print_arch_variables(const arch_variables &v, std::ostream &out) {
+    out << "stages = " << v.stages << "\n"
+        << "width_of_inst = " << v.width_of_inst << "\n"
+        << "width_of_data = " << v.width_of_data << "\n"
+        << "num_of_inst = " << v.num_of_inst << "\n"
+        << "num_of_inst_t = " << v.num_of_inst_t << "\n"
+        << "num_of_res = " << v.num_of_res << "\n"
+        << "flag_multi_cycle_inter = " << v.flag_multi_cycle_inter << "\n"
+        << "flag_data_hazard_inter = " << v.flag_data_hazard_inter << "\n"
+        << "flag_delayed_branch = " << v.flag_delayed_branch << "\n";
+}
+
+void print_estimate(const est_triple &area, const est_triple &delay, const est_triple &spower,
+                    const est_triple &dpower, const est_triple &cycles, bool success,
+                    std::ostream &out) {
+    static const char *const kArea[] = {"AreaMax  ", "AreaTyp  ", "AreaMin  "};
+    static const char *const kDelay[] = {"DelayMax ", "DelayTyp ", "DelayMin "};
+    static const char *const kStatic[] = {"PowerSMax", "PowerSTyp", "PowerSMin"};
+    static const char *const kDynamic[] = {"PowerDMax", "PowerDTyp", "PowerDMin"};
+    static const char *const kCycles[] = {"ExecMax  ", "ExecTyp  ", "ExecMin  "};
+    printRow(area, kArea, "[gates]", out);
+    printRow(delay, kDelay, "[ns]", out);
+    printRow(spower, kStatic, "[uW/MHz]", out);
+    printRow(dpower, kDynamic, "[uW/MHz]", out);
+    printRow(cycles, kCycles, "[clocks]", out);
+    out << (success ? "Comment  \tSuccess\n"
+                    : "Comment  \tFailed: a model database query failed\n");
+}
+
+namespace {
+
+int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &models,
+             const std::string &formulaPath) {
+    bool ok = false;
+    const std::string component = readWholeFile(args.component, ok);
+    if (!ok)
+        throw DesignError(format("Cant't open %s\n", args.component));
+    const DesignTree tree = rw_parse_design_text(copy_component_text(component), streams.out,
+                                                 streams.err, Dialect::Estimator);
+    int failures = 0;
+    estimate_table table;
+    {
+        const auto resources = rw_read_resources(tree.root(), streams.out, Dialect::Estimator);
+        const int priority = rw_read_priority(tree.root());
+        if (resources)
+            table = estimate_resources(*resources, priority, models, streams, failures);
+    }
+    const arch_variables variables = read_arch_variables(tree.root(), streams.out);
+    if (!args.result)
+        print_arch_variables(variables, streams.out);
+
+    FormulaEvaluator evaluator(
+        table, variables,
+        [&formulaPath] {
+            bool read = false;
+            std::string text = readWholeFile(formulaPath, read);
+            if (!read)
+                throw DesignError("ERROR : Cannot open formula.dat\n");
+            return text;
+        },
+        streams.formulaLog);
+    double values[9];
+    static const char *const kKeys[] = {"area.max",   "area.typ",   "area.min",
+                                        "delay.max",  "delay.typ",  "delay.min",
+                                        "spower.max", "spower.typ", "spower.min"};
+    for (int i = 0; i < 9; ++i)
+        values[i] = evaluator.evaluate_formula(kKeys[i], 0);
+    const est_triple area{values[2], values[1], values[0]};
+    est_triple delay{0, 0, 0};
+    est_triple_max(delay, {values[5], values[4], values[3]});
+    const est_triple spower{values[8], values[7], values[6]};
+    const est_triple none{-1, -1, -1};
+
+    const bool success = failures == 0;
+    if (args.result) {
+        std::ofstream result(args.result, std::ios::trunc);
+        if (!result)
+            throw DesignError(format("ERROR : Cannot open %s\n", args.result));
+        print_estimate(area, delay, spower, none, none, success, result);
+        result.close();
+        if (!result)
+            throw DesignError(format("ERROR : Cannot write %s\n", args.result));
+    } else {
+        print_estimate(area, delay, spower, none, none, success, streams.out);
+    }
+    return success ? 0 : 1;
+}
+
+} // namespace
+
+int run_estimator(int argc, const char *const *argv, EstimatorStreams &streams,
+                  ModelQueries &models, const std::string &formulaPath) {
+    streams.out << "// " << orvane::noticeText() << " \n";
+    const Arguments args = parseArguments(argc, argv);
+    if (!args.valid) {
+        streams.err << format("Usage : %s -c component_file {-o result_file}\n",
+                              argc > 0 ? argv[0] : "estimator");
+        return 1;
+    }
+    try {
+        return estimate(args, streams, models, formulaPath);
+    } catch (const DesignError &error) {
+        streams.out << error.what();
+        return error.status();
+    } catch (const std::bad_alloc &) {
+        streams.out << "memory allocation error.\n";
+        return 1;
+    }
+}
+
+} // namespace dt

@@ -1,0 +1,378 @@
+#include "designtools/tessar/DescriptionWriter.h"
+
+#include "designtools/DesignError.h"
+#include "designtools/designfile/DesignText.h"
+#include "designtools/tessar/NameCheck.h"
+
+#include <unordered_set>
+
+namespace dt {
+namespace {
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+const char *textOr(const Text &text, const char *fallback = "") {
+    return text ? text->c_str() : fallback;
+}
+
+struct StageWord {
+    const char *word;
+    const char *attribute;
+};
+constexpr StageWord kStageWords[] = {
+    {"fetch", "fetch_stage"},
+    {"decode", "decode_stage"},
+    {"register_read", "register_read_stage"},
+    {"exec", "exec_stage"},
+    {"memory_read", "memory_read_stage"},
+    {"memory_write", "memory_write_stage"},
+    {"register_write", "register_write_stage"},
+};
+
+std::string stageAttributes(const std::string &text, int position, int &decodeStage) {
+    const std::size_t comma = text.rfind(',');
+    const std::string attributes = comma == std::string::npos ? "" : text.substr(comma + 1);
+    std::string list;
+    std::size_t search = 0;
+    for (const StageWord &entry : kStageWords) {
+        if (attributes.find(entry.word, search) == std::string::npos)
+            continue;
+        list += entry.attribute;
+        if (std::string(entry.word) == "decode")
+            decodeStage = position;
+        const std::size_t amp = attributes.find('&', search);
+        if (amp != std::string::npos) {
+            list += ",";
+            if (std::string(entry.word) != "register_write")
+                search = amp + 1;
+        }
+    }
+    return list;
+}
+
+struct ResourceKind {
+    const char *usage;
+    const char *kind;
+};
+constexpr ResourceKind kResourceKinds[] = {
+    {"Inst. Register", "instr_register"}, {"Register File", "register_file"},
+    {"Plain Register", "plain_register"}, {"Prog. Counter", "program_counter"},
+    {"Inst. Memory", "instr_memory"},     {"Data Memory", "data_memory"},
+    {"Mask Register", "mask_register"},   {"Status Register", "status_register"},
+};
+
+const char *resourceKind(const std::string &usage) {
+    for (const ResourceKind &entry : kResourceKinds)
+        if (usage == entry.usage)
+            return entry.kind;
+    return nullptr;
+}
+
+struct LevelText {
+    const char *simulation;
+    const char *synthesis;
+    int databaseLevel;
+};
+
+LevelText levelText(int code, const rw_resource &resource) {
+    switch (code) {
+    case kBehavior:
+        return {"Behavior", "Behavior", 1};
+    case kRT:
+        return {"RT", "RT", 2};
+    case kGate:
+        return {"Synthesis", "Synthesis", 8};
+    default:
+        break;
+    }
+    throw DesignError(format("error: Resource '%s' asks for the Netlist level, which the "
+                             "generator cannot read.\n",
+                             textOr(resource.name)));
+}
+
+std::string parameterLine(const rw_resource &resource, const std::string &modelPath,
+                          int databaseLevel, ModelLookup &models) {
+    std::string line;
+    bool any = false;
+    for (std::size_t i = 0; i < resource.parameters.size(); ++i) {
+        const rw_parameter &parameter = resource.parameters[i];
+        if (!models.acceptsParameter(modelPath, databaseLevel, textOr(parameter.name),
+                                     textOr(parameter.value)))
+            continue;
+        any = true;
+        line += textOr(parameter.name);
+        line += "=";
+        line += textOr(parameter.value);
+        if (i + 1 < resource.parameters.size())
+            line += " ";
+    }
+    if (!any)
+        throw DesignError(format("error: Resource '%s' has no parameter that model '%s' "
+                                 "accepts.\n",
+                                 textOr(resource.name), textOr(resource.model)));
+    return line;
+}
+
+void writeLevelBlock(std::ostream &out, const char *block, const char *levelName,
+                     const std::string &parameters) {
+    out << "    " << block << "\n    {\n";
+    out << "      design_level \"" << levelName << "\";\n";
+    out << "      parameter \"" << parameters << "\";\n";
+    out << "    };\n";
+}
+
+std::string memoryName(const std::vector<rw_resource> &resources, const char *usage,
+                       const char *twice, const char *none) {
+    const rw_resource *found = nullptr;
+    for (const rw_resource &resource : resources) {
+        if (resource.use != usage)
+            continue;
+        if (found)
+            throw DesignError(twice);
+        found = &resource;
+    }
+    if (!found)
+        throw DesignError(none);
+    return textOr(found->name);
+}
+
+struct PortConnection {
+    const char *attribute;
+    bool dataMemory;
+    const char *suffix;
+};
+constexpr const char *kMemoryPorts[][2] = {
+    {"address_bus", ".addr2mem"},    {"data_in_bus", ".data2cpu"},
+    {"data_out_bus", ".data2mem"},   {"request_bus", ".req2mem"},
+    {"acknowledge_bus", ".ack2cpu"}, {"write_mode_bus", ".mode2mem"},
+    {"cancel_bus", ".cancel2mem"},   {"address_error_bus", ".aderr2cpu"},
+    {"rw_bus", ".rw2mem"},           {"ext_mode_bus", ".ext2mem"},
+};
+
+std::string connection(const rw_entity_port &port, const std::string &im, const std::string &dm,
+                       const std::unordered_set<std::string> &resourceNames) {
+    const std::string &attribute = *port.attribute;
+    const std::string name = textOr(port.name);
+    for (const auto &entry : kMemoryPorts) {
+        if (attribute == std::string("instruction_memory_") + entry[0])
+            return im + entry[1];
+        if (attribute == std::string("data_memory_") + entry[0])
+            return dm + entry[1];
+    }
+    if (attribute == "interrupt")
+        return "internal_controller";
+    if (attribute == "unspecified") {
+        if (!resourceNames.count(name))
+            throw DesignError(
+                format("Port name \"%s\" was not declared as VORN instance.\n", name.c_str()));
+        return name + ".ext_port";
+    }
+    if (attribute.find('.') != std::string::npos)
+        return attribute;
+    throw DesignError(format("Unexpected attribute in port \"%s\".\n", name.c_str()));
+}
+
+} // namespace
+
+void check_initial_letter(const std::string &name, const char *what) {
+    if (name.empty() || !isAsciiLetter(name[0]))
+        throw DesignError(
+            format("%s : First character of %s name must be alphabet.\n", name.c_str(), what));
+}
+
+void check_field_initial_letter(const char *kindWord, const std::string &name,
+                                const std::string &format) {
+    if (name.empty() || !isAsciiLetter(name[0]))
+        throw DesignError(dt::format(
+            "%s %s in instruction type %s : First character of %s name must be alphabet.\n",
+            kindWord, name.c_str(), format.c_str(), kindWord));
+}
+
+std::string find_free_field_name(const rw_instr_type &format, const char *pattern, int &counter) {
+    std::unordered_set<std::string> taken;
+    for (const auto *list : {&format.opcode, &format.operand, &format.reserved, &format.dont_care})
+        for (const rw_instruction_field &field : *list)
+            if (field.name)
+                taken.insert(*field.name);
+    for (;;) {
+        const std::string name = dt::format(pattern, counter++);
+        if (!taken.count(name))
+            return name;
+    }
+}
+
+void write_stage_section(std::ostream &out, DescriptionContext &ctx) {
+    out << "  num_stages " << ctx.design.stage_count << ";\n";
+    int position = 0;
+    for (const rw_pipeline_stage &stage : ctx.design.arch->stages) {
+        ++position;
+        const std::string text = textOr(stage.text);
+        const std::string name = stage_name(text);
+        const std::string attributes = stageAttributes(text, position, ctx.decodeStage);
+        if (attributes.empty() || name.empty())
+            throw DesignError(format("Unexpected stage attributes in stage %d\n", position));
+        out << "  stage " << name << " : " << attributes << ";\n";
+    }
+}
+
+void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
+    for (const rw_resource &resource : *ctx.design.resources) {
+        const std::string name = textOr(resource.name);
+        if (resource.name)
+            check_initial_letter(name, "resource");
+        const char *kind = resource.use ? resourceKind(*resource.use) : nullptr;
+        if (resource.use && !kind && *resource.use != "(unspecified)")
+            ctx.err << "Unexpected resource usage : " << *resource.use << "\n";
+        if (kind)
+            out << "  resource " << name << " : " << kind << "\n";
+        else
+            out << "  resource " << name << "\n";
+        out << "  {\n    model \"" << textOr(resource.model) << "\";\n";
+        const std::optional<std::string> path = ctx.models.search(textOr(resource.model));
+        if (!path)
+            throw DesignError(format("error: Model '%s' of resource '%s' is not in the model "
+                                     "database.\n",
+                                     textOr(resource.model), name.c_str()));
+        const LevelText sim = levelText(resource.sim_level, resource);
+        const LevelText syn = levelText(resource.syn_level, resource);
+        writeLevelBlock(out, "for_simulation", sim.simulation,
+                        parameterLine(resource, *path, sim.databaseLevel, ctx.models));
+        writeLevelBlock(out, "for_synthesis", syn.synthesis,
+                        parameterLine(resource, *path, syn.databaseLevel, ctx.models));
+        out << "  };\n";
+    }
+}
+
+namespace {
+
+class FieldLineWriter : public FieldVisitor {
+public:
+    FieldLineWriter(std::ostream &out, const rw_instr_type &format) : out_(out), format_(format) {}
+    void visit(int kind, const rw_instruction_field &field) override {
+        const std::string formatName = textOr(format_.name);
+        const std::string range =
+            "[" + std::to_string(field.msb) + ":" + std::to_string(field.lsb) + "] ";
+        switch (kind) {
+        case kFieldOpcode:
+            if (field.name) {
+                check_field_initial_letter("opecode", *field.name, formatName);
+                out_ << "    opecode " << range << *field.name << ";\n";
+            } else if (field.binary) {
+                out_ << "    opecode " << range << find_free_field_name(format_, "bin%03d", bin_)
+                     << "=\"" << *field.binary << "\";\n";
+            }
+            break;
+        case kFieldReserved:
+            out_ << "    reserved " << range << find_free_field_name(format_, "res%03d", res_)
+                 << "=\"" << textOr(field.binary) << "\";\n";
+            break;
+        case kFieldOperand:
+            if (field.name) {
+                check_field_initial_letter("operand", *field.name, formatName);
+                out_ << "    operand " << range << *field.name << ";\n";
+            }
+            break;
+        case kFieldDontCare:
+            if (field.name) {
+                check_field_initial_letter("dont_care", *field.name, formatName);
+                out_ << "    dont_care " << range << *field.name << ";\n";
+            }
+            break;
+        }
+    }
+
+private:
+    std::ostream &out_;
+    const rw_instr_type &format_;
+    int bin_ = 0;
+    int res_ = 0;
+};
+
+} // namespace
+
+void write_instruction_type_section(std::ostream &out, DescriptionContext &ctx) {
+    const rw_instruction_type &types = *ctx.design.instruction_type;
+    for (const rw_instr_type &format : types.types) {
+        if (format.name)
+            check_initial_letter(*format.name, "instruction type");
+        out << "  instr_type " << textOr(format.name) << "\n  {\n";
+        FieldLineWriter writer(out, format);
+        walk_format_fields(format, types.width.msb, writer);
+        out << "  };\n";
+    }
+}
+
+void write_port_section(std::ostream &out, DescriptionContext &ctx) {
+    const std::vector<rw_resource> &resources = *ctx.design.resources;
+    const std::string im =
+        memoryName(resources, "Inst. Memory", "Instruction memory must be one.\n",
+                   "Instruction memory is not defined.\n");
+    const std::string dm = memoryName(resources, "Data Memory", "Data memory must be one.\n",
+                                      "Data memory is not defined.\n");
+    const rw_entity &entity = *ctx.design.entity;
+    out << "  top_module " << textOr(rw_unquote(entity.name)) << ";\n";
+    const rw_entity_port *clock = nullptr;
+    const rw_entity_port *reset = nullptr;
+    for (const rw_entity_port &port : entity.ports) {
+        if (port.attribute == "clock") {
+            check_initial_letter(textOr(port.name), "clock port");
+            clock = &port;
+        } else if (port.attribute == "reset") {
+            check_initial_letter(textOr(port.name), "reset port");
+            reset = &port;
+        }
+    }
+    if (!clock)
+        throw DesignError("Clock port is not defined.\n");
+    out << "  clock_port " << textOr(clock->name) << ";\n";
+    if (!reset)
+        throw DesignError("Reset port is not defined.\n");
+    out << "  reset_port " << textOr(reset->name) << ";\n";
+
+    std::unordered_set<std::string> resourceNames;
+    for (const rw_resource &resource : resources)
+        if (resource.name)
+            resourceNames.insert(*resource.name);
+    for (const rw_entity_port &port : entity.ports) {
+        const std::string name = textOr(port.name);
+        if (port.name)
+            check_initial_letter(name, "I/0 port");
+        if (!port.attribute || *port.attribute == "clock" || *port.attribute == "reset")
+            continue;
+        if (port.msb != 0)
+            out << "  port [" << port.msb << ":" << port.lsb << "] " << name << " {\n";
+        else
+            out << "  port " << name << " {\n";
+        static const char *const kDirections[] = {nullptr, "in", "out", "inout"};
+        if (port.io < kDirIn || port.io > kDirInout)
+            throw DesignError(format("error: Port '%s' has a direction other than in, out and "
+                                     "inout.\n",
+                                     name.c_str()));
+        out << "    direction " << kDirections[port.io] << ";\n";
+        out << "    connect_to " << connection(port, im, dm, resourceNames) << ";\n";
+        out << "  };\n";
+    }
+}
+
+void write_description(std::ostream &out, const std::string &processorName,
+                       DescriptionContext &ctx) {
+    const rw_design &design = ctx.design;
+    if (!design.arch || !design.entity || !design.instruction_type || !design.resources)
+        throw DesignError("error: The design lacks a section that the description needs.\n");
+    out << "mod \"" << processorName << "\"\n{\n";
+    out << "/* Architecture Parameter */\n";
+    write_stage_section(out, ctx);
+    out << "\n/* Resource */\n";
+    write_resource_section(out, ctx);
+    out << "\n/* Instruction Type */\n";
+    write_instruction_type_section(out, ctx);
+    out << "\n/* I/O Port */\n";
+    write_port_section(out, ctx);
+    out << "\n/* Exception */\n";
+    write_exception_section(out, ctx);
+    out << "\n/* Instruction */\n";
+    write_instruction_section(out, ctx);
+    out << "}\n";
+}
+
+} // namespace dt

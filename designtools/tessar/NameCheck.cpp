@@ -1,0 +1,211 @@
+#include "designtools/tessar/NameCheck.h"
+
+#include "designtools/DesignError.h"
+#include "designtools/designfile/DesignText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_set>
+
+namespace dt {
+namespace {
+
+const std::unordered_set<std::string> &descriptionKeywords() {
+    static const std::unordered_set<std::string> words = {"active_value",
+                                                          "catch_interrupt",
+                                                          "cause_condition",
+                                                          "cause_condition_type",
+                                                          "clock_port",
+                                                          "connect_to",
+                                                          "data_memory",
+                                                          "decode_error",
+                                                          "decode_stage",
+                                                          "design_level",
+                                                          "direction",
+                                                          "dont_care",
+                                                          "ds_offset",
+                                                          "exec_stage",
+                                                          "external_interrupt",
+                                                          "fetch_stage",
+                                                          "flag_register",
+                                                          "for_simulation",
+                                                          "for_synthesis",
+                                                          "in",
+                                                          "inout",
+                                                          "instr_memory",
+                                                          "instr_register",
+                                                          "instr_specific",
+                                                          "instr_type",
+                                                          "instruction",
+                                                          "internal_controller",
+                                                          "internal_interrupt",
+                                                          "mask_bitpos",
+                                                          "mask_condition",
+                                                          "mask_register",
+                                                          "memory_read_stage",
+                                                          "memory_write_stage",
+                                                          "mod",
+                                                          "model",
+                                                          "nonmaskable_interrupt",
+                                                          "null",
+                                                          "num_stages",
+                                                          "opecode",
+                                                          "operand",
+                                                          "out",
+                                                          "parameter",
+                                                          "plain_register",
+                                                          "port",
+                                                          "program_counter",
+                                                          "register_file",
+                                                          "register_read_stage",
+                                                          "register_write_stage",
+                                                          "reserved",
+                                                          "reset_interrupt",
+                                                          "reset_port",
+                                                          "resource",
+                                                          "saved_pc",
+                                                          "stage",
+                                                          "status_register",
+                                                          "throw",
+                                                          "top_module",
+                                                          "wire"};
+    return words;
+}
+
+const std::unordered_set<std::string> &vhdlWords() {
+    static const std::unordered_set<std::string> words = {
+        "abs",          "access",     "after",      "alias",     "all",       "and",
+        "architecture", "array",      "assert",     "attribute", "begin",     "block",
+        "body",         "buffer",     "bus",        "case",      "component", "configuration",
+        "constant",     "disconnect", "downto",     "else",      "elsif",     "end",
+        "entity",       "exit",       "file",       "for",       "function",  "generate",
+        "generic",      "group",      "guarded",    "if",        "impure",    "in",
+        "inertial",     "inout",      "is",         "label",     "library",   "linkage",
+        "literal",      "loop",       "map",        "mod",       "nand",      "new",
+        "next",         "nor",        "not",        "null",      "of",        "on",
+        "open",         "or",         "others",     "out",       "package",   "port",
+        "postponed",    "procedure",  "process",    "pure",      "range",     "record",
+        "register",     "reject",     "rem",        "report",    "return",    "rol",
+        "ror",          "select",     "severity",   "shared",    "signal",    "sla",
+        "sll",          "sra",        "srl",        "subtype",   "then",      "to",
+        "transport",    "type",       "unaffected", "units",     "until",     "use",
+        "variable",     "wait",       "when",       "while",     "with",      "xnor",
+        "xor"};
+    return words;
+}
+
+class FieldNameCheck : public FieldVisitor {
+public:
+    explicit FieldNameCheck(const std::string &format) : format_(format) {}
+    void visit(int kind, const rw_instruction_field &field) override {
+        if (!field.name || !is_description_keyword(*field.name))
+            return;
+        const char *pattern = nullptr;
+        if (kind == kFieldOpcode)
+            pattern = "error: Opecode name '%s' in instruction type '%s' is a reserved word.\n";
+        else if (kind == kFieldOperand)
+            pattern = "error: Operand name '%s' in instruction type '%s' is a reserved word.\n";
+        else if (kind == kFieldDontCare)
+            pattern = "error: Field name '%s' in instruction type '%s' is a reserved word.\n";
+        if (pattern)
+            throw DesignError(format(pattern, field.name->c_str(), format_.c_str()));
+    }
+
+private:
+    const std::string &format_;
+};
+
+void refuse(const char *pattern, const std::string &name) {
+    throw DesignError(format(pattern, name.c_str()));
+}
+
+} // namespace
+
+bool is_description_keyword(const std::string &name) {
+    return descriptionKeywords().count(name) != 0;
+}
+
+bool is_vhdl_reserved_word(const std::string &name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return vhdlWords().count(lower) != 0;
+}
+
+std::string stage_name(const std::string &text) {
+    const std::size_t begin = text.find_first_not_of(',');
+    if (begin == std::string::npos)
+        return "";
+    const std::size_t end = text.find(',', begin);
+    return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+void walk_format_fields(const rw_instr_type &format, int topBit, FieldVisitor &visitor) {
+    const std::vector<rw_instruction_field> *lists[] = {&format.opcode, &format.reserved,
+                                                        &format.operand, &format.dont_care};
+    const int kinds[] = {kFieldOpcode, kFieldReserved, kFieldOperand, kFieldDontCare};
+    std::size_t heads[4] = {0, 0, 0, 0};
+    auto remaining = [&] {
+        for (int i = 0; i < 4; ++i)
+            if (heads[i] < lists[i]->size())
+                return true;
+        return false;
+    };
+    int position = topBit;
+    while (remaining() && position >= 0) {
+        const int before = position;
+        for (int i = 0; i < 4; ++i) {
+            if (heads[i] < lists[i]->size() && (*lists[i])[heads[i]].msb == position) {
+                const rw_instruction_field &field = (*lists[i])[heads[i]++];
+                visitor.visit(kinds[i], field);
+                position = field.lsb - 1;
+            }
+        }
+        if (position == before)
+            throw DesignError(
+                dt::format("error: No field of instruction type '%s' starts at bit %d.\n",
+                           format.name ? format.name->c_str() : "", position));
+    }
+}
+
+void check_reserved_words(const rw_design &design) {
+    if (design.arch)
+        for (const rw_pipeline_stage &stage : design.arch->stages)
+            if (stage.text && is_description_keyword(stage_name(*stage.text)))
+                refuse("error: Stage name '%s' is a reserved word.\n", stage_name(*stage.text));
+    if (design.resources)
+        for (const rw_resource &resource : *design.resources)
+            if (resource.name && is_description_keyword(*resource.name))
+                refuse("error: Resource name '%s' is a reserved word.\n", *resource.name);
+    if (design.instruction_type) {
+        for (const rw_instr_type &type : design.instruction_type->types) {
+            const std::string name = type.name.value_or("");
+            if (type.name && is_description_keyword(name))
+                refuse("error: Instruction type name '%s' is a reserved word.\n", name);
+            FieldNameCheck check(name);
+            walk_format_fields(type, design.instruction_type->width.msb, check);
+        }
+    }
+    if (design.entity) {
+        if (const Text name = rw_unquote(design.entity->name)) {
+            if (is_description_keyword(*name))
+                refuse("error: Entity name '%s' is a reserved word.\n", *name);
+            if (is_vhdl_reserved_word(*name))
+                refuse("error: Entity name '%s' is VHDL a reserved word.\n", *name);
+        }
+        for (const rw_entity_port &port : design.entity->ports) {
+            if (!port.name)
+                continue;
+            if (is_description_keyword(*port.name))
+                refuse("error: Port name '%s' is a reserved word.\n", *port.name);
+            if (is_vhdl_reserved_word(*port.name))
+                refuse("error: Port name '%s' is VHDL a reserved word.\n", *port.name);
+        }
+    }
+    if (design.exceptions)
+        for (const rw_exception &exception : *design.exceptions)
+            if (exception.name && is_description_keyword(*exception.name))
+                refuse("error: Exception name '%s' is a reserved word.\n", *exception.name);
+}
+
+} // namespace dt

@@ -1,0 +1,165 @@
+// The design-file reader: the tree it builds, the scanner's corner cases and its messages.
+#include "designtools/designfile/DesignReader.h"
+#include "designtools/DesignError.h"
+#include "designtools/designfile/DesignText.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sstream>
+
+namespace {
+
+using dt::rw_cell;
+
+// The tree as text: name, then [type,active,title] when an option was set, then {children}.
+void dump(const rw_cell *cell, std::string &out) {
+    for (bool first = true; cell; cell = cell->next, first = false) {
+        if (!first)
+            out += ",";
+        out += cell->name;
+        if (cell->uitype || cell->uiactive || cell->uititle)
+            out += "[" + std::to_string(cell->uitype) + "," + std::to_string(cell->uiactive) + "," +
+                   cell->uititle.value_or("-") + "]";
+        if (cell->child) {
+            out += "{";
+            dump(cell->child, out);
+            out += "}";
+        }
+    }
+}
+
+struct ParseOutcome {
+    std::string tree;
+    std::string out;
+    std::string err;
+    std::string error; // the message that stopped the parse
+};
+
+ParseOutcome parse(const std::string &text) {
+    ParseOutcome outcome;
+    std::ostringstream out, err;
+    try {
+        const dt::DesignTree tree = dt::rw_parse_design_text(text, out, err);
+        dump(tree.root(), outcome.tree);
+    } catch (const dt::DesignError &error) {
+        outcome.error = error.what();
+    }
+    outcome.out = out.str();
+    outcome.err = err.str();
+    return outcome;
+}
+
+struct TreeCase {
+    const char *text;
+    const char *tree;
+};
+
+TEST(DesignReader, BuildsTheTreeInFileOrder) {
+    const TreeCase cases[] = {
+        {"", ""},
+        {"  \n\t-- only a comment\n\n", ""},
+        {"// header\n// header without line end", ""},
+        {"Name [1, 0, Title] { Child1 { Value }, Leaf }", "Name[1,0,Title]{Child1{Value},Leaf}"},
+        {"a {}", "a"},
+        {"a { , b }", "a{b}"},                   // an empty first element is dropped
+        {"\"OP-code\" { x }", "\"OP-code\"{x}"}, // quoted names keep their quotes
+        {"a\\\"b", "a\\\"b"},                    // backslash-quote belongs to a word
+        {"a--b { clk(2), 1.5 }", "a--b{clk(2),1.5}"},
+        {"x { \"a\\\"b\" }", "x{\"a\\\"b\"}"}, // an escaped quote does not end a word
+        {"x { \"a\\\" }", "x{\"a\\\"}"},       // no closing quote: up to the last escaped one
+        {"x [abc, 1, t]", "x[0,1,t]"},
+        {"top { --comment\n  y }", "top{y}"},
+        {"w { a\r }", "w{a\r}"},
+        {"--x", "--x"}, // two hyphens at the end, no line end
+    };
+    for (const TreeCase &c : cases) {
+        const ParseOutcome outcome = parse(c.text);
+        EXPECT_EQ(outcome.error, "") << c.text;
+        EXPECT_EQ(outcome.tree, c.tree) << c.text;
+    }
+}
+
+TEST(DesignReader, LongListsAndDeepNestingStayOffTheCallStack) {
+    std::string list = "top {";
+    for (int i = 0; i < 200000; ++i)
+        list += (i ? ",i" : "i") + std::to_string(i);
+    list += "}";
+    const ParseOutcome flat = parse(list);
+    EXPECT_EQ(flat.error, "");
+    EXPECT_EQ(flat.tree, "top{" + list.substr(5));
+
+    std::string deep;
+    for (int i = 0; i < 4000; ++i)
+        deep += "a {";
+    const ParseOutcome nested = parse(deep + std::string(4000, '}'));
+    EXPECT_EQ(nested.error, "1: memory exhausted\n");
+}
+
+struct ErrorCase {
+    const char *text;
+    const char *message;
+};
+
+TEST(DesignReader, SyntaxErrorsNameTheLineAfterTheHeader) {
+    const ErrorCase cases[] = {
+        {"a, b", "1: syntax error\n"},
+        {"a { b, }", "1: parse error\n"},
+        {"a { b,, c }", "1: parse error\n"},
+        {"a [1, 0]", "1: syntax error\n"},
+        {"a [1, 0, \"t\"]", "1: syntax error\n"},
+        {"a }", "1: syntax error\n"},
+        {"a {\n b {\n", "3: syntax error\n"},
+        {"// one\n// two\na {\nb,\nc,\n}\n", "4: parse error\n"},
+        {"x { \"two\nlines\" }\n}", "3: syntax error\n"},
+    };
+    for (const ErrorCase &c : cases)
+        EXPECT_EQ(parse(c.text).error, c.message) << c.text;
+}
+
+TEST(DesignReader, WarningsAndStrayQuotesLetTheParseGoOn) {
+    const ParseOutcome warned = parse("a [1, 2, t]");
+    EXPECT_EQ(warned.tree, "a[1,0,t]");
+    EXPECT_EQ(warned.err, "Reader: uiactive error 2\n");
+
+    const ParseOutcome stray = parse("a { b } \"");
+    EXPECT_EQ(stray.tree, "a{b}");
+    EXPECT_EQ(stray.out, "\"");
+}
+
+TEST(DesignReader, LaterSlashLinesAreWords) { EXPECT_EQ(parse("a {\n//b }").tree, "a{//b}"); }
+
+TEST(DesignReader, MissingFileIsReported) {
+    std::ostringstream out, err;
+    try {
+        dt::rw_read_design_file("/nonexistent/x.mod", out, err);
+        FAIL();
+    } catch (const dt::DesignError &error) {
+        EXPECT_STREQ(error.what(), "can't open: /nonexistent/x.mod\n");
+        EXPECT_EQ(error.status(), 1);
+    }
+}
+
+TEST(DesignText, PathsQuotesAndDigits) {
+    EXPECT_EQ(dt::rw_make_path("a/b.mod", nullptr, "ext"), "a/b.ext");
+    EXPECT_EQ(dt::rw_make_path("b.mod", "out", "ext"), "out/b.ext");
+    EXPECT_EQ(dt::rw_make_path("cpu", nullptr, "kdf"), "cpu.kdf");
+    // Only the last path component loses its extension.
+    EXPECT_EQ(dt::rw_make_path("dir.d/file", nullptr, "ext"), "dir.d/file.ext");
+    EXPECT_EQ(dt::rw_make_path("x.y/cpu", nullptr, "kdf"), "x.y/cpu.kdf");
+    EXPECT_EQ(dt::rw_make_path("a.b.mod", nullptr, nullptr), "a.b.mod");
+
+    EXPECT_EQ(dt::rw_unquote(std::string("\"\"")), std::nullopt);
+    EXPECT_EQ(dt::rw_unquote(std::string("\"")), std::nullopt);
+    EXPECT_EQ(dt::rw_unquote(std::string("\"a\\\"\"")), std::optional<std::string>("a\\\""));
+    EXPECT_EQ(dt::rw_unquote(std::string("\"abc")), std::optional<std::string>("\"abc"));
+    EXPECT_EQ(dt::rw_unquote(std::string("plain")), std::optional<std::string>("plain"));
+
+    EXPECT_EQ(dt::rw_digits(std::string("1a2")), 12);
+    EXPECT_EQ(dt::rw_digits(std::string("-3")), 3);
+    EXPECT_EQ(dt::rw_digits(std::string("\"5\"")), 5);
+    EXPECT_EQ(dt::rw_digits(std::nullopt), 0);
+    EXPECT_EQ(dt::rw_digits(std::string(40, '9')), INT_MAX);
+}
+
+} // namespace

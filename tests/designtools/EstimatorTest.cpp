@@ -1,0 +1,185 @@
+// The estimator in-process over a fake model database: the queries it sends, what it logs,
+// the result table and its refusals.
+#include "designtools/estimator/Estimator.h"
+
+#include "ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+class FakeQueries : public dt::ModelQueries {
+public:
+    std::vector<std::string> calls;
+    int failKind = 0;
+    int failTranslate = 0;
+    int estimate(Kind kind, double out[3], const std::string &modelPath, int level,
+                 const std::string &params) override {
+        calls.push_back(std::to_string(kind) + " " + modelPath + " " + std::to_string(level) +
+                        " [" + params + "]");
+        if (kind == failKind)
+            return 33;
+        // max, typ, min
+        out[0] = 10.0 * kind + 3;
+        out[1] = 10.0 * kind + 2;
+        out[2] = 10.0 * kind + 1;
+        return 0;
+    }
+    int gateFactor(double &factor, const std::string &, int) override {
+        factor = 2;
+        return failTranslate;
+    }
+};
+
+const char *const kDesign = R"(d {
+  Pipeline_architecture { Number_of_stages { "4" }, Multi_cycle_interlock { Yes },
+    Data_hazard_interlock { yes }, Delayed_branch { No } },
+  Priority { Power },
+  Instruction_type { sub_field_name { op }, width { 15, 0 }, type {
+    A { "OP-code" { "name" { op }, width { 15, 12 } } },
+    B { "Reserved" { "Reserved" { x }, width { 15, 12 } } } } },
+  Instruction { isa { X { type { A } }, Y { type { B } }, Z { type { A } } } },
+  Resource {
+    R1 { class { adder32 }, classpath { /lib/alu/ },
+         parameter { l { for_simulation { RT }, for_synthesis { Gate } }, bit_width { 32 } } },
+    R2 { class { reg }, classpath {},
+         parameter { l { for_simulation { RT }, for_synthesis { RT } } } }
+  }
+}
+)";
+
+const char *const kFormulas = "area.max:(Sum_area_max)\narea.typ:(Sum_area_typ)\n"
+                              "area.min:-1\ndelay.max:(Max_delay_max)\ndelay.typ:-3\n"
+                              "delay.min:-1\nspower.max:(Sum_power_max)\n"
+                              "spower.typ:(Sum_power_typ)\nspower.min:(Sum_power_min)\n";
+
+struct EstimatorRun {
+    int status;
+    std::string out, err, queryLog;
+};
+
+EstimatorRun run(const TempDir &dir, FakeQueries &models, std::vector<std::string> args,
+                 const std::string &design = kDesign) {
+    writeFile(dir.path() / "cpu.mod", design);
+    writeFile(dir.path() / "formula.dat", kFormulas);
+    std::vector<const char *> argv{"estimator"};
+    for (const std::string &arg : args)
+        argv.push_back(arg.c_str());
+    std::ostringstream out, err, queryLog, formulaLog;
+    dt::EstimatorStreams streams{out, err, queryLog, formulaLog};
+    const int status = dt::run_estimator(static_cast<int>(argv.size()), argv.data(), streams,
+                                         models, (dir.path() / "formula.dat").string());
+    return {status, out.str(), err.str(), queryLog.str()};
+}
+
+TEST(Estimator, QueriesTableAndArchitectureVariables) {
+    TempDir dir;
+    FakeQueries models;
+    const std::string design = (dir.path() / "cpu.mod").string();
+    const EstimatorRun result = run(dir, models, {"-c", design});
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(models.calls[0], "1 $VORNROOT/lib/alu/adder32 8 [priority=power bit_width=32]");
+    EXPECT_EQ(models.calls[3], "1 $VORNROOTreg 2 [priority=power ]");
+    EXPECT_EQ(result.queryLog.substr(0, 30), "R1:\n(22.000000,24.000000,26.00");
+    const std::string expected =
+        "stages = 4\nwidth_of_inst = 16\nwidth_of_data = 32\nnum_of_inst = 3\n"
+        "num_of_inst_t = 2\nnum_of_res = 2\nflag_multi_cycle_inter = 1\n"
+        "flag_data_hazard_inter = 0\nflag_delayed_branch = 0\n"
+        "AreaMax  \t52.00\t[gates]\nAreaTyp  \t48.00\t[gates]\nAreaMin  \tnone     \t[gates]\n"
+        "DelayMax \t23.00\t[ns]\nDelayTyp \t0.00\t[ns]\nDelayMin \t0.00\t[ns]\n"
+        "PowerSMax\t66.00\t[uW/MHz]\nPowerSTyp\t64.00\t[uW/MHz]\nPowerSMin\t62.00\t[uW/MHz]\n"
+        "PowerDMax\tnone     \t[uW/MHz]\nPowerDTyp\tnone     \t[uW/MHz]\n"
+        "PowerDMin\tnone     \t[uW/MHz]\nExecMax  \tnone     \t[clocks]\n"
+        "ExecTyp  \tnone     \t[clocks]\nExecMin  \tnone     \t[clocks]\nComment  \tSuccess\n";
+    // The lower-case answer is invalid for the estimator; the classpath {} reads as none.
+    EXPECT_NE(result.out.find("yes: invalid answer. \n"), std::string::npos);
+    EXPECT_EQ(result.out.substr(result.out.size() - expected.size()), expected);
+    EXPECT_EQ(result.out.rfind("// ", 0), 0u);
+}
+
+TEST(Estimator, FailedQueriesAreReportedAndTheTableSaysSo) {
+    TempDir dir;
+    FakeQueries models;
+    models.failTranslate = 7;
+    const std::string design = (dir.path() / "cpu.mod").string();
+    const EstimatorRun result = run(dir, models, {"-c", design});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.queryLog.find("R1:\nVORN TRANS_VAL ERROR(7)\n(0.000000,0.000000,0.000000)\n"),
+              std::string::npos);
+    EXPECT_NE(result.out.find("estimator: R1: VORN TRANS_VAL ERROR(7)\n"), std::string::npos);
+    EXPECT_NE(result.out.find("Comment  \tFailed"), std::string::npos);
+    EXPECT_EQ(result.out.find("Success"), std::string::npos);
+}
+
+TEST(Estimator, ResultFileAndRefusals) {
+    TempDir dir;
+    FakeQueries models;
+    const std::string design = (dir.path() / "cpu.mod").string();
+    const std::string table = (dir.path() / "table.txt").string();
+    const EstimatorRun written = run(dir, models, {"-c", design, "-o", table});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.out.find("stages ="), std::string::npos);
+    EXPECT_NE(readFile(table).find("Comment  \tSuccess\n"), std::string::npos);
+
+    const EstimatorRun missingDir = run(dir, models, {"-c", design, "-o", "/nonexistent/t"});
+    EXPECT_EQ(missingDir.status, 1);
+    EXPECT_NE(missingDir.out.find("ERROR : Cannot open /nonexistent/t\n"), std::string::npos);
+
+    const struct {
+        std::vector<std::string> args;
+        std::string design;
+        const char *out; // the end of standard output
+        bool usage;
+    } cases[] = {
+        {{}, kDesign, "", true},
+        {{"-c", design, "-o"}, kDesign, "", true},
+        {{"-c", "/nonexistent/x.mod"}, kDesign, "Cant't open /nonexistent/x.mod\n", false},
+        {{"-c", design}, "d { a { } }", "1: syntax error\n", false},
+        {{"-c", design},
+         "d { Priority { performance } }",
+         "performance is inappropriate priority\n",
+         false},
+        {{"-c", design},
+         "d { Resource { R { class { c }, classpath { ../../etc/ }, parameter { "
+         "l { for_simulation { RT }, for_synthesis { Netlist } } } } } }",
+         "Cannot get syn_level to R\n",
+         false},
+        {{"-c", design}, "d { x }", "ARCH_PARAMETER error7\n", false},
+    };
+    for (const auto &c : cases) {
+        const EstimatorRun result = run(dir, models, c.args, c.design);
+        EXPECT_EQ(result.status, 1) << c.design;
+        if (c.usage) {
+            EXPECT_EQ(result.err, "Usage : estimator -c component_file {-o result_file}\n");
+        }
+        const std::string tail = c.out;
+        ASSERT_GE(result.out.size(), tail.size());
+        EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail) << result.out;
+    }
+}
+
+TEST(Estimator, ModelPathsStayInsideTheDatabase) {
+    TempDir dir;
+    FakeQueries models;
+    const std::string design = (dir.path() / "cpu.mod").string();
+    std::string text = kDesign;
+    text.replace(text.find("/lib/alu/"), 9, "/../../etc/");
+    const EstimatorRun result = run(dir, models, {"-c", design}, text);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("estimator: R1: model path leaves the database root\n"),
+              std::string::npos);
+    for (const std::string &call : models.calls)
+        EXPECT_EQ(call.find(".."), std::string::npos) << call;
+}
+
+TEST(Estimator, CopyFillsEmptyLists) {
+    EXPECT_EQ(dt::copy_component_text("a {} b { } c{\"{}\"}"), "a {\"\"} b { } c{\"{\"\"}\"}");
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The bundled risc5 design through tessar and the Verilog generator: the two files tessar
+# writes are accepted, and the generated processor compiles in iverilog and passes yosys's
+# hierarchy check.
+set -u
+tessar=$1 pilgo=$2 examples=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export VORNROOT=$examples/vorndb VORN_SEARCH_PATH='$VORNROOT/risc32'
+cp "$examples/processor/risc5.mod" "$work/"
+cd "$work" || exit 1
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$tessar" risc5.mod || fail "tessar exited with $?"
+[ -s arch.file ] && [ -s risc5.kdf ] || fail "tessar wrote no pair"
+grep -q '^mod "risc5"$' risc5.kdf || fail "processor name"
+mkdir rtl
+"$pilgo" -d rtl arch.file risc5.kdf >pilgo.out 2>&1 || { cat pilgo.out; fail "generator refused the pair"; }
+iverilog -g2005 -o risc5.vvp -s risc5 rtl/*.v 2>iverilog.err || { cat iverilog.err; fail "iverilog"; }
+yosys -q -p 'hierarchy -check -top risc5' rtl/*.v >yosys.out 2>&1 || { cat yosys.out; fail "yosys"; }
+
+# A second run over a changed design that the generator would refuse leaves the pair alone.
+cp arch.file arch.before; cp risc5.kdf kdf.before
+sed -i 's/class { pc32 }/class { nosuchmodel }/' risc5.mod
+"$tessar" risc5.mod 2>err.txt && fail "a design with an unknown model was accepted"
+cmp -s arch.file arch.before && cmp -s risc5.kdf kdf.before || fail "the older pair changed"
+echo PASS
