@@ -1,0 +1,48 @@
+#include "QuillonTestSupport.h"
+
+#include "compilergen/programs/QuillonMain.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace qgtest {
+
+std::string document(const std::string &body) {
+    return "<?xml version=\"1.0\"?>\n<Processor "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xsi:noNamespaceSchemaLocation=\"./processor.xsd\">\n" +
+           body + "</Processor>\n";
+}
+
+std::string description(const std::string &registers, const std::string &insns,
+                        const std::string &nickname) {
+    return document("<name>Tiny</name><nickname>" + nickname + "</nickname>" + registers +
+                    "<insn_length>16</insn_length>" + insns);
+}
+
+QuillonRun runQuillon(const std::string &xml, std::vector<std::string> args) {
+    char pattern[] = "/tmp/quillon-test-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    const std::string path = (dir / "desc.xml").string();
+    std::ofstream(path) << xml;
+    std::vector<std::string> words{"quillon"};
+    words.insert(words.end(), args.begin(), args.end());
+    words.push_back(path);
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::ostringstream out, err;
+    const int status =
+        qg::run_quillon(static_cast<int>(words.size()), argv.data(), out, err, QG_SCHEMA);
+    std::filesystem::remove_all(dir);
+    // The path of the temporary document is replaced by a fixed name in messages.
+    std::string errText = err.str();
+    for (std::size_t at; (at = errText.find(path)) != std::string::npos;)
+        errText.replace(at, path.size(), "desc.xml");
+    return {status, out.str(), errText};
+}
+
+} // namespace qgtest
