@@ -13,6 +13,8 @@ ProcessorDescription::ProcessorDescription(const std::string &path, std::ostream
     : model_(
           read_processor_document(path, schemaPath.empty() ? delivered_schema_path() : schemaPath)),
       out_(out), err_(err) {
+    const std::size_t slash = path.rfind('/');
+    directory_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     error_ = false;
     gcc_ = std::make_unique<GccBackEndWriter>(*this);
     check_register_banks();

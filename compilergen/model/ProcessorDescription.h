@@ -33,6 +33,8 @@ public:
     void set_error(bool value) { error_ = value; }
     std::ostream &out() const { return out_; }
     std::ostream &err() const { return err_; }
+    // The folder of the description document, where its side files are looked for.
+    const std::string &document_directory() const { return directory_; }
 
     bool is_register_bank(const std::string &name) const;
     bool is_register_group(const std::string &name) const;
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<GccBackEndWriter> gcc_;
     std::ostream &out_;
     std::ostream &err_;
+    std::string directory_;
 };
 
 } // namespace qg

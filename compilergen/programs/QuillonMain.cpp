@@ -44,7 +44,7 @@ int run_quillon(int argc, char **argv, std::ostream &out, std::ostream &err,
     } catch (const xsd::cxx::tree::exception<char> &e) {
         err << e << std::endl;
         return 1;
-    } catch (const RegisterModelError &e) {
+    } catch (const FatalGenerationError &e) {
         err << e.message << std::endl;
         return 1;
     }

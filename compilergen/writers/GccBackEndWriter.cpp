@@ -1,9 +1,12 @@
 #include "compilergen/writers/GccBackEndWriter.h"
 
 #include "compilergen/model/ProcessorDescription.h"
+#include "compilergen/writers/ImmediateClass.h"
 #include "compilergen/writers/RegisterClassModel.h"
 
+#include <cctype>
 #include <ostream>
+#include <unordered_set>
 
 namespace qg {
 
@@ -58,7 +61,7 @@ bool GccBackEndWriter::safe_for_m4() {
 }
 
 void GccBackEndWriter::generate() {
-    // A model that cannot be built (RegisterModelError) ends the run before any output.
+    // A model that cannot be built (FatalGenerationError) ends the run before any output.
     RegisterClassModel model;
     model.build(description_, true);
     model.finalize(description_.err());
@@ -74,6 +77,17 @@ void GccBackEndWriter::generate() {
     gen_fixed_registers();
     gen_call_used_registers();
     gen_hard_regno_mode_ok();
+    const std::vector<ImmediateClass> immediates = immediate_classes(description_.processor());
+    builtin_instructions_ = builtin_instructions();
+    gen_rtl_templates(model, immediates);
+    gen_move_patterns(model, immediates);
+    gen_const_ok_for_letter_p(immediates);
+    gen_init_builtins(model);
+    gen_md_constants();
+    gen_scheduling();
+    gen_bypass_function();
+    gen_support_func_for_immediate();
+    gen_support_func_for_regclass(model);
 
     if (!safe_for_m4()) {
         description_.set_error(true);
@@ -82,6 +96,43 @@ void GccBackEndWriter::generate() {
     print_m4_changequote();
     for (int i = 0; i < kMacroCount; ++i)
         print_m4_define(macro_name(static_cast<Macro>(i)), texts_[i]);
+}
+
+namespace {
+
+bool isCIdentifier(const std::string &text) {
+    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
+        return false;
+    for (char c : text)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<const insn_t *> GccBackEndWriter::builtin_instructions() {
+    std::vector<const insn_t *> result;
+    std::unordered_set<std::string> seen;
+    for (const insn_t &insn : description_.processor().insn()) {
+        if (insn.move_insn())
+            continue;
+        const std::string &mnemonic = insn.mnemonic();
+        if (!isCIdentifier(mnemonic)) {
+            if (seen.insert(mnemonic).second) {
+                description_.err() << "Error: " << mnemonic
+                                   << ": the mnemonic is no C identifier, so the instruction "
+                                      "gets no built-in function."
+                                   << std::endl;
+                description_.set_error(true);
+            }
+            continue;
+        }
+        // A repeated mnemonic is reported by the checks; its built-in is declared once.
+        if (seen.insert(mnemonic).second)
+            result.push_back(&insn);
+    }
+    return result;
 }
 
 void GccBackEndWriter::print_m4_changequote() {

@@ -4,11 +4,16 @@
 
 #include <array>
 #include <string>
+#include <vector>
+
+class insn_t;
 
 namespace qg {
 
 class ProcessorDescription;
 class RegisterClassModel;
+class InsnOperand;
+struct ImmediateClass;
 
 class GccBackEndWriter {
 public:
@@ -61,6 +66,26 @@ public:
     void gen_fixed_registers();
     void gen_call_used_registers();
     void gen_hard_regno_mode_ok();
+    void gen_rtl_templates(const RegisterClassModel &model,
+                           const std::vector<ImmediateClass> &immediates);
+    void gen_move_patterns(const RegisterClassModel &model,
+                           const std::vector<ImmediateClass> &immediates);
+    void gen_const_ok_for_letter_p(const std::vector<ImmediateClass> &immediates);
+    void gen_init_builtins(const RegisterClassModel &model);
+    void gen_md_constants();
+    void gen_scheduling();
+    void gen_bypass_function();
+    void gen_support_func_for_immediate();
+    void gen_support_func_for_regclass(const RegisterClassModel &model);
+
+    // NICK_<second>_operand, or NICK_<first> when the second is empty; lower case.
+    void predicate_name(const std::string &first, const std::string &second,
+                        std::string &name) const;
+    // Appends the operand's RTL text, as a result or as a source.
+    void gen_match_operand_RTX_string(const InsnOperand &operand, bool asResult,
+                                      const RegisterClassModel &model,
+                                      const std::vector<ImmediateClass> &immediates,
+                                      std::string &text) const;
 
     void print_m4_changequote();
     void print_m4_define(const char *name, const std::string &text);
@@ -68,9 +93,13 @@ public:
 private:
     // False (with a message) when a text would reach m4 as a macro call or a quote.
     bool safe_for_m4();
+    // Instructions that get a built-in function: no moves, C-identifier mnemonics, each
+    // mnemonic once (the others are reported once).
+    std::vector<const insn_t *> builtin_instructions();
 
     ProcessorDescription &description_;
     std::array<std::string, kMacroCount> texts_;
+    std::vector<const insn_t *> builtin_instructions_;
     const std::string openQuote_ = "<<<<";
     const std::string closeQuote_ = ">>>>";
 };

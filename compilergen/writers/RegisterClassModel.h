@@ -42,9 +42,10 @@ private:
     std::vector<RegisterClass> classes_;
 };
 
-// A group naming a register that no bank defines, or two banks defining one register
-// differently: the description cannot be turned into a model.
-struct RegisterModelError {
+// A description the GCC stream cannot be written from at all (a group naming a register that
+// no bank defines, two banks defining one register differently, a fixed operand of no
+// register type): the run ends with the message before anything is written.
+struct FatalGenerationError {
     std::string message;
 };
 

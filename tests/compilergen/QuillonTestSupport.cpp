@@ -22,11 +22,7 @@ std::string description(const std::string &registers, const std::string &insns,
                     "<insn_length>16</insn_length>" + insns);
 }
 
-QuillonRun runQuillon(const std::string &xml, std::vector<std::string> args) {
-    char pattern[] = "/tmp/quillon-test-XXXXXX";
-    const std::filesystem::path dir = mkdtemp(pattern);
-    const std::string path = (dir / "desc.xml").string();
-    std::ofstream(path) << xml;
+QuillonRun runQuillonOnFile(const std::string &path, std::vector<std::string> args) {
     std::vector<std::string> words{"quillon"};
     words.insert(words.end(), args.begin(), args.end());
     words.push_back(path);
@@ -37,12 +33,33 @@ QuillonRun runQuillon(const std::string &xml, std::vector<std::string> args) {
     std::ostringstream out, err;
     const int status =
         qg::run_quillon(static_cast<int>(words.size()), argv.data(), out, err, QG_SCHEMA);
-    std::filesystem::remove_all(dir);
     // The path of the temporary document is replaced by a fixed name in messages.
     std::string errText = err.str();
     for (std::size_t at; (at = errText.find(path)) != std::string::npos;)
         errText.replace(at, path.size(), "desc.xml");
     return {status, out.str(), errText};
+}
+
+QuillonRun runQuillon(const std::string &xml, std::vector<std::string> args,
+                      const std::vector<std::pair<std::string, std::string>> &sideFiles) {
+    char pattern[] = "/tmp/quillon-test-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    const std::string path = (dir / "desc.xml").string();
+    std::ofstream(path) << xml;
+    for (const auto &file : sideFiles)
+        std::ofstream(dir / file.first) << file.second;
+    QuillonRun run = runQuillonOnFile(path, std::move(args));
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+std::string macro(const std::string &stream, const std::string &name) {
+    const std::string head = "m4_define(<<<<" + name + ">>>>,<<<<";
+    const std::size_t begin = stream.find(head);
+    if (begin == std::string::npos)
+        return "<missing>";
+    const std::size_t start = begin + head.size();
+    return stream.substr(start, stream.find(">>>>)\n", start) - start);
 }
 
 } // namespace qgtest

@@ -21,7 +21,15 @@ std::string description(const std::string &registers, const std::string &insns,
                         const std::string &nickname = "tiny");
 
 // Writes `xml` as desc.xml in a fresh directory and runs quillon with `args` then that path.
-QuillonRun runQuillon(const std::string &xml, std::vector<std::string> args = {});
+// `sideFiles` are written beside it (name, content).
+QuillonRun runQuillon(const std::string &xml, std::vector<std::string> args = {},
+                      const std::vector<std::pair<std::string, std::string>> &sideFiles = {});
+
+// Runs quillon on an existing document.
+QuillonRun runQuillonOnFile(const std::string &path, std::vector<std::string> args = {});
+
+// The text of one macro in a stream ("<missing>" when it is not defined).
+std::string macro(const std::string &stream, const std::string &name);
 
 } // namespace qgtest
 

@@ -12,15 +12,7 @@ namespace {
 using qgtest::description;
 using qgtest::runQuillon;
 
-// The text of one macro in the stream.
-std::string macro(const std::string &stream, const std::string &name) {
-    const std::string head = "m4_define(<<<<" + name + ">>>>,<<<<";
-    const std::size_t begin = stream.find(head);
-    if (begin == std::string::npos)
-        return "<missing>";
-    const std::size_t start = begin + head.size();
-    return stream.substr(start, stream.find(">>>>)\n", start) - start);
-}
+using qgtest::macro;
 
 const std::string kTypes = "<register_type length=\"32\">W</register_type>"
                            "<register_type length=\"8\">B</register_type>";
