@@ -4,6 +4,7 @@
 # macros are the pinned ones.
 set -u
 ordo=$1 quillon=$2 examples=$3 expected=$4
+patterns=$(dirname "$expected")/risc5_builtin_patterns.txt
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -18,4 +19,7 @@ awk '/^m4_define\(<<<<__(HARD_REGNO_MODE_OK|FIRST_PSEUDO_REGISTER|FIXED_REGISTER
      /^m4_define/ && !/__(HARD_REGNO_MODE_OK|FIRST_PSEUDO_REGISTER|FIXED_REGISTERS|CALL_USED_REGISTERS|enum_reg_class|REGISTER_NAMES|REG_CLASS_NAMES|REG_CLASS_CONTENTS|REG_CLASS_FROM_LETTER|REGNO_REG_CLASS|ENUM_REGNO_REG_CLASS)__/ {on=0}
      on' stream.m4 >registers.m4
 diff "$expected" registers.m4 || { echo "FAIL: register macros differ"; exit 1; }
+# Operand numbers and constraints of a register and a memory instruction.
+awk '/^\(define_insn "builtin_risc5_(ADD|LW)"/{on=1} on{print} on&&/^\)$/{on=0}' stream.m4 >patterns.txt
+diff "$patterns" patterns.txt || { echo "FAIL: built-in patterns differ"; exit 1; }
 echo PASS
