@@ -20,6 +20,6 @@ awk '/^m4_define\(<<<<__(HARD_REGNO_MODE_OK|FIRST_PSEUDO_REGISTER|FIXED_REGISTER
      on' stream.m4 >registers.m4
 diff "$expected" registers.m4 || { echo "FAIL: register macros differ"; exit 1; }
 # Operand numbers and constraints of a register and a memory instruction.
-awk '/^\(define_insn "builtin_risc5_(ADD|LW)"/{on=1} on{print} on&&/^\)$/{on=0}' stream.m4 >patterns.txt
+awk '/\(define_insn "builtin_risc5_(ADD|LW)"/{on=1} on{print} on&&/^\)$/{on=0}' stream.m4 >patterns.txt
 diff "$patterns" patterns.txt || { echo "FAIL: built-in patterns differ"; exit 1; }
 echo PASS
