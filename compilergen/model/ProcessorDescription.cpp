@@ -1,7 +1,10 @@
 #include "compilergen/model/ProcessorDescription.h"
 
 #include "compilergen/model/ProcessorDocument.h"
+#include "compilergen/writers/ArchcWriter.h"
+#include "compilergen/writers/BinutilsWriter.h"
 #include "compilergen/writers/GccBackEndWriter.h"
+#include "compilergen/writers/HtmlWriter.h"
 
 #include <algorithm>
 #include <vector>
@@ -17,6 +20,9 @@ ProcessorDescription::ProcessorDescription(const std::string &path, std::ostream
     directory_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     error_ = false;
     gcc_ = std::make_unique<GccBackEndWriter>(*this);
+    archc_ = std::make_unique<ArchcWriter>(*this);
+    binutils_ = std::make_unique<BinutilsWriter>(*this);
+    html_ = std::make_unique<HtmlWriter>(*this);
     check_register_banks();
     check_instruction_fields();
     check_syntax_parentheses();
@@ -136,18 +142,25 @@ void ProcessorDescription::check_unique_mnemonics() {
 
 void ProcessorDescription::generate_compiler() { gcc_->generate(); }
 
-namespace {
-
-void notBuilt(ProcessorDescription &description, const char *what) {
-    description.err() << "Error: this build of quillon does not write " << what << "." << std::endl;
-    description.set_error(true);
+void ProcessorDescription::generate_archc(const std::string &templatePath,
+                                          const std::string &directory) {
+    archc_->write(templatePath, directory);
 }
 
-} // namespace
+void ProcessorDescription::generate_binutils() {
+    binutils_->write_includes();
+    binutils_->write_insn_id();
+    binutils_->write_field_type();
+    binutils_->write_register_bank_info();
+    binutils_->write_register_group();
+    binutils_->write_gdb_regnum();
+    binutils_->write_insn_info();
+    binutils_->write_insn_decoding_order();
+    binutils_->write_insn_exec();
+}
 
-void ProcessorDescription::generate_archc(const std::string &) { notBuilt(*this, "ArchC models"); }
-void ProcessorDescription::generate_binutils() { notBuilt(*this, "binutils fragments"); }
-void ProcessorDescription::generate_html() { notBuilt(*this, "the HTML instruction reference"); }
-void ProcessorDescription::generate_behavior_template() { notBuilt(*this, "behavior templates"); }
+void ProcessorDescription::generate_html() { html_->write(); }
+
+void ProcessorDescription::generate_behavior_template() { binutils_->write_behavior_template(); }
 
 } // namespace qg

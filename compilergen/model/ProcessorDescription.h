@@ -14,6 +14,9 @@
 namespace qg {
 
 class GccBackEndWriter;
+class ArchcWriter;
+class BinutilsWriter;
+class HtmlWriter;
 
 class ProcessorDescription {
 public:
@@ -46,7 +49,8 @@ public:
     int64_t register_group_size(const std::string &name) const;
 
     void generate_compiler();
-    void generate_archc(const std::string &templatePath);
+    // Writes NICK.ac and NICK_isa.ac into `directory`.
+    void generate_archc(const std::string &templatePath, const std::string &directory = ".");
     void generate_binutils();
     void generate_html();
     void generate_behavior_template();
@@ -62,6 +66,9 @@ private:
     std::unique_ptr<Processor_t> model_;
     InstructionFormatTable formats_;
     std::unique_ptr<GccBackEndWriter> gcc_;
+    std::unique_ptr<ArchcWriter> archc_;
+    std::unique_ptr<BinutilsWriter> binutils_;
+    std::unique_ptr<HtmlWriter> html_;
     std::ostream &out_;
     std::ostream &err_;
     std::string directory_;

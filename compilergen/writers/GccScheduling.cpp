@@ -3,11 +3,8 @@
 #include "compilergen/model/StringUtil.h"
 #include "compilergen/writers/GccBackEndWriter.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "compilergen/model/SideFile.h"
+
 #include <unordered_map>
 #include <unordered_set>
 
@@ -17,9 +14,6 @@ namespace {
 int32_t low32(int64_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
-
-// A guard-function file larger than this is no hand-written source.
-constexpr off_t kMaxBypassFileSize = 1 << 20;
 
 } // namespace
 
@@ -83,39 +77,14 @@ void GccBackEndWriter::gen_bypass_function() {
     if (!processor.bypass_func())
         return;
     const std::string given = *processor.bypass_func();
-    auto refuse = [&](const std::string &why) {
-        description_.err() << "Error: bypass_function file " << why << ": " << given << std::endl;
+    std::string content;
+    const std::string problem = read_side_file(description_.document_directory(), given, content);
+    if (!problem.empty()) {
+        description_.err() << "Error: bypass_function file " << problem << ": " << given
+                           << std::endl;
         description_.set_error(true);
-    };
-    // The file lies in the description's folder or below it.
-    std::vector<std::string> parts;
-    split(given, '/', parts);
-    bool escapes = given.empty() || given[0] == '/';
-    for (const std::string &part : parts)
-        escapes = escapes || part == "..";
-    if (escapes)
-        return refuse("refused (it must lie in the description's folder)");
-    const std::string path = description_.document_directory() + "/" + given;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return refuse("not found");
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxBypassFileSize) {
-        close(fd);
-        return refuse("refused (it must be a regular file of at most 1 MiB)");
+        return;
     }
-    std::string content(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t got = read(fd, &content[done], content.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    close(fd);
-    content.resize(done);
     text = content;
 }
 
