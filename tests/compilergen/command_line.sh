@@ -25,7 +25,8 @@ expect 1 - "option given more than once" -- -A -A desc.xml
 expect 1 - "\`--archc' \(\`-A'\) option given more than once" -- -A --archc desc.xml
 expect 1 - "\`--html' option given more than once$" -- --html --html desc.xml
 expect 1 'Usage: Quillon' - -- desc.xml template
-expect 1 - 'binutils fragments' -- --bin desc.xml
+# --bin is --binutils: the fragments are written; the description names a behaviour file that is not there
+expect 1 '^m4_changequote' 'behavior file not found' -- --bin desc.xml
 expect 0 '^m4_changequote' - -- -B -C desc.xml
 expect 0 '^m4_changequote' - -- desc.xml
 [ "$failures" = 0 ] && echo PASS || echo "FAIL: $failures cases"
