@@ -1,0 +1,23 @@
+// Field-value expressions: integer literals (decimal, octal, hexadecimal, binary),
+// identifiers, the operators | ^ & << >> + - * / % and prefix + - ~, over signed 64-bit
+// integers.
+#ifndef ORVANE_COMPILERGEN_EXPRESSIONEVALUATOR_H
+#define ORVANE_COMPILERGEN_EXPRESSIONEVALUATOR_H
+
+#include <cstdint>
+#include <functional>
+
+namespace qg {
+
+using IdentifierLookup = std::function<int64_t(const char *name)>;
+
+enum ExpressionResult { kExpressionOk = 0, kExpressionSyntaxError = 1, kExpressionTooDeep = 2 };
+
+// Evaluates the whole text. 0 and the value on success; 1 with result 0 for a text that is
+// not one complete expression, for an arithmetic overflow and for a division by zero; 2 for
+// nesting too deep to evaluate. Identifiers are 0 without a lookup.
+int evaluate_expression(const char *text, int64_t &result, const IdentifierLookup &lookup = {});
+
+} // namespace qg
+
+#endif

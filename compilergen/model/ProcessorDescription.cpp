@@ -1,0 +1,166 @@
+#include "compilergen/model/ProcessorDescription.h"
+
+#include "compilergen/model/ProcessorDocument.h"
+#include "compilergen/writers/ArchcWriter.h"
+#include "compilergen/writers/BinutilsWriter.h"
+#include "compilergen/writers/GccBackEndWriter.h"
+#include "compilergen/writers/HtmlWriter.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace qg {
+
+ProcessorDescription::ProcessorDescription(const std::string &path, std::ostream &out,
+                                           std::ostream &err, const std::string &schemaPath)
+    : model_(
+          read_processor_document(path, schemaPath.empty() ? delivered_schema_path() : schemaPath)),
+      out_(out), err_(err) {
+    const std::size_t slash = path.rfind('/');
+    directory_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    error_ = false;
+    gcc_ = std::make_unique<GccBackEndWriter>(*this);
+    archc_ = std::make_unique<ArchcWriter>(*this);
+    binutils_ = std::make_unique<BinutilsWriter>(*this);
+    html_ = std::make_unique<HtmlWriter>(*this);
+    check_register_banks();
+    check_instruction_fields();
+    check_syntax_parentheses();
+    check_unique_mnemonics();
+    for (const insn_t &insn : model_->insn())
+        formats_.add_instruction(insn);
+}
+
+ProcessorDescription::~ProcessorDescription() = default;
+
+void ProcessorDescription::report(const std::string &message) {
+    err_ << message << std::endl;
+    error_ = true;
+}
+
+bool ProcessorDescription::is_register_bank(const std::string &name) const {
+    for (const register_bank_t &bank : model_->register_bank())
+        if (bank == name)
+            return true;
+    return false;
+}
+
+bool ProcessorDescription::is_register_group(const std::string &name) const {
+    for (const register_group_t &group : model_->register_group())
+        if (group.name() == name)
+            return true;
+    return false;
+}
+
+bool ProcessorDescription::is_register_type(const std::string &name) const {
+    for (const register_type_t &type : model_->register_type())
+        if (type == name)
+            return true;
+    return false;
+}
+
+bool ProcessorDescription::is_opcode_field(const std::string &type) { return type == "opcode"; }
+
+bool ProcessorDescription::is_register_field(const std::string &type) { return type == "register"; }
+
+bool ProcessorDescription::is_immediate_field(const std::string &type) {
+    static const char *const kinds[] = {"immediate",  "multiple02", "multiple04", "multiple08",
+                                        "multiple16", "multiple32", "power2"};
+    return std::find(std::begin(kinds), std::end(kinds), type) != std::end(kinds);
+}
+
+int64_t ProcessorDescription::register_width(const register_bank_t &bank) const {
+    for (const register_type_t &type : model_->register_type())
+        if (type == bank.type())
+            return type.length();
+    return 0;
+}
+
+int64_t ProcessorDescription::register_group_size(const std::string &name) const {
+    for (const register_group_t &group : model_->register_group())
+        if (group.name() == name)
+            return static_cast<int64_t>(std::count(group.begin(), group.end(), ',')) + 1;
+    return 0;
+}
+
+void ProcessorDescription::check_register_banks() {
+    for (const register_bank_t &bank : model_->register_bank())
+        if (!is_register_type(bank.type()))
+            report("Error: illegal register bank: " + std::string(bank) + bank.type());
+}
+
+void ProcessorDescription::check_instruction_fields() {
+    for (const insn_t &insn : model_->insn()) {
+        const std::string &mnemonic = insn.mnemonic();
+        const int64_t expected = insn.length() ? *insn.length() : model_->insn_length();
+        int64_t sum = 0;
+        for (const field_t &field : insn.field()) {
+            sum += field.length();
+            if (!is_register_field(field.type()))
+                continue;
+            const std::string &subtype = field.subtype();
+            if (is_register_bank(subtype))
+                continue;
+            if (!is_register_group(subtype)) {
+                report("Error: " + mnemonic + ": Illegal subtype.");
+                continue;
+            }
+            // 2 to the power L against the member count, exact for every L.
+            const int64_t length = field.length();
+            const int64_t members = register_group_size(subtype);
+            const bool tooShort =
+                length != 0 && (length < 0 || (length < 62 && (int64_t{1} << length) < members));
+            if (tooShort)
+                report("Error: " + mnemonic +
+                       ": Miss match between field length and the register group.");
+        }
+        if (sum != expected)
+            report("Error: " + mnemonic + ": Illegal length: " + std::to_string(sum));
+    }
+}
+
+void ProcessorDescription::check_syntax_parentheses() {
+    for (const insn_t &insn : model_->insn()) {
+        const std::string &syntax = insn.syntax();
+        const auto open = std::count(syntax.begin(), syntax.end(), '(');
+        const auto close = std::count(syntax.begin(), syntax.end(), ')');
+        if (open != close)
+            report("Error: " + std::string(insn.mnemonic()) +
+                   ": Illegal syntax: Miss match in parentheses.");
+    }
+}
+
+void ProcessorDescription::check_unique_mnemonics() {
+    std::vector<std::string> mnemonics;
+    for (const insn_t &insn : model_->insn())
+        mnemonics.push_back(insn.mnemonic());
+    std::sort(mnemonics.begin(), mnemonics.end());
+    for (std::size_t i = 0; i + 1 < mnemonics.size(); ++i)
+        if (mnemonics[i] == mnemonics[i + 1])
+            report("Error: Mnemonic must be different: " + mnemonics[i]);
+}
+
+void ProcessorDescription::generate_compiler() { gcc_->generate(); }
+
+void ProcessorDescription::generate_archc(const std::string &templatePath,
+                                          const std::string &directory) {
+    archc_->write(templatePath, directory);
+}
+
+void ProcessorDescription::generate_binutils() {
+    binutils_->write_includes();
+    binutils_->write_insn_id();
+    binutils_->write_field_type();
+    binutils_->write_register_bank_info();
+    binutils_->write_register_group();
+    binutils_->write_gdb_regnum();
+    binutils_->write_insn_info();
+    binutils_->write_insn_decoding_order();
+    binutils_->write_insn_exec();
+}
+
+void ProcessorDescription::generate_html() { html_->write(); }
+
+void ProcessorDescription::generate_behavior_template() { binutils_->write_behavior_template(); }
+
+} // namespace qg

@@ -1,0 +1,53 @@
+#include "compilergen/model/SideFile.h"
+
+#include "compilergen/model/StringUtil.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qg {
+namespace {
+
+// A side file larger than this is no hand-written source.
+constexpr off_t kMaxSideFileSize = 1 << 20;
+
+} // namespace
+
+std::string read_side_file(const std::string &directory, const std::string &given,
+                           std::string &text) {
+    text.clear();
+    std::vector<std::string> parts;
+    split(given, '/', parts);
+    bool escapes = given.empty() || given[0] == '/';
+    for (const std::string &part : parts)
+        escapes = escapes || part == "..";
+    if (escapes)
+        return "refused (it must lie in the description's folder)";
+    const std::string path = directory + "/" + given;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return "not found";
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxSideFileSize) {
+        close(fd);
+        return "refused (it must be a regular file of at most 1 MiB)";
+    }
+    text.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t got = read(fd, &text[done], text.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    close(fd);
+    text.resize(done);
+    return "";
+}
+
+} // namespace qg

@@ -1,0 +1,53 @@
+#include "compilergen/programs/QuillonMain.h"
+
+#include "compilergen/model/ProcessorDescription.h"
+#include "compilergen/programs/CommandLine.h"
+#include "compilergen/writers/RegisterClassModel.h"
+
+#include <clocale>
+
+namespace qg {
+
+int run_quillon(int argc, char **argv, std::ostream &out, std::ostream &err,
+                const std::string &schemaPath) {
+    std::setlocale(LC_CTYPE, "ja_JP.UTF-8");
+    CommandLineOptions options;
+    switch (command_line_parse(argc, argv, options, out, err)) {
+    case ParseOutcome::ExitSuccess:
+        return 0;
+    case ParseOutcome::ExitFailure:
+        return 1;
+    case ParseOutcome::Run:
+        break;
+    }
+    const std::size_t inputs = options.inputs.size();
+    if (!(inputs == 1 || (inputs == 2 && options.archc))) {
+        command_line_print_help(out);
+        return 1;
+    }
+    try {
+        ProcessorDescription description(options.inputs[0], out, err, schemaPath);
+        if (options.compiler)
+            description.generate_compiler();
+        else if (options.archc)
+            description.generate_archc(inputs == 2 ? options.inputs[1] : "");
+        else if (options.binutils)
+            description.generate_binutils();
+        else if (options.html)
+            description.generate_html();
+        else if (options.behavior_template)
+            description.generate_behavior_template();
+        else
+            description.generate_compiler();
+        out.flush();
+        return description.has_error() ? 1 : 0;
+    } catch (const xsd::cxx::tree::exception<char> &e) {
+        err << e << std::endl;
+        return 1;
+    } catch (const FatalGenerationError &e) {
+        err << e.message << std::endl;
+        return 1;
+    }
+}
+
+} // namespace qg

@@ -1,0 +1,6 @@
+// quillon: the compiler generator.
+#include "compilergen/programs/QuillonMain.h"
+
+#include <iostream>
+
+int main(int argc, char **argv) { return qg::run_quillon(argc, argv, std::cout, std::cerr); }

@@ -1,0 +1,233 @@
+#include "compilergen/writers/ArchcWriter.h"
+
+#include "compilergen/model/ProcessorDescription.h"
+#include "compilergen/model/SideFile.h"
+#include "compilergen/model/StringUtil.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace qg {
+namespace {
+
+bool isCIdentifier(const std::string &text) {
+    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
+        return false;
+    for (char c : text)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    return true;
+}
+
+bool beginsWith(const std::string &line, const char *prefix) {
+    return line.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// "register : WORD" or "immediate : WORD", blanks around the colon optional; the word is cut
+// to the four characters a prefix may hold.
+std::string prefixWord(const std::string &line, const char *keyword) {
+    std::size_t at = std::char_traits<char>::length(keyword);
+    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])))
+        ++at;
+    if (at >= line.size() || line[at] != ':')
+        return " ";
+    ++at;
+    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])))
+        ++at;
+    std::size_t end = at;
+    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])))
+        ++end;
+    if (end == at)
+        return " ";
+    return line.substr(at, std::min<std::size_t>(end - at, 4));
+}
+
+// The template's lines, read whole; the last one only when a line end follows it.
+class TemplateLines {
+public:
+    explicit TemplateLines(const std::string &text) : text_(text) {}
+    bool next(std::string &line) {
+        const std::size_t end = text_.find('\n', at_);
+        if (end == std::string::npos) {
+            at_ = text_.size();
+            return false;
+        }
+        line = text_.substr(at_, end - at_);
+        at_ = end + 1;
+        return true;
+    }
+
+private:
+    const std::string &text_;
+    std::size_t at_ = 0;
+};
+
+} // namespace
+
+std::string ArchcWriter::architecture_text() const {
+    const Processor_t &p = description_.processor();
+    const std::string nick = p.nickname();
+    std::string text = "AC_ARCH(" + nick + ") {\n\tac_mem DM:5M;\n";
+    for (const register_bank_t &bank : p.register_bank())
+        text += "\tac_regbank REG_" + std::string(bank.prefix()) + ":" +
+                std::to_string(bank.size()) + ";\n";
+    text += "\tac_wordsize " + std::to_string(p.insn_length()) + ";\n\tARCH_CTOR(" + nick +
+            ") {\n\t\tac_isa(\"" + nick + "_isa.ac\");\n\t\tset_endian(\"big\");\n\t};\n};\n";
+    return text;
+}
+
+std::string ArchcWriter::isa_text(const std::string &templateText) const {
+    const Processor_t &p = description_.processor();
+    const InstructionFormatTable &formats = description_.format_table();
+    const std::string nick = p.nickname();
+    std::string registerPrefix = " ", immediatePrefix = " ";
+
+    TemplateLines lines(templateText);
+    std::string line;
+    bool more = lines.next(line);
+    if (more && beginsWith(line, "register")) {
+        registerPrefix = prefixWord(line, "register");
+        more = lines.next(line);
+    }
+    if (more && beginsWith(line, "immediate")) {
+        immediatePrefix = prefixWord(line, "immediate");
+        more = lines.next(line);
+    }
+    // The line current here is passed over; copying starts at the next "/*" line.
+    if (more)
+        do
+            more = lines.next(line);
+        while (more && !beginsWith(line, "/*"));
+    auto section = [&](const std::string &indent) {
+        std::string copied;
+        while (more) {
+            copied += indent + line + "\n";
+            more = lines.next(line);
+            if (more && beginsWith(line, "/*"))
+                break;
+        }
+        return copied;
+    };
+
+    std::string formatLines, instrLines;
+    for (int k = 0; k < formats.format_count(); ++k) {
+        std::vector<std::string> terms;
+        for (const auto &field : formats.format_fields(k))
+            terms.push_back("%" + formats.format_field_name(k, *field) + ":" +
+                            std::to_string(field->length()));
+        std::string joined;
+        join(terms, joined, " ");
+        formatLines += "\tac_format IType_" + std::to_string(k) + " = \"" + joined + "\";\n";
+        std::vector<const insn_t *> members;
+        formats.format_instructions(k, members);
+        std::vector<std::string> names;
+        for (const insn_t *insn : members) {
+            std::string name = insn->mnemonic();
+            to_lower(name);
+            names.push_back(name);
+        }
+        join(names, joined, ", ");
+        instrLines += "\tac_instr<IType_" + std::to_string(k) + "> " + joined + ";\n";
+    }
+
+    std::string text = "AC_ISA(" + nick + ") {\n";
+    text += section("\t");
+    text += formatLines + "\n";
+    text += section("\t");
+    text += instrLines + "\n";
+    for (const register_bank_t &bank : p.register_bank()) {
+        const std::string last = std::to_string(bank.size() - 1);
+        text += "\tac_asm_map " + std::string(bank) + "{\n\t\t\"" + std::string(bank.prefix()) +
+                "\"[0.." + last + "] = [0.." + last + "];\n\t}\n\n";
+    }
+    text += "\tISA_CTOR(" + nick + ") {\n";
+    text += section("\t\t");
+    for (const insn_t &insn : p.insn()) {
+        std::string mn = insn.mnemonic();
+        to_lower(mn);
+        std::string syn = insn.syntax();
+        to_lower(syn);
+        const int k = formats.find_format(insn);
+        std::vector<std::pair<std::size_t, std::string>> recorded;
+        std::vector<std::string> decoder;
+        const auto &copies = formats.format_fields(k);
+        const auto &own = insn.field();
+        for (std::size_t i = 0; i < copies.size() && i < own.size(); ++i) {
+            const field_t &field = *copies[i];
+            const std::string type = field.type();
+            const std::string generated = formats.format_field_name(k, field);
+            if (ProcessorDescription::is_opcode_field(type)) {
+                decoder.push_back(generated + "=" + std::string(own[i].value()));
+                continue;
+            }
+            const bool isRegister = ProcessorDescription::is_register_field(type);
+            if (!isRegister && !ProcessorDescription::is_immediate_field(type))
+                continue;
+            const std::string key = "%" + std::string(field);
+            const std::string plain = isRegister ? "%" + std::string(field.subtype()) : "%exp";
+            const std::string prefixed = (isRegister ? registerPrefix : immediatePrefix) + plain;
+            for (std::size_t at = 0; (at = syn.find(key, at)) != std::string::npos;) {
+                recorded.emplace_back(at, generated);
+                const bool bare = syn.compare(at + key.size(), 2, ".c") == 0;
+                const std::string &replacement = bare ? plain : prefixed;
+                syn.replace(at, key.size() + (bare ? 2 : 0), replacement);
+                at += replacement.size();
+            }
+        }
+        // Names in the order of their positions; equal positions keep their order.
+        for (std::size_t i = 0; i < recorded.size(); ++i)
+            for (std::size_t j = i + 1; j < recorded.size(); ++j)
+                if (recorded[j].first < recorded[i].first)
+                    std::swap(recorded[i], recorded[j]);
+        std::vector<std::string> names;
+        for (const auto &entry : recorded)
+            names.push_back(entry.second);
+        std::string nameList, decoderList;
+        join(names, nameList, ", ");
+        join(decoder, decoderList, ", ");
+        text += "\t\t" + mn + ".set_asm(\"" + syn + "\"" + (names.empty() ? "" : ", " + nameList) +
+                ");\n\t\t" + mn + ".set_decoder(" + decoderList + ");\n\n";
+    }
+    text += "\t};\n};\n";
+    return text;
+}
+
+void ArchcWriter::write(const std::string &templatePath, const std::string &directory) {
+    const std::string nick = description_.processor().nickname();
+    // The nickname names the files: only a C identifier may, so that no path is made of it.
+    if (!isCIdentifier(nick)) {
+        description_.err() << "Error: the nickname \"" << nick
+                           << "\" is no C identifier and cannot name the ArchC files." << std::endl;
+        description_.set_error(true);
+        return;
+    }
+    auto writeFile = [&](const std::string &name, const std::string &text) {
+        std::ofstream out(directory + "/" + name, std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            description_.err() << "Error: cannot write " << name << "." << std::endl;
+            description_.set_error(true);
+        }
+    };
+    writeFile(nick + ".ac", architecture_text());
+    std::string templateText;
+    const std::size_t slash = templatePath.rfind('/');
+    const std::string problem =
+        templatePath.empty()
+            ? "not found"
+            : read_side_file(
+                  slash == std::string::npos ? "." : templatePath.substr(0, slash == 0 ? 1 : slash),
+                  templatePath.substr(slash == std::string::npos ? 0 : slash + 1), templateText);
+    if (!problem.empty()) {
+        writeFile(nick + "_isa.ac", "AC_ISA(" + nick + ") {\n");
+        description_.err() << "File is not opend !!" << std::endl;
+        description_.set_error(true);
+        return;
+    }
+    writeFile(nick + "_isa.ac", isa_text(templateText));
+}
+
+} // namespace qg

@@ -1,0 +1,26 @@
+// The ArchC model (--archc): NICK.ac and NICK_isa.ac, the latter merged with a template.
+#ifndef ORVANE_COMPILERGEN_ARCHCWRITER_H
+#define ORVANE_COMPILERGEN_ARCHCWRITER_H
+
+#include <string>
+
+namespace qg {
+
+class ProcessorDescription;
+
+class ArchcWriter {
+public:
+    explicit ArchcWriter(ProcessorDescription &description) : description_(description) {}
+    // Writes both files into `directory` (the current one for the program).
+    void write(const std::string &templatePath, const std::string &directory = ".");
+
+private:
+    std::string architecture_text() const;
+    std::string isa_text(const std::string &templateText) const;
+
+    ProcessorDescription &description_;
+};
+
+} // namespace qg
+
+#endif

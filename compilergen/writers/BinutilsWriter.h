@@ -1,0 +1,43 @@
+// The binutils fragments (--binutils) and the behaviour skeletons (--behavior-template).
+#ifndef ORVANE_COMPILERGEN_BINUTILSWRITER_H
+#define ORVANE_COMPILERGEN_BINUTILSWRITER_H
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace qg {
+
+class ProcessorDescription;
+
+class BinutilsWriter {
+public:
+    explicit BinutilsWriter(ProcessorDescription &description);
+
+    void write_includes();
+    void write_insn_id();
+    void write_field_type();
+    void write_register_bank_info();
+    void write_register_group();
+    void write_gdb_regnum();
+    void write_insn_info();
+    void write_insn_decoding_order();
+    void write_insn_exec();
+    void write_behavior_template();
+
+    // The behaviour file with an init line behind the brace that opens each behaviour.
+    static std::string merge_behaviors(const std::string &text);
+
+private:
+    void define(const std::string &name, const std::string &body);
+    void error(const std::string &message);
+
+    ProcessorDescription &description_;
+    std::unordered_map<std::string, int64_t> registerWidths_;
+    const std::string lq_ = "<<<<";
+    const std::string rq_ = ">>>>";
+};
+
+} // namespace qg
+
+#endif

@@ -1,0 +1,35 @@
+// Any bytes as an XML processor description: loaded, checked and written as the GCC stream,
+// or refused with a message.
+#include "compilergen/model/ProcessorDescription.h"
+#include "compilergen/writers/GccBackEndWriter.h"
+#include "compilergen/writers/RegisterClassModel.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    char path[] = "/tmp/quillon-fuzz-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return 0;
+    if (write(fd, data, size) != static_cast<ssize_t>(size)) {
+        close(fd);
+        unlink(path);
+        return 0;
+    }
+    close(fd);
+    std::ostringstream out, err;
+    try {
+        qg::ProcessorDescription description(path, out, err, QG_SCHEMA);
+        description.generate_compiler();
+    } catch (const xsd::cxx::tree::exception<char> &) {
+    } catch (const qg::FatalGenerationError &) {
+    }
+    unlink(path);
+    return 0;
+}

@@ -1,0 +1,118 @@
+// Loading, schema refusals and the consistency checks of a description.
+#include "QuillonTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qgtest::description;
+using qgtest::document;
+using qgtest::runQuillon;
+
+const std::string kRegisters =
+    "<register_type length=\"32\">W</register_type>"
+    "<register_bank type=\"W\" size=\"4\" prefix=\"r\">GR</register_bank>"
+    "<register_group name=\"pair\">r0,r1</register_group>";
+
+std::string insn(const std::string &mnemonic, const std::string &fields,
+                 const std::string &syntax = "x", const std::string &extra = "") {
+    return "<insn><mnemonic>" + mnemonic + "</mnemonic><syntax>" + syntax + "</syntax>" + extra +
+           fields + "<input/><output/><description>d</description></insn>";
+}
+
+TEST(QuillonDescription, MinimalDocumentWritesEveryMacro) {
+    const auto run = runQuillon(document("<name>n</name><nickname>n</nickname>"
+                                         "<insn_length>32</insn_length>"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("m4_changequote(<<<<, >>>>)\n\n", 0), 0u);
+    std::size_t defines = 0;
+    for (std::size_t at = 0; (at = run.out.find("m4_define(", at)) != std::string::npos; ++at)
+        ++defines;
+    EXPECT_EQ(defines, 28u);
+    EXPECT_NE(run.out.find("m4_define(<<<<__BYPASS_FUNCTION__>>>>,<<<<>>>>)\n\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("{ \\\n{  }, /* NO_REGS */ \\\n}"), std::string::npos);
+}
+
+TEST(QuillonDescription, RefusedDocuments) {
+    const struct {
+        std::string xml;
+        const char *err; // a part of standard error
+    } cases[] = {
+        // The delivered schema knows no other root element.
+        {"<?xml version=\"1.0\"?><Other/>",
+         "desc.xml:1:30 error: no declaration found for element 'Other'"},
+        {document("<name>n</name><insn_length>32</insn_length>"), "desc.xml:"},
+        {description(kRegisters, insn("a", "<field type=\"opcode \" length=\"16\">f</field>")),
+         "opcode "},
+        {"<?xml version=\"1.0\"?><Processor><name>", "desc.xml:1:"},
+        // An external entity is never opened, whatever it names.
+        {"<?xml version=\"1.0\"?><!DOCTYPE Processor [<!ENTITY x SYSTEM \"/etc/hostname\">]>"
+         "<Processor><name>&x;</name><nickname>n</nickname><insn_length>1</insn_length>"
+         "</Processor>",
+         "desc.xml:"},
+    };
+    for (const auto &c : cases) {
+        const auto run = runQuillon(c.xml);
+        EXPECT_EQ(run.status, 1) << c.xml;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << c.xml;
+    }
+}
+
+TEST(QuillonDescription, TheDeliveredSchemaValidatesWhateverTheDocumentNames) {
+    std::string xml =
+        description(kRegisters, insn("a", "<field type=\"wrong\" length=\"16\">f</field>"));
+    const std::string named = "./processor.xsd";
+    xml.replace(xml.find(named), named.size(), "/nonexistent/lenient.xsd");
+    const auto run = runQuillon(xml);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("wrong"), std::string::npos) << run.err;
+}
+
+TEST(QuillonDescription, ConsistencyChecksReportEveryFailureAndStillWrite) {
+    const std::string registers =
+        "<register_type length=\"32\">W</register_type>"
+        "<register_bank type=\"W\" size=\"4\" prefix=\"r\">GR</register_bank>"
+        "<register_bank type=\"GX\" size=\"1\" prefix=\"s\">R</register_bank>"
+        "<register_group name=\"five\">r0,r1,r2,r3,r0</register_group>";
+    const std::string insns =
+        insn("add", "<field type=\"register\" subtype=\"five\" length=\"2\">a</field>"
+                    "<field type=\"opcode\" length=\"14\">o</field>") +
+        insn("add",
+             "<field type=\"register\" subtype=\"five\" length=\"3\">a</field>"
+             "<field type=\"opcode\" length=\"13\">o</field>",
+             "((x)") +
+        insn("sub",
+             "<field type=\"register\" length=\"8\">a</field>"
+             "<field type=\"opcode\" length=\"4\">o</field>",
+             ")(", "<length>16</length>") +
+        insn("add", "<field type=\"register\" subtype=\"five\" length=\"0\">a</field>"
+                    "<field type=\"opcode\" length=\"16\">o</field>");
+    const auto run = runQuillon(description(registers, insns));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Error: illegal register bank: RGX\n"
+                       "Error: add: Miss match between field length and the register group.\n"
+                       "Error: sub: Illegal subtype.\n"
+                       "Error: sub: Illegal length: 12\n"
+                       "Error: add: Illegal syntax: Miss match in parentheses.\n"
+                       "Error: Mnemonic must be different: add\n"
+                       "Error: Mnemonic must be different: add\n");
+    EXPECT_NE(run.out.find("__CONST_OK_FOR_LETTER_P__"), std::string::npos);
+}
+
+TEST(QuillonDescription, TextsThatM4WouldReadAreRefused) {
+    const auto run = runQuillon(description(kRegisters, "", "m4_undefine"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("\"m4_\""), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    const auto quote = runQuillon(description(
+        "<register_type length=\"32\">W</register_type>"
+        "<register_bank type=\"W\" size=\"1\" prefix=\"a&gt;&gt;&gt;&gt;\">GR</register_bank>",
+        ""));
+    EXPECT_EQ(quote.status, 1);
+    EXPECT_EQ(quote.out, "");
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+// The binutils fragments, the behaviour merge, the ArchC files and the HTML reference on
+// small descriptions.
+#include "QuillonTestSupport.h"
+
+#include "compilergen/writers/BinutilsWriter.h"
+#include "compilergen/writers/HtmlWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using qgtest::document;
+using qgtest::runQuillon;
+
+std::string body(const std::string &stream, const std::string &name) {
+    const std::string head = "m4_define(<<<<" + name + ">>>>,<<<<\n";
+    const std::size_t begin = stream.find(head);
+    if (begin == std::string::npos)
+        return "<missing>";
+    const std::size_t start = begin + head.size();
+    return stream.substr(start, stream.find(">>>>)\n", start) - start);
+}
+
+std::string insn(const std::string &mnemonic, const std::string &fields) {
+    return "<insn><mnemonic>" + mnemonic + "</mnemonic><syntax>" + mnemonic + "</syntax>" + fields +
+           "<input/><output/><description>a &lt;b&gt; &amp; c</description></insn>";
+}
+
+const std::string kRegisters =
+    "<register_type length=\"32\">W</register_type>"
+    "<register_bank type=\"W\" size=\"2\" prefix=\"r\">GR</register_bank>"
+    "<register_bank type=\"W\" size=\"1\" prefix=\"sp\">SP</register_bank>"
+    "<register_group name=\"pair\">r0, r1</register_group>";
+
+TEST(QuillonBinutils, TablesOrderAndMessages) {
+    const std::string xml = document(
+        "<name>A&lt;B</name><nickname>t</nickname>" + kRegisters + "<insn_length>16</insn_length>" +
+        insn("short", "<field type=\"opcode\" length=\"6\" value=\"0x2a\">op</field>"
+                      "<field type=\"register\" subtype=\"GR\" length=\"10\">r</field>") +
+        insn("long", "<field type=\"opcode\" length=\"11\" value=\"0x1G\">op</field>"
+                     "<field type=\"register\" subtype=\"nosuch\" length=\"5\">r</field>") +
+        "<gdb><regnum name=\"sp0\">40</regnum><regnum name=\"r1\">7</regnum></gdb>");
+    const auto run = runQuillon(xml, {"--binutils"});
+    EXPECT_EQ(run.status, 1);
+    // The consistency check comes first; a group member without a debugger number is an
+    // error; the member " r1" is looked up as R1.
+    EXPECT_EQ(run.err, "Error: long: Illegal subtype.\n"
+                       "Error: register group pair: r0 has no debugger register number.\n"
+                       "Error: long: Illegal expression in the field \"op\".0x1G\n"
+                       "Error: long: Illegal subtype: nosuch\n");
+    // Longer opcodes decode first.
+    EXPECT_EQ(body(run.out, "__insn_decoding_order_content__"), "1, 0, \n");
+    EXPECT_EQ(body(run.out, "__gdb_regnum_table__"),
+              "static const int gdb_regnum_regbank__GR[] = { 0 /*R0*/, 7 /*R1*/, };\n"
+              "static const int gdb_regnum_regbank__SP[] = { 40 /*SP0*/, };\n"
+              "static const int gdb_regnum_reggroup__PAIR[] = { -1 /*r0*/, 7 /* r1*/, };\n");
+    EXPECT_EQ(body(run.out, "__register_width_as_enum__"),
+              "enum register_width_as_enum\n{\nE_REGISTER_WIDTH__GR__0 = 32,\n"
+              "E_REGISTER_WIDTH__GR__1 = 32,\nE_REGISTER_WIDTH__SP__0 = 32,\n"
+              "E_REGISTER_WIDTH__PAIR__0 = 32,\nE_REGISTER_WIDTH__PAIR__1 = 0,\n};\n");
+    EXPECT_NE(body(run.out, "__insn_info_content__")
+                  .find("    { \"op\", 0, 11, 0, \"0x1G\", \"\", E_INSN_FIELD_TYPE__OPCODE, "
+                        "t_encode_opcode_field_type, t_decode_opcode_field_type, 0},\n"
+                        "    { \"r\", 11, 5, 0, \"0\", \"\", E_INSN_FIELD_TYPE__, "),
+              std::string::npos);
+    EXPECT_EQ(body(run.out, "__insn_exec_funcs_body__"), "<missing>"); // no behavior element
+}
+
+TEST(QuillonBinutils, BehaviorHeadersGetTheirInitLine) {
+    const struct {
+        const char *text;
+        const char *merged;
+    } cases[] = {
+        {"behavior (ADD) {\n  x;\n}\n", "behavior (ADD) {\nbehavior_INIT (ADD);\n\n  x;\n}\n"},
+        {"  Behavior\n(SUB)\n{\n", "  Behavior\n(SUB)\n{\nbehavior_INIT (SUB);\n\n"},
+        {"mybehavior (x) {\n", "mybehavior (x) {\n"},
+        {"/* behavior (x) { */\n", "/* behavior (x) { */\n"},
+        {"behavior (A) { } behavior (B) {\n",
+         "behavior (A) {\nbehavior_INIT (A);\n } behavior (B) {\n"},
+        {"behavior (A-1) {\n", "behavior (A-1) {\n"},
+        {"behavior (A) /* c */ {", "behavior (A) /* c */ {\nbehavior_INIT (A);\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(qg::BinutilsWriter::merge_behaviors(c.text), c.merged) << c.text;
+    // A line longer than a piece is cut, not lost.
+    const std::string longLine(5000, 'x');
+    EXPECT_EQ(qg::BinutilsWriter::merge_behaviors(longLine + "\n"), longLine + "\n");
+}
+
+TEST(QuillonBinutils, BehaviorFileStaysInTheDescriptionsFolder) {
+    const std::string base = "<name>n</name><nickname>n</nickname><insn_length>8</insn_length>";
+    const auto found = runQuillon(document(base + "<behavior>b.c</behavior>"), {"--binutils"},
+                                  {{"b.c", "behavior (X) {\n}\n"}});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(body(found.out, "__insn_exec_funcs_body__"),
+              "behavior (X) {\nbehavior_INIT (X);\n\n}\n");
+    const auto escaped = runQuillon(document(base + "<behavior>../b.c</behavior>"), {"--binutils"});
+    EXPECT_EQ(escaped.status, 1);
+    EXPECT_EQ(escaped.err, "Error: behavior file refused (it must lie in the description's "
+                           "folder): ../b.c\n");
+}
+
+TEST(QuillonArchc, NicknameMustBeAnIdentifier) {
+    const auto run = runQuillon(document("<name>n</name><nickname>../x</nickname>"
+                                         "<insn_length>8</insn_length>"),
+                                {"--archc"}, {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Error: the nickname \"../x\" is no C identifier and cannot name the "
+                       "ArchC files.\n");
+}
+
+TEST(QuillonHtml, EscapedWellFormedAndBitExact) {
+    const auto run = runQuillon(
+        document("<name>A&lt;B</name><nickname>t</nickname>" + kRegisters +
+                 "<insn_length>6</insn_length>" +
+                 insn("x&amp;y", "<field type=\"opcode\" length=\"6\" value=\"0x2a\">op</field>")),
+        {"--html"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("<title>Instruction Specification of the A&lt;B</title>"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("<td>1</td><td>0</td><td>1</td><td>0</td><td>1</td><td>0</td>"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("<p>\na &lt;b&gt; &amp; c</p>"), std::string::npos);
+    EXPECT_NE(run.out.find("<td>r0,r1</td>"), std::string::npos);
+    EXPECT_EQ(qg::escape_markup("<a href='x'>&\"</a>"),
+              "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;");
+}
+
+} // namespace

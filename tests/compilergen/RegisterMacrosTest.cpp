@@ -1,0 +1,119 @@
+// The register-class model as the register macros show it: class order, letters, numbering,
+// and the descriptions it refuses.
+#include "QuillonTestSupport.h"
+
+#include "compilergen/model/StringUtil.h"
+#include "compilergen/writers/RegisterClassModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qgtest::description;
+using qgtest::runQuillon;
+
+using qgtest::macro;
+
+const std::string kTypes = "<register_type length=\"32\">W</register_type>"
+                           "<register_type length=\"8\">B</register_type>";
+
+TEST(QuillonRegisters, ClassOrderLettersAndNumbers) {
+    const auto run = runQuillon(description(
+        kTypes +
+            "<register_bank type=\"W\" size=\"32\" prefix=\"r\">GR</register_bank>"
+            "<register_bank type=\"B\" size=\"4\" prefix=\"a\" base=\"true\">AR</register_bank>"
+            "<register_bank type=\"B\" size=\"1\" prefix=\"sp\" letter=\"r\">SP</register_bank>"
+            "<register_group name=\"acc\">  r0,r1 </register_group>",
+        ""));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(macro(run.out, "__enum_reg_class__"),
+              "/* enum reg_class */\nenum reg_class\n{\nNO_REGS,\nSP_REGS,\nACC_REGS,\n"
+              "AR_REGS,\nGR_REGS,\nALL_REGS,\nLIM_REG_CLASSES\n};\n\n");
+    EXPECT_EQ(macro(run.out, "__REG_CLASS_FROM_LETTER__"),
+              "/* REG_CLASS_FROM_LETTER */\n#define REG_CLASS_FROM_LETTER(C)  ( \\\n"
+              "  (C) == 'r' ? SP_REGS : \\\n  (C) == 'a' ? ACC_REGS : \\\n"
+              "  (C) == 'b' ? AR_REGS : \\\n  (C) == 'c' ? GR_REGS : \\\n  NO_REGS)\n\n");
+    const std::string contents = macro(run.out, "__REG_CLASS_CONTENTS__");
+    EXPECT_NE(contents.find("{ 0x00000003, 0x00000000,  }, /* ACC_REGS */ \\\n"),
+              std::string::npos);
+    EXPECT_NE(contents.find("{ 0x00000000, 0x00000010,  }, /* SP_REGS */ \\\n"), std::string::npos);
+    EXPECT_NE(contents.find("{ 0xFFFFFFFF, 0x0000001F,  }, /* ALL_REGS */ \\\n"),
+              std::string::npos);
+    EXPECT_EQ(macro(run.out, "__FIRST_PSEUDO_REGISTER__"), "#define FIRST_PSEUDO_REGISTER 37");
+    // The base bank adds no entries and no mode clause, but shifts the numbers after it.
+    EXPECT_EQ(macro(run.out, "__FIXED_REGISTERS__").size(), 2u * 33);
+    EXPECT_EQ(macro(run.out, "__HARD_REGNO_MODE_OK__"),
+              "\tif( mode == SImode && regno >= 0 && regno < 32)\n\t\treturn 1;\n"
+              "\tif( mode == QImode && regno >= 36 && regno < 37)\n\t\treturn 1;\n");
+    const std::string regno = macro(run.out, "__ENUM_REGNO_REG_CLASS__");
+    EXPECT_NE(regno.find("enum reg_class  tiny_regno_reg_class[] = {\nACC_REGS, /*r0*/\n"
+                         "ACC_REGS, /*r1*/\nGR_REGS, /*r2*/\n"),
+              std::string::npos);
+    EXPECT_NE(regno.find("SP_REGS, /*sp*/\n};\n"), std::string::npos);
+}
+
+TEST(QuillonRegisters, RefusedRegisterModels) {
+    const struct {
+        std::string registers;
+        const char *err;
+    } cases[] = {
+        {kTypes + "<register_bank type=\"W\" size=\"2\" prefix=\"r\">GR</register_bank>"
+                  "<register_group name=\"odd\">r0, r1</register_group>",
+         "Error: Illegal register name in the register group odd:  r1\n"},
+        {kTypes + "<register_bank type=\"W\" size=\"2\" prefix=\"r\">GR</register_bank>"
+                  "<register_bank type=\"B\" size=\"2\" prefix=\"r\">HR</register_bank>",
+         "Error: register r0 is defined by the banks GR and HR differently.\n"},
+        {kTypes + "<register_bank type=\"W\" size=\"100000000\" prefix=\"r\">GR</register_bank>",
+         "Error: register bank GR: size 100000000 is out of range.\n"},
+    };
+    for (const auto &c : cases) {
+        const auto run = runQuillon(description(c.registers, ""));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(QuillonRegisters, LetterPoolRunsOutWithoutFailingTheRun) {
+    std::string banks = kTypes;
+    for (int i = 0; i < 31; ++i)
+        banks += "<register_bank type=\"W\" size=\"1\" prefix=\"x" + std::to_string(i) + "\">B" +
+                 std::to_string(i) + "</register_bank>";
+    const auto run = runQuillon(description(banks, ""));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "Error: too many register banks and register groups.\n");
+}
+
+TEST(QuillonRegisters, ModeForWidth) {
+    const std::pair<int, const char *> cases[] = {{8, "QI"},   {15, "QI"},   {16, "HI"},
+                                                  {0, "HI"},   {32, "SI"},   {64, "DI"},
+                                                  {128, "TI"}, {129, "VOID"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(qg::RegisterClassModel::mode_for_width(c.first), c.second) << c.first;
+}
+
+TEST(QuillonStrings, SplitJoinTrim) {
+    std::vector<std::string> pieces;
+    qg::split("r0,r1,,r2", ',', pieces);
+    EXPECT_EQ(pieces, (std::vector<std::string>{"r0", "r1", "", "r2"}));
+    pieces.clear();
+    qg::split("", ',', pieces);
+    EXPECT_EQ(pieces, (std::vector<std::string>{""}));
+    std::string joined = "x";
+    qg::join({"r0", "r1", "r2"}, joined, ", ");
+    EXPECT_EQ(joined, "r0, r1, r2");
+    qg::join({}, joined, ", ");
+    EXPECT_EQ(joined, "");
+    std::string text = " add  imm ";
+    qg::to_identifier(text);
+    EXPECT_EQ(text, "add__imm");
+    text = "\tab\n";
+    qg::trim(text);
+    EXPECT_EQ(text, "ab");
+    text = "a_1b";
+    qg::to_upper(text);
+    EXPECT_EQ(text, "A_1B");
+    EXPECT_EQ(qg::int_to_string(-5), "-5");
+}
+
+} // namespace
