@@ -25,3 +25,6 @@ mkdir -p "$out/rtl-verilog"
 (cd "$out" && "$build/generator/programs/pilgo-verilog" -d rtl-verilog \
     "$here/processor/arch.param" "$here/processor/processor.desc")
 echo "== pilgo-verilog -> $out/rtl-verilog ($(ls "$out/rtl-verilog" | wc -l) files), $out/varinfo.xml, $out/structure.arch"
+
+# The design-file tools and the software tool chain.
+bash "$here/toolchain.sh" "$build" "$out"

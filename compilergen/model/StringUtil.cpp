@@ -68,6 +68,15 @@ void join(const std::vector<std::string> &pieces, std::string &target,
 
 std::string int_to_string(int32_t value) { return std::to_string(value); }
 
+bool is_c_identifier(const std::string &text) {
+    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
+        return false;
+    for (char c : text)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    return true;
+}
+
 std::string char_to_string(char c) { return std::string(1, c); }
 
 } // namespace qg

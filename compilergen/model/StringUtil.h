@@ -20,6 +20,8 @@ void split(const std::string &text, char separator, std::vector<std::string> &pi
 void join(const std::vector<std::string> &pieces, std::string &target,
           const std::string &separator);
 std::string int_to_string(int32_t value);
+// A letter or "_" first, then letters, digits and "_".
+bool is_c_identifier(const std::string &text);
 std::string char_to_string(char c);
 
 } // namespace qg

@@ -12,15 +12,6 @@
 namespace qg {
 namespace {
 
-bool isCIdentifier(const std::string &text) {
-    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
-        return false;
-    for (char c : text)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
-            return false;
-    return true;
-}
-
 bool beginsWith(const std::string &line, const char *prefix) {
     return line.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
@@ -197,7 +188,7 @@ std::string ArchcWriter::isa_text(const std::string &templateText) const {
 void ArchcWriter::write(const std::string &templatePath, const std::string &directory) {
     const std::string nick = description_.processor().nickname();
     // The nickname names the files: only a C identifier may, so that no path is made of it.
-    if (!isCIdentifier(nick)) {
+    if (!is_c_identifier(nick)) {
         description_.err() << "Error: the nickname \"" << nick
                            << "\" is no C identifier and cannot name the ArchC files." << std::endl;
         description_.set_error(true);

@@ -1,6 +1,7 @@
 #include "compilergen/writers/GccBackEndWriter.h"
 
 #include "compilergen/model/ProcessorDescription.h"
+#include "compilergen/model/StringUtil.h"
 #include "compilergen/writers/ImmediateClass.h"
 #include "compilergen/writers/RegisterClassModel.h"
 
@@ -98,19 +99,6 @@ void GccBackEndWriter::generate() {
         print_m4_define(macro_name(static_cast<Macro>(i)), texts_[i]);
 }
 
-namespace {
-
-bool isCIdentifier(const std::string &text) {
-    if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
-        return false;
-    for (char c : text)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
-            return false;
-    return true;
-}
-
-} // namespace
-
 std::vector<const insn_t *> GccBackEndWriter::builtin_instructions() {
     std::vector<const insn_t *> result;
     std::unordered_set<std::string> seen;
@@ -118,7 +106,7 @@ std::vector<const insn_t *> GccBackEndWriter::builtin_instructions() {
         if (insn.move_insn())
             continue;
         const std::string &mnemonic = insn.mnemonic();
-        if (!isCIdentifier(mnemonic)) {
+        if (!is_c_identifier(mnemonic)) {
             if (seen.insert(mnemonic).second) {
                 description_.err() << "Error: " << mnemonic
                                    << ": the mnemonic is no C identifier, so the instruction "

@@ -22,19 +22,6 @@ bool parseClockName(const std::string &name, int &clock) {
     return true;
 }
 
-// Every backslash that stands directly before a double quote goes, also in runs.
-std::string dropEscapesBeforeQuotes(const std::string &text) {
-    std::string result;
-    result.reserve(text.size());
-    for (char c : text) {
-        if (c == '"')
-            while (!result.empty() && result.back() == '\\')
-                result.pop_back();
-        result += c;
-    }
-    return result;
-}
-
 [[noreturn]] void missingKeyword(const char *keyword) {
     throw DesignError(format("Keyword %s is missing!\n", keyword));
 }
@@ -138,7 +125,7 @@ std::vector<rw_clock_step> convertClockSteps(const rw_cell *first) {
             throw DesignError("Keyword Error: keyword \"clk(N)\" is expected.\n ");
         const Text description = rw_unquote(item->child->name);
         if (description)
-            step.description = dropEscapesBeforeQuotes(*description);
+            step.description = rw_drop_escaped_quotes(*description);
         steps.push_back(std::move(step));
     }
     return steps;

@@ -4,9 +4,7 @@
 #include "designtools/DesignError.h"
 #include "designtools/designfile/DesignParseState.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include "common/file_handle.h"
 
 struct yy_buffer_state;
 int rwdesignlex_init_extra(dt::DesignParseState *extra, void **scanner);
@@ -62,14 +60,12 @@ DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std:
     return DesignTree(state.root);
 }
 
-DesignTree rw_read_design_file(const std::string &path, std::ostream &out, std::ostream &err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+DesignTree rw_read_design_file(const std::string &path, std::ostream &out, std::ostream &err,
+                               Dialect dialect) {
+    std::string text;
+    if (orvane::readWholeFile(path.c_str(), text) != orvane::ReadStatus::Ok)
         throw DesignError(format("can't open: %s\n", path.c_str()));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw DesignError(format("can't open: %s\n", path.c_str()));
-    return rw_parse_design_text(text, out, err);
+    return rw_parse_design_text(text, out, err, dialect);
 }
 
 } // namespace dt

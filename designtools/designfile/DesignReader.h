@@ -18,7 +18,8 @@ DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std:
                                 Dialect dialect = Dialect::Converter);
 
 // Reads the file at `path` ("can't open: PATH" when it cannot be read) and parses it.
-DesignTree rw_read_design_file(const std::string &path, std::ostream &out, std::ostream &err);
+DesignTree rw_read_design_file(const std::string &path, std::ostream &out, std::ostream &err,
+                               Dialect dialect = Dialect::Converter);
 
 } // namespace dt
 

@@ -56,6 +56,18 @@ int rw_digits(const std::optional<std::string> &text) {
     return static_cast<int>(value);
 }
 
+std::string rw_drop_escaped_quotes(const std::string &text) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        if (c == '"')
+            while (!result.empty() && result.back() == '\\')
+                result.pop_back();
+        result += c;
+    }
+    return result;
+}
+
 int rw_strtoi(const std::string &text) {
     errno = 0;
     const long value = std::strtol(text.c_str(), nullptr, 10);

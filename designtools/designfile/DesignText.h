@@ -21,6 +21,10 @@ std::optional<std::string> rw_unquote(const std::string &text);
 // saturates at INT_MAX.
 int rw_digits(const std::optional<std::string> &text);
 
+// The text with every backslash that stands directly before a double quote removed, runs of
+// them too.
+std::string rw_drop_escaped_quotes(const std::string &text);
+
 // The text read as strtol with base 10 reads it, clamped to int; 0 when it holds no number.
 int rw_strtoi(const std::string &text);
 

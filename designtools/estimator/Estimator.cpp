@@ -1,5 +1,6 @@
 #include "designtools/estimator/Estimator.h"
 
+#include "common/file_handle.h"
 #include "common/notice.h"
 #include "designtools/DesignError.h"
 #include "designtools/designfile/DesignConversion.h"
@@ -74,12 +75,8 @@ void reportFailure(EstimatorStreams &streams, const rw_resource &resource, const
 }
 
 std::string readWholeFile(const std::string &path, bool &ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok)
-        return "";
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ok = !in.bad();
+    std::string text;
+    ok = orvane::readWholeFile(path.c_str(), text) == orvane::ReadStatus::Ok;
     return text;
 }
 

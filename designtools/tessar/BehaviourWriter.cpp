@@ -1,6 +1,7 @@
 // The exception and instruction sections of the description: interrupt declarations, their
 // handlers, and each instruction's opcodes, operand variables and stage behaviour.
 #include "designtools/DesignError.h"
+#include "designtools/designfile/DesignText.h"
 #include "designtools/tessar/DescriptionWriter.h"
 
 #include <unordered_map>
@@ -10,18 +11,6 @@ namespace {
 
 const char *textOr(const Text &text, const char *fallback = "") {
     return text ? text->c_str() : fallback;
-}
-
-std::string dropEscapesBeforeQuotes(const std::string &text) {
-    std::string result;
-    result.reserve(text.size());
-    for (char c : text) {
-        if (c == '"')
-            while (!result.empty() && result.back() == '\\')
-                result.pop_back();
-        result += c;
-    }
-    return result;
 }
 
 void writeDeclaration(std::ostream &out, const rw_exception &exception) {
@@ -67,34 +56,40 @@ void writeDeclaration(std::ostream &out, const rw_exception &exception) {
     out << "  };\n";
 }
 
+// The position of the first character that is no blank and stands in no comment; npos when
+// the text ends inside a comment.
+std::size_t skipBlanksAndComments(const std::string &text, std::size_t pos) {
+    while (pos < text.size()) {
+        if (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r') {
+            ++pos;
+        } else if (text.compare(pos, 2, "//") == 0) {
+            pos = text.find('\n', pos);
+            if (pos == std::string::npos)
+                return pos;
+        } else if (text.compare(pos, 2, "/*") == 0) {
+            pos = text.find("*/", pos + 2);
+            if (pos == std::string::npos)
+                return pos;
+            pos += 2;
+        } else {
+            break;
+        }
+    }
+    return pos;
+}
+
 // The decode prologue goes after the step's leading wire declarations, so that the
 // declarations stay at the head of the block.
 std::size_t endOfLeadingDeclarations(const std::string &text) {
     std::size_t end = 0;
-    std::size_t pos = 0;
     for (;;) {
-        while (pos < text.size()) {
-            if (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r') {
-                ++pos;
-            } else if (text.compare(pos, 2, "//") == 0) {
-                pos = text.find('\n', pos);
-                if (pos == std::string::npos)
-                    return end;
-            } else if (text.compare(pos, 2, "/*") == 0) {
-                pos = text.find("*/", pos + 2);
-                if (pos == std::string::npos)
-                    return end;
-                pos += 2;
-            } else {
-                break;
-            }
-        }
-        if (text.compare(pos, 4, "wire") != 0)
+        const std::size_t pos = skipBlanksAndComments(text, end);
+        if (pos == std::string::npos || text.compare(pos, 4, "wire") != 0)
             return end;
         const std::size_t semicolon = text.find(';', pos);
         if (semicolon == std::string::npos)
             return end;
-        pos = end = semicolon + 1;
+        end = semicolon + 1;
     }
 }
 
@@ -156,7 +151,7 @@ void writeInstruction(std::ostream &out, const rw_mot &entry, const rw_instructi
             }
             text = placePrologue(text, prologue);
         }
-        out << "      " << reindent(dropEscapesBeforeQuotes(text), "      ") << "\n";
+        out << "      " << reindent(rw_drop_escaped_quotes(text), "      ") << "\n";
         out << "    };\n";
         if (i + 1 < entry.steps.size())
             out << "\n";
@@ -179,24 +174,8 @@ std::string reindent(const std::string &text, const std::string &indent) {
 }
 
 bool begins_with_wire(const std::string &text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n') {
-            ++pos;
-        } else if (text.compare(pos, 2, "//") == 0) {
-            pos = text.find('\n', pos);
-            if (pos == std::string::npos)
-                return false;
-        } else if (text.compare(pos, 2, "/*") == 0) {
-            pos = text.find("*/", pos + 2);
-            if (pos == std::string::npos)
-                return false;
-            pos += 2;
-        } else {
-            break;
-        }
-    }
-    return text.compare(pos, 4, "wire") == 0;
+    const std::size_t pos = skipBlanksAndComments(text, 0);
+    return pos != std::string::npos && text.compare(pos, 4, "wire") == 0;
 }
 
 void write_exception_section(std::ostream &out, DescriptionContext &ctx) {
@@ -220,7 +199,7 @@ void write_exception_section(std::ostream &out, DescriptionContext &ctx) {
             out << "    " << *exception.variable << "\n\n";
         if (!exception.handler.empty() && exception.handler.front().description)
             out << "    "
-                << reindent(dropEscapesBeforeQuotes(*exception.handler.front().description), "    ")
+                << reindent(rw_drop_escaped_quotes(*exception.handler.front().description), "    ")
                 << "\n";
         out << "  };\n";
     }
