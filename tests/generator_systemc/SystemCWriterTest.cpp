@@ -592,6 +592,23 @@ TEST_F(SystemCWriterTest, PartsAfterAWholeAssignmentShareTheTemporary) {
                                  "}\n");
 }
 
+// A target assigned in part that the process also reads twice is copied once.
+TEST_F(SystemCWriterTest, ATargetReadInItsOwnProcessHasOneTemporary) {
+    HDLSignal *x = signal("x", 8);
+    List<HDLStatement *> body;
+    body.pushBack(elements.createBitAssignment(
+        x, 0,
+        elements.createBitwiseAnd(elements.createBitSelect(x, 1), elements.createBitSelect(x, 2))));
+    EXPECT_EQ(processesOf(body), "\n"
+                                 "void ns_x::m::p_x() {\n"
+                                 "  sc_dt::sc_uint<8> tmp_x = x.read();\n"
+                                 "\n"
+                                 "  tmp_x[0] = tmp_x[1] & tmp_x[2];\n"
+                                 "\n"
+                                 "  x.write( tmp_x );\n"
+                                 "}\n");
+}
+
 TEST_F(SystemCWriterTest, ExpressionTexts) {
     HDLSignal *a = signal("a", 8), *b = signal("b", 8), *c = signal("c", 8);
     HDLSignal *s = signal("s", 0), *s2 = signal("s2", 0), *s3 = signal("s3", 0);

@@ -4,6 +4,7 @@
 #include "generator/writers/systemc/SystemCElementVisitor.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Plg {
 
@@ -265,12 +266,14 @@ void SystemCElementVisitor::writeProcessMethod(const SystemCProcess &process) {
     program_ << "void " << namespaceName_ << "::" << moduleName_ << "::" << process.name
              << "() {\n";
     bool anyTemporary = false;
+    std::set<std::string> targetTemporaries;
     for (const TargetGroup *group : process.groups) {
         if (!group->usesTemporary)
             continue;
         const char *target = group->target->name().c_str();
         program_ << "  " << systemCTypeName(group->target->type()) << " tmp_" << target << " = "
                  << target << ".read();\n";
+        targetTemporaries.insert(target);
         anyTemporary = true;
     }
     if (anyTemporary)
@@ -278,7 +281,8 @@ void SystemCElementVisitor::writeProcessMethod(const SystemCProcess &process) {
 
     bool anyRead = false;
     for (const auto &[name, info] : process.reads) {
-        if (info.count < 2)
+        // A target that the process also reads already has its copy.
+        if (info.count < 2 || targetTemporaries.count(name))
             continue;
         program_ << "  " << systemCTypeName(info.type) << " tmp_" << name << " = " << name
                  << ".read();\n";
