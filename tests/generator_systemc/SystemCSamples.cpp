@@ -1,6 +1,6 @@
 #include "tests/generator_systemc/SystemCSamples.h"
 
-#include "generator/datapath/HDLElementFactory.h"
+#include "generator/hdl/HDLElementFactory.h"
 
 #include <string>
 

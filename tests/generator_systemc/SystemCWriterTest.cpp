@@ -3,9 +3,9 @@
 #include "generator/writers/systemc/SystemCWriter.h"
 
 #include "generator/datapath/ComponentFactory.h"
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/ProcessorFSMComponent.h"
-#include "generator/datapath/RegisterComponent.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/ProcessorFSMComponent.h"
+#include "generator/hdl/RegisterComponent.h"
 #include "generator/writers/systemc/SystemCElementVisitor.h"
 #include "generator/writers/systemc/SystemCTypes.h"
 #include "tests/generator_datapath/FreshFactories.h"

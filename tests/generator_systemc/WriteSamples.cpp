@@ -1,6 +1,6 @@
 // Writes the sample modules as SystemC into the directory named on the command line, for the
 // compile and simulation tests.
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/GenerationError.h"
 #include "generator/writers/systemc/SystemCWriter.h"
 #include "tests/generator_systemc/SystemCSamples.h"
 #include "tests/generator_verilog/VerilogSamples.h"

@@ -3,7 +3,7 @@
 #ifndef PLG_SYSTEMCELEMENTVISITOR_H
 #define PLG_SYSTEMCELEMENTVISITOR_H
 
-#include "generator/datapath/HDLElement.h"
+#include "generator/hdl/HDLElement.h"
 #include "generator/writers/systemc/SystemCTypes.h"
 
 #include <map>

@@ -4,7 +4,7 @@
 #define PLG_SYSTEMCTYPES_H
 
 #include "generator/core/Type.h"
-#include "generator/datapath/HDLElement.h"
+#include "generator/hdl/HDLElement.h"
 
 #include <cstdint>
 #include <string>

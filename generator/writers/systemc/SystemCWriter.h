@@ -4,7 +4,7 @@
 #define PLG_SYSTEMCWRITER_H
 
 #include "generator/core/ModelDatabase.h"
-#include "generator/datapath/HDLWriter.h"
+#include "generator/hdl/HDLWriter.h"
 
 #include <ostream>
 #include <string>

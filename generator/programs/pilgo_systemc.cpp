@@ -1,11 +1,11 @@
-// pilgo-verilog: the RTL generator build that writes Verilog.
-#include "generator/core/Driver.h"
+// pilgo-systemc: the RTL generator build that writes SystemC.
 #include "generator/core/ModelDatabase.h"
 #include "generator/datapath/TopLevelBackEnd.h"
-#include "generator/writers/verilog/VerilogWriter.h"
+#include "generator/programs/Driver.h"
+#include "generator/writers/systemc/SystemCWriter.h"
 
 int main(int argc, char **argv) {
-    Plg::VerilogWriter writer(Plg::defaultModelDatabase());
+    Plg::SystemCWriter writer(Plg::defaultModelDatabase());
     Plg::TopLevelBackEnd backEnd(writer);
     return Plg::runGenerator(argc, argv, &backEnd);
 }
