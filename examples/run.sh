@@ -26,5 +26,11 @@ mkdir -p "$out/rtl-verilog"
     "$here/processor/arch.param" "$here/processor/processor.desc")
 echo "== pilgo-verilog -> $out/rtl-verilog ($(ls "$out/rtl-verilog" | wc -l) files), $out/varinfo.xml, $out/structure.arch"
 
+# The same processor as SystemC (a header and a program file per module).
+mkdir -p "$out/rtl-systemc"
+(cd "$out" && "$build/generator/programs/pilgo-systemc" -d rtl-systemc \
+    "$here/processor/arch.param" "$here/processor/processor.desc")
+echo "== pilgo-systemc -> $out/rtl-systemc ($(ls "$out/rtl-systemc" | wc -l) files)"
+
 # The design-file tools and the software tool chain.
 bash "$here/toolchain.sh" "$build" "$out"

@@ -1,7 +1,11 @@
 // pilgo-systemc: the RTL generator build that writes SystemC.
+#include "generator/core/ModelDatabase.h"
+#include "generator/datapath/TopLevelBackEnd.h"
 #include "generator/programs/Driver.h"
+#include "generator/writers/systemc/SystemCWriter.h"
 
 int main(int argc, char **argv) {
-    // The SystemC writer's back end is handed to the driver here once the model can be built.
-    return Plg::runGenerator(argc, argv, nullptr);
+    Plg::SystemCWriter writer(Plg::defaultModelDatabase());
+    Plg::TopLevelBackEnd backEnd(writer);
+    return Plg::runGenerator(argc, argv, &backEnd);
 }
