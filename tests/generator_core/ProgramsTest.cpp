@@ -201,9 +201,9 @@ TEST_P(GeneratorProgramTest, FrontEndOutcomes) {
         const RunResult r = runProgram(GetParam(), c.args, dir.path());
         EXPECT_EQ("", r.out);
         const std::string varinfo = readFile(dir.path() / "varinfo.xml");
-        // The Verilog build has its back end: where the others stop after the front end,
-        // it generates the model and closes the frame.
-        if (c.err == kNotAvailable && std::string(GetParam()) == PILGO_VERILOG) {
+        // The Verilog and VHDL builds have their back ends: where the SystemC build stops
+        // after the front end, they generate the model and close the frame.
+        if (c.err == kNotAvailable && std::string(GetParam()) != PILGO_SYSTEMC) {
             EXPECT_EQ(0, r.status);
             EXPECT_EQ(kFinished, r.err);
             EXPECT_EQ(0u, varinfo.rfind(kVarinfoHead, 0));
