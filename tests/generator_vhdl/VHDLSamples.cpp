@@ -13,7 +13,26 @@ public:
     using Component::addPort;
 };
 
+// A top that owns its one sub-component.
+class SampleShell : public AutoGenComponent {
+public:
+    SampleShell() : AutoGenComponent("sample_shell"), empty_("sample_empty") {
+        for (const char *name : {"U0", "U1"}) {
+            ComponentInstance instance;
+            instance.name = name;
+            instance.component = &empty_;
+            addInstance(instance);
+        }
+    }
+    void generate() override {}
+
+private:
+    SampleSelect empty_;
+};
+
 } // namespace
+
+std::unique_ptr<AutoGenComponent> buildSampleShell() { return std::make_unique<SampleShell>(); }
 
 std::unique_ptr<AutoGenComponent> buildSampleSelect() {
     HDLNamedObjectFactory &objects = *HDLNamedObjectFactory::instance();

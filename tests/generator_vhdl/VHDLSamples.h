@@ -15,6 +15,10 @@ namespace Plg {
 //   W = S == 1 ? A : T == 1 ? B : C            a chain, the form VHDL reads directly
 std::unique_ptr<AutoGenComponent> buildSampleSelect();
 
+// "sample_shell" without ports, holding two instances U0 and U1 of "sample_empty", which has
+// no ports either: entities without port clauses and instances without port maps.
+std::unique_ptr<AutoGenComponent> buildSampleShell();
+
 } // namespace Plg
 
 #endif

@@ -275,8 +275,6 @@ TEST_F(VHDLWriterTest, EmptyComponentLeavesOutNothingButItsBody) {
                                     "use IEEE.std_logic_1164.all;\n"
                                     "\n"
                                     "entity empty is\n"
-                                    "  port (\n"
-                                    "  );\n"
                                     "end entity empty;\n"
                                     "\n"
                                     "architecture RTL of empty is\n"
@@ -284,6 +282,29 @@ TEST_F(VHDLWriterTest, EmptyComponentLeavesOutNothingButItsBody) {
                                     "\n"
                                     "begin\n"
                                     "end RTL;\n");
+}
+
+TEST_F(VHDLWriterTest, ComponentWithoutPortsIsDeclaredAndInstantiatedWithoutPortClause) {
+    buildSampleShell()->write(writer, dir.path().c_str(), "ns", true);
+    const std::string text = written("sample_shell");
+    const std::size_t entity = text.find("entity sample_shell is\n");
+    ASSERT_NE(entity, std::string::npos);
+    EXPECT_EQ(text.substr(entity), "entity sample_shell is\n"
+                                   "end entity sample_shell;\n"
+                                   "\n"
+                                   "architecture RTL of sample_shell is\n"
+                                   "  component sample_empty\n"
+                                   "  end component sample_empty;\n"
+                                   "\n"
+                                   "\n"
+                                   "\n"
+                                   "begin\n"
+                                   "  U0 : sample_empty;\n"
+                                   "\n"
+                                   "  U1 : sample_empty;\n"
+                                   "\n"
+                                   "end RTL;\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("sample_empty.vhd")));
 }
 
 TEST_F(VHDLWriterTest, PortsConstantsSignalsAndInstances) {
@@ -340,9 +361,7 @@ TEST_F(VHDLWriterTest, PortsConstantsSignalsAndInstances) {
                                    "  signal b : std_logic;\n"
                                    "\n"
                                    "begin\n"
-                                   "  U0 : child\n"
-                                   "    port map (\n"
-                                   "    );\n"
+                                   "  U0 : child;\n"
                                    "\n"
                                    "  U1 : child\n"
                                    "    port map (\n"

@@ -22,6 +22,7 @@ int main(int argc, char **argv) {
         Plg::VHDLWriter writer(database);
         Plg::buildSampleTop()->write(writer, argv[1], "ns_sample_top", true);
         Plg::buildSampleSelect()->write(writer, argv[1], "ns_sample_select", true);
+        Plg::buildSampleShell()->write(writer, argv[1], "ns_sample_shell", true);
     } catch (const Plg::RunTimeError &failure) {
         std::fprintf(stderr, "pilgo: error: %s\n", failure.what());
         return 255;

@@ -68,6 +68,9 @@ void VHDLWriter::writeVhdlType(std::ostream &out, const Type &type) {
 }
 
 void VHDLWriter::writePortClause(std::ostream &out, const List<HDLPort *> &ports) {
+    // VHDL refuses an empty port clause: without ports there is none.
+    if (ports.size() == 0)
+        return;
     out << "  port (\n";
     int remaining = ports.size();
     for (auto it = ports.begin(); !it.atEnd(); it.next()) {
@@ -116,7 +119,13 @@ void VHDLWriter::writeSignals(std::ostream &out, const List<HDLSignal *> &signal
 void VHDLWriter::writePortMaps(std::ostream &out, const List<InstanceView> &instances) {
     for (auto it = instances.begin(); !it.atEnd(); it.next()) {
         const InstanceView &instance = *it.get();
-        out << "  " << instance.name().c_str() << " : " << instance.componentName().c_str() << '\n';
+        out << "  " << instance.name().c_str() << " : " << instance.componentName().c_str();
+        // VHDL refuses an empty port map: an instance without connections has none.
+        if (instance.connections().size() == 0) {
+            out << ";\n\n";
+            continue;
+        }
+        out << '\n';
         out << "    port map (\n";
         int remaining = instance.connections().size();
         for (auto c = instance.connections().begin(); !c.atEnd(); c.next()) {
