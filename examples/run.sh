@@ -25,3 +25,9 @@ mkdir -p "$out/rtl-verilog"
 (cd "$out" && "$build/generator/core/pilgo-verilog" -d rtl-verilog \
     "$here/processor/arch.param" "$here/processor/processor.desc")
 echo "== pilgo-verilog -> $out/rtl-verilog ($(ls "$out/rtl-verilog" | wc -l) files), $out/varinfo.xml, $out/structure.arch"
+
+# The same processor as VHDL.
+mkdir -p "$out/rtl-vhdl"
+(cd "$out" && "$build/generator/core/pilgo-vhdl" -d rtl-vhdl \
+    "$here/processor/arch.param" "$here/processor/processor.desc")
+echo "== pilgo-vhdl -> $out/rtl-vhdl ($(ls "$out/rtl-vhdl" | wc -l) files)"
