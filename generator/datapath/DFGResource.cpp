@@ -1,10 +1,10 @@
 #include "generator/datapath/DFGResource.h"
 
 #include "generator/core/RunTimeError.h"
-#include "generator/datapath/Component.h"
 #include "generator/datapath/DFGEdge.h"
 #include "generator/datapath/TopLevelComponent.h"
 #include "generator/datapath/VarinfoRecord.h"
+#include "generator/hdl/Component.h"
 
 #include <cstdio>
 

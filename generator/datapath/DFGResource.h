@@ -10,7 +10,7 @@
 #include "generator/core/String.h"
 #include "generator/core/Type.h"
 #include "generator/datapath/DFGSource.h"
-#include "generator/datapath/HDLNamedObject.h"
+#include "generator/hdl/HDLNamedObject.h"
 
 namespace Plg {
 

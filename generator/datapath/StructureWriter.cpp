@@ -3,10 +3,10 @@
 #include "common/notice.h"
 #include "generator/core/PortInfo.h"
 #include "generator/core/RunTimeError.h"
-#include "generator/datapath/Component.h"
 #include "generator/datapath/DFGEdgeSet.h"
 #include "generator/datapath/DFGRealResources.h"
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/Component.h"
+#include "generator/hdl/GenerationError.h"
 
 #include <cstdio>
 #include <fstream>

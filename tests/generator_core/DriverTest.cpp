@@ -2,9 +2,9 @@
 // Each run happens in a child process (the run state is process-wide) in its own directory.
 #include "ProcessRunner.h"
 
-#include "generator/core/Driver.h"
 #include "generator/core/ReportedError.h"
 #include "generator/core/RunTimeError.h"
+#include "generator/programs/Driver.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "generator/datapath/DFGEdge.h"
 #include "generator/datapath/DFGOperatorResources.h"
 #include "generator/datapath/DFGRealResources.h"
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/RegisterComponent.h"
 #include "generator/datapath/TopLevelComponent.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/RegisterComponent.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
 
 #include <gtest/gtest.h>

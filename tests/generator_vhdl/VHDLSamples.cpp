@@ -1,6 +1,6 @@
 #include "tests/generator_vhdl/VHDLSamples.h"
 
-#include "generator/datapath/HDLElementFactory.h"
+#include "generator/hdl/HDLElementFactory.h"
 
 namespace Plg {
 

@@ -3,7 +3,7 @@
 #ifndef PLG_TESTS_VHDLSAMPLES_H
 #define PLG_TESTS_VHDLSAMPLES_H
 
-#include "generator/datapath/Component.h"
+#include "generator/hdl/Component.h"
 
 #include <memory>
 

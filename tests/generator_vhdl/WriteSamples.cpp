@@ -1,6 +1,6 @@
 // Writes the sample components as VHDL into the directory named on the command line, for the
 // ghdl checks.
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/GenerationError.h"
 #include "generator/writers/vhdl/VHDLWriter.h"
 #include "tests/generator_verilog/VerilogSamples.h"
 #include "tests/generator_vhdl/VHDLSamples.h"

@@ -5,7 +5,7 @@
 #ifndef PLG_HDLEXPRESSIONPRINTER_H
 #define PLG_HDLEXPRESSIONPRINTER_H
 
-#include "generator/datapath/HDLElement.h"
+#include "generator/hdl/HDLElement.h"
 #include "generator/writers/common/HDLPrinter.h"
 
 namespace Plg {

@@ -3,7 +3,7 @@
 #define PLG_VERILOGWRITER_H
 
 #include "generator/datapath/DatabaseInstance.h"
-#include "generator/datapath/HDLWriter.h"
+#include "generator/hdl/HDLWriter.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
 #include "generator/writers/vhdl/VHDLNames.h"
 
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/GenerationError.h"
 
 #include <cctype>
 #include <unordered_set>

@@ -4,7 +4,7 @@
 #define PLG_VHDLWRITER_H
 
 #include "generator/datapath/DatabaseInstance.h"
-#include "generator/datapath/HDLWriter.h"
+#include "generator/hdl/HDLWriter.h"
 
 #include <ostream>
 

@@ -1,11 +1,11 @@
-// pilgo-vhdl: the RTL generator build that writes VHDL.
-#include "generator/core/Driver.h"
+// pilgo-verilog: the RTL generator build that writes Verilog.
 #include "generator/core/ModelDatabase.h"
 #include "generator/datapath/TopLevelBackEnd.h"
-#include "generator/writers/vhdl/VHDLWriter.h"
+#include "generator/programs/Driver.h"
+#include "generator/writers/verilog/VerilogWriter.h"
 
 int main(int argc, char **argv) {
-    Plg::VHDLWriter writer(Plg::defaultModelDatabase());
+    Plg::VerilogWriter writer(Plg::defaultModelDatabase());
     Plg::TopLevelBackEnd backEnd(writer);
     return Plg::runGenerator(argc, argv, &backEnd);
 }

@@ -1,4 +1,4 @@
-#include "generator/core/Driver.h"
+#include "generator/programs/Driver.h"
 
 #include "generator/core/ArchParamFile.h"
 #include "generator/core/CommandLine.h"
