@@ -1,5 +1,6 @@
 // The rewriting passes of the data-flow graph and its emission into the top level.
 #include "generator/core/PortInfo.h"
+#include "generator/core/ReportedError.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/datapath/ControllerDataPathLinks.h"
 #include "generator/datapath/DFGControllerResource.h"
@@ -12,7 +13,6 @@
 #include "generator/hdl/HDLElementFactory.h"
 #include "generator/hdl/SelectorComponent.h"
 
-#include <cstdio>
 #include <string>
 
 namespace Plg {
@@ -67,10 +67,11 @@ void DataFlowGraph::checkPreDecodeBehaviour(int decodeStage, const InstrMap &ins
             for (DFGInstrEdge *edge : set.edges()) {
                 if (edge->useStage() >= decodeStage || edge->instructions().size() == n)
                     continue;
-                std::fputs("pilgo: error: behavior before decode stage must not differ from each "
-                           "of all instructions.\n",
-                           stderr);
-                std::string text = "error stage: " + std::to_string(edge->useStage()) + ", ";
+                // A description error: the user sees these lines and nothing else.
+                std::string text = "pilgo: error: behavior before decode stage must not differ "
+                                   "from each of all instructions.\n"
+                                   "error stage: " +
+                                   std::to_string(edge->useStage()) + ", ";
                 int written = 0;
                 for (auto it = instructions.begin(); !it.atEnd(); it.next()) {
                     if (!edge->instructions().find(*it.get()).atEnd())
@@ -79,11 +80,9 @@ void DataFlowGraph::checkPreDecodeBehaviour(int decodeStage, const InstrMap &ins
                     text += it.get()->c_str();
                     ++written;
                 }
-                text += "\n";
-                std::fputs(text.c_str(), stderr);
                 if (written + edge->instructions().size() != n)
-                    std::fputs("pilgo: error: system error.\n", stderr);
-                throw InternalError(kUnit, 474);
+                    text += "\npilgo: error: system error.";
+                throw ReportedError(text);
             }
         });
 }

@@ -4,14 +4,18 @@
 #ifndef PLG_DRIVER_H
 #define PLG_DRIVER_H
 
+#include "generator/core/Diagnostics.h"
 #include "generator/core/ModelBackEnd.h"
 
 namespace Plg {
 
-// The whole run: varinfo.xml frame, command line, parameter file, description, checks, back
-// end. Returns the exit status: 0, 1 (usage), the front-end error code, or -1 (status 255)
-// for a caught RunTimeError. A null back end ends the run after the front end with a message
-// that RTL generation is not available.
+// The whole run: command line, parameter file, description, checks, then the varinfo.xml
+// frame around the back end. Returns the exit status: 0, 1 (usage), the front-end error code, or -1
+// (status 255) for a caught RunTimeError. A null back end ends the run after the front end with a
+// message that RTL generation is not available. Every message of the run goes to `diagnostics`.
+int runGenerator(int argc, char **argv, ModelBackEnd *backEnd, Diagnostics &diagnostics);
+
+// The same with the program's diagnostics over standard error and standard output.
 int runGenerator(int argc, char **argv, ModelBackEnd *backEnd);
 
 } // namespace Plg
