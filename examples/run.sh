@@ -32,5 +32,11 @@ mkdir -p "$out/rtl-systemc"
     "$here/processor/arch.param" "$here/processor/processor.desc")
 echo "== pilgo-systemc -> $out/rtl-systemc ($(ls "$out/rtl-systemc" | wc -l) files)"
 
+# The same processor as VHDL.
+mkdir -p "$out/rtl-vhdl"
+(cd "$out" && "$build/generator/programs/pilgo-vhdl" -d rtl-vhdl \
+    "$here/processor/arch.param" "$here/processor/processor.desc")
+echo "== pilgo-vhdl -> $out/rtl-vhdl ($(ls "$out/rtl-vhdl" | wc -l) files)"
+
 # The design-file tools and the software tool chain.
 bash "$here/toolchain.sh" "$build" "$out"

@@ -1,7 +1,11 @@
 // pilgo-vhdl: the RTL generator build that writes VHDL.
+#include "generator/core/ModelDatabase.h"
+#include "generator/datapath/TopLevelBackEnd.h"
 #include "generator/programs/Driver.h"
+#include "generator/writers/vhdl/VHDLWriter.h"
 
 int main(int argc, char **argv) {
-    // The VHDL writer's back end is handed to the driver here once the model can be built.
-    return Plg::runGenerator(argc, argv, nullptr);
+    Plg::VHDLWriter writer(Plg::defaultModelDatabase());
+    Plg::TopLevelBackEnd backEnd(writer);
+    return Plg::runGenerator(argc, argv, &backEnd);
 }

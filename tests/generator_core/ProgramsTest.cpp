@@ -204,10 +204,9 @@ TEST_P(GeneratorProgramTest, FrontEndOutcomes) {
         const RunResult r = runProgram(GetParam(), c.args, dir.path());
         EXPECT_EQ("", r.out);
         const std::string varinfo = readFile(dir.path() / "varinfo.xml");
-        // The Verilog and SystemC builds have their back end: where the VHDL build stops after
-        // the front end, they generate the model and close the frame.
-        const std::string program = GetParam();
-        if (c.err == kNotAvailable && (program == PILGO_VERILOG || program == PILGO_SYSTEMC)) {
+        // Every build has its back end: once the front end is through, the model is generated
+        // and the frame closed.
+        if (c.err == kNotAvailable) {
             EXPECT_EQ(0, r.status);
             EXPECT_EQ(kFinished, r.err);
             EXPECT_EQ(0u, varinfo.rfind(kVarinfoHead, 0));

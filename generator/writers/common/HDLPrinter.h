@@ -19,6 +19,10 @@ void writeNoticeBanner(std::ostream &out, const CommentSyntax &syntax);
 // Writes the comment prefix followed by `dashes` hyphens and a newline.
 void writeRuleLine(std::ostream &out, const CommentSyntax &syntax, int dashes);
 
+// The head of a generated HDL file: the notice banner between two long rules, then the
+// entity name between two shorter rules, each block followed by an empty line.
+void writeFileHeader(std::ostream &out, const CommentSyntax &syntax, const char *entityName);
+
 // Precedence levels of the constructs; there is no level 5.
 enum PrecedenceLevel {
     LEVEL_STATEMENT = 0,

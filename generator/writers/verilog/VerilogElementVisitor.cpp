@@ -10,18 +10,8 @@ namespace {
 
 const char *const kUnit = "Plg_VerilogElementVisitor";
 
-// The name of a named object; a missing object is an internal error.
-const char *nameOf(const HDLNamedObject *object) {
-    if (!object)
-        throw InternalError(kUnit, 40);
-    return object->name().c_str();
-}
-
-const Type &typeOf(const HDLNamedObject *object) {
-    if (!object)
-        throw InternalError(kUnit, 40);
-    return object->type();
-}
+const OperatorTexts kOperators{"~ ",   " & ",  " | ",  " ^ ", "! ",  " && ",
+                               " || ", " == ", " != ", "{",   " , ", "}"};
 
 // "[msb:lsb]" of a type, written also for a one-bit type.
 std::string bracketRange(const Type &type) {
@@ -34,20 +24,14 @@ std::string filled(int width, char digit) {
     return std::to_string(width) + "'b" + std::string(width > 0 ? width : 0, digit);
 }
 
-std::string regName(const HDLNamedObject *object) { return std::string(nameOf(object)) + "_reg"; }
-
 } // namespace
 
-void VerilogElementVisitor::visit(HDLElement *child) {
-    if (!child)
-        throw InternalError(kUnit, 41);
-    child->accept(*this);
-}
+VerilogElementVisitor::VerilogElementVisitor(std::ostream &out, int precedence,
+                                             int enclosingOperator)
+    : HDLExpressionPrinter(out, kOperators, kUnit, precedence, enclosingOperator) {}
 
-void VerilogElementVisitor::infix(HDLElement *lhs, const char *text, HDLElement *rhs) {
-    visit(lhs);
-    stream << text;
-    visit(rhs);
+std::string VerilogElementVisitor::regName(const HDLNamedObject *object) const {
+    return std::string(nameOf(object)) + "_reg";
 }
 
 void VerilogElementVisitor::assignmentValue(HDLExpression *value) {
@@ -55,11 +39,6 @@ void VerilogElementVisitor::assignmentValue(HDLExpression *value) {
     beginStatement();
     visit(value);
     stream << ";\n";
-}
-
-void VerilogElementVisitor::VisitHDLStatementList(HDLStatementList *e) {
-    for (auto it = e->statements().begin(); !it.atEnd(); it.next())
-        visit(*it.get());
 }
 
 void VerilogElementVisitor::VisitHDLAssignment(HDLAssignment *e) {
@@ -78,29 +57,8 @@ void VerilogElementVisitor::VisitHDLPartAssignment(HDLPartAssignment *e) {
     assignmentValue(e->value());
 }
 
-void VerilogElementVisitor::VisitHDLEmptyLine(HDLEmptyLine *) { stream << '\n'; }
-
 void VerilogElementVisitor::VisitHDLCommentLine(HDLCommentLine *e) {
     stream << "  // " << e->text().c_str() << '\n';
-}
-
-void VerilogElementVisitor::VisitHDLBitwiseNOT(HDLBitwiseNOT *e) {
-    nested(LEVEL_NOT, [&] {
-        stream << "~ ";
-        visit(e->operand());
-    });
-}
-
-void VerilogElementVisitor::VisitHDLBitwiseAND(HDLBitwiseAND *e) {
-    binary(OP_AND, [&] { infix(e->lhs(), " & ", e->rhs()); });
-}
-
-void VerilogElementVisitor::VisitHDLBitwiseOR(HDLBitwiseOR *e) {
-    binary(OP_OR, [&] { infix(e->lhs(), " | ", e->rhs()); });
-}
-
-void VerilogElementVisitor::VisitHDLBitwiseXOR(HDLBitwiseXOR *e) {
-    binary(OP_XOR, [&] { infix(e->lhs(), " ^ ", e->rhs()); });
 }
 
 void VerilogElementVisitor::VisitHDLAlternativeSelect(HDLAlternativeSelect *e) {
@@ -114,8 +72,6 @@ void VerilogElementVisitor::VisitHDLAlternativeSelect(HDLAlternativeSelect *e) {
     });
 }
 
-void VerilogElementVisitor::VisitHDLIdentifier(HDLIdentifier *e) { stream << nameOf(e->object()); }
-
 void VerilogElementVisitor::VisitHDLBitSelect(HDLBitSelect *e) {
     stream << nameOf(e->object()) << "[" << e->index() << "]";
 }
@@ -127,45 +83,6 @@ void VerilogElementVisitor::VisitHDLPartSelect(HDLPartSelect *e) {
 void VerilogElementVisitor::VisitHDLLiteral(HDLLiteral *e) {
     const String &digits = e->literal().bits();
     stream << digits.length() << "'b" << digits.c_str();
-}
-
-void VerilogElementVisitor::VisitHDLConcatenation(HDLConcatenation *e) {
-    nested(LEVEL_CONCATENATION, [&] {
-        stream << "{";
-        const char *separator = "";
-        for (auto it = e->operands().begin(); !it.atEnd(); it.next()) {
-            stream << separator;
-            visit(*it.get());
-            separator = " , ";
-        }
-        stream << "}";
-    });
-}
-
-void VerilogElementVisitor::VisitHDLBooleanNOT(HDLBooleanNOT *e) {
-    nested(LEVEL_NOT, [&] {
-        stream << "! ";
-        visit(e->operand());
-    });
-}
-
-void VerilogElementVisitor::VisitHDLBooleanAND(HDLBooleanAND *e) {
-    binary(OP_AND, [&] { infix(e->lhs(), " && ", e->rhs()); });
-}
-
-void VerilogElementVisitor::VisitHDLBooleanOR(HDLBooleanOR *e) {
-    binary(OP_OR, [&] { infix(e->lhs(), " || ", e->rhs()); });
-}
-
-// No element class calls this; it only has to exist. It has nothing to write.
-void VerilogElementVisitor::VisitHDLBooleanXOR(HDLBooleanXOR *) {}
-
-void VerilogElementVisitor::VisitHDLCmpEqual(HDLCmpEqual *e) {
-    nested(LEVEL_COMPARISON, [&] { infix(e->lhs(), " == ", e->rhs()); });
-}
-
-void VerilogElementVisitor::VisitHDLCmpNotEqual(HDLCmpNotEqual *e) {
-    nested(LEVEL_COMPARISON, [&] { infix(e->lhs(), " != ", e->rhs()); });
 }
 
 void VerilogElementVisitor::VisitHDLRegisterDesc(HDLRegisterDesc *e) {

@@ -32,17 +32,6 @@ const char *directionWord(int direction) {
     }
 }
 
-void writeHeader(std::ostream &out, const String &name) {
-    writeRuleLine(out, kComment, 68);
-    writeNoticeBanner(out, kComment);
-    writeRuleLine(out, kComment, 68);
-    out << '\n';
-    writeRuleLine(out, kComment, 57);
-    out << "// Entity Name: " << name.c_str() << '\n';
-    writeRuleLine(out, kComment, 57);
-    out << '\n';
-}
-
 } // namespace
 
 void VerilogWriter::writeRange(std::ostream &out, const Type &type) {
@@ -107,7 +96,7 @@ void VerilogWriter::writeGeneratedComponent(const String &outputDir, const Strin
                                             bool) {
     OutputFile file(outputFilePath(outputDir, name, ".v"));
     std::ostream &out = file.stream();
-    writeHeader(out, name);
+    writeFileHeader(out, kComment, name.c_str());
     out << "module " << name.c_str() << '\n';
     writePortList(out, ports);
     out << "// architecture RTL of " << name.c_str() << " is\n";

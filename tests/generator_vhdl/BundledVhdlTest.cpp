@@ -1,0 +1,89 @@
+// pilgo-vhdl on the bundled processor: every file it writes, generated or from the model
+// database, is accepted by ghdl (analysis of each file, then elaboration of the top level);
+// the failures of output files and of the model database end the run with "pilgo: error: ".
+#include "ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kProcessor = EXAMPLE_PROCESSOR;
+
+RunResult generate(const TempDir &dir, const std::string &description) {
+    fs::create_directories(dir.path() / "out");
+    return runProgram(PILGO_VHDL, {"-d", "out", kProcessor + "/arch.param", description},
+                      dir.path());
+}
+
+TEST(BundledVhdl, EveryFileIsAcceptedByGhdl) {
+    TempDir dir;
+    const RunResult r = generate(dir, kProcessor + "/processor.desc");
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("Generating model was finished.\n", r.err);
+    const fs::path out = dir.path() / "out";
+
+    // The top level last, so that every component it names is analysed before it.
+    std::string files;
+    int count = 0;
+    for (const auto &entry : fs::directory_iterator(out)) {
+        EXPECT_EQ(".vhd", entry.path().extension()) << entry.path();
+        if (entry.path().filename() != "risc5.vhd")
+            files += " '" + entry.path().string() + "'";
+        ++count;
+    }
+    files += " '" + (out / "risc5.vhd").string() + "'";
+    for (const char *file : {"plg_controller.vhd", "plg_register_w32.vhd", "plg_mux3to1_w32.vhd",
+                             "vorn_rf32_w32.vhd", "vorn_alu32_w32.vhd"})
+        EXPECT_TRUE(fs::exists(out / file)) << file;
+    EXPECT_EQ(14, count);
+
+    const std::string top = readFile(out / "risc5.vhd");
+    for (const char *text : {"entity risc5 is\n", "  component plg_controller\n",
+                             "  UA_CTRL : plg_controller\n", "  component vorn_alu32_w32\n"})
+        EXPECT_NE(std::string::npos, top.find(text)) << text;
+
+    const std::string log = (dir.path() / "ghdl.log").string();
+    EXPECT_EQ(
+        0, std::system(("sh '" + std::string(ELABORATE_SCRIPT) + "' ghdl '" +
+                        (dir.path() / "work").string() + "' risc5" + files + " >'" + log + "' 2>&1")
+                           .c_str()))
+        << readFile(log);
+    // Analysed in this order, every instance is bound: ghdl has nothing to warn about.
+    EXPECT_EQ("", readFile(log));
+}
+
+TEST(BundledVhdl, FailuresEndTheRunWithAnError) {
+    // A generated file that cannot be opened, and a database component that the library
+    // cannot write: both are reported, neither passes for a finished model.
+    struct Case {
+        const char *blocked;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"risc5.vhd", "pilgo: error: cannot open output file `out/risc5.vhd'\n"},
+        {"vorn_alu32_w32.vhd",
+         "pilgo: error: cannot write the instance of database component `vorn_alu32_w32' into "
+         "`out/vorn_alu32_w32.vhd'"},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        fs::create_directories(dir.path() / "out" / c.blocked);
+        const RunResult r = generate(dir, kProcessor + "/processor.desc");
+        EXPECT_EQ(255, r.status) << c.blocked;
+        EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
+        EXPECT_EQ(std::string::npos, r.err.find("finished")) << r.err;
+    }
+}
+
+} // namespace
