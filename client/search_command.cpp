@@ -20,7 +20,8 @@ struct SearchListing {
     std::optional<std::string> cls;     // written last under library
 };
 
-// The word rule on one part of a model text.
+// The first token of one part of a model text between blanks (space, tab, newline); none
+// when the part is blank or the token is longer than a part may be.
 std::optional<std::string> part(std::string_view text) {
     const size_t begin = text.find_first_not_of(" \t\n");
     if (begin == std::string_view::npos)

@@ -5,8 +5,9 @@
 #include "generator/controller/ControllerNames.h"
 #include "generator/core/RunState.h"
 #include "generator/core/Utility.h"
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/HDLElementFactory.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/HDLElementFactory.h"
+#include "generator/hdl/RegisterComponent.h"
 
 #include <string>
 

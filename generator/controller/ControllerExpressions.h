@@ -5,7 +5,7 @@
 
 #include "generator/core/BinLiteral.h"
 #include "generator/core/Utility.h"
-#include "generator/datapath/HDLElementFactory.h"
+#include "generator/hdl/HDLElementFactory.h"
 
 namespace Plg {
 namespace ctrl {

@@ -6,7 +6,7 @@
 #include "generator/controller/ControllerExpressions.h"
 #include "generator/controller/ControllerNames.h"
 #include "generator/controller/ControllerTables.h"
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/GenerationError.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // written into the generated model at the wrong width.
 #include "generator/controller/ControllerComponent.h"
 
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/GenerationError.h"
 
 #include <string>
 

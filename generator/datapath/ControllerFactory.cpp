@@ -1,8 +1,8 @@
-// The controller getters live apart from the rest of the factories, so that programs and
-// tests that never make a controller do not link the controller library.
-#include "generator/controller/ControllerComponent.h"
+// The controller getters, apart from the other factories: the only ones that convert the
+// graph's variable tables for the controller.
 #include "generator/core/RunTimeError.h"
 #include "generator/datapath/ComponentFactory.h"
+#include "generator/datapath/ControllerDataPathLinks.h"
 #include "generator/datapath/DFGControllerResource.h"
 #include "generator/datapath/DFGObjectFactory.h"
 #include "generator/datapath/DFGVarTable.h"
@@ -18,9 +18,14 @@ ControllerComponent *ComponentFactory::getControllerComponent(
     const InterruptBehaviorMap *interruptBehaviours, const Map<String, DFGVarTable> &xcptVarTables,
     const InterruptMap *interrupts) {
     return oneOfAKind(controller_, [&] {
-        return new (std::nothrow)
-            ControllerComponent("plg_controller", parameters, stages, resources, instructions,
-                                instrVarTables, interruptBehaviours, xcptVarTables, interrupts);
+        auto *controller = new (std::nothrow) ControllerComponent(
+            "plg_controller", parameters, stages, resources, instructions,
+            copyConditionBindings(instrVarTables, xcptVarTables), interruptBehaviours, interrupts);
+        // The controller's registers share the data path's register components.
+        if (controller)
+            controller->setRegisterSource(
+                [this](const Type &type) { return getRegisterComponent(type); });
+        return controller;
     });
 }
 

@@ -2,7 +2,7 @@
 // conflict and stall sections, read back as text, and the description errors they report.
 #include "DescriptionBuilder.h"
 
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/GenerationError.h"
 #include "tests/generator_datapath/FreshFactories.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,15 @@
 // Components: the factory's sharing and naming, the building blocks and the write walk.
 #include "generator/datapath/ComponentFactory.h"
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/ProcessorFSMComponent.h"
-#include "generator/datapath/RegisterComponent.h"
-#include "generator/datapath/SelectorComponent.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/ProcessorFSMComponent.h"
+#include "generator/hdl/RegisterComponent.h"
+#include "generator/hdl/SelectorComponent.h"
+#include "generator/writers/verilog/VerilogElementVisitor.h"
 #include "tests/generator_datapath/FreshFactories.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -224,23 +226,32 @@ TEST_F(ComponentTest, ProcessorStateMachineContent) {
     ASSERT_EQ(handle.transitions.size(), 1);
     EXPECT_EQ(handle.transitions.begin().get()->condition, nullptr);
     row.next();
-    // In ST_NORMALEXEC both AND conditions share the one INTR_REQ == '0' comparison.
-    auto t = row.get()->transitions.begin();
-    t.next();
-    auto *second = dynamic_cast<HDLBooleanAND *>(t.get()->condition);
-    t.next();
-    auto *third = dynamic_cast<HDLBooleanAND *>(t.get()->condition);
-    ASSERT_TRUE(second && third);
-    EXPECT_EQ(second->lhs(), third->lhs());
-    row.next();
-    // In ST_INTRPENDING each AND has its own.
-    t = row.get()->transitions.begin();
-    t.next();
-    second = dynamic_cast<HDLBooleanAND *>(t.get()->condition);
-    t.next();
-    third = dynamic_cast<HDLBooleanAND *>(t.get()->condition);
-    ASSERT_TRUE(second && third);
-    EXPECT_NE(second->lhs(), third->lhs());
+    // ST_NORMALEXEC's two AND conditions share one INTR_REQ == '0' comparison, where
+    // ST_INTRPENDING's have one each: written out, every condition is whole either way.
+    std::ostringstream out;
+    VerilogElementVisitor writer(out);
+    body->accept(writer);
+    const std::string text = out.str();
+    auto conditions = [&](const char *state, const char *next) {
+        const std::size_t from = text.find(std::string(state) + " : begin");
+        const std::size_t to = text.find(next, from);
+        std::vector<std::string> lines;
+        std::istringstream block(text.substr(from, to - from));
+        for (std::string line; std::getline(block, line);)
+            if (line.find("if(") != std::string::npos)
+                lines.push_back(line.substr(line.find_first_not_of(' ')));
+        return lines;
+    };
+    EXPECT_EQ(
+        conditions("ST_NORMALEXEC", "ST_INTRPENDING : begin"),
+        (std::vector<std::string>{"if( INTR_REQ == 1'b1) begin",
+                                  "else if( INTR_REQ == 1'b0 && INTR_DETECT == 1'b1) begin",
+                                  "else if( INTR_REQ == 1'b0 && INTR_DETECT == 1'b0) begin"}));
+    EXPECT_EQ(
+        conditions("ST_INTRPENDING", "default: begin"),
+        (std::vector<std::string>{"if( INTR_REQ == 1'b1) begin",
+                                  "else if( INTR_REQ == 1'b0 && INTR_CANCEL == 1'b0) begin",
+                                  "else if( INTR_REQ == 1'b0 && INTR_CANCEL == 1'b1) begin"}));
 }
 
 // Records what the components hand to the writer.

@@ -1,11 +1,13 @@
 // The HDL element and named-object model: dispatch, factories, roles and sharing.
-#include "generator/datapath/HDLElementFactory.h"
+#include "generator/hdl/HDLElementFactory.h"
+#include "generator/writers/verilog/VerilogElementVisitor.h"
 #include "tests/generator_datapath/FreshFactories.h"
 
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,15 +131,24 @@ TEST_F(HDLModelTest, RegistryKeepsEveryElementAndStartsEmptyAfterDestroy) {
 }
 
 TEST_F(HDLModelTest, SharedComparisonIsVisitedOncePerUse) {
-    HDLSignal *s = objects.createSignal("s", byte);
-    HDLIdentifier *id = elements.createIdentifier(s);
-    HDLCmpEqual *shared = elements.createCmpEqual(id, id);
-    HDLCmpEqual *other = elements.createCmpEqual(id, id);
-    HDLBooleanAND *a = elements.createBooleanAnd(shared, other);
-    HDLBooleanAND *b = elements.createBooleanAnd(shared, a);
-    RecordingVisitor visitor;
-    b->accept(visitor);
-    EXPECT_EQ(std::count(visitor.calls.begin(), visitor.calls.end(), "CmpEqual"), 3);
+    // One comparison object in three places of one assignment: under an OR, under a NOT and
+    // beside itself under an AND. Written out, each use shows the comparison whole, with the
+    // parentheses of its own place; a writer that wrote a shared element only once, or
+    // carried the first place's context to the next, would show it otherwise.
+    auto id = [&](const char *name) {
+        return elements.createIdentifier(objects.createSignal(name, byte));
+    };
+    HDLCmpEqual *shared = elements.createCmpEqual(id("a"), id("b"));
+    HDLBooleanExp *condition = elements.createBooleanOr(
+        shared, elements.createBooleanAnd(elements.createBooleanNot(shared), shared));
+    HDLSignal *x = objects.createSignal("x", byte);
+    HDLAssignment *assignment =
+        elements.createAssignment(x, elements.createAlternativeSelect(condition, id("p"), id("q")));
+
+    std::ostringstream text;
+    VerilogElementVisitor writer(text);
+    assignment->accept(writer);
+    EXPECT_EQ(text.str(), "  assign x = ( a == b || (! (a == b) && a == b) ) ? p\n\t : q;\n");
 }
 
 TEST_F(HDLModelTest, NamedObjectRolesShareOneNameAndType) {

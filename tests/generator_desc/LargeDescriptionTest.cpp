@@ -224,9 +224,8 @@ std::string dumpModel() {
 
 TEST(LargeDescription, BuildsTheExpectedTables) {
     FakeModelDatabase db = makeFixtureDatabase();
-    testing::internal::CaptureStderr();
     const ParseOutcome outcome = parseDescription(kLargeDescription, db);
-    const std::string warnings = testing::internal::GetCapturedStderr();
+    const std::string &warnings = outcome.messages;
     ASSERT_EQ(outcome.code, 0) << outcome.report;
     // Wires never assigned are reported in declaration order and dropped.
     EXPECT_EQ(warnings,
@@ -295,7 +294,8 @@ TEST(LargeDescription, SimulationModelsComeFromTheSimulationBlock) {
     EXPECT_STREQ(ResourceTable.find("IMEM").value()->modelSpec.designLevel.c_str(), "rt");
 }
 
-// The two-stage worked example with the design level the database knows.
+// A small two-stage processor whose resources name the design level "rt", which the fixture
+// database knows.
 const char *const kWorkedExample = R"(mod "tiny" {
 num_stages 2;
 stage IF : fetch_stage;
@@ -328,7 +328,8 @@ ir = IR.read(); r = ir[25:21]; v = GPR.read(r); };
 )";
 
 TEST(LargeDescription, WorkedExampleNeedsAKnownDesignLevel) {
-    // The worked example as corrected, and as first written.
+    // It loads as it is; with a design level the database does not know, the model query
+    // fails at the first resource and the report names the resource, model and level.
     std::string text = kWorkedExample;
     FakeModelDatabase db = makeFixtureDatabase();
     EXPECT_EQ(parseDescription(text, db).code, 0);

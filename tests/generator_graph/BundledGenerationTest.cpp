@@ -213,8 +213,7 @@ TEST(BundledGeneration, FetchThatDiffersBetweenInstructionsEndsTheRun) {
     EXPECT_EQ("pilgo: error: behavior before decode stage must not differ from each of all "
               "instructions.\n"
               "error stage: 1, error instruction(s): SUB, AND, OR, SLT, ADDI, LW, SW, BEQ, J, "
-              "MTSR\n"
-              "pilgo: error: internal error.\ndetected location: Plg_DataFlowGraph(474).\n",
+              "MTSR\n",
               r.err);
     // The summary is written before the check.
     EXPECT_TRUE(fs::exists(dir.path() / "structure.arch"));

@@ -2,7 +2,7 @@
 #ifndef PLG_HDLELEMENTFACTORY_H
 #define PLG_HDLELEMENTFACTORY_H
 
-#include "generator/datapath/HDLElement.h"
+#include "generator/hdl/HDLElement.h"
 
 namespace Plg {
 

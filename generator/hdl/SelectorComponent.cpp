@@ -1,8 +1,8 @@
-#include "generator/datapath/SelectorComponent.h"
+#include "generator/hdl/SelectorComponent.h"
 
 #include "generator/core/RunTimeError.h"
 #include "generator/core/Utility.h"
-#include "generator/datapath/HDLElementFactory.h"
+#include "generator/hdl/HDLElementFactory.h"
 
 #include <new>
 

@@ -6,9 +6,9 @@
 #include "generator/core/PortInfo.h"
 #include "generator/core/Sequenced.h"
 #include "generator/core/String.h"
-#include "generator/datapath/HDLElement.h"
-#include "generator/datapath/HDLNamedObject.h"
-#include "generator/datapath/HDLWriter.h"
+#include "generator/hdl/HDLElement.h"
+#include "generator/hdl/HDLNamedObject.h"
+#include "generator/hdl/HDLWriter.h"
 
 namespace Plg {
 

@@ -2,7 +2,7 @@
 #ifndef PLG_REGISTERCOMPONENT_H
 #define PLG_REGISTERCOMPONENT_H
 
-#include "generator/datapath/Component.h"
+#include "generator/hdl/Component.h"
 
 namespace Plg {
 

@@ -1,4 +1,4 @@
-#include "generator/datapath/ModuleName.h"
+#include "generator/hdl/ModuleName.h"
 
 #include "generator/core/RunTimeError.h"
 

@@ -1,4 +1,4 @@
-#include "generator/core/Driver.h"
+#include "generator/programs/Driver.h"
 
 #include "generator/core/ArchParamFile.h"
 #include "generator/core/CommandLine.h"
@@ -9,7 +9,8 @@
 #include "generator/core/RunTimeError.h"
 #include "generator/core/SemanticChecks.h"
 
-#include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace Plg {
 
@@ -53,45 +54,51 @@ void generateAndWrite(ModelBackEnd &backEnd) {
 
 } // namespace
 
-int runGenerator(int argc, char **argv, ModelBackEnd *backEnd) {
-    openVarinfo();
-
-    int code = parseCommandLine(argc, argv);
+int runGenerator(int argc, char **argv, ModelBackEnd *backEnd, Diagnostics &diagnostics) {
+    int code = parseCommandLine(argc, argv, diagnostics);
     if (code == 0)
         code = readArchParamFile();
     if (code != 0) {
-        reportError(static_cast<unsigned>(code));
+        reportError(static_cast<unsigned>(code), diagnostics);
         return code;
     }
 
     try {
-        code = parseProcessorDescription();
+        code = parseProcessorDescription(diagnostics);
         if (code != 0) {
-            reportError(static_cast<unsigned>(code));
+            reportError(static_cast<unsigned>(code), diagnostics);
             return code;
         }
 
         // The first check that fails ends the run; the later ones do not run.
-        if (!runSemanticChecks())
+        if (!runSemanticChecks(diagnostics))
             return -1;
 
         if (!backEnd) {
-            std::fputs("pilgo: error: RTL generation is not available in this build yet.\n",
-                       stderr);
+            diagnostics.message(
+                "pilgo: error: RTL generation is not available in this build yet.\n");
             return -1;
         }
+        // Only a run that gets this far writes varinfo.xml; one that stops before leaves an
+        // existing file as it was.
+        openVarinfo();
         generateAndWrite(*backEnd);
     } catch (const ReportedError &error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        diagnostics.message(std::string(error.what()) + "\n");
         return -1;
     } catch (const RunTimeError &error) {
-        std::fprintf(stderr, "pilgo: error: %s\n", error.what());
+        diagnostics.message(std::string("pilgo: error: ") + error.what() + "\n");
         return -1;
     }
 
     closeVarinfo();
-    std::fputs("Generating model was finished.\n", stderr);
+    diagnostics.message("Generating model was finished.\n");
     return 0;
+}
+
+int runGenerator(int argc, char **argv, ModelBackEnd *backEnd) {
+    Diagnostics diagnostics(std::cerr, std::cout);
+    return runGenerator(argc, argv, backEnd, diagnostics);
 }
 
 } // namespace Plg

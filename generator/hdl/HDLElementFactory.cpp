@@ -1,4 +1,4 @@
-#include "generator/datapath/HDLElementFactory.h"
+#include "generator/hdl/HDLElementFactory.h"
 
 #include "generator/core/RunTimeError.h"
 

@@ -4,8 +4,8 @@
 
 #include "generator/core/List.h"
 #include "generator/core/String.h"
-#include "generator/datapath/HDLElement.h"
-#include "generator/datapath/HDLNamedObject.h"
+#include "generator/hdl/HDLElement.h"
+#include "generator/hdl/HDLNamedObject.h"
 
 namespace Plg {
 

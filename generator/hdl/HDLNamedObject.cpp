@@ -1,4 +1,4 @@
-#include "generator/datapath/HDLNamedObject.h"
+#include "generator/hdl/HDLNamedObject.h"
 
 #include "generator/core/RunTimeError.h"
 

@@ -3,7 +3,7 @@
 #ifndef PLG_PROCESSORFSMCOMPONENT_H
 #define PLG_PROCESSORFSMCOMPONENT_H
 
-#include "generator/datapath/Component.h"
+#include "generator/hdl/Component.h"
 
 namespace Plg {
 

@@ -10,8 +10,8 @@
 #include "generator/core/List.h"
 #include "generator/core/Range.h"
 #include "generator/core/String.h"
-#include "generator/datapath/HDLElementVisitor.h"
-#include "generator/datapath/HDLNamedObject.h"
+#include "generator/hdl/HDLElementVisitor.h"
+#include "generator/hdl/HDLNamedObject.h"
 
 namespace Plg {
 

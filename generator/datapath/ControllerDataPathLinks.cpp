@@ -1,7 +1,6 @@
-// Where the controller meets the data-flow graph's own types: the constructor that copies the
-// graph's variable tables, and the requests that take the graph's selector and register
-// resources. Everything else of the controller works on the plain records these hand on.
-#include "generator/controller/ControllerComponent.h"
+// The graph's side of the controller links: copies of the variable tables and the conversion
+// of graph selectors, registers and edge sources into the controller's request records.
+#include "generator/datapath/ControllerDataPathLinks.h"
 
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/DFGSource.h"
@@ -77,47 +76,43 @@ List<SelectInstructions> selectInputs(const List<Map<String, List<DFGSource>>> &
 
 } // namespace
 
-ControllerComponent::ControllerComponent(const String &name, const ParameterTable *parameters,
-                                         const StageInfoTable *stages, const ResourceMap *resources,
-                                         const InstrMap *instructions,
-                                         const Map<String, DFGVarTableCollection> &instrVarTables,
-                                         const InterruptBehaviorMap *interruptBehaviors,
-                                         const Map<String, DFGVarTable> &xcptVarTables,
-                                         const InterruptMap *interrupts)
-    : ControllerComponent(name, parameters, stages, resources, instructions,
-                          std::make_unique<CopiedBindings>(instrVarTables, xcptVarTables),
-                          interruptBehaviors, interrupts) {}
-
-void ControllerComponent::requestMergeSelectControl(DFGSelectorResource *selector) {
-    requestMergeSelectControl(selector->name(), selectRequest(selector));
+std::unique_ptr<ConditionBindings>
+copyConditionBindings(const Map<String, DFGVarTableCollection> &instrVarTables,
+                      const Map<String, DFGVarTable> &xcptVarTables) {
+    return std::make_unique<CopiedBindings>(instrVarTables, xcptVarTables);
 }
 
-void ControllerComponent::requestRegisterEnableControl(DFGRegisterResource *reg) {
+void requestMergeSelectControl(ControllerComponent &controller, DFGSelectorResource *selector) {
+    controller.requestMergeSelectControl(selector->name(), selectRequest(selector));
+}
+
+void requestRegisterEnableControl(ControllerComponent &controller, DFGRegisterResource *reg) {
     RegisterRequest request;
     request.resource = reg;
     request.component = reg->registerComponent();
     request.stage = reg->stage();
-    requestRegisterEnableControl(reg->name(), request);
+    controller.requestRegisterEnableControl(reg->name(), request);
 }
 
-void ControllerComponent::requestStageSelectControl(
-    DFGSelectorResource *selector, const List<Map<String, List<DFGSource>>> &inputs, int stage) {
-    requestStageSelectControl(selector->name(), selectRequest(selector), selectInputs(inputs),
-                              stage);
+void requestStageSelectControl(ControllerComponent &controller, DFGSelectorResource *selector,
+                               const List<Map<String, List<DFGSource>>> &inputs, int stage) {
+    controller.requestStageSelectControl(selector->name(), selectRequest(selector),
+                                         selectInputs(inputs), stage);
 }
 
-void ControllerComponent::requestInstrSelectControl(
-    DFGSelectorResource *selector, const Map<int, List<Map<String, List<DFGSource>>>> &stages) {
+void requestInstrSelectControl(ControllerComponent &controller, DFGSelectorResource *selector,
+                               const Map<int, List<Map<String, List<DFGSource>>>> &stages) {
     Map<int, List<SelectInstructions>> converted;
     for (auto it = stages.begin(); !it.atEnd(); it.next())
         if (!converted.insert(*it.get(), selectInputs(*it.value())))
             throw MemoryError();
-    requestInstrSelectControl(selector->name(), selectRequest(selector), converted);
+    controller.requestInstrSelectControl(selector->name(), selectRequest(selector), converted);
 }
 
-void ControllerComponent::requestXcptSelectControl(
-    DFGSelectorResource *selector, const List<Map<String, List<DFGSource>>> &inputs) {
-    requestXcptSelectControl(selector->name(), selectRequest(selector), selectInputs(inputs));
+void requestXcptSelectControl(ControllerComponent &controller, DFGSelectorResource *selector,
+                              const List<Map<String, List<DFGSource>>> &inputs) {
+    controller.requestXcptSelectControl(selector->name(), selectRequest(selector),
+                                        selectInputs(inputs));
 }
 
 } // namespace Plg

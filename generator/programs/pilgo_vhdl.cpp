@@ -1,5 +1,5 @@
 // pilgo-vhdl: the RTL generator build that writes VHDL.
-#include "generator/core/Driver.h"
+#include "generator/programs/Driver.h"
 
 int main(int argc, char **argv) {
     // The VHDL writer's back end is handed to the driver here once the model can be built.

@@ -3,7 +3,7 @@
 #define PLG_SELECTORCOMPONENT_H
 
 #include "generator/core/BinLiteral.h"
-#include "generator/datapath/Component.h"
+#include "generator/hdl/Component.h"
 
 #include <memory>
 

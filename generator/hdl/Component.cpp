@@ -1,4 +1,4 @@
-#include "generator/datapath/Component.h"
+#include "generator/hdl/Component.h"
 
 #include "generator/core/RunTimeError.h"
 #include "generator/core/Set.h"

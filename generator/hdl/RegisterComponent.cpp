@@ -1,6 +1,6 @@
-#include "generator/datapath/RegisterComponent.h"
+#include "generator/hdl/RegisterComponent.h"
 
-#include "generator/datapath/HDLElementFactory.h"
+#include "generator/hdl/HDLElementFactory.h"
 
 namespace Plg {
 

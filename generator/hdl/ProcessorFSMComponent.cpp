@@ -1,7 +1,7 @@
-#include "generator/datapath/ProcessorFSMComponent.h"
+#include "generator/hdl/ProcessorFSMComponent.h"
 
 #include "generator/core/RunTimeError.h"
-#include "generator/datapath/HDLElementFactory.h"
+#include "generator/hdl/HDLElementFactory.h"
 
 namespace Plg {
 
