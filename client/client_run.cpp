@@ -1,21 +1,21 @@
 #include "client/client_run.h"
 
+#include "client/answer_file.h"
 #include "client/commands.h"
+#include "common/file_handle.h"
 #include "common/notice.h"
 #include "vornapi/vornapi.h"
 
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
 #include <string>
 
 namespace vornclient {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE *fp) const { std::fclose(fp); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+constexpr const char *kSuccessTrailer = "\n.\n1000\n.\n";
+constexpr const char *kFailureTrailer = "\n.\n5000\n.\n";
 
 void usage(std::FILE *err) {
     std::fprintf(err, "%s %s %s\n", "   ", orvane::noticeText(), "");
@@ -32,8 +32,8 @@ void usage(std::FILE *err) {
                err);
 }
 
-// The result file when no file name was given: copied to standard output and removed at
-// the end of the run.
+// The result file when no file name was given: made in TMPDIR (else /tmp), copied to
+// standard output and removed at the end of the run.
 class TempResult {
 public:
     TempResult() = default;
@@ -44,8 +44,9 @@ public:
             std::remove(path_.c_str());
     }
     int make() {
-        char name[] = "/tmp/_vorn_netif_XXXXXX";
-        const int rc = vorn_make_tmp_file(name);
+        const char *dir = std::getenv("TMPDIR");
+        std::string name = std::string(dir && *dir ? dir : "/tmp") + "/_vorn_netif_XXXXXX";
+        const int rc = vorn_make_tmp_file(name.data());
         if (rc == 0)
             path_ = name;
         return rc;
@@ -56,48 +57,63 @@ private:
     std::string path_;
 };
 
-void copyToOutput(const std::string &path, std::FILE *out) {
-    FilePtr fp(std::fopen(path.c_str(), "rb"));
-    if (!fp)
-        return;
-    char block[4096];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, fp.get())) > 0)
-        std::fwrite(block, 1, n, out);
+// Copies the file to out; false when it cannot be read or a write to out fails.
+bool copyToOutput(const std::string &path, std::FILE *out) {
+    std::string text;
+    if (orvane::readWholeFile(path.c_str(), text) != orvane::ReadStatus::Ok)
+        return false;
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size();
 }
 
+// One query. The commands write into an answer file in memory that starts with the notice
+// lines; the result file, opened once, receives the answer and the trailer at the end.
 class Run {
 public:
     Run(std::string command, std::string resultPath, std::FILE *out, std::FILE *err)
         : command_(std::move(command)), resultPath_(std::move(resultPath)), out_(out), err_(err) {}
 
-    void execute() {
+    // false when the result or a status line did not reach its file.
+    bool execute() {
         status("\"" + command_ + "\" received.");
         const auto word = commandWord(command_);
-        if (!word)
-            return syntaxError();
-        if (!writeNotice())
-            return cannotOpenResult();
+        if (!word) {
+            syntaxError();
+            return written_;
+        }
+        result_ = orvane::FileHandle::open(resultPath_.c_str(), "w");
+        if (!result_ || !answer_.make(orvane::noticeLines("//", ""))) {
+            cannotOpenResult();
+            return written_;
+        }
         const CommandSpec *spec = findCommand(*word);
         if (!spec) {
             errorLine(err_, "\"" + command_ + "\" command not supported");
+            result_.close();
             std::remove(resultPath_.c_str());
-            return notFinished();
+            notFinished();
+            return written_;
         }
         auto args = commandArguments(command_, spec->shape, spec->argCount);
-        if (!args || (spec->firstWord && (*args)[0] != spec->firstWord))
-            return syntaxError();
-        const int code = spec->run(CommandContext{resultPath_, std::move(*args), err_});
-        FilePtr fp(std::fopen(resultPath_.c_str(), "a"));
-        if (!fp)
-            return cannotOpenResult();
-        std::fputs(code == 0 ? "\n.\n1000\n.\n" : "\n.\n5000\n.\n", fp.get());
-        fp.reset();
-        status("\"" + command_ + "\" finished normally.");
+        if (!args || (spec->firstWord && (*args)[0] != spec->firstWord)) {
+            errorLine(err_, "command syntax error. \"" + command_ + "\"");
+            writeAnswer(nullptr);
+            notFinished();
+            return written_;
+        }
+        const int code =
+            spec->run(CommandContext{answer_.path(), resultPath_, std::move(*args), err_});
+        if (writeAnswer(code == 0 ? kSuccessTrailer : kFailureTrailer))
+            status("\"" + command_ + "\" finished normally.");
+        else
+            notFinished();
+        return written_;
     }
 
 private:
-    void status(const std::string &text) { std::fprintf(out_, "vorn_server: %s\n", text.c_str()); }
+    void status(const std::string &text) {
+        if (std::fprintf(out_, "vorn_server: %s\n", text.c_str()) < 0)
+            written_ = false;
+    }
     void notFinished() { status("\"" + command_ + "\" not finished normally(-1)."); }
     void syntaxError() {
         errorLine(err_, "command syntax error. \"" + command_ + "\"");
@@ -107,17 +123,35 @@ private:
         errorLine(err_, "cannot open result file. \"" + resultPath_ + "\"");
         notFinished();
     }
-    bool writeNotice() {
-        FilePtr fp(std::fopen(resultPath_.c_str(), "w"));
-        if (!fp)
-            return false;
-        return orvane::writeNoticeLines(fp.get(), "//", "");
+
+    // The answer and the trailer (none when null) into the result file. When that fails, the
+    // error line is written and the failure trailer appended where it can still be written.
+    bool writeAnswer(const char *trailer) {
+        std::string text;
+        bool ok = answer_.read(text);
+        if (ok && trailer)
+            text += trailer;
+        ok = result_.write(text) && ok;
+        ok = result_.close() && ok;
+        if (ok)
+            return true;
+        errorLine(err_, "cannot write result file. \"" + resultPath_ + "\"");
+        if (trailer) {
+            orvane::FileHandle again = orvane::FileHandle::open(resultPath_.c_str(), "a");
+            again.write(kFailureTrailer);
+            again.close();
+        }
+        written_ = false;
+        return false;
     }
 
     std::string command_;
     std::string resultPath_;
     std::FILE *out_;
     std::FILE *err_;
+    orvane::FileHandle result_;
+    AnswerFile answer_;
+    bool written_ = true;
 };
 
 } // namespace
@@ -138,12 +172,12 @@ int runClient(int argc, const char *const argv[], std::FILE *out, std::FILE *err
         }
         resultPath = temp.path();
     }
-    Run(argv[1], resultPath, out, err).execute();
-    if (argc == 2) {
-        std::fflush(out);
-        copyToOutput(resultPath, out);
-    }
-    return 0;
+    bool written = Run(argv[1], resultPath, out, err).execute();
+    if (argc == 2 && !copyToOutput(resultPath, out))
+        written = false;
+    if (std::fflush(out) != 0 || std::ferror(out))
+        written = false;
+    return written ? 0 : 1;
 }
 
 } // namespace vornclient

@@ -7,8 +7,9 @@
 namespace vornclient {
 
 // Runs the command line (argv[0] the program) with status lines on out and error lines on
-// err; the exit status: 1 for a wrong argument count, the library's code when no temporary
-// result file can be made, else 0.
+// err; the exit status: 1 for a wrong argument count or when the result file or a status
+// line could not be written, the library's code when no temporary result file can be made,
+// else 0.
 int runClient(int argc, const char *const argv[], std::FILE *out, std::FILE *err);
 
 } // namespace vornclient

@@ -10,8 +10,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 bool allBlank(std::string_view text) { return std::all_of(text.begin(), text.end(), isBlank); }
 
-// The first token of text between blanks (space, tab, newline); none when the text is blank
-// or the token is longer than an argument may be.
+// An argument: the first blank-separated token of text, which must have one.
 std::optional<std::string> firstToken(std::string_view text) {
     size_t begin = 0;
     while (begin < text.size() && isBlank(text[begin]))

@@ -28,6 +28,11 @@ int locateModel(const CommandContext &ctx, const std::string &modelName,
                      vorn_basic_convert_design_level_str(level, levelName.c_str()));
 }
 
+int cannotWrite(const CommandContext &ctx) {
+    errorLine(ctx.err, "cannot write \"" + ctx.resultPath + "\".");
+    return -1;
+}
+
 int finishStep(const CommandContext &ctx, const char *step, int code) {
     return checkCall(ctx.err, step, code);
 }

@@ -10,8 +10,10 @@
 
 namespace vornclient {
 
-// What a runner works with: the result file, the parsed arguments and the error stream.
+// What a runner works with: the path its answer goes to, the result file's name for
+// messages, the parsed arguments and the error stream.
 struct CommandContext {
+    std::string answerPath;
     std::string resultPath;
     std::vector<std::string> args;
     std::FILE *err;
@@ -40,6 +42,9 @@ int checkCall(std::FILE *err, const char *name, int code);
 // The model path of model name and the code of level name, each call's failure reported.
 int locateModel(const CommandContext &ctx, const std::string &modelName,
                 const std::string &levelName, std::string *modelPath, int *level);
+
+// The error line for an answer that did not reach the result file; returns -1.
+int cannotWrite(const CommandContext &ctx);
 
 // The step's error line when code is nonzero; returns code.
 int finishStep(const CommandContext &ctx, const char *step, int code);

@@ -3,17 +3,14 @@
 // the answer into the result file, except the estimates, which the client writes itself.
 #include "client/commands.h"
 
+#include "common/file_handle.h"
 #include "vornapi/vornapi.h"
 
-#include <memory>
+#include <cstdio>
 
 namespace vornclient {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE *fp) const { std::fclose(fp); }
-};
 
 // A method text written by the library: search, level, then the call.
 using MethodCall = int (*)(const char *, const char *, int, const char *);
@@ -26,7 +23,7 @@ int methodCommand(const CommandContext &ctx, const char *callName, MethodCall ca
     if (code == 0) {
         const std::string params = parameterString(ctx.args[2]);
         code = checkCall(ctx.err, callName,
-                         call(ctx.resultPath.c_str(), path.c_str(), level, params.c_str()));
+                         call(ctx.answerPath.c_str(), path.c_str(), level, params.c_str()));
     }
     return finishStep(ctx, step, code);
 }
@@ -45,9 +42,14 @@ int estimateCommand(const CommandContext &ctx, const char *callName, EstimateCal
         code = checkCall(ctx.err, callName, call(estimate, path.c_str(), level, params.c_str()));
     }
     if (code == 0) {
-        std::unique_ptr<std::FILE, FileCloser> fp(std::fopen(ctx.resultPath.c_str(), "w"));
+        orvane::FileHandle fp = orvane::FileHandle::open(ctx.answerPath.c_str(), "w");
         if (fp) {
-            std::fprintf(fp.get(), "(%.2f,%.2f,%.2f)\n", estimate[2], estimate[1], estimate[0]);
+            char line[128];
+            std::snprintf(line, sizeof line, "(%.2f,%.2f,%.2f)\n", estimate[2], estimate[1],
+                          estimate[0]);
+            const bool written = fp.write(line);
+            if (!fp.close() || !written)
+                code = cannotWrite(ctx);
         } else {
             errorLine(ctx.err, "cannot open \"" + ctx.resultPath + "\".");
             code = -1;
@@ -79,7 +81,7 @@ int languageCommand(const CommandContext &ctx, const char *callName, LanguageCal
             const std::string params = parameterString(ctx.args[3]);
             code =
                 checkCall(ctx.err, callName,
-                          call(ctx.resultPath.c_str(), path.c_str(), level, lang, params.c_str()));
+                          call(ctx.answerPath.c_str(), path.c_str(), level, lang, params.c_str()));
         }
     }
     return finishStep(ctx, step, code);
@@ -93,7 +95,7 @@ int runParameter(const CommandContext &ctx) {
     int code = locateModel(ctx, ctx.args[0], ctx.args[1], &path, &level);
     if (code == 0)
         code = checkCall(ctx.err, "vorn_flist_all_param_entry",
-                         vorn_flist_all_param_entry(ctx.resultPath.c_str(), path.c_str(), level));
+                         vorn_flist_all_param_entry(ctx.answerPath.c_str(), path.c_str(), level));
     return finishStep(ctx, "vorn_netif_parameter", code);
 }
 

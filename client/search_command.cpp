@@ -2,9 +2,9 @@
 // the library changes, a class line whenever the library or the class changes.
 #include "client/commands.h"
 
+#include "common/file_handle.h"
 #include "vornapi/vornapi.h"
 
-#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -20,8 +20,8 @@ struct SearchListing {
     std::optional<std::string> cls;     // written last under library
 };
 
-// The first token of one part of a model text between blanks (space, tab, newline); none
-// when the part is blank or the token is longer than a part may be.
+// One part of a model text: its first blank-separated token; none when the part is blank or
+// the token is longer than kMaxPart.
 std::optional<std::string> part(std::string_view text) {
     const size_t begin = text.find_first_not_of(" \t\n");
     if (begin == std::string_view::npos)
@@ -32,10 +32,6 @@ std::optional<std::string> part(std::string_view text) {
         return std::nullopt;
     return std::string(token);
 }
-
-struct FileCloser {
-    void operator()(std::FILE *fp) const { std::fclose(fp); }
-};
 
 } // namespace
 
@@ -70,7 +66,7 @@ int vorn_netif_search_proc(const char *model_text, void *user) {
 namespace vornclient {
 
 int runSearch(const CommandContext &ctx) {
-    std::unique_ptr<std::FILE, FileCloser> fp(std::fopen(ctx.resultPath.c_str(), "w"));
+    orvane::FileHandle fp = orvane::FileHandle::open(ctx.answerPath.c_str(), "w");
     int code;
     if (!fp) {
         errorLine(ctx.err, "cannot open \"" + ctx.resultPath + "\".");
@@ -79,6 +75,8 @@ int runSearch(const CommandContext &ctx) {
         SearchListing listing{fp.get(), ctx.err, std::nullopt, std::nullopt};
         code = checkCall(ctx.err, "vorn_basic_list_models",
                          vorn_basic_list_models(vorn_netif_search_proc, &listing));
+        if (!fp.close() && code == 0)
+            code = cannotWrite(ctx);
     }
     return finishStep(ctx, "vorn_netif_search", code);
 }

@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libbenchmark-dev libxerces-c-dev xsdcxx
   # real tools that check generated output
   iverilog verilator ghdl yosys libsystemc-dev libxml2-utils
+  # fuzzing: clang and its libFuzzer runtime
+  clang
+  libclang-rt-14-dev
 )
 
 missing=()

@@ -47,12 +47,15 @@ int listEntries(DbFile kind, int rootTag, int entryTag, int (*proc)(const char *
     return VORN_OK;
 }
 
+// The buffer size of the calling form without one: the caller vouches for the room.
+constexpr int kUnsized = -1;
+
 int getVariable(const char *variable, int unsetCode, char *buf, int bufsize) {
     const char *value = envValue(variable);
     if (!value)
         return unsetCode;
     const size_t length = std::strlen(value);
-    if (!buf || bufsize <= 0 || static_cast<size_t>(bufsize) <= length)
+    if (!buf || (bufsize != kUnsized && (bufsize <= 0 || static_cast<size_t>(bufsize) <= length)))
         return VORN_E_BUFFER_SIZE;
     std::memcpy(buf, value, length + 1);
     return VORN_OK;
@@ -95,11 +98,19 @@ VORNAPI_EXPORT int vorn_basic_list_celllibraries_proc(const char *name, void *) 
     return 1;
 }
 
-VORNAPI_EXPORT int vorn_basic_get_design_lang(char *buf, int bufsize) {
+VORNAPI_EXPORT int vorn_basic_get_design_lang(char *buf) {
+    return getVariable(kLangVariable, VORN_E_NO_DEFAULT_LANG, buf, kUnsized);
+}
+
+VORNAPI_EXPORT int vorn_basic_get_celllibrary(char *buf) {
+    return getVariable(kCellVariable, VORN_E_NO_EST_LIBRARY_ENV, buf, kUnsized);
+}
+
+VORNAPI_EXPORT int vorn_basic_get_design_lang_sized(char *buf, int bufsize) {
     return getVariable(kLangVariable, VORN_E_NO_DEFAULT_LANG, buf, bufsize);
 }
 
-VORNAPI_EXPORT int vorn_basic_get_celllibrary(char *buf, int bufsize) {
+VORNAPI_EXPORT int vorn_basic_get_celllibrary_sized(char *buf, int bufsize) {
     return getVariable(kCellVariable, VORN_E_NO_EST_LIBRARY_ENV, buf, bufsize);
 }
 

@@ -366,8 +366,19 @@ VORNAPI_EXPORT int vorn_basic_function_power_proc(int, const char *, int, const 
     return 1;
 }
 
-VORNAPI_EXPORT int vorn_basic_delay_fullpath(char *buf, int bufsize, const char *model_path,
-                                             int level, const char *params) {
+VORNAPI_EXPORT int vorn_basic_delay_fullpath(char *buf, const char *model_path, int level,
+                                             const char *params) {
+    std::string text;
+    if (const int rc = delayFullpathText(model_path, level, params, &text))
+        return rc;
+    if (!buf)
+        return VORN_E_BUFFER_SIZE;
+    std::memcpy(buf, text.c_str(), text.size() + 1);
+    return VORN_OK;
+}
+
+VORNAPI_EXPORT int vorn_basic_delay_fullpath_sized(char *buf, int bufsize, const char *model_path,
+                                                   int level, const char *params) {
     std::string text;
     if (const int rc = delayFullpathText(model_path, level, params, &text))
         return rc;

@@ -1,5 +1,6 @@
 #include "vornapi/finfo_table.h"
 
+#include "common/file_handle.h"
 #include "vornapi/atomic_write.h"
 #include "vornapi/error_text.h"
 #include "vornapi/path_expand.h"
@@ -17,11 +18,6 @@ VORNAPI_EXPORT vorn_finfo Vorn_finfo_table[VORN_FINFO_SLOTS];
 namespace vornapi {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE *fp) const { std::fclose(fp); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string modelFileName(std::string_view modelPath) { return std::string(modelPath) + ".vorn"; }
 
@@ -53,7 +49,8 @@ int openIntoTable(std::string_view tableName, std::string_view fileName, int mod
     if (::access(path->c_str(), mode == VORN_MODE_READ ? R_OK : W_OK) != 0)
         return cannot;
     // Close-on-exec: a handle the caller keeps open must not leak into the scripts we start.
-    FilePtr fp(std::fopen(path->c_str(), mode == VORN_MODE_READ ? "re" : "r+e"));
+    orvane::FileHandle fp =
+        orvane::FileHandle::open(path->c_str(), mode == VORN_MODE_READ ? "re" : "r+e");
     if (!fp)
         return cannot;
 

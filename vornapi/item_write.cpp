@@ -2,6 +2,7 @@
 // enclosing elements it lacks from the fixed templates, or cut out of it as whole lines.
 #include "vornapi/item_write.h"
 
+#include "common/file_handle.h"
 #include "vornapi/c_string.h"
 #include "vornapi/item_templates.h"
 #include "vornapi/model_file.h"
@@ -397,25 +398,7 @@ int writeDb(int handle, int level, int kind, const char *text) {
     return Writer{*slot, block, kind, text}.write();
 }
 
-struct FileCloser {
-    void operator()(std::FILE *fp) const { std::fclose(fp); }
-};
-
 } // namespace
-
-bool readWholeFile(const char *path, std::string *text) {
-    if (!path)
-        return false;
-    std::unique_ptr<std::FILE, FileCloser> fp(std::fopen(path, "r"));
-    if (!fp)
-        return false;
-    text->clear();
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, fp.get())) > 0)
-        text->append(buffer, n);
-    return !std::ferror(fp.get());
-}
 
 } // namespace vornapi
 
@@ -423,7 +406,7 @@ using namespace vornapi;
 
 int vorn_common_get_add_info(const char *file, char **text) {
     std::string content;
-    if (!readWholeFile(file, &content))
+    if (orvane::readWholeFile(file, content) != orvane::ReadStatus::Ok)
         return VORN_E_CANT_READ;
     char *copy = dupString(content);
     if (!copy)
@@ -438,7 +421,7 @@ namespace {
 // successful edit.
 int entryItem(const char *input_file, const char *model_path, int level, int kind) {
     std::string text;
-    if (!readWholeFile(input_file, &text))
+    if (orvane::readWholeFile(input_file, text) != orvane::ReadStatus::Ok)
         return VORN_E_CANT_READ;
     OpenFile model;
     if (const int rc = model.open(DbFile::Model, VORN_MODE_WRITE, model_path))

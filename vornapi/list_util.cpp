@@ -1,20 +1,15 @@
 // Ready-made listings over the callback listings of parameters, design languages, cell
 // libraries and translation units: a blank-separated text in a caller's buffer, or a file.
 // Each walk keeps its state (output, first-item flag) in the context its callbacks receive.
+#include "common/file_handle.h"
 #include "vornapi/generator_notice.h"
 #include "vornapi/vornapi.h"
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE *fp) const { std::fclose(fp); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Items joined by a separator, collected in memory.
 struct Joined {
@@ -39,11 +34,11 @@ void copyToBuffer(char *buf, const Joined &joined) {
 }
 
 int writeText(const char *out_file, const std::string &text) {
-    FilePtr fp(out_file ? std::fopen(out_file, "w") : nullptr);
+    orvane::FileHandle fp = orvane::FileHandle::open(out_file, "w");
     if (!fp)
         return VORN_E_CANT_WRITE;
-    std::fputs(text.c_str(), fp.get());
-    return VORN_OK;
+    const bool written = fp.write(text);
+    return fp.close() && written ? VORN_OK : VORN_E_CANT_WRITE;
 }
 
 // ---- Parameter keys and values into memory ----
@@ -172,14 +167,17 @@ template <class List> int intoFile(const char *out_file, List list) {
     return writeText(out_file, joined.text);
 }
 
-// A file member over parameters: the file is opened first and keeps what the walk wrote.
+// A file member over parameters: the file is opened first and keeps what the walk wrote; a
+// walk that succeeded but whose text did not reach the file fails.
 template <class Walk>
 int parameterFile(const char *out_file, const char *model_path, int level, Walk walk) {
-    FilePtr fp(out_file ? std::fopen(out_file, "w") : nullptr);
+    orvane::FileHandle fp = orvane::FileHandle::open(out_file, "w");
     if (!fp)
         return VORN_E_CANT_WRITE;
     FileWalk state{fp.get(), model_path, level};
-    return walk(&state);
+    const int rc = walk(&state);
+    const bool closed = fp.close();
+    return rc == VORN_OK && !closed ? VORN_E_CANT_WRITE : rc;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "vornapi/model_file.h"
 
+#include "common/file_handle.h"
 #include "vornapi/c_string.h"
 #include "vornapi/tables.h"
 
@@ -230,12 +231,11 @@ const char *envValue(const char *name) { return std::getenv(name); }
 int writeOutputFile(const char *out_file, std::string_view text) {
     if (!out_file)
         return VORN_E_CANT_WRITE;
-    std::FILE *fp = std::fopen(out_file, "w");
+    orvane::FileHandle fp = orvane::FileHandle::open(out_file, "w");
     if (!fp)
         return VORN_E_CANT_WRITE;
-    const bool written = std::fwrite(text.data(), 1, text.size(), fp) == text.size();
-    const bool closed = std::fclose(fp) == 0;
-    return written && closed ? VORN_OK : VORN_E_CANT_WRITE;
+    const bool written = fp.write(text);
+    return fp.close() && written ? VORN_OK : VORN_E_CANT_WRITE;
 }
 
 } // namespace vornapi

@@ -6,6 +6,7 @@
 #include "vornapi/vornapi.h"
 
 #include <cstdlib>
+#include <cstring>
 
 using namespace vornapi;
 
@@ -125,12 +126,20 @@ VORNAPI_EXPORT int vorn_parse_param_key(const char *parameter_item_text, vorn_pa
 }
 
 VORNAPI_EXPORT int vorn_parse_get_pargv(const vorn_pargv *list, char **buf) {
-    if (!buf)
+    if (!buf || !*buf)
         return VORN_E_MEMORY;
-    char *text = dupString(estimationKey(toParams(list)));
+    const std::string key = estimationKey(toParams(list));
+    std::memcpy(*buf, key.c_str(), key.size() + 1);
+    return VORN_OK;
+}
+
+VORNAPI_EXPORT int vorn_parse_get_pargv_alloc(const vorn_pargv *list, char **text) {
     if (!text)
         return VORN_E_MEMORY;
-    *buf = text;
+    char *copy = dupString(estimationKey(toParams(list)));
+    if (!copy)
+        return VORN_E_MEMORY;
+    *text = copy;
     return VORN_OK;
 }
 

@@ -1,4 +1,6 @@
-// The exported scanner operations: thin wrappers over the tag scanner.
+// The exported scanner operations: thin wrappers over the tag scanner. Each reads only the
+// characters in [begin, end): a caller's range need not be terminated, an end tag must end
+// before end, and a CDATA section's close is looked for before end.
 #include "vornapi/vornapi.h"
 
 #include "vornapi/c_string.h"
@@ -16,7 +18,7 @@ bool isAttributeId(int id) { return tagKind(id) == TagKind::Attribute; }
 
 int startPosition(int id, const char *begin, const char *end, const char **pos, bool close) {
     TagSpan span;
-    const int rc = findStartTag(id, begin, end, &span);
+    const int rc = findStartTag(id, begin, end, &span, end);
     if (rc != kScanFound)
         return rc;
     if (pos)
@@ -26,7 +28,7 @@ int startPosition(int id, const char *begin, const char *end, const char **pos, 
 
 int endPosition(int id, const char *begin, const char *end, const char **pos, bool close) {
     TagSpan span;
-    const int rc = findEndTag(id, begin, end, &span);
+    const int rc = findEndTag(id, begin, end, &span, end);
     if (rc != kScanFound)
         return rc;
     if (pos)
@@ -76,7 +78,7 @@ VORNAPI_EXPORT int vorn_parse_epos_tag_end(int id, const char *begin, const char
 VORNAPI_EXPORT int vorn_parse_pos_tag_info(int id, const char *begin, const char *end,
                                            const char **first, const char **last) {
     Element e;
-    const int rc = findElement(id, begin, end, &e);
+    const int rc = findElement(id, begin, end, &e, end);
     if (rc != kScanFound)
         return rc;
     if (first)
@@ -98,7 +100,7 @@ VORNAPI_EXPORT int vorn_parse_epos_tag_info(int id, const char *begin, const cha
 
 VORNAPI_EXPORT int vorn_parse_tag_info(int id, const char *begin, const char *end, char **content) {
     Element e;
-    const int rc = findElement(id, begin, end, &e);
+    const int rc = findElement(id, begin, end, &e, end);
     if (rc != kScanFound)
         return rc;
     return giveString(e.content(), content);
@@ -107,7 +109,7 @@ VORNAPI_EXPORT int vorn_parse_tag_info(int id, const char *begin, const char *en
 VORNAPI_EXPORT int vorn_parse_tag_einfo(int id, const char *begin, const char *end, char **content,
                                         const char **next) {
     Element e;
-    int rc = findElement(id, begin, end, &e);
+    int rc = findElement(id, begin, end, &e, end);
     if (rc == kScanFound)
         rc = giveString(e.content(), content);
     if (next)
@@ -122,7 +124,7 @@ VORNAPI_EXPORT int vorn_parse_spos_tag_attr(int id, const char *begin, const cha
     TagSpan span;
     const char *first = nullptr;
     const char *last = nullptr;
-    int rc = findStartTag(id, begin, end, &span);
+    int rc = findStartTag(id, begin, end, &span, end);
     if (rc == kScanFound)
         rc = attributeSpan(span, &first, &last);
     if (rc == kScanFound && pos)
@@ -137,7 +139,7 @@ VORNAPI_EXPORT int vorn_parse_epos_tag_attr(int id, const char *begin, const cha
     TagSpan span;
     const char *first = nullptr;
     const char *last = nullptr;
-    int rc = findStartTag(id, begin, end, &span);
+    int rc = findStartTag(id, begin, end, &span, end);
     if (rc == kScanFound)
         rc = attributeSpan(span, &first, &last);
     if (rc == kScanFound && pos)
@@ -149,7 +151,7 @@ VORNAPI_EXPORT int vorn_parse_tag_attr(int id, const char *begin, const char *en
                                        char **value) {
     std::string k;
     std::string v;
-    const int rc = readAttribute(id, begin, end, &k, &v);
+    const int rc = readAttribute(id, begin, end, &k, &v, end);
     if (rc != kScanFound)
         return rc;
     CString keyCopy;
@@ -187,7 +189,7 @@ VORNAPI_EXPORT int vorn_parse_get_list(int id, const char *begin, const char *en
     NodeAppender out(list);
     for (const char *from = begin;;) {
         Element e;
-        const int rc = findElement(id, from, end, &e);
+        const int rc = findElement(id, from, end, &e, end);
         if (rc == kScanAbsent)
             return VORN_OK;
         if (rc != kScanFound)
@@ -203,7 +205,7 @@ VORNAPI_EXPORT int vorn_parse_get_est_type(const char *kind_name, const char *be
     if (!kind_name)
         return kScanAbsent;
     Element e;
-    const int rc = findNamedElement(tag::EstType, kind_name, begin, end, &e);
+    const int rc = findNamedElement(tag::EstType, kind_name, begin, end, &e, end);
     if (rc != kScanFound)
         return rc;
     if (spos)
@@ -219,7 +221,7 @@ VORNAPI_EXPORT int vorn_parse_check_over_entry(int id, const char *name, const c
         return kScanSyntax;
     for (const char *from = begin;;) {
         Element e;
-        const int rc = findElement(id, from, end, &e);
+        const int rc = findElement(id, from, end, &e, end);
         if (rc == kScanAbsent)
             return 0;
         if (rc != kScanFound)
@@ -236,7 +238,7 @@ VORNAPI_EXPORT int vorn_parse_check_over_entry2(int id, const char *name, const 
         return kScanSyntax;
     for (const char *from = begin;;) {
         TagSpan start;
-        int rc = findStartTag(id, from, end, &start);
+        int rc = findStartTag(id, from, end, &start, end);
         if (rc == kScanAbsent)
             return 0;
         std::string value;

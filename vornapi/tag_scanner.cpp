@@ -1,5 +1,6 @@
 #include "vornapi/tag_scanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vornapi {
@@ -57,13 +58,21 @@ constexpr std::string_view kTagTable[tag::kCount] = {
     "CDATA",
 };
 
-bool startsWith(const char *p, const char *prefix) {
-    return std::strncmp(p, prefix, std::strlen(prefix)) == 0;
+// Whether the text at p begins with prefix; with a limit, the prefix must lie wholly before it.
+bool startsWith(const char *p, const char *limit, std::string_view prefix) {
+    if (limit && static_cast<size_t>(limit - p) < prefix.size())
+        return false;
+    // Stops at the first difference, so never reads past a terminator.
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (p[i] != prefix[i])
+            return false;
+    return true;
 }
 
-// At a "<!--": the position after its "-->", or nullptr when it is not closed by end.
-const char *skipComment(const char *p, const char *end) {
-    for (const char *q = p + 4; q + 2 <= end; ++q)
+// At a "<!--": the position after its "-->", or nullptr when it is not closed by end (and
+// before the limit).
+const char *skipComment(const char *p, const char *end, const char *limit) {
+    for (const char *q = p + 4; q + 2 <= end && (!limit || q + 3 <= limit); ++q)
         if (q[0] == '-' && q[1] == '-' && q[2] == '>')
             return q + 3;
     return nullptr;
@@ -80,44 +89,62 @@ std::string_view startTagName(const char *open, const char *close, bool attribut
     return inner;
 }
 
+// The next "<" in [p, end), or nullptr.
+const char *nextOpen(const char *p, const char *end) {
+    return p < end ? static_cast<const char *>(std::memchr(p, '<', static_cast<size_t>(end - p)))
+                   : nullptr;
+}
+
 int findMarkupStart(std::string_view name, bool attribute, const char *begin, const char *end,
-                    TagSpan *out) {
+                    TagSpan *out, const char *limit) {
     if (begin >= end)
         return kScanAbsent;
     const char *pending = nullptr;
     for (const char *p = begin; p < end;) {
-        if (*p == '<' && startsWith(p, "<!--")) {
-            p = skipComment(p, end);
+        // Only a "<" matters until a tag is open; inside one, the next "<" or ">".
+        if (!pending) {
+            p = nextOpen(p, end);
             if (!p)
-                return kScanSyntax;
-            continue;
+                return kScanAbsent;
+        } else {
+            while (p < end && *p != '<' && *p != '>')
+                ++p;
+            if (p == end)
+                break;
         }
         if (*p == '<') {
-            pending = p;
-        } else if (*p == '>' && pending) {
-            if (startTagName(pending, p, attribute) == name) {
-                *out = {pending, p};
-                return kScanFound;
+            if (startsWith(p, limit, "<!--")) {
+                p = skipComment(p, end, limit);
+                if (!p)
+                    return kScanSyntax;
+                continue;
             }
-            pending = nullptr;
+            pending = p++;
+            continue;
         }
+        if (startTagName(pending, p, attribute) == name) {
+            *out = {pending, p};
+            return kScanFound;
+        }
+        pending = nullptr;
         ++p;
     }
     return kScanAbsent;
 }
 
-int findCDataStart(std::string_view name, const char *begin, const char *end, TagSpan *out) {
+int findCDataStart(std::string_view name, const char *begin, const char *end, TagSpan *out,
+                   const char *limit) {
     if (begin >= end)
         return kScanAbsent;
     const char *pending = nullptr;
     for (const char *p = begin; p < end;) {
-        if (*p == '<' && startsWith(p, "<!--")) {
-            p = skipComment(p, end);
+        if (*p == '<' && startsWith(p, limit, "<!--")) {
+            p = skipComment(p, end, limit);
             if (!p)
                 return kScanSyntax;
             continue;
         }
-        if (startsWith(p, "<![")) {
+        if (*p == '<' && startsWith(p, limit, "<![")) {
             pending = p;
             p += 3;
             continue;
@@ -134,39 +161,62 @@ int findCDataStart(std::string_view name, const char *begin, const char *end, Ta
     return kScanAbsent;
 }
 
-// The "]]>" that closes a CDATA section whose name ends at bracket, looked for up to the end
-// of the whole text.
-int findCDataEnd(const char *bracket, TagSpan *out) {
-    const char *q = std::strstr(bracket + 1, "]]>");
+// The "]]>" that closes a CDATA section whose name ends at bracket, looked for up to the
+// limit, or without one up to the end of the whole text.
+int findCDataEnd(const char *bracket, TagSpan *out, const char *limit) {
+    const char *q = nullptr;
+    if (!limit) {
+        q = std::strstr(bracket + 1, "]]>");
+    } else if (bracket + 1 < limit) {
+        const std::string_view rest(bracket + 1, static_cast<size_t>(limit - bracket - 1));
+        const size_t at = rest.find("]]>");
+        q = at == std::string_view::npos ? nullptr : rest.data() + at;
+    }
     if (!q)
         return kScanAbsent;
     *out = {q, q + 2};
     return kScanFound;
 }
 
-int findMarkupEnd(std::string_view name, const char *begin, const char *end, TagSpan *out) {
+int findMarkupEnd(std::string_view name, const char *begin, const char *end, TagSpan *out,
+                  const char *limit) {
     if (begin > end)
         return kScanAbsent;
+    // A ">" completing the tag may stand at end itself, unless the limit forbids reading it.
+    const char *stop = limit && limit <= end ? limit : end + 1;
     const char *pending = nullptr;
-    for (const char *p = begin; p <= end;) {
-        if (p < end && *p == '<' && startsWith(p, "<!--")) {
-            p = skipComment(p, end);
+    for (const char *p = begin; p < stop;) {
+        // Only a "<" before end matters until an end tag is open; inside one, also a ">".
+        if (!pending) {
+            p = nextOpen(p, std::min(end, stop));
             if (!p)
-                return kScanSyntax;
-            continue;
+                return kScanAbsent;
+        } else {
+            while (p < stop && *p != '>' && !(p < end && *p == '<'))
+                ++p;
+            if (p == stop)
+                break;
         }
-        if (p < end && p[0] == '<' && p[1] == '/') {
-            pending = p;
-            p += 2;
-            continue;
-        }
-        if (*p == '>' && pending) {
-            if (trimBlanks(pending + 2, p - 1) == name) {
-                *out = {pending, p};
-                return kScanFound;
+        if (*p == '<') {
+            if (startsWith(p, limit, "<!--")) {
+                p = skipComment(p, end, limit);
+                if (!p)
+                    return kScanSyntax;
+                continue;
             }
-            pending = nullptr;
+            if (p + 1 < stop && p[1] == '/') {
+                pending = p;
+                p += 2;
+                continue;
+            }
+            ++p;
+            continue;
         }
+        if (trimBlanks(pending + 2, p - 1) == name) {
+            *out = {pending, p};
+            return kScanFound;
+        }
+        pending = nullptr;
         ++p;
     }
     return kScanAbsent;
@@ -202,29 +252,29 @@ std::string_view trimBlanks(const char *first, const char *last) {
     return std::string_view(first, static_cast<size_t>(last - first + 1));
 }
 
-int findStartTag(int id, const char *begin, const char *end, TagSpan *out) {
+int findStartTag(int id, const char *begin, const char *end, TagSpan *out, const char *limit) {
     switch (tagKind(id)) {
     case TagKind::Plain:
-        return findMarkupStart(kTagTable[id], false, begin, end, out);
+        return findMarkupStart(kTagTable[id], false, begin, end, out, limit);
     case TagKind::Attribute:
-        return findMarkupStart(kTagTable[id], true, begin, end, out);
+        return findMarkupStart(kTagTable[id], true, begin, end, out, limit);
     case TagKind::CData:
-        return findCDataStart(kTagTable[id], begin, end, out);
+        return findCDataStart(kTagTable[id], begin, end, out, limit);
     case TagKind::Invalid:
         break;
     }
     return kScanSyntax;
 }
 
-int findEndTag(int id, const char *begin, const char *end, TagSpan *out) {
+int findEndTag(int id, const char *begin, const char *end, TagSpan *out, const char *limit) {
     switch (tagKind(id)) {
     case TagKind::Plain:
     case TagKind::Attribute:
-        return findMarkupEnd(kTagTable[id], begin, end, out);
+        return findMarkupEnd(kTagTable[id], begin, end, out, limit);
     case TagKind::CData: {
         TagSpan start;
-        const int rc = findCDataStart(kTagTable[id], begin, end, &start);
-        return rc != kScanFound ? rc : findCDataEnd(start.close, out);
+        const int rc = findCDataStart(kTagTable[id], begin, end, &start, limit);
+        return rc != kScanFound ? rc : findCDataEnd(start.close, out, limit);
     }
     case TagKind::Invalid:
         break;
@@ -232,18 +282,18 @@ int findEndTag(int id, const char *begin, const char *end, TagSpan *out) {
     return kScanSyntax;
 }
 
-int findElement(int id, const char *begin, const char *end, Element *out) {
+int findElement(int id, const char *begin, const char *end, Element *out, const char *limit) {
     const TagKind kind = tagKind(id);
     if (kind == TagKind::Invalid)
         return kScanSyntax;
     Element found;
-    int rc = findStartTag(id, begin, end, &found.start);
+    int rc = findStartTag(id, begin, end, &found.start, limit);
     if (rc != kScanFound)
         return rc;
     if (kind == TagKind::CData)
-        rc = findCDataEnd(found.start.close, &found.finish);
+        rc = findCDataEnd(found.start.close, &found.finish, limit);
     else
-        rc = findMarkupEnd(kTagTable[id], found.start.close, end, &found.finish);
+        rc = findMarkupEnd(kTagTable[id], found.start.close, end, &found.finish, limit);
     if (rc == kScanFound)
         *out = found;
     return rc;
@@ -300,25 +350,25 @@ int readAttribute(const TagSpan &tag, std::string *key, std::string *value) {
     return kScanFound;
 }
 
-int readAttribute(int id, const char *begin, const char *end, std::string *key,
-                  std::string *value) {
+int readAttribute(int id, const char *begin, const char *end, std::string *key, std::string *value,
+                  const char *limit) {
     if (tagKind(id) != TagKind::Attribute)
         return kScanSyntax;
     TagSpan start;
-    const int rc = findStartTag(id, begin, end, &start);
+    const int rc = findStartTag(id, begin, end, &start, limit);
     if (rc != kScanFound)
         return rc;
     return readAttribute(start, key, value);
 }
 
 int findNamedElement(int id, std::string_view name, const char *begin, const char *end,
-                     Element *out) {
+                     Element *out, const char *limit) {
     if (tagKind(id) != TagKind::Attribute)
         return kScanSyntax;
     const char *from = begin;
     for (;;) {
         Element e;
-        int rc = findElement(id, from, end, &e);
+        int rc = findElement(id, from, end, &e, limit);
         if (rc != kScanFound)
             return rc;
         std::string value;

@@ -5,6 +5,11 @@
 // the character at end. A content range is therefore passed as (first, last) with last the
 // last character of the content, and a whole text as (text, text + size). Every text scanned
 // is NUL-terminated (a CDATA section's close is looked for up to the terminator).
+//
+// A limit, where given, is one past the last character that may be read at all: nothing at or
+// after it is looked at, and a CDATA section's close is looked for only before it. The
+// exported scanner operations pass their end as the limit, so that a caller's range need not
+// be terminated.
 #ifndef VORNAPI_TAG_SCANNER_H
 #define VORNAPI_TAG_SCANNER_H
 
@@ -61,9 +66,12 @@ struct Element {
     std::string_view content() const { return trimBlanks(first(), last()); }
 };
 
-int findStartTag(int id, const char *begin, const char *end, TagSpan *out);
-int findEndTag(int id, const char *begin, const char *end, TagSpan *out);
-int findElement(int id, const char *begin, const char *end, Element *out);
+int findStartTag(int id, const char *begin, const char *end, TagSpan *out,
+                 const char *limit = nullptr);
+int findEndTag(int id, const char *begin, const char *end, TagSpan *out,
+               const char *limit = nullptr);
+int findElement(int id, const char *begin, const char *end, Element *out,
+                const char *limit = nullptr);
 
 // The trimmed content of the first element of id in the range.
 int elementContent(int id, const char *begin, const char *end, std::string *content);
@@ -73,14 +81,15 @@ int elementContent(int id, const char *begin, const char *end, std::string *cont
 int attributeSpan(const TagSpan &tag, const char **first, const char **last);
 // Key (as written, up to the first "=") and value (between the first double quote after the
 // "=" and the last character before ">") of the attribute of the first start tag of id.
-int readAttribute(int id, const char *begin, const char *end, std::string *key, std::string *value);
+int readAttribute(int id, const char *begin, const char *end, std::string *key, std::string *value,
+                  const char *limit = nullptr);
 // The same for an already found start tag.
 int readAttribute(const TagSpan &tag, std::string *key, std::string *value);
 
 // The first element of attribute tag id whose name attribute equals name. Elements with
 // other names are passed over; 2 when none matches.
 int findNamedElement(int id, std::string_view name, const char *begin, const char *end,
-                     Element *out);
+                     Element *out, const char *limit = nullptr);
 
 } // namespace vornapi
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace vornapi {
 
@@ -35,13 +37,23 @@ bool cdataBalanced(std::string_view text) {
     return !inSection;
 }
 
-int replaceWith(vorn_finfo &slot, std::string &&text) {
-    if (text.size() >= static_cast<size_t>(INT_MAX))
+// The slot's text becomes the given pieces joined, copied once into the new text.
+int replaceWith(vorn_finfo &slot, std::initializer_list<std::string_view> pieces) {
+    size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
+    if (size >= static_cast<size_t>(INT_MAX))
         return VORN_E_MEMORY;
-    char *copy = dupString(text);
-    if (!copy)
+    char *text = static_cast<char *>(std::malloc(size + 1));
+    if (!text)
         return VORN_E_MEMORY;
-    replaceSlotText(slot, copy, static_cast<int>(text.size()));
+    char *at = text;
+    for (const std::string_view piece : pieces) {
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    }
+    *at = '\0';
+    replaceSlotText(slot, text, static_cast<int>(size));
     return VORN_OK;
 }
 
@@ -63,10 +75,7 @@ const char *forwardToLineEnd(const char *pos) {
 int insertIntoSlot(vorn_finfo &slot, const char *pos, std::string_view insert) {
     const std::string_view old(slot.text, static_cast<size_t>(slot.size));
     const size_t at = static_cast<size_t>(pos - slot.text);
-    std::string text;
-    text.reserve(old.size() + insert.size());
-    text.append(old.substr(0, at)).append(insert).append(old.substr(at));
-    return replaceWith(slot, std::move(text));
+    return replaceWith(slot, {old.substr(0, at), insert, old.substr(at)});
 }
 
 int insertBeforeTag(vorn_finfo &slot, const TagSpan &tag, std::string_view insert) {
@@ -77,10 +86,7 @@ int cutFromSlot(vorn_finfo &slot, const char *from, const char *to) {
     const std::string_view old(slot.text, static_cast<size_t>(slot.size));
     const size_t first = static_cast<size_t>(from - slot.text);
     const size_t after = std::min(old.size(), static_cast<size_t>(to - slot.text) + 1);
-    std::string text;
-    text.reserve(old.size() - (after - first));
-    text.append(old.substr(0, first)).append(old.substr(after));
-    return replaceWith(slot, std::move(text));
+    return replaceWith(slot, {old.substr(0, first), old.substr(after)});
 }
 
 int cutElementLines(vorn_finfo &slot, const Element &element) {

@@ -93,8 +93,20 @@ int translated(int kind, EstimateFn estimate, bool needsLang, double out[3], con
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_basic_get_unit(char *unit, int bufsize, int est_kind, const int *est_index,
+VORNAPI_EXPORT int vorn_basic_get_unit(char *unit, int est_kind, const int *est_index,
                                        const char *model_path, int level) {
+    std::string text;
+    if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
+        return rc;
+    if (!unit)
+        return VORN_E_BUFFER_SIZE;
+    std::memcpy(unit, text.c_str(), text.size() + 1);
+    return VORN_OK;
+}
+
+VORNAPI_EXPORT int vorn_basic_get_unit_sized(char *unit, int bufsize, int est_kind,
+                                             const int *est_index, const char *model_path,
+                                             int level) {
     std::string text;
     if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
         return rc;

@@ -2,7 +2,10 @@
  *
  * Every exported function returns a vorn_error: 0 for success, otherwise one of the
  * VORN_E_* codes below. Results travel through out-parameters, written only on success.
- * Strings returned through char ** are allocated with malloc and belong to the caller.
+ * Who owns a string returned through char ** is said at each function: most are new strings
+ * allocated with malloc that the caller frees; the structure, cell and language reads hand out
+ * the open slot's own text, which the caller must not free. Positions returned through
+ * const char ** point into the caller's own text.
  */
 #ifndef VORNAPI_VORNAPI_H
 #define VORNAPI_VORNAPI_H
@@ -159,7 +162,12 @@ VORNAPI_EXPORT void vorn_common_free_data(vorn_node *list);
 VORNAPI_EXPORT int vorn_make_tmp_file(char *template_name);
 VORNAPI_EXPORT int vorn_common_get_design_lang(const char *name);
 
-/* ---- Tag scanner: 0 found, 2 absent, 1 syntax error ---- */
+/* ---- Tag scanner: 0 found, 2 absent, 1 syntax error ----
+ * Each operation reads only the characters in [begin, end): the range need not be terminated,
+ * an end tag must end before end, and a CDATA section's close is looked for before end.
+ * Positions point into the caller's text. vorn_parse_tag_info, vorn_parse_tag_einfo and
+ * vorn_parse_tag_attr hand out new strings (content, key, value) that the caller frees;
+ * vorn_parse_get_string trims the caller's own string in place. */
 
 VORNAPI_EXPORT int vorn_parse_spos_tag_start(int id, const char *begin, const char *end,
                                              const char **pos);
@@ -198,6 +206,7 @@ VORNAPI_EXPORT int vorn_parse_get_tag_id(int item_kind);
 /* ---- Model files and index files ---- */
 
 VORNAPI_EXPORT int vorn_basic_opendb(int *handle, const char *model_path, int mode);
+/* *value receives a new string that the caller frees. */
 VORNAPI_EXPORT int vorn_basic_readdb(char **value, int handle, int level, int kind,
                                      const int *lang);
 VORNAPI_EXPORT int vorn_basic_closedb(int handle);
@@ -205,6 +214,8 @@ VORNAPI_EXPORT int vorn_basic_closedb(int handle);
 VORNAPI_EXPORT int vorn_basic_open_dbstruct(int *handle, int mode);
 VORNAPI_EXPORT int vorn_basic_open_dbcell(int *handle, int mode);
 VORNAPI_EXPORT int vorn_basic_open_dblang(int *handle, int mode);
+/* *text receives the open slot's own text, not a copy: the caller must not free or change it;
+ * it stays valid until the slot's text is replaced (write) or the file is closed. */
 VORNAPI_EXPORT int vorn_basic_read_dbstruct(char **text, const int *handle);
 VORNAPI_EXPORT int vorn_basic_read_dbcell(char **text, const int *handle);
 VORNAPI_EXPORT int vorn_basic_read_dblang(char **text, const int *handle);
@@ -257,6 +268,7 @@ VORNAPI_EXPORT int vorn_basic_get_function_power_method(const char *out_file,
 
 /* ---- Database layout and model search ---- */
 
+/* *model_path receives a new string that the caller frees. */
 VORNAPI_EXPORT int vorn_basic_search(char **model_path, const char *model_name);
 VORNAPI_EXPORT int vorn_basic_list_model_path(int (*proc)(const char *model_name, const char *path,
                                                           void *user),

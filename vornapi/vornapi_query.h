@@ -91,8 +91,13 @@ VORNAPI_EXPORT int vorn_basic_list_parameter_values_proc(const char *model_path,
 
 VORNAPI_EXPORT int vorn_parse_pargv(const char *params, vorn_pargv **list);
 VORNAPI_EXPORT int vorn_parse_param_key(const char *parameter_item_text, vorn_pargv **list);
-/* *buf receives a new string (freed by the caller): the kind-0 values joined by commas. */
+/* The kind-0 values joined by commas (the estimation key), written into the caller's buffer
+ * *buf, which must hold the text and its terminator: a buffer as long as the parameter string
+ * the list came from, plus one, always does (NULL buf or *buf: 21). The _alloc form hands
+ * *text a new string that the caller frees. */
 VORNAPI_EXPORT int vorn_parse_get_pargv(const vorn_pargv *list, char **buf);
+VORNAPI_EXPORT int vorn_parse_get_pargv_alloc(const vorn_pargv *list, char **text);
+/* *value receives a new string that the caller frees. */
 VORNAPI_EXPORT int vorn_common_get_pargv_info(const vorn_pargv *list, int kind, char **value);
 VORNAPI_EXPORT vorn_pargv *vorn_common_check_pargv(vorn_pargv *list, int kind);
 VORNAPI_EXPORT int vorn_common_add_param_data(vorn_pargv **list, vorn_pargv *entry);
@@ -184,15 +189,25 @@ VORNAPI_EXPORT int vorn_basic_function_power_proc(int est_index, const char *mod
                                                   const char *params, const char *function_name,
                                                   const double *estimate, void *user);
 
-/* The full-path delay text into buf (bufsize bytes; size it with vorn_basic_get_size_of_object
- * and code 7) or into out_file. */
-VORNAPI_EXPORT int vorn_basic_delay_fullpath(char *buf, int bufsize, const char *model_path,
-                                             int level, const char *params);
+/* The full-path delay text into the caller's buf, which must hold the text and its terminator:
+ * size it with vorn_basic_get_size_of_object and code 7 (NULL buf: 22). The _sized form checks
+ * bufsize (room for the terminator included; too small: 22); this project's programs use it.
+ * vorn_basic_fdelay_fullpath writes the text into out_file. */
+VORNAPI_EXPORT int vorn_basic_delay_fullpath(char *buf, const char *model_path, int level,
+                                             const char *params);
+VORNAPI_EXPORT int vorn_basic_delay_fullpath_sized(char *buf, int bufsize, const char *model_path,
+                                                   int level, const char *params);
 VORNAPI_EXPORT int vorn_basic_fdelay_fullpath(const char *out_file, const char *model_path,
                                               int level, const char *params);
 
-VORNAPI_EXPORT int vorn_basic_get_unit(char *unit, int bufsize, int est_kind, const int *est_index,
+/* The <unit> text into the caller's unit buffer, which must hold it and its terminator (NULL:
+ * 22). The _sized form checks bufsize (room for the terminator included; too small: 22); this
+ * project's programs use it. vorn_basic_fget_unit writes the text into out_file. */
+VORNAPI_EXPORT int vorn_basic_get_unit(char *unit, int est_kind, const int *est_index,
                                        const char *model_path, int level);
+VORNAPI_EXPORT int vorn_basic_get_unit_sized(char *unit, int bufsize, int est_kind,
+                                             const int *est_index, const char *model_path,
+                                             int level);
 VORNAPI_EXPORT int vorn_basic_fget_unit(const char *out_file, int est_kind, const int *est_index,
                                         const char *model_path, int level);
 VORNAPI_EXPORT int vorn_basic_list_translate_keys(int est_kind, const int *est_index,
@@ -229,9 +244,13 @@ VORNAPI_EXPORT int vorn_basic_list_celllibraries(int (*proc)(const char *name, v
                                                  void *user);
 VORNAPI_EXPORT int vorn_basic_list_celllibraries_proc(const char *name, void *user);
 
-/* The variable's value into buf (bufsize bytes, room for the terminator included). */
-VORNAPI_EXPORT int vorn_basic_get_design_lang(char *buf, int bufsize);
-VORNAPI_EXPORT int vorn_basic_get_celllibrary(char *buf, int bufsize);
+/* The variable's value into the caller's buf, which must hold strlen(value) + 1 bytes (NULL
+ * buf: 22). The _sized forms check bufsize (room for the terminator included; too small: 22);
+ * this project's programs use them. */
+VORNAPI_EXPORT int vorn_basic_get_design_lang(char *buf);
+VORNAPI_EXPORT int vorn_basic_get_celllibrary(char *buf);
+VORNAPI_EXPORT int vorn_basic_get_design_lang_sized(char *buf, int bufsize);
+VORNAPI_EXPORT int vorn_basic_get_celllibrary_sized(char *buf, int bufsize);
 VORNAPI_EXPORT int vorn_basic_fget_design_lang(const char *out_file);
 VORNAPI_EXPORT int vorn_basic_fget_celllibrary(const char *out_file);
 VORNAPI_EXPORT int vorn_basic_set_design_lang(const char *name);

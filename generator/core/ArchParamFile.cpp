@@ -1,5 +1,6 @@
 #include "generator/core/ArchParamFile.h"
 
+#include "common/file_handle.h"
 #include "generator/core/ErrorReport.h"
 #include "generator/core/RunState.h"
 #include "generator/core/TextUtil.h"
@@ -87,8 +88,8 @@ int readArchParams(const char *path, Map<int, String> &table) {
             return 3;
 
     std::string text;
-    const FileReadStatus status = readWholeFile(path, text);
-    if (status == FileReadStatus::OpenFailed || status == FileReadStatus::ReadFailed) {
+    const orvane::ReadStatus status = orvane::readWholeFile(path, text);
+    if (status == orvane::ReadStatus::OpenFailed || status == orvane::ReadStatus::ReadFailed) {
         errorArguments[0] = path;
         return 10;
     }
@@ -117,7 +118,7 @@ int readArchParams(const char *path, Map<int, String> &table) {
         pos = end;
     }
 
-    if (status == FileReadStatus::CloseFailed) {
+    if (status == orvane::ReadStatus::CloseFailed) {
         errorArguments[0] = path;
         return 11;
     }

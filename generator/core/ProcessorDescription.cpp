@@ -1,5 +1,6 @@
 #include "generator/core/ProcessorDescription.h"
 
+#include "common/file_handle.h"
 #include "generator/core/ErrorReport.h"
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
@@ -11,12 +12,12 @@
 namespace Plg {
 
 int readDescriptionInput(const char *path, DescriptionInput &input) {
-    const FileReadStatus status = readWholeFile(path, input.text);
-    if (status == FileReadStatus::OpenFailed || status == FileReadStatus::ReadFailed) {
+    const orvane::ReadStatus status = orvane::readWholeFile(path, input.text);
+    if (status == orvane::ReadStatus::OpenFailed || status == orvane::ReadStatus::ReadFailed) {
         errorArguments[0] = path;
         return 24;
     }
-    input.closeFailed = status == FileReadStatus::CloseFailed;
+    input.closeFailed = status == orvane::ReadStatus::CloseFailed;
     input.start = skipCommentHeader(input.text, 0, "//");
     return 0;
 }

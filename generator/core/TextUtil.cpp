@@ -82,21 +82,4 @@ String intToString(int value) {
     return String(text);
 }
 
-FileReadStatus readWholeFile(const char *path, std::string &contents) {
-    contents.clear();
-    // Owned until the explicit close below, whose result matters; closed on any throw too.
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path, "rb"), std::fclose);
-    if (!file)
-        return FileReadStatus::OpenFailed;
-    char buffer[8192];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        contents.append(buffer, got);
-    const bool readFailed = std::ferror(file.get()) != 0;
-    const bool closeFailed = std::fclose(file.release()) != 0;
-    if (readFailed)
-        return FileReadStatus::ReadFailed;
-    return closeFailed ? FileReadStatus::CloseFailed : FileReadStatus::Ok;
-}
-
 } // namespace Plg

@@ -36,15 +36,6 @@ String intToString(int value);
 // range of an int.
 int decimalValue(const char *text);
 
-// Reads a whole file into memory.
-enum class FileReadStatus {
-    Ok,
-    OpenFailed, // cannot be opened
-    ReadFailed, // opened but not readable (a directory, an I/O error)
-    CloseFailed // read completely but the close failed
-};
-FileReadStatus readWholeFile(const char *path, std::string &contents);
-
 } // namespace Plg
 
 #endif

@@ -140,9 +140,9 @@ ProgramRun runProgram(const std::vector<std::string> &args, const std::filesyste
             vornapi_test::readFile(errPath)};
 }
 
-size_t tempResults() {
+size_t tempResults(const std::filesystem::path &dir) {
     size_t count = 0;
-    for (const auto &entry : std::filesystem::directory_iterator("/tmp"))
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
         count += entry.path().filename().string().rfind("_vorn_netif_", 0) == 0;
     return count;
 }
@@ -159,30 +159,62 @@ TEST_F(ClientTest, ProgramStatusesAndStandardOutput) {
                               "              power(power,model_name,design_level,params)\n"
                               "              search()\n"
                               "  filename  output filename\n";
-    for (const auto &args :
-         {std::vector<std::string>{}, std::vector<std::string>{"search()", "a", "b"}}) {
-        const ProgramRun got = runProgram(args, root());
-        EXPECT_EQ(got.status, 1);
-        EXPECT_EQ(got.out, "");
-        EXPECT_EQ(got.err, usage);
+    const auto lines = [](const std::string &command, const char *end) {
+        return "vorn_server: \"" + command + "\" received.\nvorn_server: \"" + command + "\" " +
+               end + "\n";
+    };
+    const std::string timing = "timing(delay,nomodel,rt,bit_width=32:priority=area)";
+    const std::string cannotWrite = "vorn_server: Error: cannot write result file. \"/dev/full\"\n";
+    // The temporary result file goes into TMPDIR and is removed at the end of the run.
+    const vornapi_test::EnvGuard keepTmpdir("TMPDIR");
+    const auto tmpdir = root() / "tmp";
+    std::filesystem::create_directory(tmpdir);
+    setEnv("TMPDIR", tmpdir.string());
+
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string out; // date masked
+        std::string err;
+    };
+    const std::vector<Row> rows = {
+        {{}, 1, "", usage},
+        {{"search()", "a", "b"}, 1, "", usage},
+        // Without a file name the whole result, trailer included, goes to standard output.
+        {{"search()"}, 0, lines("search()", "finished normally.") + kListing + kSuccess, ""},
+        {{"search(x)"},
+         0,
+         lines("search(x)", "not finished normally(-1).") + noticeLines(),
+         syntaxError("search(x)")},
+        // A result that cannot be written is never reported as finished.
+        {{"search()", "/dev/full"},
+         1,
+         lines("search()", "not finished normally(-1)."),
+         cannotWrite},
+        {{"search(x)", "/dev/full"},
+         1,
+         lines("search(x)", "not finished normally(-1)."),
+         syntaxError("search(x)") + cannotWrite},
+        {{timing, "/dev/full"},
+         1,
+         lines(timing, "not finished normally(-1)."),
+         "vorn_server: Error: vorn_basic_search(3)\nvorn_server: Error: vorn_netif_timing(3)\n" +
+             cannotWrite},
+    };
+    for (const Row &row : rows) {
+        const ProgramRun got = runProgram(row.args, root());
+        const std::string label = row.args.empty() ? "(none)" : row.args[0];
+        EXPECT_EQ(got.status, row.status) << label;
+        EXPECT_EQ(maskDate(got.out), row.out) << label;
+        EXPECT_EQ(got.err, row.err) << label;
+        EXPECT_EQ(tempResults(tmpdir), 0u) << label;
     }
 
-    // Without a file name the whole result, trailer included, goes to standard output.
-    const size_t before = tempResults();
-    const ProgramRun got = runProgram({"search()"}, root());
-    EXPECT_EQ(got.status, 0);
-    EXPECT_EQ(got.err, "");
-    EXPECT_EQ(got.out, "vorn_server: \"search()\" received.\n"
-                       "vorn_server: \"search()\" finished normally.\n" +
-                           kListing + kSuccess);
-    EXPECT_EQ(tempResults(), before);
-
-    const ProgramRun bad = runProgram({"search(x)"}, root());
-    EXPECT_EQ(bad.status, 0);
-    EXPECT_EQ(maskDate(bad.out), "vorn_server: \"search(x)\" received.\n"
-                                 "vorn_server: \"search(x)\" not finished normally(-1).\n" +
-                                     noticeLines());
-    EXPECT_EQ(tempResults(), before);
+    // A TMPDIR where no file can be made stops the run with the library's code.
+    setEnv("TMPDIR", (root() / "missing").string());
+    const ProgramRun noTemp = runProgram({"search()"}, root());
+    EXPECT_EQ(noTemp.status, 77);
+    EXPECT_EQ(noTemp.err, "vorn_server: Error: vorn_netif_main(77)\n");
 }
 
 } // namespace

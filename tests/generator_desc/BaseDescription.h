@@ -1,4 +1,5 @@
-// The base description of the error-table test: every line number of the table refers to it.
+// The base description that the description tests edit; the line numbers of the error table
+// refer to it.
 #ifndef TESTS_GENERATOR_DESC_BASEDESCRIPTION_H
 #define TESTS_GENERATOR_DESC_BASEDESCRIPTION_H
 

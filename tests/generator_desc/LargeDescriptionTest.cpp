@@ -1,6 +1,7 @@
 // A larger description (every resource class, ports, interrupts of each kind with masks,
 // handling blocks, several instructions) loads against the fixture database and builds the
 // expected tables.
+#include "BaseDescription.h"
 #include "DescriptionRunner.h"
 #include "FakeModelDatabase.h"
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -294,43 +296,32 @@ TEST(LargeDescription, SimulationModelsComeFromTheSimulationBlock) {
     EXPECT_STREQ(ResourceTable.find("IMEM").value()->modelSpec.designLevel.c_str(), "rt");
 }
 
-// A small two-stage processor whose resources name the design level "rt", which the fixture
+// The base description without its mask register, interrupts, reserved field and unused wire:
+// a small two-stage processor whose resources name the design level "rt", which the fixture
 // database knows.
-const char *const kWorkedExample = R"(mod "tiny" {
-num_stages 2;
-stage IF : fetch_stage;
-stage EX : decode_stage, exec_stage;
-resource PC : program_counter { model "pc32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-resource IR : instr_register { model "ir32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-resource GPR : register_file { model "rf32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-instr_type RTYPE { opecode [31:26] op; operand [25:21] rs;
-operand [20:16] rt; dont_care [15:0] rest; };
-top_module tiny_top; clock_port clk; reset_port rst;
-port [31:0] imem_addr { direction out; connect_to PC.dout; };
-instruction MOVE : RTYPE { opecode op = "000001";
-stage 1 : { };
-stage 2 : { wire [31:0] ir; wire [4:0] r; wire [31:0] v;
-ir = IR.read(); r = ir[25:21]; v = GPR.read(r); };
-};
+std::string workedExample() {
+    const Edit edits[] = {
+        {"resource MSK : mask_register { model \"mask8\";\n"
+         "for_simulation { design_level \"rt\";\nparameter \"bit_width=8\"; };\n"
+         "for_synthesis { design_level \"rt\";\nparameter \"bit_width=8\"; }; };\n",
+         ""},
+        {"reserved [15:12] z = \"0000\"; dont_care [11:0] rest;", "dont_care [15:0] rest;"},
+        {"port irq { direction in; connect_to internal_controller; };\n"
+         "reset_interrupt RESET { cause_condition { port rst; active_value '1'; }; };\n"
+         "external_interrupt EXT { cause_condition { port irq; active_value '1'; };\n"
+         "mask_condition { mask_register MSK; mask_bitpos 3; active_value '0'; }; };\n"
+         "internal_interrupt OVF { cause_condition_type instr_specific; };\n"
+         "catch_interrupt RESET { };\ncatch_interrupt EXT { };\ncatch_interrupt OVF { };\n",
+         ""},
+        {"wire [31:0] g;\n", ""},
+    };
+    return applyEdits(kBaseDescription, edits, static_cast<int>(std::size(edits)));
 }
-)";
 
 TEST(LargeDescription, WorkedExampleNeedsAKnownDesignLevel) {
     // It loads as it is; with a design level the database does not know, the model query
     // fails at the first resource and the report names the resource, model and level.
-    std::string text = kWorkedExample;
+    std::string text = workedExample();
     FakeModelDatabase db = makeFixtureDatabase();
     EXPECT_EQ(parseDescription(text, db).code, 0);
     for (std::size_t at; (at = text.find("\"rt\"")) != std::string::npos;)
@@ -344,7 +335,7 @@ TEST(LargeDescription, WorkedExampleNeedsAKnownDesignLevel) {
 
 TEST(LargeDescription, WorkedExampleLoadsAgainstTheBundledDatabase) {
     // The bundled register file also declares its number of registers.
-    std::string text = kWorkedExample;
+    std::string text = workedExample();
     const std::size_t gpr = text.find("resource GPR");
     const std::size_t types = text.find("instr_type");
     for (std::size_t at; (at = text.find("\"bit_width=32\"", gpr)) < types;)

@@ -6,6 +6,7 @@
 #include "generator/datapath/DFGControllerResource.h"
 #include "generator/datapath/TopLevelComponent.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
+#include "tests/support/GraphDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -15,68 +16,19 @@
 namespace Plg {
 namespace {
 
-const Type kBit(SIG_BIT, Range(0, 0));
-const Type kByte(SIG_BITVECTOR, Range(7, 0));
-
-PortInfo port(const char *name, int direction, const Type &type, int attribute = PORT_DATA) {
-    PortInfo p;
-    p.setName(name);
-    p.setDirection(direction);
-    p.setType(type);
-    p.setAttribute(attribute);
-    return p;
-}
-
-FunctionInfo function(const char *output, const char *controlPort) {
-    FunctionInfo f;
-    List<String> outputs;
-    if (output)
-        outputs.pushBack(output);
-    f.setOutputs(outputs);
-    auto *protocol = new SingleCycleProtocol();
-    if (controlPort)
-        protocol->controlSignals().insert(controlPort, "1");
-    f.setProtocol(protocol);
-    return f;
-}
+using PlgTest::function;
+using PlgTest::kBit;
+using PlgTest::kByte;
+using PlgTest::port;
 
 // A program counter with a write enable and an instruction register; one instruction
 // writes the program counter in stage 1.
-struct Description {
-    List<PortInfo> externalPorts;
-    Map<int, String> parameters;
-    StageInfoTable stages{2};
-    ResourceMap resources;
-    ExternalConnectionMap connectTo;
-    InstrMap instructions;
-    InterruptBehaviorMap behaviours;
-    InterruptMap interrupts;
-
-    Description() {
-        externalPorts.pushBack(port("CLK", DIR_IN, kBit, PORT_CLOCK));
-        externalPorts.pushBack(port("RST", DIR_IN, kBit, PORT_RESET));
-        parameters.insert(8, "no");
-        parameters.insert(9, "0");
-        parameters.insert(13, "no");
-        stages.set(1, StageInfo{"IF", StageAttributes(STAGE_FETCH)});
-        stages.set(2, StageInfo{"ID", StageAttributes(STAGE_DECODE)});
-
-        ResourceInfo pc;
-        pc.usage = RESUSG_PROGCOUNTER;
-        pc.modelSpec = ModelSpec{"l/c/pc", "", ""};
-        pc.ports.pushBack(port("CLK", DIR_IN, kBit, PORT_CLOCK));
-        pc.ports.pushBack(port("DOUT", DIR_OUT, kByte));
+struct Description : PlgTest::GraphDescription {
+    Description() : GraphDescription({"IF", "ID"}) {
+        ResourceInfo &pc = readable("PC", RESUSG_PROGCOUNTER, true);
         pc.ports.pushBack(port("WE", DIR_IN, kBit, PORT_CTRL));
-        pc.functions.insert("read", function("DOUT", nullptr));
-        pc.functions.insert("write", function(nullptr, "WE"));
-        resources.insert("PC", pc);
-
-        ResourceInfo ir;
-        ir.usage = RESUSG_INSTRREG;
-        ir.modelSpec = ModelSpec{"l/c/ir", "", ""};
-        ir.ports.pushBack(port("DOUT", DIR_OUT, kByte));
-        ir.functions.insert("read", function("DOUT", nullptr));
-        resources.insert("IR", ir);
+        pc.functions.insert("write", function(nullptr, {{"WE", "1"}}));
+        readable("IR", RESUSG_INSTRREG);
 
         InstrBehavior jump;
         StageFuncExecTable execs(2);

@@ -11,6 +11,7 @@
 #include "generator/hdl/GenerationError.h"
 #include "generator/hdl/RegisterComponent.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
+#include "tests/support/GraphDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -25,36 +26,16 @@
 namespace Plg {
 namespace {
 
-const Type kBit(SIG_BIT, Range(0, 0));
-const Type kByte(SIG_BITVECTOR, Range(7, 0));
-
-PortInfo port(const char *name, int direction, const Type &type, int attribute = PORT_DATA) {
-    PortInfo p;
-    p.setName(name);
-    p.setDirection(direction);
-    p.setType(type);
-    p.setAttribute(attribute);
-    return p;
-}
+using PlgTest::kBit;
+using PlgTest::kByte;
+using PlgTest::port;
 
 // A small description: clock, reset, one input and one output port, three stages, and the
 // register file port EXTIN tied to the processor port DIN_EXT.
-struct Description {
-    List<PortInfo> externalPorts;
-    Map<int, String> parameters;
-    StageInfoTable stages{3};
-    ResourceMap resources;
-    ExternalConnectionMap connectTo;
-    InstrMap instructions;
-    InterruptBehaviorMap behaviours;
-    InterruptMap interrupts;
-
-    Description() {
-        externalPorts.pushBack(port("CLK", DIR_IN, kBit, PORT_CLOCK));
-        externalPorts.pushBack(port("RST", DIR_IN, kBit, PORT_RESET));
+struct Description : PlgTest::GraphDescription {
+    Description() : GraphDescription({"IF", "ID", "EX"}) {
         externalPorts.pushBack(port("DIN_EXT", DIR_IN, kByte));
         externalPorts.pushBack(port("DOUT_EXT", DIR_OUT, kByte));
-        parameters.insert(PARAM_USE_INTERRUPT, "no");
         connectTo.insert(ResrcPortPair("RF", "EXTIN"), "DIN_EXT");
     }
 
@@ -128,6 +109,7 @@ TEST_F(TopLevelTest, ParametersAndDecodeStageAreRequired) {
         EXPECT_EQ(e.line(), 272);
     }
     // No stage has the decode kind: refused before any graph is built.
+    d.stages.set(2, StageInfo{"ID", StageAttributes(0)});
     try {
         top.generate();
         FAIL();

@@ -11,6 +11,7 @@
 #include "generator/datapath/DataFlowGraph.h"
 #include "generator/hdl/SelectorComponent.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
+#include "tests/support/GraphDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -22,59 +23,19 @@
 namespace Plg {
 namespace {
 
-const Type kBit(SIG_BIT, Range(0, 0));
-const Type kByte(SIG_BITVECTOR, Range(7, 0));
-
-PortInfo port(const std::string &name, int direction, const Type &type, int attribute = PORT_DATA) {
-    PortInfo p;
-    p.setName(name.c_str());
-    p.setDirection(direction);
-    p.setType(type);
-    p.setAttribute(attribute);
-    return p;
-}
-
-FunctionInfo function(const char *output) {
-    FunctionInfo f;
-    List<String> outputs;
-    outputs.pushBack(output);
-    f.setOutputs(outputs);
-    f.setProtocol(new SingleCycleProtocol());
-    return f;
-}
+using PlgTest::function;
+using PlgTest::kBit;
+using PlgTest::kByte;
+using PlgTest::port;
 
 // Enough description for the graph's controller: six stages, the program counter and the
 // instruction register, and one instruction "a" whose PC.read in stage 3 is guarded by its
 // wire c, so that the controller has a condition input for the conditional edges.
-struct Description {
-    Map<int, String> parameters;
-    StageInfoTable stages{6};
-    ResourceMap resources;
-    InstrMap instructions;
-    InterruptBehaviorMap behaviours;
-    InterruptMap interrupts;
-    Description() {
-        parameters.insert(8, "no");
-        parameters.insert(9, "0");
-        parameters.insert(13, "no");
-        stages.set(1, StageInfo{"IF", StageAttributes(STAGE_FETCH)});
-        stages.set(2, StageInfo{"ID", StageAttributes(STAGE_DECODE)});
-        for (int i = 3; i <= 6; ++i)
-            stages.set(i, StageInfo{("S" + std::to_string(i)).c_str(), StageAttributes(0)});
+struct Description : PlgTest::GraphDescription {
+    Description() : GraphDescription({"IF", "ID", "S3", "S4", "S5", "S6"}) {
         // The controller reads the program counter and the instruction register.
-        ResourceInfo pc;
-        pc.usage = RESUSG_PROGCOUNTER;
-        pc.modelSpec = ModelSpec{"l/c/pc", "", ""};
-        pc.ports.pushBack(port("CLK", DIR_IN, kBit, PORT_CLOCK));
-        pc.ports.pushBack(port("DOUT", DIR_OUT, kByte));
-        pc.functions.insert("read", function("DOUT"));
-        resources.insert("PC", pc);
-        ResourceInfo ir;
-        ir.usage = RESUSG_INSTRREG;
-        ir.modelSpec = ModelSpec{"l/c/ir", "", ""};
-        ir.ports.pushBack(port("DOUT", DIR_OUT, kByte));
-        ir.functions.insert("read", function("DOUT"));
-        resources.insert("IR", ir);
+        readable("PC", RESUSG_PROGCOUNTER, true);
+        readable("IR", RESUSG_INSTRREG);
         InstrBehavior a;
         InstrVariableTable variables(6);
         VariableInfo c(kBit);

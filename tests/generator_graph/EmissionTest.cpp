@@ -10,6 +10,7 @@
 #include "generator/datapath/TopLevelComponent.h"
 #include "generator/hdl/HDLElement.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
+#include "tests/support/GraphDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -19,73 +20,26 @@
 namespace Plg {
 namespace {
 
-const Type kBit(SIG_BIT, Range(0, 0));
-const Type kByte(SIG_BITVECTOR, Range(7, 0));
+using PlgTest::function;
+using PlgTest::kBit;
+using PlgTest::kByte;
+using PlgTest::port;
+
 const Type kPair(SIG_BITVECTOR, Range(1, 0));
-
-PortInfo port(const char *name, int direction, const Type &type, int attribute = PORT_DATA) {
-    PortInfo p;
-    p.setName(name);
-    p.setDirection(direction);
-    p.setType(type);
-    p.setAttribute(attribute);
-    return p;
-}
-
-FunctionInfo function(const char *output,
-                      const std::vector<std::pair<const char *, const char *>> &controls = {}) {
-    FunctionInfo f;
-    List<String> outputs;
-    if (output)
-        outputs.pushBack(output);
-    f.setOutputs(outputs);
-    SingleCycleProtocol::SignalMap signals;
-    for (const auto &c : controls)
-        signals.insert(c.first, c.second);
-    f.setProtocol(new SingleCycleProtocol(&signals));
-    return f;
-}
 
 // Program counter, instruction register and a register file RF whose control ports have
 // idle values (WE, MODE) or none (EN, OP: all '0').
-struct Description {
-    List<PortInfo> externalPorts;
-    Map<int, String> parameters;
-    StageInfoTable stages{3};
-    ResourceMap resources;
-    ExternalConnectionMap connectTo;
-    InstrMap instructions;
-    InterruptBehaviorMap behaviours;
-    InterruptMap interrupts;
-    Description() {
-        externalPorts.pushBack(port("CLK", DIR_IN, kBit, PORT_CLOCK));
-        externalPorts.pushBack(port("RST", DIR_IN, kBit, PORT_RESET));
-        parameters.insert(PARAM_USE_INTERRUPT, "no");
-        parameters.insert(PARAM_NUM_DELAYED_SLOTS, "0");
-        stages.set(1, StageInfo{"IF", StageAttributes(STAGE_FETCH)});
-        stages.set(2, StageInfo{"ID", StageAttributes(STAGE_DECODE)});
-        stages.set(3, StageInfo{"EX", StageAttributes(0)});
-        ResourceInfo pc;
-        pc.usage = RESUSG_PROGCOUNTER;
-        pc.modelSpec = ModelSpec{"l/c/pc", "", ""};
-        pc.ports.pushBack(port("DOUT", DIR_OUT, kByte));
-        pc.functions.insert("read", function("DOUT"));
-        resources.insert("PC", pc);
-        ResourceInfo ir;
-        ir.usage = RESUSG_INSTRREG;
-        ir.modelSpec = ModelSpec{"l/c/ir", "", ""};
-        ir.ports.pushBack(port("DOUT", DIR_OUT, kByte));
-        ir.functions.insert("read", function("DOUT"));
-        resources.insert("IR", ir);
-        ResourceInfo rf;
-        rf.modelSpec = ModelSpec{"l/c/rf", "", ""};
+struct Description : PlgTest::GraphDescription {
+    Description() : GraphDescription({"IF", "ID", "EX"}) {
+        readable("PC", RESUSG_PROGCOUNTER);
+        readable("IR", RESUSG_INSTRREG);
+        ResourceInfo &rf = resource("RF");
         rf.ports.pushBack(port("WE", DIR_IN, kBit, PORT_CTRL));
         rf.ports.pushBack(port("MODE", DIR_IN, kPair, PORT_MODECTRL));
         rf.ports.pushBack(port("EN", DIR_IN, kBit, PORT_CTRL));
         rf.ports.pushBack(port("OP", DIR_IN, kPair, PORT_CTRL));
         rf.ports.pushBack(port("DOUT", DIR_OUT, kByte));
         rf.functions.insert("nop", function(nullptr, {{"WE", "1"}, {"MODE", "10"}}));
-        resources.insert("RF", rf);
     }
 };
 

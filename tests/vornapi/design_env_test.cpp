@@ -3,6 +3,7 @@
 
 #include "vornapi/vornapi.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,28 +65,35 @@ TEST_F(DesignEnvTest, Lists) {
 TEST_F(DesignEnvTest, GetFileGetAndSet) {
     struct Variable {
         const char *name;
-        int (*get)(char *, int);
+        int (*get)(char *);
+        int (*getSized)(char *, int);
         int (*fget)(const char *);
         int (*set)(const char *);
         int unset;
     } variables[] = {
-        {"VORN_DS_DEFAULT_LANG", vorn_basic_get_design_lang, vorn_basic_fget_design_lang,
-         vorn_basic_set_design_lang, VORN_E_NO_DEFAULT_LANG},
-        {"VORN_EST_DEFAULT_LIBRARY", vorn_basic_get_celllibrary, vorn_basic_fget_celllibrary,
-         vorn_basic_set_celllibrary, VORN_E_NO_EST_LIBRARY_ENV},
+        {"VORN_DS_DEFAULT_LANG", vorn_basic_get_design_lang, vorn_basic_get_design_lang_sized,
+         vorn_basic_fget_design_lang, vorn_basic_set_design_lang, VORN_E_NO_DEFAULT_LANG},
+        {"VORN_EST_DEFAULT_LIBRARY", vorn_basic_get_celllibrary, vorn_basic_get_celllibrary_sized,
+         vorn_basic_fget_celllibrary, vorn_basic_set_celllibrary, VORN_E_NO_EST_LIBRARY_ENV},
     };
     const std::string out = (root() / "value").string();
     for (const Variable &v : variables) {
         char buf[16] = "untouched";
-        EXPECT_EQ(v.get(buf, sizeof buf), v.unset) << v.name;
+        EXPECT_EQ(v.get(buf), v.unset) << v.name;
+        EXPECT_EQ(v.getSized(buf, sizeof buf), v.unset) << v.name;
+        EXPECT_STREQ(buf, "untouched");
         EXPECT_EQ(v.fget(out.c_str()), v.unset) << v.name;
         EXPECT_FALSE(std::filesystem::exists(out));
 
         EXPECT_EQ(v.set("Verilog"), 0);
         EXPECT_STREQ(std::getenv(v.name), "Verilog");
-        EXPECT_EQ(v.get(buf, sizeof buf), 0);
+        EXPECT_EQ(v.get(buf), 0);
         EXPECT_STREQ(buf, "Verilog");
-        EXPECT_EQ(v.get(buf, 7), VORN_E_BUFFER_SIZE);
+        EXPECT_EQ(v.get(nullptr), VORN_E_BUFFER_SIZE);
+        std::strcpy(buf, "untouched");
+        EXPECT_EQ(v.getSized(buf, sizeof buf), 0);
+        EXPECT_STREQ(buf, "Verilog");
+        EXPECT_EQ(v.getSized(buf, 7), VORN_E_BUFFER_SIZE);
         EXPECT_EQ(v.fget(out.c_str()), 0);
         EXPECT_EQ(readFile(out), "Verilog");
         EXPECT_EQ(v.fget((root() / "missing" / "x").string().c_str()), VORN_E_CANT_WRITE);

@@ -4,7 +4,9 @@
 
 #include "vornapi/vornapi.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -179,10 +181,15 @@ TEST_F(EstimateTest, FullPathDelayText) {
                                             params),
               0);
     EXPECT_EQ(size, static_cast<int>(expected.size()) + 1);
+    // The calling form without a size fills a buffer of the size the query gave.
     std::vector<char> buf(static_cast<size_t>(size), '#');
-    ASSERT_EQ(vorn_basic_delay_fullpath(buf.data(), size, est.c_str(), kRt, params), 0);
+    ASSERT_EQ(vorn_basic_delay_fullpath(buf.data(), est.c_str(), kRt, params), 0);
     EXPECT_EQ(std::string(buf.data()), expected);
-    EXPECT_EQ(vorn_basic_delay_fullpath(buf.data(), size - 1, est.c_str(), kRt, params),
+    EXPECT_EQ(vorn_basic_delay_fullpath(nullptr, est.c_str(), kRt, params), VORN_E_BUFFER_SIZE);
+    std::fill(buf.begin(), buf.end(), '#');
+    ASSERT_EQ(vorn_basic_delay_fullpath_sized(buf.data(), size, est.c_str(), kRt, params), 0);
+    EXPECT_EQ(std::string(buf.data()), expected);
+    EXPECT_EQ(vorn_basic_delay_fullpath_sized(buf.data(), size - 1, est.c_str(), kRt, params),
               VORN_E_BUFFER_SIZE);
     // The priority is not mapped here.
     EXPECT_EQ(vorn_basic_fdelay_fullpath(out.c_str(), est.c_str(), kRt,
@@ -195,14 +202,19 @@ TEST_F(EstimateTest, UnitsAndTranslation) {
     const int area = 0;
     const int delay = 0;
     char unit[8] = "";
-    EXPECT_EQ(vorn_basic_get_unit(unit, sizeof unit, VORN_EST_SHAPE, &area, est.c_str(), kRt), 0);
+    EXPECT_EQ(vorn_basic_get_unit(unit, VORN_EST_SHAPE, &area, est.c_str(), kRt), 0);
     EXPECT_STREQ(unit, "um2");
-    EXPECT_EQ(vorn_basic_get_unit(unit, 3, VORN_EST_SHAPE, &area, est.c_str(), kRt),
+    EXPECT_EQ(vorn_basic_get_unit(nullptr, VORN_EST_SHAPE, &area, est.c_str(), kRt),
               VORN_E_BUFFER_SIZE);
-    EXPECT_EQ(vorn_basic_get_unit(unit, sizeof unit, VORN_EST_TIMING, &delay, est.c_str(), kRt),
+    std::strcpy(unit, "");
+    EXPECT_EQ(vorn_basic_get_unit_sized(unit, sizeof unit, VORN_EST_SHAPE, &area, est.c_str(), kRt),
+              0);
+    EXPECT_STREQ(unit, "um2");
+    EXPECT_EQ(vorn_basic_get_unit_sized(unit, 3, VORN_EST_SHAPE, &area, est.c_str(), kRt),
+              VORN_E_BUFFER_SIZE);
+    EXPECT_EQ(vorn_basic_get_unit(unit, VORN_EST_TIMING, &delay, est.c_str(), kRt),
               VORN_E_NO_EST_UNIT);
-    EXPECT_EQ(vorn_basic_get_unit(unit, sizeof unit, 5, &area, est.c_str(), kRt),
-              VORN_E_BAD_EST_KIND);
+    EXPECT_EQ(vorn_basic_get_unit(unit, 5, &area, est.c_str(), kRt), VORN_E_BAD_EST_KIND);
     const std::string out = scratch("unit");
     EXPECT_EQ(vorn_basic_fget_unit(out.c_str(), VORN_EST_SHAPE, &area, est.c_str(), kRt), 0);
     EXPECT_EQ(readFile(out), "um2");

@@ -155,6 +155,14 @@ TEST(AtomicWrite, ReplacesWholeAndKeepsPermissions) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_FALSE(atomicWriteFile(std::string(dir) + "/missing/data", "x"));
+    // A new file gets the usual mode under the process umask, which stays as it was.
+    const mode_t saved = ::umask(027);
+    ASSERT_TRUE(atomicWriteFile(std::string(dir) + "/fresh", "x"));
+    const mode_t during = ::umask(saved);
+    EXPECT_EQ(during, 027u);
+    ASSERT_EQ(::stat((std::string(dir) + "/fresh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    std::filesystem::remove(std::string(dir) + "/fresh");
     int entries = 0;
     for (const auto &entry : std::filesystem::directory_iterator(dir)) {
         (void)entry;

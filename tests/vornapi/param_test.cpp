@@ -68,10 +68,20 @@ TEST(ParamString, OrderedByDeclarationWithReservedEntriesFirst) {
                                                  {"priority", "area", VORN_PARAM_PRIORITY},
                                                  {"depth", "4", 0},
                                                  {"bit_width", "16", VORN_PARAM_BIT_WIDTH}}));
+    // The bit width stays out of the estimation key; the caller's buffer as long as the
+    // parameter string holds it, and the _alloc form hands out a new string.
+    const std::string params = "depth=4 width=8 priority=area bit_width=16";
+    std::vector<char> buffer(params.size() + 1, '#');
+    char *into = buffer.data();
+    ASSERT_EQ(vorn_parse_get_pargv(list, &into), 0);
+    EXPECT_EQ(into, buffer.data());
+    EXPECT_STREQ(into, "8,4");
     char *key = nullptr;
-    ASSERT_EQ(vorn_parse_get_pargv(list, &key), 0);
-    EXPECT_STREQ(key, "8,4"); // the bit width stays out of the estimation key
+    ASSERT_EQ(vorn_parse_get_pargv_alloc(list, &key), 0);
+    EXPECT_STREQ(key, "8,4");
     std::free(key);
+    char *none = nullptr;
+    EXPECT_EQ(vorn_parse_get_pargv(list, &none), VORN_E_MEMORY);
     vorn_common_free_param_data(list);
 
     // With no declared keys nothing is kept.

@@ -91,10 +91,10 @@ TEST(TagScanner, EndTagAtTheRangeEnd) {
     const std::string text = "x</version>";
     const char *b = text.c_str();
     const char *pos = nullptr;
-    // The character at end is looked at: a ">" there completes the tag...
-    EXPECT_EQ(vorn_parse_spos_tag_end(kVersion, b, b + text.size() - 1, &pos), 0);
+    // The character at end is never looked at: the end tag must end before it.
+    EXPECT_EQ(vorn_parse_spos_tag_end(kVersion, b, b + text.size(), &pos), 0);
     EXPECT_EQ(offsetIn(text, pos), 1);
-    // ...but an end tag whose "</" begins at end is not found.
+    EXPECT_EQ(vorn_parse_spos_tag_end(kVersion, b, b + text.size() - 1, &pos), 2);
     EXPECT_EQ(vorn_parse_spos_tag_end(kVersion, b, b + 1, &pos), 2);
     // A start tag must lie wholly before end.
     const std::string start = "<version>";
@@ -208,13 +208,78 @@ TEST(TagScanner, CDataSections) {
     EXPECT_EQ(offsetIn(text, pos), 28);
     ASSERT_EQ(vorn_parse_epos_tag_end(kCData, b, e, &pos), 0);
     EXPECT_EQ(offsetIn(text, pos), 30);
-    // The section's close is looked for past the range, up to the end of the text.
+    // The section's close is looked for inside the range only.
     char *content = nullptr;
-    ASSERT_EQ(vorn_parse_tag_info(kCData, b, b + 22, &content), 0);
+    EXPECT_EQ(vorn_parse_tag_info(kCData, b, b + 30, &content), 2);
+    ASSERT_EQ(vorn_parse_tag_info(kCData, b, b + 31, &content), 0);
     EXPECT_STREQ(content, "x < y");
     std::free(content);
     EXPECT_EQ(contentOf(kCData, "<![CDATA[ open").status, 2);
     EXPECT_EQ(contentOf(kInstance, text).text, "<![ CDATA [ x < y ]]> z]]>");
+}
+
+// Every operation on a range that is not terminated: the text sits at the very end of a heap
+// block, so that a read at or past end is caught by AddressSanitizer. Each text is cut at
+// every length and must end its scan inside the range.
+TEST(TagScanner, ReadsStayInsideTheRange) {
+    const std::vector<std::string> texts = {
+        "<model><version> 1.0 </version></model>",
+        "<!-- open <version>x</version> --",
+        "<instance><![CDATA[ x ]]></instance>",
+        "<instance><![CDATA[ x ]",
+        "<library name=\"std\"><class name=\"c\">m</class></library>",
+        "<est_type name=\"timing\"><est_index name=\"delay\"></est_index></est_type>",
+        "<design_lang>vhdl</design_lang><design_lang>Verilog</design_lang><",
+        "x</version",
+    };
+    const int ids[] = {kVersion, kModel, kDesignLang, kInstance, kLibrary, kStructLibrary, kCData};
+    for (const std::string &text : texts) {
+        for (size_t length = 0; length <= text.size(); ++length) {
+            std::vector<char> block(text.begin(), text.begin() + static_cast<long>(length));
+            block.shrink_to_fit();
+            const char *b = block.data();
+            const char *e = b + block.size();
+            for (const int id : ids) {
+                const char *pos = nullptr;
+                const char *last = nullptr;
+                char *content = nullptr;
+                char *key = nullptr;
+                vorn_parse_spos_tag_start(id, b, e, &pos);
+                vorn_parse_epos_tag_start(id, b, e, &pos);
+                vorn_parse_spos_tag_end(id, b, e, &pos);
+                vorn_parse_epos_tag_end(id, b, e, &pos);
+                vorn_parse_pos_tag_info(id, b, e, &pos, &last);
+                vorn_parse_spos_tag_attr(id, b, e, &pos);
+                vorn_parse_epos_tag_attr(id, b, e, &pos);
+                if (vorn_parse_tag_info(id, b, e, &content) == 0)
+                    std::free(content);
+                content = nullptr;
+                if (vorn_parse_tag_einfo(id, b, e, &content, &pos) == 0)
+                    std::free(content);
+                content = nullptr;
+                if (vorn_parse_tag_attr(id, b, e, &key, &content) == 0) {
+                    std::free(key);
+                    std::free(content);
+                }
+                vorn_node *list = nullptr;
+                vorn_parse_get_list(id, b, e, &list);
+                vorn_common_free_data(list);
+                vorn_parse_check_over_entry(id, "vhdl", b, e);
+                vorn_parse_check_over_entry2(id, "std", b, e);
+            }
+            const char *spos = nullptr;
+            const char *epos = nullptr;
+            vorn_parse_get_est_type("timing", b, e, &spos, &epos);
+        }
+    }
+    // A whole element at the end of an unterminated block is still found.
+    const std::string whole = "<design_lang>vhdl</design_lang>";
+    std::vector<char> block(whole.begin(), whole.end());
+    char *content = nullptr;
+    ASSERT_EQ(vorn_parse_tag_info(kDesignLang, block.data(), block.data() + block.size(), &content),
+              0);
+    EXPECT_STREQ(content, "vhdl");
+    std::free(content);
 }
 
 TEST(TagScanner, ListsAndEntryChecks) {

@@ -1,0 +1,62 @@
+#include "common/file_handle.h"
+
+#include <unistd.h>
+
+namespace orvane {
+
+FileHandle FileHandle::open(const char *path, const char *mode) {
+    return FileHandle(path ? std::fopen(path, mode) : nullptr);
+}
+
+FileHandle &FileHandle::operator=(FileHandle &&other) noexcept {
+    if (this != &other) {
+        if (fp_)
+            std::fclose(fp_);
+        fp_ = other.fp_;
+        other.fp_ = nullptr;
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle() {
+    if (fp_)
+        std::fclose(fp_);
+}
+
+bool FileHandle::write(std::string_view text) {
+    if (!fp_)
+        return false;
+    return std::fwrite(text.data(), 1, text.size(), fp_) == text.size();
+}
+
+bool FileHandle::sync() {
+    if (!fp_ || std::fflush(fp_) != 0)
+        return false;
+    return ::fsync(fileno(fp_)) == 0;
+}
+
+bool FileHandle::close() {
+    if (!fp_)
+        return false;
+    std::FILE *fp = fp_;
+    fp_ = nullptr;
+    const bool writeFailed = std::ferror(fp) != 0;
+    const bool closeFailed = std::fclose(fp) != 0;
+    return !writeFailed && !closeFailed;
+}
+
+ReadStatus readWholeFile(const char *path, std::string &contents) {
+    contents.clear();
+    FileHandle file = FileHandle::open(path, "rb");
+    if (!file)
+        return ReadStatus::OpenFailed;
+    char buffer[8192];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        contents.append(buffer, got);
+    if (std::ferror(file.get()))
+        return ReadStatus::ReadFailed;
+    return file.close() ? ReadStatus::Ok : ReadStatus::CloseFailed;
+}
+
+} // namespace orvane

@@ -1,0 +1,59 @@
+// One owner for an open stdio stream, and reading a whole file. A write or close failure is
+// always reported to the caller: close() says whether everything written reached the file.
+#ifndef ORVANE_COMMON_FILE_HANDLE_H
+#define ORVANE_COMMON_FILE_HANDLE_H
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(std::FILE *fp) : fp_(fp) {}
+    // fopen(path, mode); an empty handle when path is null or the open fails.
+    static FileHandle open(const char *path, const char *mode);
+
+    FileHandle(FileHandle &&other) noexcept : fp_(other.fp_) { other.fp_ = nullptr; }
+    FileHandle &operator=(FileHandle &&other) noexcept;
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+    // Closes a stream still open; only paths that already failed leave one open.
+    ~FileHandle();
+
+    explicit operator bool() const { return fp_ != nullptr; }
+    std::FILE *get() const { return fp_; }
+    // Hands the stream to a new owner, who closes it.
+    std::FILE *release() {
+        std::FILE *fp = fp_;
+        fp_ = nullptr;
+        return fp;
+    }
+
+    // Writes all of text; false when there is no stream or the write fails.
+    bool write(std::string_view text);
+    // Flushes the stream and syncs the file to its device.
+    bool sync();
+    // Closes the stream; false when there was none, when any earlier write failed or when the
+    // final flush and close fail.
+    bool close();
+
+private:
+    std::FILE *fp_ = nullptr;
+};
+
+enum class ReadStatus {
+    Ok,
+    OpenFailed, // cannot be opened
+    ReadFailed, // opened but not readable (a directory, an I/O error)
+    CloseFailed // read completely but the close failed
+};
+
+// The whole file, read in binary mode, into contents (cleared first).
+ReadStatus readWholeFile(const char *path, std::string &contents);
+
+} // namespace orvane
+
+#endif

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz and runs each on its seeds for the
+# given number of seconds (default 60). New inputs go to build-fuzz/corpus/<target>, crashing
+# inputs to build-fuzz/crashes/. Exits non-zero when a target fails.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build="$root/build-fuzz"
+jobs=${ORVANE_JOBS:-$(nproc)}
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORVANE_FUZZ=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target orvane_fuzzers
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+mkdir -p "$build/crashes"
+failed=()
+count=0
+for fuzzer in "$build"/fuzzers/*; do
+  [ -x "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  echo "fuzz: $name for ${seconds}s"
+  count=$((count + 1))
+  if ! (cd "$build" && "$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+        -print_final_stats=0 -artifact_prefix="$build/crashes/$name-" \
+        "$corpus" "$build/fuzz-seeds/$name" >"$build/crashes/$name.log" 2>&1); then
+    failed+=("$name")
+    tail -n 40 "$build/crashes/$name.log"
+  fi
+done
+
+echo "fuzz: $count targets run, ${#failed[@]} failed"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: failed: ${failed[*]} (logs and inputs in $build/crashes)"
+  exit 1
+fi

@@ -1,0 +1,72 @@
+// The file handle reports every failed write and close; the whole-file reader tells its
+// failures apart.
+#include "common/file_handle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::filesystem::path scratchDir() {
+    const auto dir = std::filesystem::path(testing::TempDir()) /
+                     ("file_handle_" + std::to_string(static_cast<long>(::getpid())));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+TEST(FileHandle, WriteAndCloseFailuresAreReported) {
+    // Buffered text that cannot reach the device fails at the close, not before.
+    orvane::FileHandle full = orvane::FileHandle::open("/dev/full", "w");
+    ASSERT_TRUE(full);
+    EXPECT_TRUE(full.write("short text"));
+    EXPECT_FALSE(full.close());
+    EXPECT_FALSE(full);
+    EXPECT_FALSE(full.close()); // nothing left to close
+
+    // A write larger than the stream's buffer fails at once.
+    orvane::FileHandle again = orvane::FileHandle::open("/dev/full", "w");
+    EXPECT_FALSE(again.write(std::string(1 << 20, 'x')));
+    EXPECT_FALSE(again.close());
+
+    EXPECT_FALSE(orvane::FileHandle::open(nullptr, "w"));
+    EXPECT_FALSE(orvane::FileHandle().write("x"));
+
+    const auto path = scratchDir() / "written";
+    orvane::FileHandle ok = orvane::FileHandle::open(path.c_str(), "w");
+    EXPECT_TRUE(ok.write("line\n"));
+    EXPECT_TRUE(ok.sync());
+    EXPECT_TRUE(ok.close());
+    std::string text;
+    EXPECT_EQ(orvane::readWholeFile(path.c_str(), text), orvane::ReadStatus::Ok);
+    EXPECT_EQ(text, "line\n");
+}
+
+TEST(FileHandle, WholeFileReader) {
+    const auto dir = scratchDir();
+    const std::string binary("a\0b\r\n", 5);
+    std::ofstream(dir / "binary", std::ios::binary) << binary;
+    struct Case {
+        std::filesystem::path path;
+        orvane::ReadStatus status;
+        std::string text;
+    } cases[] = {
+        {dir / "binary", orvane::ReadStatus::Ok, binary},
+        {dir / "missing", orvane::ReadStatus::OpenFailed, ""},
+        {dir, orvane::ReadStatus::ReadFailed, ""},
+    };
+    for (const Case &c : cases) {
+        std::string text = "stale";
+        EXPECT_EQ(orvane::readWholeFile(c.path.c_str(), text), c.status) << c.path;
+        EXPECT_EQ(text, c.text) << c.path;
+    }
+    std::string text;
+    EXPECT_EQ(orvane::readWholeFile(nullptr, text), orvane::ReadStatus::OpenFailed);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
