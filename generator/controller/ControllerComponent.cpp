@@ -7,6 +7,7 @@
 #include "generator/core/Utility.h"
 #include "generator/hdl/GenerationError.h"
 #include "generator/hdl/HDLElementFactory.h"
+#include "generator/hdl/RegisterComponent.h"
 
 #include <string>
 
@@ -45,6 +46,7 @@ void ControllerComponent::construct() {
     // Interrupt request inputs, interrupt code constants and mask-register inputs come
     // here, before the data ports, once interrupt detection is built.
 
+    checkControlValueWidths();
     makeConditionInputs();
     makeMultiCycleSignals();
     makePcInput();
@@ -99,7 +101,14 @@ int ControllerComponent::numDelayedSlots() const {
     auto it = parameters_ ? parameters_->find(PARAM_NUM_DELAYED_SLOTS) : ParameterTable::Iterator();
     if (it.atEnd())
         throw InternalError("Plg_ControllerComponent", 10303);
-    return toInt(*it.value());
+    const String &text = *it.value();
+    bool digits = text.length() != 0 && text.length() <= 9;
+    for (const char *p = text.c_str(); *p; ++p)
+        digits = digits && *p >= '0' && *p <= '9';
+    if (!digits)
+        throw GenerationError(std::string("invalid 'num_delayed_slots' value, \"") + text.c_str() +
+                              "\".");
+    return toInt(text);
 }
 
 // Names ---------------------------------------------------------------------------------
@@ -147,26 +156,44 @@ void ControllerComponent::appendStatement(HDLStatement *statement) {
 
 void ControllerComponent::generate() {
     if (useInterrupt()) {
+        checkResetInterrupt();
         // The processor state machine instance and its signals (it drives fetch_enb).
+        if (!fetchEnbSignal_)
+            fetchEnbSignal_ = newSignal("fetch_enb", Type());
     } else {
         emitFetchEnable();
     }
 
-    emitPipelineControl();
+    makePipelineControl();
 
-    if (useInterrupt()) {
-        // Reset, non-maskable, external and internal interrupt detection, then the
-        // interrupt request and interrupt pipeline logic.
-    } else {
-        emitInterruptFallback();
-    }
+    // With interrupts: reset, non-maskable, external and internal interrupt detection, then
+    // the interrupt request and interrupt pipeline logic belong here; until they are built
+    // the defaults stand in for them.
+    emitInterruptFallback();
 
-    // Advance-stage logic, branch and multi-cycle detection with the assignment conditions,
-    // instruction decode, resource conflict detection, stall detection, decoder outputs and
-    // resource control follow here, in this order.
+    makeAdvanceStage();
+    makeBranchDetection();
+    makeMultiCycleDetection();
+    makeAssignmentConditions();
+    makeInstructionDecode();
+    makeResourceConflictDetection();
+    drivePreDecodeConditions();
+    makeStallDetection();
+    // Decoder outputs and resource control follow here, in this order.
 
     setBody(HDLElementFactory::instance()->createStatementList(statements_));
     generateSubComponents();
+}
+
+// Interrupt handling starts from the reset interrupt: without one the processor has no state
+// to start in.
+void ControllerComponent::checkResetInterrupt() const {
+    if (interrupts_)
+        for (auto it = interrupts_->begin(); !it.atEnd(); it.next())
+            if (it.value()->type() == INTR_RESET)
+                return;
+    throw GenerationError("use_interrupt is \"yes\", but the description declares no "
+                          "reset_interrupt.");
 }
 
 void ControllerComponent::emitFetchEnable() {
@@ -176,18 +203,6 @@ void ControllerComponent::emitFetchEnable() {
     appendStatement(
         elements->createAssignment(fetchEnbSignal_, elements->createLiteral(bitOneLiteral())));
     appendStatement(elements->createEmptyLine());
-}
-
-void ControllerComponent::emitPipelineControl() {
-    // The pipeline constants and the pipeline control logic belong here. Until they exist,
-    // only the per-stage interrupt request signals that the following sections assign are
-    // made.
-    if (intrReqSignals_.size() != 0)
-        return;
-    const int n = stageCount();
-    for (int i = 1; i <= n; ++i)
-        if (!intrReqSignals_.pushBack(newSignal(prefixed("intr_req_", stageName(i)), Type())))
-            throw MemoryError();
 }
 
 void ControllerComponent::emitInterruptFallback() {

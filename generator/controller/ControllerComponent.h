@@ -17,7 +17,9 @@
 #include "generator/hdl/HDLElement.h"
 #include "generator/hdl/HDLNamedObject.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace Plg {
 
@@ -118,6 +120,15 @@ using XcptControlValueTable = Map<ResrcPortPair, ControlValueMap>;
 // (resource, start port) -> stage -> "1"/"0" -> condition input -> (instructions, signal).
 using MultiCycleStartTable =
     Map<ResrcPortPair, Map<int, Map<String, Map<HDLInPort *, Pair<Set<String>, HDLSignal *>>>>>;
+// A signal that is 1 in a stage while the instruction there is one of the set.
+using StageCondition = Pair<HDLSignal *, Set<String>>;
+// stage -> its instruction-in-stage signals, in the order the sections add them.
+using StageConditionTable = Map<int, List<StageCondition>>;
+// (instructions, asgn_ signal) of one conditional setting.
+using ConditionalSetting = Pair<Set<String>, HDLSignal *>;
+// (resource, port) -> stage -> value -> condition input -> its setting.
+using ConditionalAssignmentTable =
+    Map<ResrcPortPair, Map<int, Map<String, Map<HDLInPort *, ConditionalSetting>>>>;
 
 class ControllerComponent : public AutoGenComponent {
 public:
@@ -133,6 +144,11 @@ public:
 
     // Builds the body and generates each distinct sub-component once.
     void generate() override;
+
+    // Where the components of the controller's registers come from: the data path's shared
+    // register component of each type. A controller made without one keeps its own.
+    using RegisterSource = std::function<RegisterComponent *(const Type &)>;
+    void setRegisterSource(RegisterSource source) { registerSource_ = std::move(source); }
 
     // Per-stage lookups (stages 1..N). The values are computed once per controller.
     int stageCount();
@@ -207,6 +223,24 @@ public:
     }
     const List<HDLStatement *> &statements() const { return statements_; }
 
+    // What the pipeline, decode, conflict and stall sections leave for the later ones.
+    const StageConditionTable &stageConditions() const { return stageConditions_; }
+    const ConditionalAssignmentTable &conditionalAssignments() const {
+        return conditionalAssignments_;
+    }
+    const Map<String, HDLSignal *> &decodedSignals() const { return decodedSignals_; }
+    const InstrControlValueTable &sharedPortControlValues() const {
+        return sharedPortControlValues_;
+    }
+    const Map<ResrcPortPair, Map<int, HDLSignal *>> &hazardSignals() const {
+        return hazardSignals_;
+    }
+    const Map<int, HDLSignal *> &conflictStallSignals() const { return conflictStallSignals_; }
+    const List<HDLSignal *> &resconfSolvedSignals() const { return resconfSolvedSignals_; }
+    const Map<ResrcPortPair, Map<int, HDLSignal *>> &multiCycleReadySignals() const {
+        return multiCycleReadySignals_;
+    }
+
     // Entry k (0-based) of a per-stage list; out of range: InternalError.
     template <class T> static T listAt(const List<T> &list, int k);
 
@@ -255,10 +289,37 @@ private:
 
     // generate's sections.
     void emitFetchEnable();
-    void emitPipelineControl();
+    void checkResetInterrupt() const;
     void emitInterruptFallback();
     void appendStatement(HDLStatement *statement);
     void generateSubComponents();
+
+    // Pipeline control (ControllerPipelineControl.cpp).
+    void checkDelayedSlots();
+    void makePipelineControl();
+    void makeAdvanceStage();
+    HDLSignal *newStageSignal(const char *prefix, int stage, List<HDLSignal *> &family);
+    RegisterComponent *registerComponent(const Type &type);
+    void addRegisterInstance(const String &name, const Type &type, HDLReadableNamedObject *enb,
+                             HDLReadableNamedObject *din, HDLWritableNamedObject *dout);
+    void appendAssignment(HDLWritableNamedObject *target, HDLExpression *value);
+    void appendComment(const char *text);
+    void appendEmptyLine();
+    // Branch, multi-cycle and stall detection (ControllerStallBranch.cpp).
+    void makeBranchDetection();
+    void makeMultiCycleDetection();
+    void makeStallDetection();
+    void addStageCondition(HDLSignal *signal, const Set<String> &instructions, int stage);
+    // Instruction decode and assignment conditions (ControllerDecode.cpp).
+    void makeInstructionDecode();
+    void makeAssignmentConditions();
+    // Stage conditions of stages before the decode stage: no control word carries them.
+    void drivePreDecodeConditions();
+    bool coversAllInstructions(const Set<String> &instructions) const;
+    // Resource conflicts (ControllerConflicts.cpp).
+    void makeResourceConflictDetection();
+    // Refuses a control value whose width differs from its port's (ControllerValueChecks.cpp).
+    void checkControlValueWidths() const;
 
     const ParameterTable *parameters_;
     const StageInfoTable *stages_;
@@ -297,6 +358,29 @@ private:
     List<List<HDLSignal *>> stallSources_;
     HDLSignal *fetchEnbSignal_ = nullptr;
 
+    // Pipeline control, per stage (entry k-1 for stage k).
+    List<HDLSignal *> internalIntrReqSignals_;
+    List<HDLSignal *> stallReqSignals_, branchReqSignals_;
+    List<HDLSignal *> intrNreqSignals_, stallNreqSignals_, branchNreqSignals_;
+    List<HDLSignal *> intrAccSignals_, stallAccSignals_, branchAccSignals_;
+    List<HDLSignal *> doStallSignals_, doFlushSignals_, advanceStageSignals_;
+    List<HDLSignal *> validStageSignals_, piperegEnbSignals_, firstCycleSignals_;
+    List<HDLSignal *> prevDoStallSignals_;
+    HDLSignal *constBit1Signal_ = nullptr;
+    HDLSignal *constBit0Signal_ = nullptr;
+
+    // Decode, conditions, conflicts and multi-cycle operations.
+    StageConditionTable stageConditions_;
+    Map<String, HDLSignal *> decodedSignals_;
+    HDLSignal *decodeErrorSignal_ = nullptr; // made by internal interrupt detection
+    ConditionalAssignmentTable conditionalAssignments_;
+    InstrControlValueTable sharedPortControlValues_;
+    Map<ResrcPortPair, Map<int, HDLSignal *>> hazardSignals_;
+    Map<int, List<HDLSignal *>> hazardRequestSignals_;
+    Map<int, HDLSignal *> conflictStallSignals_; // stage index k-1 -> strchzd_stall_
+    List<HDLSignal *> resconfSolvedSignals_;     // null where a stage has no conflict stall
+    Map<ResrcPortPair, Map<int, HDLSignal *>> multiCycleReadySignals_;
+
     // Resource name -> its ports by name (the first of each name), made on first use.
     mutable Map<String, Map<String, const PortInfo *>> resourcePortIndex_;
 
@@ -305,6 +389,10 @@ private:
 
     ResourceMap emptyResources_;
     InstrMap emptyInstructions_;
+
+    RegisterSource registerSource_;
+    Map<Type, RegisterComponent *> ownRegisterIndex_;
+    std::vector<std::unique_ptr<RegisterComponent>> ownRegisters_;
 
     // Computed on first use (-1 / empty: not yet).
     int stageCount_ = -1;

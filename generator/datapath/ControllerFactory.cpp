@@ -18,9 +18,14 @@ ControllerComponent *ComponentFactory::getControllerComponent(
     const InterruptBehaviorMap *interruptBehaviours, const Map<String, DFGVarTable> &xcptVarTables,
     const InterruptMap *interrupts) {
     return oneOfAKind(controller_, [&] {
-        return new (std::nothrow) ControllerComponent(
+        auto *controller = new (std::nothrow) ControllerComponent(
             "plg_controller", parameters, stages, resources, instructions,
             copyConditionBindings(instrVarTables, xcptVarTables), interruptBehaviours, interrupts);
+        // The controller's registers share the data path's register components.
+        if (controller)
+            controller->setRegisterSource(
+                [this](const Type &type) { return getRegisterComponent(type); });
+        return controller;
     });
 }
 

@@ -70,6 +70,13 @@ void DFGControllerResource::emitHdl(TopLevelComponent &top) {
         HDLNamedObject *actual = nullptr;
         if (p->direction() == DIR_IN)
             actual = inputObject(p, top);
+        if (!actual && p->direction() == DIR_IN) {
+            // A multi-cycle finish input listens to the resource's signal of that port.
+            auto key = controller_->controlPorts().find(p);
+            ControlSignalEntry *entry = key.atEnd() ? nullptr : top.findControlSignal(*key.value());
+            if (entry)
+                actual = entry->signal;
+        }
         if (!actual) {
             auto *out = dynamic_cast<HDLOutPort *>(p);
             auto driven = out ? controller_->controlOutputs().find(out)

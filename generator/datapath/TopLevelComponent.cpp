@@ -94,6 +94,13 @@ HDLSignal *TopLevelComponent::makeUnusedSignal(HDLPort *p) {
         throw MemoryError();
     HDLSignal *signal = addNamedSignal(name, p->type(), nullptr, nullptr);
     ++unusedSignals_;
+    // An input that nothing feeds reads zeros rather than an undriven wire.
+    if (p->direction() == DIR_IN) {
+        HDLElementFactory *elements = HDLElementFactory::instance();
+        addStatement(elements->createAssignment(
+            signal,
+            elements->createLiteral(BinLiteral(repeatChar('0', p->type().width()), p->type()))));
+    }
     return signal;
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -66,15 +67,19 @@ TEST_F(ControllerGenerateTest, WithoutInterruptsFetchIsAlwaysEnabled) {
     }
     c->generate();
 
-    EXPECT_EQ(listing(c->statements()),
-              (std::vector<std::string>{"# fetch enable signal", "fetch_enb = 1", "",
-                                        "intr_req_IF = 0", "intr_propagation_cond_tmp_IF = 1",
-                                        "intr_req_ID = 0", "intr_propagation_cond_tmp_ID = 1",
-                                        "intr_req_Ex = 0", "intr_propagation_cond_tmp_Ex = 1"}));
-    EXPECT_EQ(signalNames(*c), (std::vector<std::string>{
-                                   "fetch_enb", "intr_req_IF", "intr_req_ID", "intr_req_Ex",
-                                   "intr_propagation_cond_tmp_IF", "intr_propagation_cond_tmp_ID",
-                                   "intr_propagation_cond_tmp_Ex"}));
+    // The fetch section opens the body; the interrupt defaults follow the pipeline control
+    // logic, one pair per stage, with no comment of their own.
+    const std::vector<std::string> lines = listing(c->statements());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{"# fetch enable signal", "fetch_enb = 1", ""}));
+    const std::vector<std::string> defaults{"intr_req_IF = 0", "intr_propagation_cond_tmp_IF = 1",
+                                            "intr_req_ID = 0", "intr_propagation_cond_tmp_ID = 1",
+                                            "intr_req_Ex = 0", "intr_propagation_cond_tmp_Ex = 1"};
+    auto at = std::search(lines.begin(), lines.end(), defaults.begin(), defaults.end());
+    ASSERT_NE(at, lines.end());
+    EXPECT_EQ(*(at - 2), "first_cycle_IF = ?");
+    EXPECT_EQ(signalNames(*c).front(), "fetch_enb");
     auto *body = dynamic_cast<HDLStatementList *>(c->body());
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->statements().size(), c->statements().size());
@@ -86,13 +91,16 @@ TEST_F(ControllerGenerateTest, WithInterruptsNoFetchEnableSection) {
     DescriptionBuilder d({"IF", "ID"});
     d.addPcAndIr();
     d.setParameter(PARAM_USE_INTERRUPT, "yes");
+    d.interrupts.insert("reset", InterruptInfo(INTR_RESET, nullptr));
     auto c = d.build();
     EXPECT_TRUE(c->useInterrupt());
     c->generate();
-    for (const std::string &line : listing(c->statements()))
+    // fetch_enb exists, but the processor state machine drives it, not an assignment.
+    for (const std::string &line : listing(c->statements())) {
         EXPECT_NE(line, "# fetch enable signal");
-    for (const std::string &name : signalNames(*c))
-        EXPECT_NE(name, "fetch_enb");
+        EXPECT_NE(line.rfind("fetch_enb =", 0), 0u) << line;
+    }
+    EXPECT_EQ(signalNames(*c).front(), "fetch_enb");
 }
 
 TEST_F(ControllerGenerateTest, StageNamesEqualButForCaseAreRefused) {
@@ -103,7 +111,8 @@ TEST_F(ControllerGenerateTest, StageNamesEqualButForCaseAreRefused) {
         c->generate();
         ADD_FAILURE();
     } catch (const GenerationError &e) {
-        EXPECT_STREQ(e.what(), "the controller's generated name `intr_req_if' coincides with "
+        EXPECT_STREQ(e.what(), "the controller's generated name `internal_intr_req_if' coincides "
+                               "with "
                                "another of its names (names that differ only in case count as "
                                "equal).");
     }

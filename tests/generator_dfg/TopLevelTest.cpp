@@ -202,7 +202,14 @@ TEST_F(TopLevelTest, RealResourcesConnectEachPortToItsFirstParentSideObject) {
     EXPECT_EQ(actuals,
               (std::vector<std::string>{"CLK", "RST", "ua_preg00_enb", "bitnot_00", "unused_01"}));
 
-    EXPECT_EQ(top.statements().size(), 1);
+    // The inverter's assignment, and zeros for the spare input that nothing feeds.
+    ASSERT_EQ(top.statements().size(), 2);
+    auto *spare = dynamic_cast<HDLAssignment *>(*top.statements().begin().get());
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(spare->target()->name(), "unused_00");
+    auto *zeros = dynamic_cast<HDLLiteral *>(spare->value());
+    ASSERT_NE(zeros, nullptr);
+    EXPECT_EQ(zeros->literal().bits(), "00000000");
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();

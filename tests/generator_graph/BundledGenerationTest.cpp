@@ -1,14 +1,17 @@
 // pilgo-verilog on the bundled processor: the whole data path written as Verilog that the
-// simulator compiles and the synthesis front end elaborates, its structure summary and its
-// variable map. The controller module has its ports but not yet its logic: that is the one
-// gap the checks below allow (its outputs are left undriven inside plg_controller).
+// simulator compiles, that the synthesis front end elaborates and checks and that the linter
+// accepts, its structure summary and its variable map. The controller's decoder outputs,
+// resource control and interrupt sections are not generated yet: the names they drive or
+// read are the one gap the checks below allow.
 #include "ProcessRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using testing_support::readFile;
 using testing_support::runProgram;
@@ -19,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 const std::string kProcessor = EXAMPLE_PROCESSOR;
+const std::string kWaivers = BUNDLED_LINT_WAIVERS;
 
 RunResult generate(const TempDir &dir) {
     fs::create_directory(dir.path() / "out");
@@ -77,6 +81,75 @@ TEST(BundledGeneration, WritesACompleteDataPathThatToolsAccept) {
                               log + " 2>&1")
                                  .c_str()))
         << readFile(dir.path() / "tool.log");
+}
+
+// The actual connected to `.PORT(' in the instance named after `instance' in the text.
+std::string actualOf(const std::string &verilog, const std::string &instance,
+                     const std::string &port) {
+    const std::size_t at = verilog.find(" " + instance + "(");
+    if (at == std::string::npos)
+        return "";
+    const std::size_t open = verilog.find("." + port + "(", at);
+    const std::size_t close = verilog.find(')', open);
+    if (open == std::string::npos || close == std::string::npos)
+        return "";
+    return verilog.substr(open + port.size() + 2, close - open - port.size() - 2);
+}
+
+TEST(BundledGeneration, AMemoryAcknowledgeFinishesTheControllersWait) {
+    TempDir dir;
+    ASSERT_EQ(0, generate(dir).status);
+    const std::string top = readFile(dir.path() / "out" / "risc5.v");
+    for (const auto &memory : {std::make_pair("UV_IMEM", "CTRLIN_IMEM_ACK"),
+                               std::make_pair("UV_DMEM", "CTRLIN_DMEM_ACK")}) {
+        const std::string ack = actualOf(top, memory.first, "ack");
+        EXPECT_NE("", ack) << memory.first;
+        EXPECT_EQ(ack, actualOf(top, "UA_CTRL", memory.second)) << memory.second;
+    }
+}
+
+// Names in plg_controller that the sections still to come drive or read, and the processor's
+// interrupt input that only interrupt detection reads.
+bool pendingControllerName(const std::string &line) {
+    if (line.find("risc5") != std::string::npos && line.find("'irq'") != std::string::npos)
+        return true;
+    if (line.find("plg_controller") == std::string::npos)
+        return false;
+    for (const char *name :
+         {"CTRLOUT_", "DATAOUT_", "DATAIN_PC_", "fetch_enb", "decoded_", "strchzd_",
+          "branch_inst_at_", "multcyc_", "asgn_", "internal_intr_req_", "first_cycle_",
+          "resconf_solved_", "pipereg_enb_"})
+        if (line.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::vector<std::string> warnings(const std::string &log, const char *marker) {
+    std::vector<std::string> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(marker) != std::string::npos && !pendingControllerName(line))
+            out.push_back(line);
+    return out;
+}
+
+TEST(BundledGeneration, SynthesisCheckAndLintFindNothing) {
+    TempDir dir;
+    ASSERT_EQ(0, generate(dir).status);
+    const std::string files = verilogFiles(dir.path() / "out");
+    const std::string log = "'" + (dir.path() / "tool.log").string() + "'";
+    // No combinational loop, no undriven wire, no other warning of the check.
+    EXPECT_EQ(0, std::system(("yosys -p 'read_verilog" + files +
+                              "; hierarchy -check -top risc5; proc; check' >" + log + " 2>&1")
+                                 .c_str()));
+    const std::string yosys = readFile(dir.path() / "tool.log");
+    EXPECT_EQ(std::vector<std::string>{}, warnings(yosys, "Warning:"));
+    EXPECT_NE(std::string::npos, yosys.find("Executing CHECK pass")) << yosys;
+
+    std::system(("verilator --lint-only -Wall --top-module risc5 '" + kWaivers + "'" + files +
+                 " >" + log + " 2>&1")
+                    .c_str());
+    EXPECT_EQ(std::vector<std::string>{}, warnings(readFile(dir.path() / "tool.log"), "%Warning"));
 }
 
 TEST(BundledGeneration, StructureSummaryAndVariableMap) {

@@ -28,7 +28,7 @@ using PlgTest::port;
 const Type kPair(SIG_BITVECTOR, Range(1, 0));
 
 // Program counter, instruction register and a register file RF whose control ports have
-// idle values of the right width (WE, MODE), none (EN: all '0') and the wrong width (OP).
+// idle values (WE, MODE) or none (EN, OP: all '0').
 struct Description : PlgTest::GraphDescription {
     Description() : GraphDescription({"IF", "ID", "EX"}) {
         readable("PC", RESUSG_PROGCOUNTER);
@@ -39,7 +39,7 @@ struct Description : PlgTest::GraphDescription {
         rf.ports.pushBack(port("EN", DIR_IN, kBit, PORT_CTRL));
         rf.ports.pushBack(port("OP", DIR_IN, kPair, PORT_CTRL));
         rf.ports.pushBack(port("DOUT", DIR_OUT, kByte));
-        rf.functions.insert("nop", function(nullptr, {{"WE", "1"}, {"MODE", "10"}, {"OP", "1"}}));
+        rf.functions.insert("nop", function(nullptr, {{"WE", "1"}, {"MODE", "10"}}));
     }
 };
 
@@ -84,18 +84,38 @@ TEST_F(EmissionTest, ControlSignalsSkipAlternativeSelectsAndIdleOnesTakeTheNopVa
                           it.get()->port().c_str());
     EXPECT_EQ((std::vector<std::string>{"RF.WE", "RF.MODE", "RF.EN", "RF.OP"}), signals);
 
-    // WE, MODE and EN are tied to their idle values; OP's "1" is not two bits wide.
-    std::vector<std::string> ties;
+    // Each is tied to its idle value; the unused inputs of the instances read zeros.
+    std::vector<std::string> ties, unused;
     for (auto it = top.statements().begin(); !it.atEnd(); it.next()) {
         auto *assignment = dynamic_cast<HDLAssignment *>(*it.get());
         if (!assignment)
             continue;
         auto *literal = dynamic_cast<HDLLiteral *>(assignment->value());
-        if (literal)
-            ties.push_back(std::string(assignment->target()->name().c_str()) + "=" +
-                           literal->literal().bits().c_str());
+        if (!literal)
+            continue;
+        const std::string tie = std::string(assignment->target()->name().c_str()) + "=" +
+                                literal->literal().bits().c_str();
+        (tie.rfind("unused_", 0) == 0 ? unused : ties).push_back(tie);
     }
-    EXPECT_EQ((std::vector<std::string>{"rf_we=1", "rf_mode=10", "rf_en=0"}), ties);
+    EXPECT_EQ((std::vector<std::string>{"rf_we=1", "rf_mode=10", "rf_en=0", "rf_op=00"}), ties);
+    for (const std::string &tie : unused)
+        EXPECT_EQ(tie.find_first_not_of('0', tie.find('=') + 1), std::string::npos) << tie;
+}
+
+TEST_F(EmissionTest, AnIdleValueOfTheWrongWidthIsRefused) {
+    d.resources.find("RF").value()->functions.find("nop").value()->setProtocol([] {
+        SingleCycleProtocol::SignalMap signals;
+        signals.insert("OP", "1");
+        return new SingleCycleProtocol(&signals);
+    }());
+    try {
+        graph.build(d.parameters, d.stages, d.resources, d.instructions, d.behaviours,
+                    d.interrupts);
+        ADD_FAILURE();
+    } catch (const RunTimeError &e) {
+        EXPECT_STREQ(e.what(), "function `nop' of resource `RF' sets control port `OP' to "
+                               "\"1\", which is not 2 bit(s) wide.");
+    }
 }
 
 } // namespace

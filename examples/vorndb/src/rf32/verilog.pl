@@ -13,7 +13,8 @@ my $m = $w - 1;
 my $n = $P{num_regs};
 my $ab = { 8 => 3, 16 => 4, 32 => 5 }->{$n};
 my $a = $ab - 1;
-my $last = $n - 1;
+my $all = $n * $w;
+my $top = $all - 1;
 print <<"END";
 // Register file, $n registers of $w bits: two asynchronous read ports, one
 // write port written on the rising clock edge when we is set.  Register 0
@@ -29,21 +30,19 @@ module $INST (clk, rst, ra1, ra2, wa, wd, we, rd1, rd2);
   output [$m:0] rd1;
   output [$m:0] rd2;
 
-  reg [$m:0] regs [1:$last];
+  // The registers side by side in one vector, register i in bits
+  // [i*$w +: $w]; register 0 is never written and stays zero, so that every
+  // read address selects a driven word.
+  reg [$top:0] regs;
 
-  genvar g;
-  generate
-    for (g = 1; g < $n; g = g + 1) begin : r
-      always @(posedge clk or posedge rst) begin
-        if (rst)
-          regs[g] <= {$w\{1'b0}};
-        else if (we && wa == g[$a:0])
-          regs[g] <= wd;
-      end
-    end
-  endgenerate
+  always @(posedge clk or posedge rst) begin
+    if (rst)
+      regs <= {$all\{1'b0}};
+    else if (we && wa != {$ab\{1'b0}})
+      regs[wa * $w +: $w] <= wd;
+  end
 
-  assign rd1 = (ra1 == {$ab\{1'b0}}) ? {$w\{1'b0}} : regs[ra1];
-  assign rd2 = (ra2 == {$ab\{1'b0}}) ? {$w\{1'b0}} : regs[ra2];
+  assign rd1 = regs[ra1 * $w +: $w];
+  assign rd2 = regs[ra2 * $w +: $w];
 endmodule
 END

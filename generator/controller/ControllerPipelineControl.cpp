@@ -1,0 +1,229 @@
+// Pipeline control: per stage, the interrupt, stall and branch requests are reduced to the
+// oldest request of each kind, arbitrated between the kinds, and turned into stall, flush,
+// register-enable, valid, first-cycle and advance signals.
+#include "generator/controller/ControllerComponent.h"
+
+#include "generator/controller/ControllerExpressions.h"
+#include "generator/controller/ControllerNames.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/RegisterComponent.h"
+
+#include <string>
+
+namespace Plg {
+
+using namespace ctrl;
+
+namespace {
+
+// Stage k's signal of a family (k is 1-based).
+HDLSignal *at(const List<HDLSignal *> &family, int k) {
+    return ControllerComponent::listAt(family, k - 1);
+}
+
+} // namespace
+
+void ControllerComponent::appendAssignment(HDLWritableNamedObject *target, HDLExpression *value) {
+    appendStatement(elements()->createAssignment(target, value));
+}
+
+void ControllerComponent::appendComment(const char *text) {
+    appendStatement(elements()->createCommentLine(text, 0));
+}
+
+void ControllerComponent::appendEmptyLine() { appendStatement(elements()->createEmptyLine()); }
+
+HDLSignal *ControllerComponent::newStageSignal(const char *prefix, int stage,
+                                               List<HDLSignal *> &family) {
+    HDLSignal *signal = newSignal(prefixed(prefix, stageName(stage)), Type());
+    if (!family.pushBack(signal))
+        throw MemoryError();
+    return signal;
+}
+
+RegisterComponent *ControllerComponent::registerComponent(const Type &type) {
+    if (registerSource_)
+        return registerSource_(type);
+    auto found = ownRegisterIndex_.find(type);
+    if (!found.atEnd())
+        return *found.value();
+    String name = concat("plg_register_w", std::to_string(type.width()).c_str());
+    ownRegisters_.push_back(std::make_unique<RegisterComponent>(name, type));
+    if (!ownRegisterIndex_.insert(type, ownRegisters_.back().get()))
+        throw MemoryError();
+    return ownRegisters_.back().get();
+}
+
+void ControllerComponent::addRegisterInstance(const String &name, const Type &type,
+                                              HDLReadableNamedObject *enb,
+                                              HDLReadableNamedObject *din,
+                                              HDLWritableNamedObject *dout) {
+    RegisterComponent *reg = registerComponent(type);
+    ComponentInstance instance;
+    instance.name = name;
+    toUpperCase(instance.name);
+    instance.component = reg;
+    const PortConnection connections[] = {{reg->rst(), rstPort_},
+                                          {reg->clk(), clkPort_},
+                                          {reg->enb(), enb},
+                                          {reg->din(), din},
+                                          {reg->dout(), dout}};
+    for (const PortConnection &c : connections)
+        if (!instance.connections.pushBack(c))
+            throw MemoryError();
+    addInstance(instance);
+}
+
+// The delay slots must leave at least the branching stage itself in the pipeline.
+void ControllerComponent::checkDelayedSlots() {
+    const int n = stageCount();
+    const int d = numDelayedSlots();
+    if (d < 0 || d > n - 1)
+        throw GenerationError("num_delayed_slots (" + std::to_string(d) +
+                              ") must be less than the number of pipeline stages (" +
+                              std::to_string(n) + ").");
+}
+
+void ControllerComponent::makePipelineControl() {
+    checkDelayedSlots();
+    const int n = stageCount();
+    const int slots = numDelayedSlots();
+
+    struct Family {
+        const char *prefix;
+        List<HDLSignal *> &list;
+    };
+    const Family requests[] = {{"internal_intr_req_", internalIntrReqSignals_},
+                               {"intr_req_", intrReqSignals_},
+                               {"stall_req_", stallReqSignals_},
+                               {"branch_req_", branchReqSignals_},
+                               {"intr_nreq_", intrNreqSignals_},
+                               {"stall_nreq_", stallNreqSignals_},
+                               {"branch_nreq_", branchNreqSignals_},
+                               {"intr_acc_", intrAccSignals_},
+                               {"stall_acc_", stallAccSignals_},
+                               {"branch_acc_", branchAccSignals_}};
+    for (const Family &family : requests)
+        for (int k = 1; k <= n; ++k)
+            newStageSignal(family.prefix, k, family.list);
+
+    appendComment("always-true/false signal");
+    constBit1Signal_ = newSignal("const_bit1", Type());
+    constBit0Signal_ = newSignal("const_bit0", Type());
+    appendAssignment(constBit1Signal_, bit1());
+    appendAssignment(constBit0Signal_, bit0());
+    appendEmptyLine();
+
+    appendComment("pipeline control logic");
+    // Within one kind only the request of the oldest instruction (the latest stage) survives.
+    const Pair<List<HDLSignal *> *, List<HDLSignal *> *> kinds[] = {
+        {&intrReqSignals_, &intrNreqSignals_},
+        {&stallReqSignals_, &stallNreqSignals_},
+        {&branchReqSignals_, &branchNreqSignals_}};
+    for (const auto &kind : kinds) {
+        for (int k = 1; k <= n; ++k) {
+            HDLExpression *e = id(at(*kind.first(), k));
+            for (int j = k + 1; j <= n; ++j)
+                e = bitAnd(e, bitNot(id(at(*kind.first(), j))));
+            appendAssignment(at(*kind.second(), k), e);
+        }
+        appendEmptyLine();
+    }
+
+    // Between kinds: ~X for every stage j in [from, n].
+    auto without = [&](HDLExpression *e, const List<HDLSignal *> &family, int from) {
+        for (int j = from; j <= n; ++j)
+            e = bitAnd(e, bitNot(id(at(family, j))));
+        return e;
+    };
+    for (int k = 1; k <= n; ++k) {
+        HDLExpression *e = id(at(intrNreqSignals_, k));
+        e = without(e, stallNreqSignals_, k);
+        e = without(e, branchNreqSignals_, k + slots + 1);
+        appendAssignment(at(intrAccSignals_, k), e);
+    }
+    appendEmptyLine();
+    for (int k = 1; k <= n; ++k) {
+        HDLExpression *e = id(at(stallNreqSignals_, k));
+        e = without(e, intrNreqSignals_, k + 1);
+        e = without(e, branchNreqSignals_, k + slots + 1);
+        appendAssignment(at(stallAccSignals_, k), e);
+    }
+    appendEmptyLine();
+    for (int k = 1; k <= n; ++k) {
+        HDLExpression *e = id(at(branchNreqSignals_, k));
+        e = without(e, intrNreqSignals_, k);
+        e = without(e, stallNreqSignals_, k);
+        appendAssignment(at(branchAccSignals_, k), e);
+    }
+    appendEmptyLine();
+
+    const Family control[] = {
+        {"do_stall_", doStallSignals_},           {"do_flush_", doFlushSignals_},
+        {"advance_stage_", advanceStageSignals_}, {"valid_stage_", validStageSignals_},
+        {"pipereg_enb_", piperegEnbSignals_},     {"first_cycle_", firstCycleSignals_}};
+    for (const Family &family : control)
+        for (int k = 1; k <= n; ++k)
+            newStageSignal(family.prefix, k, family.list);
+
+    // A stall holds its stage and every younger one.
+    for (int k = 1; k <= n; ++k) {
+        HDLExpression *e = nullptr;
+        for (int j = k; j <= n; ++j)
+            e = orOnto(e, id(at(stallAccSignals_, j)));
+        appendAssignment(at(doStallSignals_, k), e);
+    }
+    appendEmptyLine();
+    // An interrupt flushes its stage and every younger one; a branch flushes what lies
+    // behind its delay slots.
+    for (int k = 1; k <= n; ++k) {
+        HDLExpression *e = nullptr;
+        for (int j = k; j <= n; ++j)
+            e = orOnto(e, id(at(intrAccSignals_, j)));
+        for (int j = k + slots + 1; j <= n; ++j)
+            e = orOnto(e, id(at(branchAccSignals_, j)));
+        appendAssignment(at(doFlushSignals_, k), e);
+    }
+    appendEmptyLine();
+    // Stage 1 has no register of its own here, but its enable is read like every other
+    // stage's, so it gets the same definition.
+    for (int k = 1; k <= n; ++k)
+        appendAssignment(at(piperegEnbSignals_, k),
+                         bitOr(bitNot(id(at(doStallSignals_, k))), id(at(doFlushSignals_, k))));
+    appendEmptyLine();
+
+    appendAssignment(at(validStageSignals_, 1), id(fetchEnbSignal_));
+    appendEmptyLine();
+    for (int k = 2; k <= n; ++k)
+        addRegisterInstance(prefixed("UA_VALID_", stageName(k)), Type(), at(piperegEnbSignals_, k),
+                            at(advanceStageSignals_, k - 1), at(validStageSignals_, k));
+
+    HDLSignal *prevStall = newStageSignal("prev_do_stall_", 1, prevDoStallSignals_);
+    addRegisterInstance(prefixed("UA_PREV_STALL_", stageName(1)), Type(), constBit1Signal_,
+                        at(doStallSignals_, 1), prevStall);
+    appendAssignment(at(firstCycleSignals_, 1),
+                     bitAnd(id(at(validStageSignals_, 1)), bitNot(id(prevStall))));
+    appendEmptyLine();
+    for (int k = 2; k <= n; ++k)
+        addRegisterInstance(prefixed("UA_FIRST_", stageName(k)), Type(), constBit1Signal_,
+                            at(advanceStageSignals_, k - 1), at(firstCycleSignals_, k));
+}
+
+void ControllerComponent::makeAdvanceStage() {
+    checkDelayedSlots();
+    const int n = stageCount();
+    const int slots = numDelayedSlots();
+    for (int k = 1; k <= n; ++k) {
+        HDLExpression *propagation = nullptr;
+        const int last = k + slots < n ? k + slots : n;
+        for (int j = k; j <= last; ++j)
+            propagation = andOnto(propagation, id(at(intrPropagationCondSignals_, j)));
+        HDLExpression *e =
+            bitAnd(id(at(validStageSignals_, k)), bitNot(id(at(doStallSignals_, k))));
+        e = bitAnd(e, bitNot(id(at(doFlushSignals_, k))));
+        appendAssignment(at(advanceStageSignals_, k), bitAnd(e, propagation));
+    }
+    appendEmptyLine();
+}
+
+} // namespace Plg

@@ -1,0 +1,173 @@
+// The requests of the pipeline control that do not come from interrupts: branches (writes of
+// the program counter), multi-cycle operations that have not finished, and the stall
+// requests made of those and of resource conflicts.
+#include "generator/controller/ControllerComponent.h"
+
+#include "generator/controller/ControllerExpressions.h"
+#include "generator/controller/ControllerNames.h"
+#include "generator/controller/ControllerTables.h"
+#include "generator/hdl/GenerationError.h"
+
+#include <string>
+
+namespace Plg {
+
+using namespace ctrl;
+
+void ControllerComponent::addStageCondition(HDLSignal *signal, const Set<String> &instructions,
+                                            int stage) {
+    List<StageCondition> &list = tableSlot(stageConditions_, stage, 9607);
+    if (!list.pushBack(StageCondition(signal, instructions)))
+        throw MemoryError();
+}
+
+void ControllerComponent::makeBranchDetection() {
+    const int n = stageCount();
+    // stage -> condition input (null: unconditional) -> (instructions, branch_inst_at_ signal)
+    Map<int, Map<HDLInPort *, ConditionalSetting>> branches;
+    for (auto in = instructions_->begin(); !in.atEnd(); in.next()) {
+        const String &instruction = *in.get();
+        const StageFuncExecTable &execs = in.value()->funcExecs();
+        for (int s = 1; s <= execs.count(); ++s) {
+            const FuncExecList *list = execs.get(s);
+            if (!list)
+                throw InternalError("Plg_ControllerComponent", 5431);
+            for (auto fe = list->begin(); !fe.atEnd(); fe.next()) {
+                const FuncExecInfo &exec = *fe.get();
+                if (!(exec.resource == pcResourceName()) || !(exec.function == String("write")))
+                    continue;
+                HDLInPort *condition = exec.condition.length() != 0
+                                           ? findConditionInput(exec.condition, instruction, s)
+                                           : nullptr;
+                auto &byCondition = tableSlot(branches, s, 5465);
+                if (byCondition.find(condition).atEnd()) {
+                    ConditionalSetting entry;
+                    entry.setSecond(newSignal(concat("branch_inst_at_", stageName(s), "_",
+                                                     std::to_string(byCondition.size()).c_str()),
+                                              Type()));
+                    if (!byCondition.insert(condition, entry))
+                        throw MemoryError();
+                }
+                auto found = byCondition.find(condition);
+                if (found.atEnd())
+                    throw InternalError("Plg_ControllerComponent", 5501);
+                if (!found.value()->first().insert(instruction))
+                    throw MemoryError();
+            }
+        }
+    }
+    for (auto st = branches.begin(); !st.atEnd(); st.next())
+        for (auto it = st.value()->begin(); !it.atEnd(); it.next())
+            addStageCondition(it.value()->second(), it.value()->first(), *st.get());
+
+    appendComment("branch detection logic");
+    for (int k = 1; k <= n; ++k) {
+        HDLSignal *request = listAt(branchReqSignals_, k - 1);
+        auto stage = branches.find(k);
+        if (stage.atEnd()) {
+            appendAssignment(request, bit0());
+            continue;
+        }
+        HDLExpression *terms = nullptr;
+        for (auto it = stage.value()->begin(); !it.atEnd(); it.next()) {
+            HDLExpression *term = id(it.value()->second());
+            if (HDLInPort *condition = *it.get())
+                term = bitAnd(term, id(condition));
+            terms = orOnto(terms, term);
+        }
+        appendAssignment(request, bitAnd(id(listAt(validStageSignals_, k - 1)), terms));
+    }
+    appendEmptyLine();
+}
+
+void ControllerComponent::makeMultiCycleDetection() {
+    if (multiCycleStartRequests_.size() == 0)
+        return;
+    const int d = decodeStageIndex();
+    appendComment("multi-cycle operation detection logic");
+    for (auto sp = multiCycleStartRequests_.begin(); !sp.atEnd(); sp.next()) {
+        const ResrcPortPair &key = *sp.get();
+        const String base = concat("multcyc_", key.resource(), "_", key.port());
+        if (sp.value()->size() == 0)
+            throw InternalError("Plg_ControllerComponent", 5697);
+        for (auto st = sp.value()->begin(); !st.atEnd(); st.next()) {
+            const int s = *st.get();
+            if (st.value()->size() == 0)
+                throw InternalError("Plg_ControllerComponent", 5723);
+            if (st.value()->size() > 1)
+                throw InternalError("Plg_ControllerComponent", 5719);
+            auto &byCondition = *st.value()->begin().value();
+            int position = 0;
+            for (auto it = byCondition.begin(); !it.atEnd(); it.next(), ++position) {
+                if (s < d) {
+                    if (!coversAllInstructions(it.value()->first()))
+                        throw GenerationError("behavior before decode stage must not differ "
+                                              "from each of all instructions.");
+                    continue;
+                }
+                HDLSignal *inst = newSignal(
+                    concat(base, "_c", std::to_string(position).c_str(), "_inst_", stageName(s)),
+                    Type());
+                addStageCondition(inst, it.value()->first(), s);
+                it.value()->setSecond(inst);
+            }
+
+            HDLSignal *ready = newSignal(concat(base, "_ready_", stageName(s)), Type());
+            if (!tableSlot(multiCycleReadySignals_, key, 5550).insert(s, ready))
+                throw MemoryError();
+            HDLSignal *stall = newSignal(concat(base, "_stall_", stageName(s)), Type());
+            if (s < 1 || s > stallSources_.size())
+                throw InternalError("Plg_ControllerComponent", 141);
+            auto stageSources = stallSources_.begin();
+            for (int i = 1; i < s; ++i)
+                stageSources.next();
+            if (!stageSources.get()->pushBack(stall))
+                throw MemoryError();
+
+            auto record = multiCycleFunctions_.find(key);
+            if (record.atEnd())
+                throw InternalError("Plg_ControllerComponent", 5872);
+            HDLInPort *fin = record.value()->finInput;
+            if (!fin)
+                throw InternalError("Plg_ControllerComponent", 5878);
+
+            HDLExpression *terms = nullptr;
+            for (auto it = byCondition.begin(); !it.atEnd(); it.next()) {
+                HDLInPort *condition = *it.get();
+                HDLExpression *term = nullptr;
+                if (s >= d)
+                    term = condition ? bitAnd(id(it.value()->second()), id(condition))
+                                     : id(it.value()->second());
+                else if (condition)
+                    term = id(condition);
+                if (term)
+                    terms = orOnto(terms, term);
+            }
+            HDLExpression *valid = id(listAt(validStageSignals_, s - 1));
+            appendAssignment(ready, terms ? bitAnd(valid, terms) : valid);
+            appendAssignment(stall, bitAnd(id(ready), record.value()->finActive
+                                                          ? bitNot(id(fin))
+                                                          : static_cast<HDLExpression *>(id(fin))));
+        }
+    }
+    appendEmptyLine();
+}
+
+void ControllerComponent::makeStallDetection() {
+    const int n = stageCount();
+    appendComment("stall detection logic");
+    auto sources = stallSources_.begin();
+    for (int k = 1; k <= n; ++k, sources.next()) {
+        HDLExpression *e = nullptr;
+        auto conflict = conflictStallSignals_.find(k - 1);
+        if (!conflict.atEnd())
+            e = id(*conflict.value());
+        if (!sources.atEnd())
+            for (auto it = sources.get()->begin(); !it.atEnd(); it.next())
+                e = orOnto(e, id(*it.get()));
+        appendAssignment(listAt(stallReqSignals_, k - 1), e ? e : bit0());
+    }
+    appendEmptyLine();
+}
+
+} // namespace Plg
