@@ -9,6 +9,10 @@ packages=(
   libgtest-dev libbenchmark-dev libxerces-c-dev xsdcxx
   # real tools that check generated output
   iverilog verilator ghdl yosys libsystemc-dev libxml2-utils
+  # llvm-mc: reference encodings for the assembler's risc5 words
+  llvm
+  # mips-linux-gnu-as: the assembler benchmark's reference
+  binutils-mips-linux-gnu
 )
 
 missing=()

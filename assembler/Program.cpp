@@ -1,0 +1,54 @@
+#include "assembler/Program.h"
+
+#include <algorithm>
+
+namespace zorp {
+
+Symbol *SymbolTable::add(Symbol symbol) {
+    records_.push_back(std::move(symbol));
+    Symbol *record = &records_.back();
+    buckets_[bucketOf(record->name)].push_back(record);
+    byName_[record->name].push_back(record);
+    return record;
+}
+
+Symbol *SymbolTable::find(const std::string &name) const {
+    auto it = byName_.find(name);
+    if (it == byName_.end() || it->second.empty())
+        return nullptr;
+    return it->second.back();
+}
+
+bool SymbolTable::removeNewest(const std::string &name) {
+    auto it = byName_.find(name);
+    if (it == byName_.end() || it->second.empty())
+        return false;
+    it->second.back()->removed = true;
+    it->second.pop_back();
+    return true;
+}
+
+std::vector<const Symbol *> SymbolTable::inOrder() const {
+    std::vector<const Symbol *> out;
+    for (const auto &bucket : buckets_)
+        for (auto it = bucket.rbegin(); it != bucket.rend(); ++it)
+            if (!(*it)->removed)
+                out.push_back(*it);
+    return out;
+}
+
+Section *Program::findSection(const std::string &name) const {
+    auto it = sectionIndex.find(name);
+    return it == sectionIndex.end() ? nullptr : it->second;
+}
+
+Section *Program::addSection(const std::string &name, int attr) {
+    sections.emplace_back();
+    Section *section = &sections.back();
+    section->name = name;
+    section->attr = attr;
+    sectionIndex.emplace(name, section);
+    return section;
+}
+
+} // namespace zorp
