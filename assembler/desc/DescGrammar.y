@@ -28,6 +28,9 @@ void des_error(zorp::DescContext &ctx, des_scan_t, const char *message) {
 %define api.token.prefix {DES_}
 %define api.value.type {const std::string *}
 %define parse.error simple
+/* A file that stops after a section is reported as such only at its end; anything else there is
+   a syntax error. */
+%define lr.default-reduction consistent
 %parse-param {zorp::DescContext &ctx} {des_scan_t scanner}
 %lex-param {des_scan_t scanner}
 
