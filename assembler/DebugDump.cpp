@@ -147,7 +147,7 @@ void Dumper::expression(const Expression *root) {
         if (!node)
             continue;
         out += "value : " + hex(uint64_t(node->value)) + " \n";
-        out += "symbol name : " + node->symbol + " \n";
+        out += "symbol name : " + (node->symbol ? *node->symbol : std::string()) + " \n";
         out += format("operator    : %c \n", node->op ? node->op : ' ');
         if (!node->op)
             continue;
@@ -178,9 +178,9 @@ void Dumper::statements(const Program &program) {
                     line(kModeTexts[operand.mode]);
                     for (const OperandPart &part : operand.parts) {
                         if (part.kind == kResource)
-                            out += "Resource : " + part.name + "\n";
+                            out += "Resource : " + *part.name + "\n";
                         else if (part.kind == kSymbol)
-                            out += "Symbol : " + part.name + "\n";
+                            out += "Symbol : " + *part.name + "\n";
                         else
                             expression(part.expr);
                     }

@@ -2,42 +2,24 @@
 
 namespace zorp {
 
-std::vector<std::pair<const Component *, const OperandPart *>>
-pairComponents(const AddressingMode &mode, const Operand &operand) {
-    std::vector<std::pair<const Component *, const OperandPart *>> pairs;
-    std::vector<bool> used(operand.parts.size(), false);
-    for (std::size_t i = 0; i < mode.components.size(); ++i) {
-        const Component &component = mode.components[i];
-        const OperandPart *part = nullptr;
-        for (std::size_t j = 0; j < operand.parts.size() && !part; ++j)
-            if (!used[j] && operand.parts[j].kind == component.kind) {
-                used[j] = true;
-                part = &operand.parts[j];
-            }
-        if (!part && i < operand.parts.size() && !used[i]) {
-            used[i] = true;
-            part = &operand.parts[i];
-        }
-        if (part)
-            pairs.emplace_back(&component, part);
-    }
-    return pairs;
-}
-
 namespace {
 
-bool fits(const DescTables &tables, const OperandType &type, const std::vector<Operand> &operands) {
+bool fits(const DescTables &tables, const OperandType &type, const OperandList &operands) {
     if (type.modes.size() != operands.size())
         return false;
     for (std::size_t i = 0; i < operands.size(); ++i) {
         const AddressingMode &mode = type.modes[i];
         if (mode.code != operands[i].mode)
             return false;
-        for (const auto &[component, part] : pairComponents(mode, operands[i]))
-            if (component->kind == kResource && part->kind == kResource &&
-                tables.registerCode(component->table, part->name, nullptr) ==
+        bool registersFound = true;
+        forEachPair(mode, operands[i], [&](const Component &component, const OperandPart &part) {
+            if (component.kind == kResource && part.kind == kResource &&
+                tables.registerCode(component.table, *part.name, nullptr) ==
                     RegisterMatch::kNoMatch)
-                return false;
+                registersFound = false;
+        });
+        if (!registersFound)
+            return false;
     }
     return true;
 }
@@ -45,7 +27,7 @@ bool fits(const DescTables &tables, const OperandType &type, const std::vector<O
 } // namespace
 
 InsnMatch matchInstruction(const DescTables &tables, const std::string &mnemonic,
-                           const std::vector<Operand> &operands) {
+                           const OperandList &operands) {
     for (const Instruction *insn : tables.byMnemonic(mnemonic))
         for (const TypeRef &ref : insn->typeRefs) {
             const InsnType *type = tables.findType(ref.type);

@@ -19,13 +19,32 @@ struct InsnMatch {
 
 // The first fitting (instruction, type, operand type); insn is null when none fits.
 InsnMatch matchInstruction(const DescTables &tables, const std::string &mnemonic,
-                           const std::vector<Operand> &operands);
+                           const OperandList &operands);
 
 // Pairs the components of a mode with the parts of a source operand by kind, in order within a
 // kind, so that a description listing Displacement before Resource still places each part in
 // its own field; a component with no part of its kind takes the part at its own position.
-std::vector<std::pair<const Component *, const OperandPart *>>
-pairComponents(const AddressingMode &mode, const Operand &operand);
+// `visit(component, part)` is called for each pair in component order.
+template <class Visit>
+void forEachPair(const AddressingMode &mode, const Operand &operand, Visit &&visit) {
+    const std::size_t parts = operand.parts.size();
+    bool used[PartList::kCapacity] = {false, false, false, false};
+    for (std::size_t i = 0; i < mode.components.size(); ++i) {
+        const Component &component = mode.components[i];
+        const OperandPart *part = nullptr;
+        for (std::size_t j = 0; j < parts && !part; ++j)
+            if (!used[j] && operand.parts[j].kind == component.kind) {
+                used[j] = true;
+                part = &operand.parts[j];
+            }
+        if (!part && i < parts && !used[i]) {
+            used[i] = true;
+            part = &operand.parts[i];
+        }
+        if (part)
+            visit(component, *part);
+    }
+}
 
 } // namespace zorp
 

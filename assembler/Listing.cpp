@@ -6,10 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <unordered_map>
+#include <string_view>
 
 namespace zorp {
 
@@ -80,39 +78,60 @@ std::string ListingWriter::shownCode(const Dump &dump) const {
 void ListingWriter::sourceProgram(const std::string &source) {
     print("****** Source Program List ******\n");
     print("LineNo\tLC\tCode\t\tSource Program \n");
-    std::unordered_map<int, const Dump *> byLine;
+    std::vector<const Dump *> byLine; // index: line number
     for (const DumpList &list : lists_)
-        for (const Dump &dump : list.dumps)
-            byLine.emplace(dump.line, &dump);
+        for (const Dump &dump : list.dumps) {
+            if (dump.line >= int(byLine.size()))
+                byLine.resize(std::size_t(dump.line) + 1, nullptr);
+            if (!byLine[std::size_t(dump.line)])
+                byLine[std::size_t(dump.line)] = &dump;
+        }
+    std::string row;
     int number = 0;
-    for (const std::string &line : splitLines(source)) {
+    std::size_t start = 0;
+    while (start < source.size()) {
+        std::size_t end = source.find_first_of("\r\n", start);
+        end = end == std::string::npos ? source.size() : end + 1;
+        if (end < source.size() && source[end - 1] == '\r' && source[end] == '\n')
+            ++end;
+        const std::string_view line(source.data() + start, end - start);
+        start = end;
         ++number;
-        auto found = byLine.find(number);
-        if (found == byLine.end()) {
-            print(format("%d\t\t\t", number) + line);
+        row = std::to_string(number);
+        const Dump *dump =
+            std::size_t(number) < byLine.size() ? byLine[std::size_t(number)] : nullptr;
+        if (!dump) {
+            row += "\t\t\t";
+            row += line;
+            print(row);
             continue;
         }
-        const Dump &dump = *found->second;
-        const uint64_t k = dump.list->section ? dump.list->section->wordAlignment : 4;
+        const uint64_t k = dump->list->section ? dump->list->section->wordAlignment : 4;
         const uint64_t d = 2 * k;
-        const std::string location = locationText(dump);
-        uint64_t lc = dump.lc;
-        if (dump.kind == kPaddingStatement) {
-            const std::string zeros(d, '0');
-            print(format("%d\t", number) + location + "\t" + zeros + "\t" + line);
-            for (int64_t r = int64_t(2 * dump.count) - int64_t(d); r > 0; r -= int64_t(d)) {
+        const std::string location = locationText(*dump);
+        uint64_t lc = dump->lc;
+        const std::string code =
+            dump->kind == kPaddingStatement ? std::string(d, '0') : shownCode(*dump);
+        row += '\t';
+        row += location;
+        row += '\t';
+        row.append(code, 0, d);
+        row += '\t';
+        row += line;
+        if (dump->kind == kPaddingStatement) {
+            for (int64_t r = int64_t(2 * dump->count) - int64_t(d); r > 0; r -= int64_t(d)) {
                 lc += k;
-                print("\t" + hexDigits(lc & 0xffffffffu, location.size()) + "\t" + zeros + "\n");
+                row += "\t" + hexDigits(lc & 0xffffffffu, location.size()) + "\t" + code + "\n";
             }
-            continue;
+        } else {
+            for (std::size_t at = d; at < code.size(); at += d) {
+                lc += k;
+                row += "\t" + hexDigits(lc & 0xffffffffu, location.size()) + "\t";
+                row.append(code, at, d);
+                row += '\n';
+            }
         }
-        const std::string code = shownCode(dump);
-        print(format("%d\t", number) + location + "\t" + code.substr(0, d) + "\t" + line);
-        for (std::size_t at = d; at < code.size(); at += d) {
-            lc += k;
-            print("\t" + hexDigits(lc & 0xffffffffu, location.size()) + "\t" + code.substr(at, d) +
-                  "\n");
-        }
+        print(row);
     }
     print("\n\n");
 }
@@ -215,22 +234,30 @@ std::vector<std::string> splitLines(const std::string &text) {
 
 void writeListing(const Program &program, const std::vector<DumpList> &lists,
                   const Settings &settings) {
-    std::ifstream in(settings.srcFile, std::ios::binary);
-    if (!in)
-        throw AsmError(systemError("srcfile"), 255);
-    std::ostringstream source;
-    source << in.rdbuf();
+    std::string source;
+    {
+        std::unique_ptr<std::FILE, FileCloser> in(std::fopen(settings.srcFile.c_str(), "rb"));
+        if (!in)
+            throw AsmError(systemError("srcfile"), 255);
+        char buffer[1 << 16];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
+            source.append(buffer, n);
+        if (std::ferror(in.get()))
+            throw AsmError("read error on " + settings.srcFile + "\n", 2);
+    }
     std::unique_ptr<std::FILE, FileCloser> listFile;
     if (settings.hasList) {
         listFile.reset(std::fopen(settings.listFile.c_str(), "w"));
         if (!listFile)
             throw AsmError(systemError("asmlist"), 255);
+        std::setvbuf(listFile.get(), nullptr, _IOFBF, 1 << 20);
     }
     orvane::writeNoticeLines(stdout, "//", "");
     std::fflush(stdout);
     std::FILE *out = listFile ? listFile.get() : stdout;
     ListingWriter writer(out, program, lists, settings);
-    writer.sourceProgram(source.str());
+    writer.sourceProgram(source);
     writer.crossReference();
     writer.sectionData();
     if (std::fflush(out) != 0)

@@ -5,8 +5,8 @@
 namespace zorp {
 
 Symbol *SymbolTable::add(Symbol symbol) {
-    records_.push_back(std::move(symbol));
-    Symbol *record = &records_.back();
+    Symbol *record = &records_.emplace();
+    *record = std::move(symbol);
     buckets_[bucketOf(record->name)].push_back(record);
     byName_[record->name].push_back(record);
     return record;

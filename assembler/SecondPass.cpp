@@ -106,7 +106,7 @@ int64_t Encoder::evaluate(const Expression *root) {
         pending.pop_back();
         const Expression *node = frame.node;
         if (!node->op) {
-            values.push_back(node->symbol.empty() ? node->value : symbolValue(node->symbol));
+            values.push_back(node->symbol ? symbolValue(*node->symbol) : node->value);
             continue;
         }
         if (!frame.expanded) {
@@ -152,7 +152,9 @@ std::string Encoder::encodeInsn(const Statement &statement) {
         const AddressingMode &mode = match.operandType->modes[i];
         if (mode.components.empty() || mode.components.front().field.empty())
             continue;
-        for (const auto &[component, part] : pairComponents(mode, operand)) {
+        forEachPair(mode, operand, [&](const Component &comp, const OperandPart &op) {
+            const Component *component = &comp;
+            const OperandPart *part = &op;
             const InsnField *field = match.insn->findOperandField(component->field);
             if (!field)
                 failDesc(format("In definition of %s, field_name %s is not found in instruction "
@@ -162,15 +164,15 @@ std::string Encoder::encodeInsn(const Statement &statement) {
             std::string text;
             if (part->kind == kResource) {
                 const std::string *code = nullptr;
-                if (tables_.registerCode(component->table, part->name, &code) !=
+                if (tables_.registerCode(component->table, *part->name, &code) !=
                     RegisterMatch::kFound)
                     failDesc(format("In definition of %s, register %s has no code: field_name %s "
                                     "names no resource table",
-                                    mnemonic, part->name.c_str(), component->field.c_str()));
+                                    mnemonic, part->name->c_str(), component->field.c_str()));
                 text = *code;
             } else {
                 int64_t value =
-                    part->kind == kSymbol ? symbolValue(part->name) : evaluate(part->expr);
+                    part->kind == kSymbol ? symbolValue(*part->name) : evaluate(part->expr);
                 if (part->kind == kSymbol && operand.mode == kPCrelative)
                     value -= int64_t(statement.lc);
                 checkFit(value, bits, ("field " + field->value).c_str());
@@ -181,7 +183,7 @@ std::string Encoder::encodeInsn(const Statement &statement) {
                                 "with resource table definition",
                                 mnemonic));
             codes.push_back({int64_t(field->high), std::move(text)});
-        }
+        });
     }
     for (int kind : {kOpCode, kReserved})
         for (const InsnField &field : match.insn->fields[kind])
@@ -263,6 +265,7 @@ std::vector<DumpList> makeDumpLists(const DescTables &tables, Program &program,
     for (const Section &section : program.sections) {
         DumpList &list = lists[index++];
         list.section = &section;
+        list.dumps.reserve(section.statements.size());
         for (const Statement *statement : section.statements) {
             if (statement->kind == kInsnStatement && statement->mnemonic == ".end")
                 break;

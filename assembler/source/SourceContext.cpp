@@ -4,6 +4,7 @@
 #include "assembler/InsnMatcher.h"
 #include "assembler/NumberText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,17 +20,17 @@ const char *const kAccumSpecNames[3] = {".accum_spec", ".short_accum_spec", ".lo
 } // namespace
 
 OperandBuilder &OperandBuilder::reg(const std::string &name) {
-    operand_.parts.push_back({kResource, name, nullptr});
+    operand_.parts.push_back({kResource, &name, nullptr});
     return *this;
 }
 
 OperandBuilder &OperandBuilder::expression(ComponentKind kind, const Expression *expr) {
-    operand_.parts.push_back({kind, std::string(), expr});
+    operand_.parts.push_back({kind, nullptr, expr});
     return *this;
 }
 
 OperandBuilder &OperandBuilder::symbol(const std::string &name) {
-    operand_.parts.push_back({kSymbol, name, nullptr});
+    operand_.parts.push_back({kSymbol, &name, nullptr});
     ctx_.referenceSymbol(name);
     return *this;
 }
@@ -42,8 +43,9 @@ SourceContext::SourceContext(const std::string &fileName, const DescTables &tabl
 }
 
 const std::string *SourceContext::keep(const char *text, std::size_t length) {
-    texts_.emplace_back(text, length);
-    return &texts_.back();
+    std::string &kept = program_.texts.emplace();
+    kept.assign(text, length);
+    return &kept;
 }
 
 uint64_t SourceContext::integer(const char *digits, int base) const {
@@ -80,8 +82,7 @@ void SourceContext::endStatement() {
 }
 
 Statement &SourceContext::newStatement(StatementKind kind) {
-    program_.statementStore.emplace_back();
-    Statement &statement = program_.statementStore.back();
+    Statement &statement = program_.statementStore.emplace();
     statement.line = line_;
     statement.lc = current_->lc;
     statement.kind = kind;
@@ -117,10 +118,15 @@ void SourceContext::defineLabel(const std::string &name) {
 }
 
 void SourceContext::instruction(const std::string &mnemonic) {
-    std::vector<Operand> operands = std::move(operands_);
-    operands_.clear();
-    if (ignored())
+    // The accumulator keeps its capacity; the statement's operands go to the arena.
+    if (ignored()) {
+        operands_.clear();
         return;
+    }
+    Operand *kept = operands_.empty() ? nullptr : program_.operandStore.allocate(operands_.size());
+    std::move(operands_.begin(), operands_.end(), kept);
+    const OperandList operands(kept, operands_.size());
+    operands_.clear();
     const InsnMatch match = matchInstruction(tables_, mnemonic, operands);
     if (!match.insn)
         throw AsmError(format("%s:%d %s is not a valid insn or directive.\n", fileName_.c_str(),
@@ -128,7 +134,7 @@ void SourceContext::instruction(const std::string &mnemonic) {
                        255);
     Statement &statement = newStatement(kInsnStatement);
     statement.mnemonic = mnemonic;
-    statement.operands = std::move(operands);
+    statement.operands = operands;
     advance(uint64_t(match.type->high) - match.type->low + 1);
 }
 
@@ -138,31 +144,29 @@ OperandBuilder SourceContext::operand(int mode) {
 }
 
 const Expression *SourceContext::number(uint64_t value) {
-    program_.expressionStore.push_back({});
-    program_.expressionStore.back().value = int64_t(value);
-    return &program_.expressionStore.back();
+    Expression &node = program_.expressionStore.emplace();
+    node.value = int64_t(value);
+    return &node;
 }
 
 const Expression *SourceContext::locationCounter() { return number(current_ ? current_->lc : 0); }
 
 const Expression *SourceContext::symbolTerm(const std::string &name) {
-    program_.expressionStore.push_back({});
-    program_.expressionStore.back().symbol = name;
+    Expression &node = program_.expressionStore.emplace();
+    node.symbol = &name;
     referenceSymbol(name);
-    return &program_.expressionStore.back();
+    return &node;
 }
 
 const Expression *SourceContext::unary(char op, const Expression *operand) {
-    program_.expressionStore.push_back({});
-    Expression &node = program_.expressionStore.back();
+    Expression &node = program_.expressionStore.emplace();
     node.op = op;
     node.right = operand;
     return &node;
 }
 
 const Expression *SourceContext::binary(char op, const Expression *left, const Expression *right) {
-    program_.expressionStore.push_back({});
-    Expression &node = program_.expressionStore.back();
+    Expression &node = program_.expressionStore.emplace();
     node.op = op;
     node.left = left;
     node.right = right;

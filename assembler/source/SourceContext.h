@@ -102,7 +102,6 @@ private:
     int line_ = 1;
     int extraLines_ = 0;
     std::string lastToken_;
-    std::deque<std::string> texts_;
     std::vector<Operand> operands_;
 };
 
