@@ -6,6 +6,7 @@
 #include "assembler/DescTables.h"
 #include "assembler/Program.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -27,8 +28,8 @@ InsnMatch matchInstruction(const DescTables &tables, const std::string &mnemonic
 // `visit(component, part)` is called for each pair in component order.
 template <class Visit>
 void forEachPair(const AddressingMode &mode, const Operand &operand, Visit &&visit) {
-    const std::size_t parts = operand.parts.size();
-    bool used[PartList::kCapacity] = {false, false, false, false};
+    const std::size_t parts = std::min(operand.parts.size(), kMaxOperandParts);
+    bool used[kMaxOperandParts] = {false, false, false, false};
     for (std::size_t i = 0; i < mode.components.size(); ++i) {
         const Component &component = mode.components[i];
         const OperandPart *part = nullptr;

@@ -23,6 +23,8 @@ const char *const kAttrTexts[] = {"Read_only \t", "Writable \t", "Data\t\t", "Un
 
 // Value of up to 64 digits of a code, from `begin`, as one binary number.
 uint64_t digitsValue(const Code &code, uint64_t begin, uint64_t count) {
+    if (code.fillCount == 0 && code.packedBits && begin == 0 && count == code.packedBits)
+        return code.packedBits == 64 ? code.packed : code.packed & ((uint64_t(1) << count) - 1);
     uint64_t value = 0;
     for (uint64_t i = 0; i < count; ++i)
         value = value << 1 | uint64_t(code.at(begin + i) == '1');

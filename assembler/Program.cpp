@@ -1,8 +1,27 @@
 #include "assembler/Program.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace zorp {
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+}
+
+void *allocateBlock(std::size_t bytes) {
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void *block = std::aligned_alloc(kHugePage, rounded);
+    if (!block)
+        throw std::bad_alloc();
+    madvise(block, rounded, MADV_HUGEPAGE); // a hint; the block works without it
+    return block;
+}
+
+void freeBlock(void *block) { std::free(block); }
 
 Symbol *SymbolTable::add(Symbol symbol) {
     Symbol *record = &records_.emplace();

@@ -5,11 +5,14 @@
 
 #include "assembler/DescTables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -17,30 +20,52 @@ namespace zorp {
 
 // Records that live for the whole run, allocated in large blocks so that their addresses stay
 // fixed and a program of many statements costs few allocations.
+// Raw memory for arena blocks: 2 MiB aligned, so that the kernel can back a block with one huge
+// page instead of faulting in 512 small ones.
+void *allocateBlock(std::size_t bytes);
+void freeBlock(void *block);
+
 template <class T> class Arena {
 public:
+    Arena() = default;
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+    ~Arena() {
+        for (Block &block : blocks_)
+            for (std::size_t i = 0; i < block.used; ++i)
+                block.at(i)->~T();
+    }
+
     T &emplace() { return *allocate(1); }
 
-    // `count` consecutive records.
+    // `count` consecutive records, default-constructed.
     T *allocate(std::size_t count) {
-        if (count > kBlock) {
-            oversized_.push_back(std::make_unique<T[]>(count));
-            return oversized_.back().get();
+        if (blocks_.empty() || blocks_.back().used + count > blocks_.back().capacity)
+            blocks_.emplace_back(std::max(count, kBlock));
+        Block &block = blocks_.back();
+        T *first = block.at(block.used);
+        for (std::size_t i = 0; i < count; ++i) {
+            new (block.at(block.used)) T();
+            ++block.used;
         }
-        if (blocks_.empty() || used_ + count > kBlock) {
-            blocks_.push_back(std::make_unique<T[]>(kBlock));
-            used_ = 0;
-        }
-        T *first = &blocks_.back()[used_];
-        used_ += count;
         return first;
     }
 
 private:
-    static constexpr std::size_t kBlock = 1024;
-    std::vector<std::unique_ptr<T[]>> blocks_;
-    std::vector<std::unique_ptr<T[]>> oversized_;
-    std::size_t used_ = 0;
+    static constexpr std::size_t kBlock =
+        std::max<std::size_t>(1, (std::size_t(2) << 20) / sizeof(T));
+    struct Deleter {
+        void operator()(void *block) const { freeBlock(block); }
+    };
+    // Records are constructed only when handed out.
+    struct Block {
+        explicit Block(std::size_t n) : storage(allocateBlock(n * sizeof(T))), capacity(n) {}
+        T *at(std::size_t i) { return static_cast<T *>(storage.get()) + i; }
+        std::unique_ptr<void, Deleter> storage;
+        std::size_t capacity;
+        std::size_t used = 0;
+    };
+    std::vector<Block> blocks_;
 };
 
 // An expression node; a leaf has no operator. Values are kept wide so that arithmetic can
@@ -59,45 +84,30 @@ struct OperandPart {
     const Expression *expr = nullptr;  // displacement, immediate or scale
 };
 
-// The parts of one operand, kept inline: a source operand has at most four (a displacement,
-// two registers and a scale).
-class PartList {
+// A view of consecutive records kept in one of the program's arenas.
+template <class T> class ArenaSpan {
 public:
-    static constexpr std::size_t kCapacity = 4;
-    void push_back(OperandPart part) {
-        if (count_ == kCapacity)
-            throw std::logic_error("operand with more than four parts");
-        parts_[count_++] = std::move(part);
-    }
+    ArenaSpan() = default;
+    ArenaSpan(const T *first, std::size_t count) : first_(first), count_(count) {}
     std::size_t size() const { return count_; }
-    const OperandPart &operator[](std::size_t i) const { return parts_[i]; }
-    const OperandPart *begin() const { return parts_; }
-    const OperandPart *end() const { return parts_ + count_; }
+    const T &operator[](std::size_t i) const { return first_[i]; }
+    const T *begin() const { return first_; }
+    const T *end() const { return first_ + count_; }
 
 private:
-    OperandPart parts_[kCapacity];
+    const T *first_ = nullptr;
     std::size_t count_ = 0;
 };
+
+// A source operand has at most four parts (a displacement, two registers and a scale).
+constexpr std::size_t kMaxOperandParts = 4;
 
 struct Operand {
-    int mode;
-    PartList parts;
+    int mode = 0;
+    ArenaSpan<OperandPart> parts;
 };
 
-// A view of consecutive operands kept in the program's arena.
-class OperandList {
-public:
-    OperandList() = default;
-    OperandList(const Operand *first, std::size_t count) : first_(first), count_(count) {}
-    std::size_t size() const { return count_; }
-    const Operand &operator[](std::size_t i) const { return first_[i]; }
-    const Operand *begin() const { return first_; }
-    const Operand *end() const { return first_ + count_; }
-
-private:
-    const Operand *first_ = nullptr;
-    std::size_t count_ = 0;
-};
+using OperandList = ArenaSpan<Operand>;
 
 enum StatementKind { kInsnStatement = 0, kStringStatement, kDataStatement, kPaddingStatement };
 
@@ -173,6 +183,7 @@ struct Program {
     Arena<Statement> statementStore;
     Arena<Expression> expressionStore;
     Arena<Operand> operandStore;
+    Arena<OperandPart> partStore;
     Arena<std::string> texts; // token texts that the records point to
     SymbolTable defined, undefined, multiple;
 

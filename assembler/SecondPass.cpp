@@ -232,14 +232,14 @@ Dump Encoder::encode(const Statement &statement, const Section &section) {
         const uint64_t tail = std::min<uint64_t>(statement.width, 64);
         dump.code.fillCount = statement.width - tail;
         dump.code.fill = value < 0 ? '1' : '0';
-        dump.code.digits = binaryDigits(value, tail);
+        dump.code.setTail(binaryDigits(value, tail));
         break;
     }
     case kPaddingStatement:
         dump.count = statement.count;
         break;
     case kInsnStatement:
-        dump.code.digits = encodeInsn(statement);
+        dump.code.setTail(encodeInsn(statement));
         break;
     }
     return dump;

@@ -12,15 +12,43 @@
 
 namespace zorp {
 
-// Binary digits, most significant first: `fillCount` copies of `fill`, then `digits`. Wide
-// data items keep their leading run compact.
+// Binary digits, most significant first: `fillCount` copies of `fill`, then the tail: the low
+// `packedBits` bits of `packed` when packedBits is set, otherwise `digits`. Wide data items
+// keep their leading run compact; codes of up to 64 bits need no text.
 struct Code {
     uint64_t fillCount = 0;
     char fill = '0';
+    uint32_t packedBits = 0;
+    uint64_t packed = 0;
     std::string digits;
-    uint64_t size() const { return fillCount + digits.size(); }
-    char at(uint64_t i) const { return i < fillCount ? fill : digits[i - fillCount]; }
-    std::string text() const { return std::string(fillCount, fill) + digits; }
+
+    uint64_t tailSize() const { return packedBits ? packedBits : digits.size(); }
+    uint64_t size() const { return fillCount + tailSize(); }
+    char at(uint64_t i) const {
+        if (i < fillCount)
+            return fill;
+        i -= fillCount;
+        if (packedBits)
+            return (packed >> (packedBits - 1 - i) & 1) ? '1' : '0';
+        return digits[i];
+    }
+    std::string text() const {
+        std::string out(fillCount, fill);
+        for (uint64_t i = 0; i < tailSize(); ++i)
+            out += at(fillCount + i);
+        return out;
+    }
+    // Keeps up to 64 digits packed, longer ones as text.
+    void setTail(const std::string &text) {
+        if (text.empty() || text.size() > 64) {
+            digits = text;
+            return;
+        }
+        packedBits = uint32_t(text.size());
+        packed = 0;
+        for (char c : text)
+            packed = packed << 1 | uint64_t(c == '1');
+    }
 };
 
 struct DumpList;

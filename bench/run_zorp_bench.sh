@@ -15,7 +15,7 @@ command -v mips-linux-gnu-as >/dev/null || { echo "mips-linux-gnu-as not found" 
 
 # Blocks of ten instructions: ALU, immediate, load and store, a forward branch and a jump back.
 awk -v n="$lines" -v zorp="$work/prog.s" -v gas="$work/prog_gas.s" 'BEGIN {
-  print ".set noreorder" > gas
+  print ".set noreorder\n.set noat" > gas
   for (i = 0; i * 10 < n; i++) {
     r = i % 31 + 1
     printf "L%d:\tADD %%r%d, %%r%d, %%r%d\n", i, r, (r + 1) % 32, (r + 2) % 32 > zorp
@@ -33,14 +33,19 @@ awk -v n="$lines" -v zorp="$work/prog.s" -v gas="$work/prog_gas.s" 'BEGIN {
   printf "L%d:\tadd $0, $0, $0\n", i > gas
 }'
 
+# The best of three runs: the machine may be shared.
 measure() { # label, command...
-  local label=$1
+  local label=$1 best="" kb=0
   shift
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" ||
-    { cat "$work/err" >&2; exit 1; }
-  read -r secs kb <"$work/time"
-  printf "%-20s %8.3f s %8d KiB peak\n" "$label" "$secs" "$kb"
-  echo "$secs"  >"$work/$label.secs"
+  for run in 1 2 3; do
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" ||
+      { cat "$work/err" >&2; exit 1; }
+    read -r secs mem <"$work/time"
+    if [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$secs; fi
+    kb=$mem
+  done
+  printf "%-20s %8.3f s %8d KiB peak\n" "$label" "$best" "$kb"
+  echo "$best" >"$work/$label.secs"
 }
 
 echo "$(wc -l <"$work/prog.s") source lines"

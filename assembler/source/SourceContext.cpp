@@ -20,17 +20,17 @@ const char *const kAccumSpecNames[3] = {".accum_spec", ".short_accum_spec", ".lo
 } // namespace
 
 OperandBuilder &OperandBuilder::reg(const std::string &name) {
-    operand_.parts.push_back({kResource, &name, nullptr});
+    ctx_.addPart({kResource, &name, nullptr});
     return *this;
 }
 
 OperandBuilder &OperandBuilder::expression(ComponentKind kind, const Expression *expr) {
-    operand_.parts.push_back({kind, nullptr, expr});
+    ctx_.addPart({kind, nullptr, expr});
     return *this;
 }
 
 OperandBuilder &OperandBuilder::symbol(const std::string &name) {
-    operand_.parts.push_back({kSymbol, &name, nullptr});
+    ctx_.addPart({kSymbol, &name, nullptr});
     ctx_.referenceSymbol(name);
     return *this;
 }
@@ -43,8 +43,14 @@ SourceContext::SourceContext(const std::string &fileName, const DescTables &tabl
 }
 
 const std::string *SourceContext::keep(const char *text, std::size_t length) {
+    // Names repeat (registers, labels); each text is kept once.
+    const std::string_view view(text, length);
+    auto found = keptTexts_.find(view);
+    if (found != keptTexts_.end())
+        return found->second;
     std::string &kept = program_.texts.emplace();
     kept.assign(text, length);
+    keptTexts_.emplace(std::string_view(kept), &kept);
     return &kept;
 }
 
@@ -118,15 +124,23 @@ void SourceContext::defineLabel(const std::string &name) {
 }
 
 void SourceContext::instruction(const std::string &mnemonic) {
-    // The accumulator keeps its capacity; the statement's operands go to the arena.
+    // The accumulators keep their capacity; the statement's operands go to the arenas.
     if (ignored()) {
         operands_.clear();
+        parts_.clear();
         return;
     }
+    OperandPart *parts = parts_.empty() ? nullptr : program_.partStore.allocate(parts_.size());
+    std::copy(parts_.begin(), parts_.end(), parts);
     Operand *kept = operands_.empty() ? nullptr : program_.operandStore.allocate(operands_.size());
-    std::move(operands_.begin(), operands_.end(), kept);
+    for (std::size_t i = 0; i < operands_.size(); ++i) {
+        kept[i].mode = operands_[i].first;
+        kept[i].parts = ArenaSpan<OperandPart>(parts, operands_[i].second);
+        parts += operands_[i].second;
+    }
     const OperandList operands(kept, operands_.size());
     operands_.clear();
+    parts_.clear();
     const InsnMatch match = matchInstruction(tables_, mnemonic, operands);
     if (!match.insn)
         throw AsmError(format("%s:%d %s is not a valid insn or directive.\n", fileName_.c_str(),
@@ -139,8 +153,13 @@ void SourceContext::instruction(const std::string &mnemonic) {
 }
 
 OperandBuilder SourceContext::operand(int mode) {
-    operands_.push_back({mode, {}});
-    return OperandBuilder(*this, operands_.back());
+    operands_.push_back({mode, 0});
+    return OperandBuilder(*this);
+}
+
+void SourceContext::addPart(OperandPart part) {
+    parts_.push_back(part);
+    ++operands_.back().second;
 }
 
 const Expression *SourceContext::number(uint64_t value) {

@@ -9,6 +9,8 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zorp {
@@ -18,14 +20,13 @@ class SourceContext;
 // Adds the parts of one operand as the grammar reads them.
 class OperandBuilder {
 public:
-    OperandBuilder(SourceContext &ctx, Operand &operand) : ctx_(ctx), operand_(operand) {}
+    OperandBuilder(SourceContext &ctx) : ctx_(ctx) {}
     OperandBuilder &reg(const std::string &name);
     OperandBuilder &expression(ComponentKind kind, const Expression *expr);
     OperandBuilder &symbol(const std::string &name);
 
 private:
     SourceContext &ctx_;
-    Operand &operand_;
 };
 
 class SourceContext {
@@ -102,7 +103,12 @@ private:
     int line_ = 1;
     int extraLines_ = 0;
     std::string lastToken_;
-    std::vector<Operand> operands_;
+    friend class OperandBuilder;
+    void addPart(OperandPart part);
+    // The operands of the instruction being read: mode and part count, and all their parts.
+    std::vector<std::pair<int, std::size_t>> operands_;
+    std::vector<OperandPart> parts_;
+    std::unordered_map<std::string_view, const std::string *> keptTexts_;
 };
 
 } // namespace zorp
