@@ -176,7 +176,7 @@ TEST(ZorpDescription, BundledProcessorTablesLoad) {
     zorp::readDescriptionFile(asmtest::fixture("risc5.des"), tables);
     ASSERT_EQ(tables.tables.size(), 1u);
     EXPECT_EQ(tables.tables[0].resources.size(), 32u);
-    EXPECT_EQ(tables.types.size(), 3u);
+    EXPECT_EQ(tables.types.size(), 6u);
     EXPECT_EQ(tables.insns.size(), 11u);
     EXPECT_THROW(zorp::readDescriptionFile("/nonexistent/risc5.des", tables), zorp::AsmError);
 }
