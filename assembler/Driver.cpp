@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 namespace zorp {
 
@@ -56,6 +57,10 @@ int runAssembler(const std::vector<std::string> &words) {
         std::fflush(stdout);
         std::fputs(error.what(), stderr);
         return error.status();
+    } catch (const std::bad_alloc &) {
+        std::fflush(stdout);
+        std::fputs("zorp: out of memory\n", stderr);
+        return 255;
     }
 }
 
