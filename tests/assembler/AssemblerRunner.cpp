@@ -8,7 +8,9 @@ using testing_support::runProgram;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-std::string fixture(const std::string &name) { return std::string(ASM_FIXTURES) + "/" + name; }
+std::string fixture(const std::string &name) {
+    return name.empty() || name[0] == '/' ? name : std::string(ASM_FIXTURES) + "/" + name;
+}
 
 namespace {
 

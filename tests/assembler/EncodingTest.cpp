@@ -77,4 +77,21 @@ TEST(ZorpEncoding, Risc5WordsEqualLlvmMc) {
     EXPECT_EQ(words, expected);
 }
 
+// The description that ordo-asm writes from the architecture file gives the same words as the
+// hand-written fixture.
+TEST(ZorpEncoding, WrittenDescriptionGivesTheSameWords) {
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.path() / "risc5.tr", testing_support::readFile(RISC5_TR));
+    const auto written = testing_support::runProgram(ORDO_ASM, {"-i", "risc5.tr"}, dir.path());
+    ASSERT_EQ(written.status, 0) << written.err;
+    std::string source;
+    for (const Pair &p : kPairs)
+        source += std::string(p.risc5) + "\n";
+    const asmtest::AsmRun fixture = asmtest::assemble("risc5.des", source);
+    const asmtest::AsmRun generated =
+        asmtest::assemble((dir.path() / "risc5.des").string(), source);
+    ASSERT_EQ(generated.status, 0) << generated.err;
+    EXPECT_EQ(asmtest::sourceRows(generated.out), asmtest::sourceRows(fixture.out));
+}
+
 } // namespace

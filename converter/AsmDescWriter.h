@@ -1,0 +1,53 @@
+// The writer of the assembler description: one resource table per register class, the
+// instruction types with their operand types and addressing modes, and every instruction
+// with its fields.
+#ifndef ORDO_ASMDESCWRITER_H
+#define ORDO_ASMDESCWRITER_H
+
+#include "converter/ArchInfo.h"
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ordo {
+
+class AsmDescVisitor : public ArchInfoVisitor {
+public:
+    explicit AsmDescVisitor(std::ostream &stream) : out(stream) {}
+    void VisitStorage(Storage *storage) override;
+    void VisitInstructionType(InstructionType *type) override;
+    void VisitBitField(BitField *field) override;
+    void Visitinstruction(Instruction *instruction) override;
+    // True when a register-class group was opened and still needs its closing line.
+    bool hasOpenGroup() const { return !registerClass.empty(); }
+
+private:
+    void writeModeBlock(InstructionType *type, const BitField *field);
+    void writeGroupedMode(InstructionType *type, const BitField *field);
+
+    std::ostream &out;
+    std::string registerClass;
+    std::vector<std::string> closedClasses;
+    std::string fieldValue;
+};
+
+class AsmDescWriter {
+public:
+    // Composes the whole description in memory; throws FatalError on a model that cannot be
+    // written so that the assembler reads it back.
+    AsmDescWriter(std::ostream &output, const std::vector<Storage *> &storages,
+                  const std::vector<InstructionType *> &types,
+                  const std::vector<Instruction *> &instructions);
+    // Copies the composed text to the output, followed by a newline.
+    void flush();
+
+private:
+    std::ostream &output;
+    std::ostringstream body;
+};
+
+} // namespace ordo
+
+#endif

@@ -1,0 +1,22 @@
+#include "common/notice.h"
+#include "converter/ArchitectureFile.h"
+#include "converter/ConverterDriver.h"
+#include "converter/QlnDescWriter.h"
+
+namespace ordo {
+
+int runQln(int argc, const char *const *argv, std::ostream &out, std::ostream &err) {
+    ConverterBackend backend;
+    backend.extension = ".xml";
+    backend.writeHead = [](std::ostream &output) {
+        output << "<!--\n" << orvane::noticeLines("", "") << "-->\n";
+    };
+    backend.writeBody = [](std::ostream &output, ArchitectureFile &model) {
+        QlnDescWriter writer(output, model.getProcessorName(), model.getProcessorNickname(),
+                             model.getStorages(), model.getCkfs());
+        writer.flush();
+    };
+    return runConverter(argc, argv, backend, out, err);
+}
+
+} // namespace ordo

@@ -1,0 +1,174 @@
+// Malformed architecture files: each case edits the small fixture and expects the messages on
+// standard error and the exit status of ordo-qln.
+#include "ConverterTestSupport.h"
+#include "converter/ConverterDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ordotest;
+
+struct ErrorCase {
+    const char *what;
+    const char *from; // text of the fixture to replace ("" appends `to`)
+    const char *to;
+    const char *expected; // "%d" stands for the line of `lineNeedle` in the edited text
+    const char *lineNeedle;
+};
+
+const ErrorCase kCases[] = {
+    {"usage keyword not allowed for a register", "usage { pc }", "usage { d_memory }",
+     "An error is occured at \"Storage Spec.\".\n\n\"d_memory\" is misplaced.\nsyntax error\n"
+     "line %d : d_memory\n",
+     "d_memory"},
+    {"register code that is no binary", "binary { 01 }", "binary { 12 }",
+     "An error is occured at \"Storage Spec.\".\n\nsyntax error\nline %d : 12\n", "{ 12 }"},
+    {"binary where a number is required", "access { 4 }", "access { 1 }",
+     "An error is occured at \"Storage Spec.\".\n\nsyntax error\nline %d : 1\n", "access { 1"},
+    {"error in the processor name is reported under storage", "processor_name { \"Mini\" }",
+     "processor_name { Mini }",
+     "An error is occured at \"Storage Spec.\".\n\nsyntax error\nline 2 : Mini\n", nullptr},
+    {"addr_mode item missing", "addr_mode { RIwDisp , addr , Resource , GR }",
+     "addr_mode { RIwDisp , addr , Resource }",
+     "An error is occured at \"Instruction Type Definition\".\n\n\"}\" is misplaced.\n"
+     "syntax error\nline %d : }\n",
+     "addr , Resource }"},
+    {"comma between the last value and the format",
+     "Reserved { binary { \"0000000000000000\" } , width { \"15\" , \"0\" } }\n      format { "
+     "\"add\"",
+     "Reserved { binary { \"0000000000000000\" } , width { \"15\" , \"0\" } } ,\n      format { "
+     "\"add\"",
+     "An error is occured at \"Instruction Definition\".\n\n\"format\" is misplaced.\n"
+     "syntax error\nline %d : format\n",
+     "format { \"add\""},
+    {"undefined instruction type", "type { \"M\" } , void", "type { \"Q\" } , void",
+     "Fatal Error: BuildInstruction\nIllegal Instruction type: Q\n", nullptr},
+    {"data type entry missing", "float { \"0\" , \"32\" } ", "",
+     "An error is occured at \"C Data type Definition\".\n\n\"double\" is misplaced.\n"
+     "syntax error\nline %d : double\n",
+     "double {"},
+    {"structure member array size written as binary", "buf [ 16 ]", "buf [ 10 ]",
+     "An error is occured at \"C Structure Definition\".\n\nsyntax error\nline %d : 10\n", "buf ["},
+    {"unknown macro sign", "sign { su }", "sign { x }",
+     "An error is occured at \"Type Macro Definition\".\n\nsyntax error\nline %d : x\n",
+     "sign { x"},
+    {"undefined instruction of a compiler-known function", "instruction { ld }",
+     "instruction { st }", "Fatal Error: BuildCkf \"mini_ld\"\n\"st\" instruction not found \n",
+     nullptr},
+    {"parameter width written as binary", "width { 16 }", "width { 1 }",
+     "An error is occured \nsyntax error\nline %d : 1\n", "width { 1 }"},
+    {"behaviour section missing", "Instruction_behavior {", "Instruction_behaviour {",
+     // The section code is still that of the last output parameters.
+     "An error is occured \nsyntax error\nline %d : Instruction_behaviour\n",
+     "Instruction_behaviour"},
+    {"unknown identifier in a statement", "rd = rd + rs {", "rd = rd + rx {",
+     "An error is occured at \"Behavior Description\": add.\n\n\"{\" is misplaced.\n"
+     "The identifier rx does not exist.\nline %d : {\n",
+     "rx {"},
+    {"unknown name after a statement", "{ rd , rs } ;", "{ rd , rz } ;",
+     "An error is occured at \"Behavior Description\": add.\n\n\"}\" is misplaced.\n"
+     "The identifier rz does not exist.\nline %d : }\n",
+     "rz }"},
+    {"bit vector literal in an expression", "rd = rd + rs {", "rd = rd + 1 {",
+     "An error is occured at \"Behavior Description\": add.\n\n"
+     "Cannot use bitvector in behavior description.\nline %d : 1\n",
+     "rd + 1"},
+    {"test against a binary other than 0 or 1", "offset == 0", "offset == 10",
+     "An error is occured at \"Behavior Description\": ld.\n\nIllegal number\nline %d : 10\n",
+     "offset == 10"},
+    {"set function", "rd = rd + rs {", "rd = start_set ( rs ) {",
+     "Unknown function is used in behavior section.\n", nullptr},
+    {"loop start", "rd = rd + rs { rd , rs } ;", "loop_start ( ) ;",
+     "Unknown function is used in behavior section.\n", nullptr},
+    {"call of an unknown compiler-known function", "rd = rd + rs {", "rd = foo ( rs ) {",
+     "Unknown CKF is used in behavior section.\nfoo\n", nullptr},
+    {"behaviour of an unknown instruction", "\"ld\" {\n    operand", "\"st\" {\n    operand",
+     "Fatal Error: BuildBehavior\nIllegal Instruction name : st\n", nullptr},
+    {"if statement mixed with simple statements", "behavior { if", "behavior { base = base ; if",
+     "An error is occured at \"Behavior Description\": ld.\n\n\"if\" is misplaced.\n"
+     "syntax error\nline %d : if\n",
+     "base = base ; if"},
+    {"destination with a bit range", "base = base [ 7 : 4 ] ;", "base [ 7 : 4 ] = base ;",
+     "An error is occured at \"Behavior Description\": ld.\n\n\"=\" is misplaced.\n"
+     "syntax error\nline %d : =\n",
+     "base [ 7 : 4 ] = base"},
+    {"tilde applied twice", "rd = rd + rs {", "rd = ~ ~ rs {",
+     "An error is occured at \"Behavior Description\": add.\n\n\"~\" is misplaced.\n"
+     "syntax error\nline %d : ~\n",
+     "~ ~"},
+    {"end of input inside a comment", "", "\n/* never closed\n\n",
+     "An error is occured at \"Behavior Description\": ld.\n\nEOF in comment\nline %d : /*\n",
+     "\n\n\n"},
+    {"text after the last section", "", "extra\n",
+     "An error is occured at \"Behavior Description\": ld.\n\nsyntax error\nline %d : extra\n",
+     "extra"},
+    {"format mismatches are reported together", "format { \"add\" rd \",\" rs }",
+     "format { \"add\" rd \",\" rx }",
+     "The instruction format is different from the instruction type.\n"
+     "\"\"add\"\" has wrong operand.: rx\n"
+     "The format of the instruction \"add\" does not have all of elements. \"rs\" is missed.\n",
+     nullptr},
+};
+
+std::string expectedText(const ErrorCase &c, const std::string &text) {
+    std::string expected = c.expected;
+    const std::size_t at = expected.find("%d");
+    if (at != std::string::npos) {
+        // The needle of the last case names the end of the file: its last line.
+        int line = std::string(c.lineNeedle) == "\n\n\n"
+                       ? static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1
+                       : lineOf(text, c.lineNeedle);
+        expected.replace(at, 2, std::to_string(line));
+    }
+    return expected;
+}
+
+TEST(ArchErrorTable, EachMalformedFileGivesItsReportAndStatus255) {
+    const std::string base = fixture("mini.tr");
+    for (const ErrorCase &c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = *c.from ? edit(base, c.from, c.to) : base + c.to;
+        TempDir dir;
+        writeFile(dir.file("cpu.tr"), text);
+        const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
+        EXPECT_EQ(result.status, 255);
+        EXPECT_EQ(result.err, expectedText(c, text));
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(fileExists(dir.file("cpu.xml")));
+    }
+}
+
+TEST(ArchErrorTable, EmptyFileIsASyntaxErrorAtLine1) {
+    TempDir dir;
+    writeFile(dir.file("cpu.tr"), "");
+    const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, "An error is occured at \"Storage Spec.\".\n\nsyntax error\nline 1 : \n");
+}
+
+TEST(ArchErrorTable, DeepNestingExhaustsTheParserStack) {
+    const std::string deep = std::string(60000, '(') + "rs" + std::string(60000, ')');
+    const std::string text = edit(fixture("mini.tr"), "rd = rd + rs {", "rd = " + deep + " {");
+    TempDir dir;
+    writeFile(dir.file("cpu.tr"), text);
+    const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, "An error is occured at \"Behavior Description\": add.\n\n\"(\" is "
+                          "misplaced.\nparser stack overflow\nline " +
+                              std::to_string(lineOf(text, "rd = (")) + " : (\n");
+}
+
+TEST(ArchErrorTable, ChecksThatFailLeaveAnExistingOutputUntouched) {
+    TempDir dir;
+    writeFile(dir.file("cpu.tr"), edit(fixture("mini.tr"), "\"ld\" addr", "\"ld\""));
+    writeFile(dir.file("cpu.xml"), "keep me");
+    const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_EQ(result.err, "The format of the instruction \"ld\" does not have all of elements. "
+                          "\"addr\" is missed.\nThe format of the instruction \"ld\" does not "
+                          "have all of elements. \"addr\" is missed.\n");
+    EXPECT_EQ(readFile(dir.file("cpu.xml")), "keep me");
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+// What the architecture-file language builds: the model of the small fixture, the behaviour
+// trees, and the lexical rules that matter (const, strings, stray characters, CR LF).
+#include "ConverterTestSupport.h"
+#include "converter/FatalError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ordotest;
+using namespace ordo;
+
+std::vector<std::string> namesOf(const std::vector<Operand *> &operands) {
+    std::vector<std::string> names;
+    for (Operand *operand : operands)
+        names.push_back(operand->getName());
+    return names;
+}
+
+TEST(ArchLanguage, SectionsBeforeTheBehavioursBuildTheModel) {
+    Parsed parsed = parseText(fixture("mini.tr"));
+    const ArchitectureFile &file = *parsed.model;
+    EXPECT_EQ(parsed.stray, "");
+    EXPECT_EQ(file.getProcessorName(), "Mini");
+    EXPECT_EQ(file.getProcessorNickname(), "MiNi");
+
+    const auto &storages = file.getStorages();
+    ASSERT_EQ(storages.size(), 6u);
+    EXPECT_EQ(storages[1]->getName(), "r1");
+    EXPECT_EQ(storages[1]->getRegisterClassName(), "GR");
+    EXPECT_EQ(storages[1]->getNumber(), 1);
+    EXPECT_EQ(storages[1]->getWidth(), 10); // width { 10 } is read as ten
+    EXPECT_EQ(storages[1]->getUsage(), 0);
+    EXPECT_EQ(storages[1]->getBinary(), "01");
+    EXPECT_EQ(storages[3]->getName(), "PC");
+    EXPECT_EQ(storages[3]->getResources(), (std::vector<std::string>{"PCR", "PCX"}));
+    EXPECT_EQ(storages[3]->getNumber(), -1);
+    EXPECT_EQ(storages[3]->getRegisterClass(), "");
+    EXPECT_EQ(storages[3]->getBinary(), "");
+    EXPECT_EQ(storages[3]->getUsage(), 13);
+    EXPECT_EQ(storages[4]->getUsage(), 7);
+    EXPECT_EQ(storages[5]->getUsage(), 8);
+    EXPECT_EQ(storages[5]->getAccess(), 2);
+
+    ASSERT_EQ(file.getInstructionTypes().size(), 2u);
+    const InstructionType *m = file.getInstructionTypes()[1];
+    ASSERT_EQ(m->getBitFields().size(), 3u);
+    const BitField *disp = m->getBitFields()[2];
+    EXPECT_EQ(disp->getName(), "disp");
+    EXPECT_EQ(disp->getKind(), kFieldOperand);
+    EXPECT_EQ(disp->getHighBit(), 20);
+    EXPECT_EQ(disp->getLowBit(), 0);
+    EXPECT_EQ(disp->getAddressingMode(), 8);
+    EXPECT_EQ(disp->getModeArgument(), "addr");
+    EXPECT_EQ(disp->getElement(), kElementDisplacement);
+    EXPECT_EQ(disp->getElementArgument(), "");
+    EXPECT_EQ(m->getBitFields()[0]->getModeArgument(), "none");
+
+    const Instruction *add = file.getInstructions()[0];
+    EXPECT_EQ(add->getType(), file.getInstructionTypes()[0]);
+    EXPECT_EQ(add->getVoidText(), "false");
+    EXPECT_EQ(add->getFormatItems(), (std::vector<std::string>{"\"add\"", "rd", "\",\"", "rs"}));
+    const auto &fields = add->getType()->getBitFields();
+    EXPECT_EQ(*add->findFieldValue(fields[0]), "000011");
+    EXPECT_EQ(*add->findFieldValue(fields[2]), "rs");
+    EXPECT_EQ(*add->findFieldValue(fields[3]), "0000000000000000");
+
+    std::vector<std::string> types;
+    for (const DataType *type : file.getDataTypes())
+        types.push_back(type->getName() + "/" + std::to_string(type->getSize()));
+    EXPECT_EQ(types, (std::vector<std::string>{"char/8", "short/16", "short2/16", "int/32",
+                                               "long/32", "long2/32", "float/32", "double/64",
+                                               "quad/64", "point/32", "struct/32", "data/32"}));
+    const auto &members = file.getDataStructures()[0]->getMembers();
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0]->getName(), "first");
+    EXPECT_EQ(members[1]->getName(), "buf[16]");
+    EXPECT_EQ(members[1]->getType(), "char");
+    EXPECT_EQ(file.getDataTypeMacros()[0]->getSign(), 2);
+    EXPECT_EQ(file.getDataTypeMacros()[0]->getTypes(), (std::vector<int>{1, 3}));
+
+    const Ckf *ckf = file.getCkfs()[0];
+    EXPECT_EQ(ckf->getInstruction(), add);
+    ASSERT_EQ(ckf->getInputs().size(), 2u);
+    EXPECT_EQ(ckf->getInputs()[1]->getName(), "b");
+    EXPECT_EQ(ckf->getInputs()[0]->getType(), "signed");
+    EXPECT_EQ(ckf->getOutputs()[0]->getWidth(), 32);
+    EXPECT_TRUE(file.getCkfs()[1]->getInputs().empty());
+}
+
+TEST(ArchLanguage, BehavioursBuildTheirTrees) {
+    Parsed parsed = parseText(fixture("mini.tr"));
+    const auto &instructions = parsed.model->getInstructions();
+    const Behavior *add = instructions[0]->getBehavior();
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(instructions[1]->getBehavior(), nullptr);
+    EXPECT_EQ(namesOf(add->getOperands()), (std::vector<std::string>{"rs", "rd"}));
+    EXPECT_EQ(add->getOperands()[1]->getDataType(), "word");
+    EXPECT_EQ(add->getOperands()[0]->getDataType(), "any");
+    ASSERT_EQ(add->getStatements().size(), 1u);
+    auto *stmt = dynamic_cast<ExpStmt *>(add->getStatements()[0]);
+    ASSERT_NE(stmt, nullptr);
+    EXPECT_EQ(stmt->getNames(), (std::vector<std::string>{"rs", "rd"}));
+    auto *assign = dynamic_cast<ExpOpe *>(stmt->getExp());
+    ASSERT_NE(assign, nullptr);
+    EXPECT_EQ(assign->getOperatorCode(), kOpAssign);
+    auto *sum = dynamic_cast<ExpOpe *>(assign->getOperands()[1]);
+    ASSERT_NE(sum, nullptr);
+    EXPECT_EQ(sum->getOperatorCode(), kOpAdd);
+    EXPECT_EQ(dynamic_cast<ExpVar *>(sum->getOperands()[1])->getOperand(), add->getOperands()[0]);
+
+    const Behavior *ld = instructions[2]->getBehavior();
+    EXPECT_EQ(ld->getOperands()[1]->getRegisterClass(), "[GR, disp]:DM");
+    EXPECT_EQ(ld->getOperands()[0]->getRegisterClass(), "");
+    EXPECT_EQ(ld->getOperands()[0]->getUsage(), kUsageImmediate);
+    EXPECT_EQ(ld->getOperands()[1]->getDataType(), "label");
+    auto *branch = dynamic_cast<IfStmt *>(ld->getStatements()[0]);
+    ASSERT_NE(branch, nullptr);
+    auto *condition = dynamic_cast<ExpOpe *>(branch->getCondition());
+    EXPECT_EQ(condition->getOperatorCode(), kOpEq);
+    EXPECT_EQ(dynamic_cast<ExpConst *>(condition->getOperands()[1])->getValue(), 0);
+    auto *load =
+        dynamic_cast<ExpOpe *>(dynamic_cast<ExpStmt *>(branch->getThenStatements()[0])->getExp());
+    EXPECT_EQ(dynamic_cast<ExpOpe *>(load->getOperands()[1])->getOperatorCode(), kOpIndirect);
+    auto *range = dynamic_cast<ExpOpe *>(
+        dynamic_cast<ExpOpe *>(dynamic_cast<ExpStmt *>(branch->getElseStatements()[0])->getExp())
+            ->getOperands()[1]);
+    ASSERT_EQ(range->getOperatorCode(), kOpBitRange);
+    EXPECT_EQ(dynamic_cast<ExpConst *>(range->getOperands()[1])->getValue(), 7);
+    EXPECT_EQ(dynamic_cast<ExpConst *>(range->getOperands()[2])->getValue(), 4);
+}
+
+// The body of the add behaviour replaced by `statements`; the expression of its first
+// statement.
+Exp *firstExpression(Parsed &parsed, const std::string &statements) {
+    parsed = parseText(edit(fixture("mini.tr"), "rd = rd + rs { rd , rs } ;", statements));
+    const Behavior *add = parsed.model->getInstructions()[0]->getBehavior();
+    return dynamic_cast<ExpStmt *>(add->getStatements()[0])->getExp();
+}
+
+ExpOpe *ope(Exp *exp) { return dynamic_cast<ExpOpe *>(exp); }
+
+TEST(ArchLanguage, ExpressionForms) {
+    Parsed parsed;
+    // Binary levels group to the left and bind as the table orders them.
+    auto *top = dynamic_cast<ExpOpe *>(
+        ope(firstExpression(parsed, "rd = rd | rs & rd + rs * 2 ;"))->getOperands()[1]);
+    ASSERT_EQ(top->getOperatorCode(), kOpOr);
+    auto *andOp = dynamic_cast<ExpOpe *>(top->getOperands()[1]);
+    ASSERT_EQ(andOp->getOperatorCode(), kOpAnd);
+    auto *plus = dynamic_cast<ExpOpe *>(andOp->getOperands()[1]);
+    ASSERT_EQ(plus->getOperatorCode(), kOpAdd);
+    EXPECT_EQ(dynamic_cast<ExpOpe *>(plus->getOperands()[1])->getOperatorCode(), kOpMul);
+
+    auto *minus = dynamic_cast<ExpOpe *>(
+        ope(firstExpression(parsed, "rd = rd - rs - rd ;"))->getOperands()[1]);
+    EXPECT_EQ(dynamic_cast<ExpOpe *>(minus->getOperands()[0])->getOperatorCode(), kOpSub);
+
+    // A group of destinations holds its variables last first; ( rs ) alone is a group too.
+    auto *group = dynamic_cast<ExpOpe *>(
+        ope(firstExpression(parsed, "( rd , rs ) = rd ;"))->getOperands()[0]);
+    ASSERT_EQ(group->getOperatorCode(), kOpGroup);
+    EXPECT_EQ(group->getOperands()[0]->getName(), "rs");
+    auto *single = dynamic_cast<ExpOpe *>(firstExpression(parsed, "( rs ) = ( rd ) ;"));
+    EXPECT_EQ(dynamic_cast<ExpOpe *>(single->getOperands()[0])->getOperatorCode(), kOpGroup);
+    EXPECT_EQ(dynamic_cast<ExpOpe *>(single->getOperands()[1])->getOperatorCode(), kOpParen);
+
+    // A call of a compiler-known function takes its variables last first.
+    auto *call = dynamic_cast<ExpFunc *>(firstExpression(parsed, "mini_add ( rd , rs ) ;"));
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->getCkf(), parsed.model->getCkfs()[0]);
+    EXPECT_EQ(call->getArguments()[0]->getName(), "rs");
+
+    auto *next = dynamic_cast<ExpFunc *>(firstExpression(parsed, "Next ( ( rd + rs ) ) ;"));
+    EXPECT_EQ(next->getFunction(), kFuncNext);
+    auto *compare = dynamic_cast<ExpFunc *>(firstExpression(parsed, "Compare ( rd , 2 ) { rd } ;"));
+    EXPECT_EQ(compare->getFunction(), kFuncCompare);
+    EXPECT_EQ(compare->getArguments().size(), 2u);
+
+    // Chained tests group to the right.
+    parsed = parseText(edit(fixture("mini.tr"), "rd = rd + rs { rd , rs } ;",
+                            "if ( rd == 1 || ( rs != 0 ) && rd == 0 ) { rd = 0 ; }"));
+    auto *branch = dynamic_cast<IfStmt *>(
+        parsed.model->getInstructions()[0]->getBehavior()->getStatements()[0]);
+    auto *orOp = dynamic_cast<ExpOpe *>(branch->getCondition());
+    ASSERT_EQ(orOp->getOperatorCode(), kOpLogicalOr);
+    EXPECT_EQ(dynamic_cast<ExpOpe *>(orOp->getOperands()[1])->getOperatorCode(), kOpLogicalAnd);
+}
+
+TEST(ArchLanguage, LexicalRules) {
+    // const becomes const__ as a name and a field value, but not inside a quoted item.
+    std::string text = edit(fixture("mini.tr"), "addr_mode { RIwDisp , addr , Displacement",
+                            "addr_mode { RIwDisp , const , Displacement");
+    text = edit(text, "name { \"disp\" } , width { \"20\"", "name { \"const\" } , width { \"20\"");
+    text = edit(text, "format { \"ld\" addr }", "format { \"const\" addr const }");
+    Parsed parsed = parseText(text);
+    EXPECT_EQ(parsed.model->getInstructionTypes()[1]->getBitFields()[2]->getModeArgument(),
+              "const__");
+    EXPECT_EQ(parsed.model->getInstructionTypes()[1]->getBitFields()[2]->getName(), "const__");
+    EXPECT_EQ(parsed.model->getInstructions()[2]->getFormatItems(),
+              (std::vector<std::string>{"\"const\"", "addr", "const__"}));
+
+    // Characters that start no token are copied out and skipped; an unclosed string ends
+    // with its line; tokens have no length limit.
+    const std::string longName(3000, 'n');
+    text = edit(fixture("mini.tr"), "processor_name { \"Mini\" }",
+                "processor_name { \"Mini #1\n } # $");
+    text = edit(text, "r0 {", longName + " {");
+    parsed = parseText(text);
+    EXPECT_EQ(parsed.model->getProcessorName(), "Mini #1");
+    EXPECT_EQ(parsed.stray, "#$");
+    EXPECT_EQ(parsed.model->getStorages()[0]->getName(), longName);
+
+    // A file may stop after its instructions; macro_data_type may be left out.
+    const std::string mini = fixture("mini.tr");
+    parsed = parseText(mini.substr(0, mini.find("C_data_type")));
+    EXPECT_EQ(parsed.model->getInstructions().size(), 3u);
+    EXPECT_TRUE(parsed.model->getDataTypes().empty());
+    const std::size_t macro = mini.find("macro_data_type");
+    parsed = parseText(mini.substr(0, macro) + mini.substr(mini.find("C_ckf_prototype")));
+    EXPECT_TRUE(parsed.model->getDataTypeMacros().empty());
+}
+
+TEST(ArchLanguage, CrLfLineEndsReadAsOneLine) {
+    std::string crlf;
+    for (char c : fixture("mini.tr")) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    Parsed parsed = parseText(crlf);
+    EXPECT_EQ(parsed.stray, "");
+    EXPECT_EQ(parsed.model->getInstructions().size(), 3u);
+    EXPECT_EQ(parsed.model->getInstructions()[2]->getFormatItems().back(), "addr");
+
+    // Line numbers in reports stay those of the file, also after an unclosed string.
+    const std::string broken = edit(edit(crlf, "access { 4 }", "access { 1 }"),
+                                    "processor_name { \"Mini\" }", "processor_name { \"Mini\r\n }");
+    try {
+        parseText(broken);
+        FAIL() << "no error";
+    } catch (const FatalError &error) {
+        EXPECT_EQ(error.message,
+                  "An error is occured at \"Storage Spec.\".\n\nsyntax error\nline " +
+                      std::to_string(lineOf(broken, "access { 1")) + " : 1\n");
+    }
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// The assembler description: the text ordo-asm writes for the small fixture, the forms the
+// writer chooses, and the models it refuses to write.
+#include "ConverterTestSupport.h"
+#include "converter/AsmDescWriter.h"
+#include "converter/CheckVisitor.h"
+#include "converter/ConverterDriver.h"
+#include "converter/FatalError.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace ordotest;
+
+// Parses, checks and writes; the description, or the FatalError's message.
+std::string describe(const std::string &text) {
+    std::ostringstream out;
+    try {
+        Parsed parsed = parseText(text);
+        const ordo::ArchitectureFile &model = *parsed.model;
+        ordo::checkArchitecture(model.getInstructionTypes(), model.getInstructions());
+        ordo::AsmDescWriter writer(out, model.getStorages(), model.getInstructionTypes(),
+                                   model.getInstructions());
+        writer.flush();
+    } catch (const ordo::FatalError &error) {
+        EXPECT_EQ(error.status, 255);
+        return error.message;
+    }
+    return out.str();
+}
+
+const char *const kMiniDescription = R"(Resource_tbl {
+  "GR" {
+    {"r0","00"},
+    {"r1","01"}  },
+  "FR" {
+    {"f0","0"}
+  }
+}
+
+Instruction_type {
+  type {
+    "R" {
+      width{"31","0"},
+      otype {
+        "R0" {
+          "RDirect" {"Resource"{"rd","GR"}},
+          "RDirect" {"Resource"{"rs","GR"}}
+        }
+      }
+    },
+    "M" {
+      width{"31","0"},
+      otype {
+        "M0" {
+          "RIwDisp" {
+            "Displacement"{"disp",""},
+            "Resource"{"base","GR"}}
+        }
+      }
+    }
+  }
+}
+
+Instruction {
+  "add" {
+    type{"R"{otype{"R0"}}},
+    "OP-code" {"binary"{"000011"},width{"31","26"}},
+    "Operand" {"name"{"rd"},width{"25","21"}},
+    "Operand" {"name"{"rs"},width{"20","16"}},
+    "Reserved" {"binary"{"0000000000000000"},width{"15","0"}}
+  },
+
+  "sub" {
+    type{"R"{otype{"R0"}}},
+    "OP-code" {"binary"{"000100"},width{"31","26"}},
+    "Operand" {"name"{"rd"},width{"25","21"}},
+    "Operand" {"name"{"rs"},width{"20","16"}},
+    "Reserved" {"binary"{"0000000000000000"},width{"15","0"}}
+  },
+
+  "ld" {
+    type{"M"{otype{"M0"}}},
+    "OP-code" {"binary"{"100011"},width{"31","26"}},
+    "Operand" {"name"{"base"},width{"25","21"}},
+    "Operand" {"name"{"disp"},width{"20","0"}}
+  }
+}
+
+)";
+
+TEST(AsmWriter, SmallFixtureGivesTheWholeDescription) {
+    EXPECT_EQ(describe(fixture("mini.tr")), kMiniDescription);
+}
+
+TEST(AsmWriter, RunWritesNoticeLinesAndTheDesFileNextToTheInput) {
+    TempDir dir;
+    writeFile(dir.file("cpu.tr"), fixture("mini.tr"));
+    const RunResult result = runTool(ordo::runAsm, {"-i", dir.file("cpu.tr")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, dir.file("cpu.des") + "\n");
+    const std::string des = readFile(dir.file("cpu.des"));
+    EXPECT_EQ(des.substr(0, 3), "// ");
+    EXPECT_EQ(withoutNotice(des), kMiniDescription);
+}
+
+TEST(AsmWriter, FormsForUnusedTypesDontCareAndOperandlessFormats) {
+    // A first type that no instruction uses leaves a leading comma before the first written.
+    std::string text = edit(fixture("mini.tr"),
+                            "type { \"R\" } , void { \"false\" } ,\n      "
+                            "OP-code { binary { \"000011\" }",
+                            "type { \"M\" } , void { \"false\" } ,\n      "
+                            "OP-code { binary { \"000011\" }");
+    text = edit(text, "\"add\" rd \",\" rs", "\"add\" addr");
+    text = edit(text, "\"sub\" { type { \"R\" }", "\"sub\" { type { \"M\" }");
+    text = edit(text, "\"sub\" rd \",\" rs", "\"sub\" addr");
+    std::string des = describe(text);
+    EXPECT_NE(des.find("Instruction_type {\n  type {\n,\n    \"M\" {"), std::string::npos) << des;
+    EXPECT_EQ(des.find("\"R\" {"), std::string::npos);
+
+    // A Don't care field is written as an OP-code of zeros; a format without operand names
+    // gives an operand type without modes.
+    text = edit(fixture("mini.tr"), "Reserved { binary { \"0\" } , width { \"15\" , \"0\" }",
+                "Dont_care { binary { \"0\" } , width { \"2\" , \"0\" }");
+    text = edit(text, "format { \"add\" rd \",\" rs }", "format { \"add\" }");
+    text = edit(edit(text,
+                     "Operand { name { \"rd\" } , width { \"25\" , \"21\" } , addr_mode { "
+                     "RDirect , rd , Resource , GR } }",
+                     "Reserved { binary { \"0\" } , width { \"25\" , \"21\" } , addr_mode { none "
+                     ", none , none , none } }"),
+                "Operand { name { \"rs\" } , width { \"20\" , \"16\" } , addr_mode { RDirect , rs "
+                ", Resource , GR } }",
+                "Reserved { binary { \"0\" } , width { \"20\" , \"16\" } , addr_mode { none , "
+                "none , none , none } }");
+    text = edit(text,
+                "Operand { name { \"rd\" } , width { \"25\" , \"21\" } } ,\n      Operand "
+                "{ name { \"rs\" } , width { \"20\" , \"16\" } }",
+                "Reserved { binary { \"00000\" } , width { \"25\" , \"21\" } } ,\n      Reserved "
+                "{ binary { \"00000\" } , width { \"20\" , \"16\" } }");
+    text = edit(text, "\"sub\" rd \",\" rs", "\"sub\"");
+    text = edit(text,
+                "Operand { name { \"rd\" } , width { \"25\" , \"21\" } } ,\n      Operand "
+                "{ name { \"rs\" } , width { \"20\" , \"16\" } }",
+                "Reserved { binary { \"00000\" } , width { \"25\" , \"21\" } } ,\n      Reserved "
+                "{ binary { \"00000\" } , width { \"20\" , \"16\" } }");
+    des = describe(text);
+    EXPECT_NE(des.find("        \"R0\" {\n\n        }"), std::string::npos) << des;
+    EXPECT_NE(des.find("\"OP-code\" {\"binary\"{\"000\"},width{\"2\",\"0\"}}"), std::string::npos)
+        << des;
+}
+
+TEST(AsmWriter, ModelsTheAssemblerCouldNotReadAreRefused) {
+    const std::string base = fixture("mini.tr");
+    const struct {
+        const char *what;
+        std::string text;
+        const char *message;
+    } cases[] = {
+        {"mnemonic spelled like a keyword",
+         edit(edit(base, "\"sub\" { type", "\"type\" { type"), "format { \"sub\"",
+              "format { \"type\""),
+         "Fatal Error : AsmDescWriter : mnemonic \"type\" cannot be read by the assembler.\n"},
+        {"mnemonic with a period",
+         edit(edit(base, "\"sub\" { type", "\"sub.w\" { type"), "format { \"sub\"",
+              "format { \"sub.w\""),
+         "Fatal Error : AsmDescWriter : mnemonic \"sub.w\" cannot be read by the assembler.\n"},
+        {"opcode value shorter than its field", edit(base, "\"000100\"", "\"00100\""),
+         "Fatal Error : AsmDescWriter : the value \"00100\" of field \"op\" is not 6 binary "
+         "digits.\n"},
+        {"opcode value that is no binary", edit(base, "\"000100\"", "\"000120\""),
+         "Fatal Error : AsmDescWriter : the value \"000120\" of field \"op\" is not 6 binary "
+         "digits.\n"},
+        {"register class met again after another",
+         edit(base,
+              "f0 { class { FR } resource { FF } number { 0 } width { 32 } usage { reg } "
+              "location { FF } binary { 0 } }",
+              "f0 { class { FR } resource { FF } number { 0 } width { 32 } usage { reg } "
+              "location { FF } binary { 0 } } , r2 { class { GR } resource { RF } number { 2 } "
+              "width { 32 } usage { reg } location { RF } binary { 10 } }"),
+         "Fatal Error : AsmDescWriter : the entries of register class \"GR\" are not "
+         "consecutive.\n"},
+        {"two instructions of one name and operand type",
+         edit(edit(base, "\"sub\" { type", "\"add\" { type"), "format { \"sub\"",
+              "format { \"add\""),
+         "Fatal Error : AsmDescWriter : instruction \"add\" of operand type \"R0\" is defined "
+         "twice.\n"},
+        {"displacement mode without a displacement field",
+         edit(base, "addr_mode { RIwDisp , addr , Displacement , none }",
+              "addr_mode { RIwDisp , addr , Immediate , none }"),
+         "Fatal Error : Wrong Addressing Mode. \n"},
+        {"operand field without addressing mode",
+         edit(base, "addr_mode { RDirect , rd , Resource , GR }",
+              "addr_mode { none , rd , Resource , GR }"),
+         "Fatal error at DumpVisitor::VisitBitField : unknown addrmode\n"},
+        {"instruction without a value for a field",
+         edit(base,
+              "} ,\n      Operand { name { \"disp\" } , width { \"20\" , \"0\" } }\n      format",
+              "}\n      format"),
+         "Fatal Error : AsmDescVisitor::Visitinstruction\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(describe(c.text), c.message);
+    }
+}
+
+TEST(AsmWriter, IndexModesGatherTheirFieldsInTheAssemblersOrder) {
+    std::string text = edit(fixture("mini.tr"), "addr_mode { RIwDisp , addr , Resource , GR }",
+                            "addr_mode { RIwDispScaledIndex , addr , Resource , GR }");
+    text = edit(text,
+                "Operand { name { \"disp\" } , width { \"20\" , \"0\" } , addr_mode { "
+                "RIwDisp , addr , Displacement , none } }",
+                "Operand { name { \"disp\" } , width { \"20\" , \"10\" } , addr_mode { "
+                "RIwDispScaledIndex , addr , Displacement , none } } , Operand { name { \"sc\" } , "
+                "width { \"9\" , \"5\" } , addr_mode { RIwDispScaledIndex , addr , Scale , none } "
+                "} , Operand { name { \"ix\" } , width { \"4\" , \"0\" } , addr_mode { "
+                "RIwDispScaledIndex , addr , Resource , GR } }");
+    text = edit(text, "Operand { name { \"disp\" } , width { \"20\" , \"0\" } }",
+                "Operand { name { \"disp\" } , width { \"20\" , \"10\" } } , Operand { name { "
+                "\"sc\" } , width { \"9\" , \"5\" } } , Operand { name { \"ix\" } , width { \"4\" "
+                ", \"0\" } }");
+    const std::string des = describe(text);
+    EXPECT_NE(des.find("          \"RIwDispScaledIndex\" {\n"
+                       "            \"Resource\"{\"base\",\"GR\"},\n"
+                       "            \"Resource\"{\"ix\",\"GR\"},\n"
+                       "            \"Scale\"{\"sc\",\"\"},\n"
+                       "            \"Displacement\"{\"disp\",\"\"}}"),
+              std::string::npos)
+        << des;
+}
+
+} // namespace

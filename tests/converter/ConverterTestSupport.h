@@ -1,0 +1,60 @@
+// Helpers of the converter tests: temporary directories, fixtures, text edits and runs of the
+// converters in-process.
+#ifndef TESTS_CONVERTER_CONVERTERTESTSUPPORT_H
+#define TESTS_CONVERTER_CONVERTERTESTSUPPORT_H
+
+#include "converter/ArchitectureFile.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ordotest {
+
+// A fresh directory, removed with its content at the end of the scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return dir; }
+    std::string file(const std::string &name) const { return dir + "/" + name; }
+
+private:
+    std::string dir;
+};
+
+std::string readFile(const std::string &path);
+void writeFile(const std::string &path, const std::string &text);
+bool fileExists(const std::string &path);
+std::string fixture(const std::string &name);
+
+// Replaces the first occurrence of `from`, which must be present.
+std::string edit(std::string text, const std::string &from, const std::string &to);
+// The line (from 1) on which `needle` first stands.
+int lineOf(const std::string &text, const std::string &needle);
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs a converter with the given arguments (the program name is added).
+using Runner = int (*)(int, const char *const *, std::ostream &, std::ostream &);
+RunResult runTool(Runner runner, const std::vector<std::string> &arguments);
+
+// Parses a text; the model lives in the returned container.
+struct Parsed {
+    std::unique_ptr<ordo::ArchitectureFile> model;
+    std::string stray;
+};
+Parsed parseText(const std::string &text);
+
+// The output file's text without its notice lines (those with a date) .
+std::string withoutNotice(const std::string &text);
+
+} // namespace ordotest
+
+#endif
