@@ -14,6 +14,10 @@ packages=(
   libclang-rt-14-dev
   # wall time and peak memory in the benchmark scripts
   time
+  # llvm-mc: reference encodings for the assembler's risc5 words
+  llvm
+  # mips-linux-gnu-as: the assembler benchmark's reference
+  binutils-mips-linux-gnu
 )
 
 missing=()

@@ -1,0 +1,21 @@
+// The -debug dumps of the assembler's tables, written to standard output after the listing.
+#ifndef ASSEMBLER_DEBUGDUMP_H
+#define ASSEMBLER_DEBUGDUMP_H
+
+#include "assembler/DescTables.h"
+#include "assembler/Program.h"
+#include "assembler/SecondPass.h"
+#include "assembler/Settings.h"
+
+#include <string>
+#include <vector>
+
+namespace zorp {
+
+// All dumps in their fixed order, as one text.
+std::string debugDumps(const Settings &settings, const DescTables &tables, const Program &program,
+                       const std::vector<DumpList> &lists);
+
+} // namespace zorp
+
+#endif

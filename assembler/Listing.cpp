@@ -1,0 +1,269 @@
+#include "assembler/Listing.h"
+
+#include "assembler/AsmError.h"
+#include "assembler/NumberText.h"
+#include "common/notice.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace zorp {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE *fp) const { std::fclose(fp); }
+};
+
+const char *const kKindTexts[] = {"Label\t", "Equ\t", "Equiv\t", "Undefined\t",
+                                  "Multipledefined\t"};
+const char *const kAttrTexts[] = {"Read_only \t", "Writable \t", "Data\t\t", "Unrelocatable \t"};
+
+// Value of up to 64 digits of a code, from `begin`, as one binary number.
+uint64_t digitsValue(const Code &code, uint64_t begin, uint64_t count) {
+    if (code.fillCount == 0 && code.packedBits && begin == 0 && count == code.packedBits)
+        return code.packedBits == 64 ? code.packed : code.packed & ((uint64_t(1) << count) - 1);
+    uint64_t value = 0;
+    for (uint64_t i = 0; i < count; ++i)
+        value = value << 1 | uint64_t(code.at(begin + i) == '1');
+    return value;
+}
+
+std::string hexDigits(uint64_t value, uint64_t digits) {
+    return baseInteger(value, 16, digits == 0 ? 0 : digits);
+}
+
+class ListingWriter {
+public:
+    ListingWriter(std::FILE *out, const Program &program, const std::vector<DumpList> &lists,
+                  const Settings &settings)
+        : out_(out), program_(program), lists_(lists), settings_(settings) {}
+
+    void sourceProgram(const std::string &source);
+    void crossReference();
+    void sectionData();
+
+private:
+    void print(const std::string &text) { std::fwrite(text.data(), 1, text.size(), out_); }
+    std::string locationText(const Dump &dump) const;
+    std::string shownCode(const Dump &dump) const;
+    void symbolRows(const SymbolTable &table, bool undefinedRows);
+
+    std::FILE *out_;
+    const Program &program_;
+    const std::vector<DumpList> &lists_;
+    const Settings &settings_;
+};
+
+std::string ListingWriter::locationText(const Dump &dump) const {
+    uint64_t value = dump.lc;
+    if (dump.addrWidth < 64)
+        value &= (uint64_t(1) << dump.addrWidth) - 1;
+    if (value > 0xffffffffu) {
+        warn(format("Warning: location counter value %s is too large,\n",
+                    dump.locationDigits().c_str()));
+        warn("truncated to 0xffffffff.\n");
+        value = 0xffffffffu;
+    }
+    return hexDigits(value, (uint64_t(dump.addrWidth) + 3) / 4);
+}
+
+std::string ListingWriter::shownCode(const Dump &dump) const {
+    const std::string hex = codeHex(dump.code);
+    if (settings_.littleEndian && dump.kind != kStringStatement)
+        return littleEndianText(hex);
+    return hex;
+}
+
+void ListingWriter::sourceProgram(const std::string &source) {
+    print("****** Source Program List ******\n");
+    print("LineNo\tLC\tCode\t\tSource Program \n");
+    std::vector<const Dump *> byLine; // index: line number
+    for (const DumpList &list : lists_)
+        for (const Dump &dump : list.dumps) {
+            if (dump.line >= int(byLine.size()))
+                byLine.resize(std::size_t(dump.line) + 1, nullptr);
+            if (!byLine[std::size_t(dump.line)])
+                byLine[std::size_t(dump.line)] = &dump;
+        }
+    std::string row;
+    int number = 0;
+    std::size_t start = 0;
+    while (start < source.size()) {
+        std::size_t end = source.find_first_of("\r\n", start);
+        end = end == std::string::npos ? source.size() : end + 1;
+        if (end < source.size() && source[end - 1] == '\r' && source[end] == '\n')
+            ++end;
+        const std::string_view line(source.data() + start, end - start);
+        start = end;
+        ++number;
+        row = std::to_string(number);
+        const Dump *dump =
+            std::size_t(number) < byLine.size() ? byLine[std::size_t(number)] : nullptr;
+        if (!dump) {
+            row += "\t\t\t";
+            row += line;
+            print(row);
+            continue;
+        }
+        const uint64_t k = dump->list->section ? dump->list->section->wordAlignment : 4;
+        const uint64_t d = 2 * k;
+        const std::string location = locationText(*dump);
+        uint64_t lc = dump->lc;
+        const std::string code =
+            dump->kind == kPaddingStatement ? std::string(d, '0') : shownCode(*dump);
+        row += '\t';
+        row += location;
+        row += '\t';
+        row.append(code, 0, d);
+        row += '\t';
+        row += line;
+        if (dump->kind == kPaddingStatement) {
+            for (int64_t r = int64_t(2 * dump->count) - int64_t(d); r > 0; r -= int64_t(d)) {
+                lc += k;
+                row += "\t" + hexDigits(lc & 0xffffffffu, location.size()) + "\t" + code + "\n";
+            }
+        } else {
+            for (std::size_t at = d; at < code.size(); at += d) {
+                lc += k;
+                row += "\t" + hexDigits(lc & 0xffffffffu, location.size()) + "\t";
+                row.append(code, at, d);
+                row += '\n';
+            }
+        }
+        print(row);
+    }
+    print("\n\n");
+}
+
+void ListingWriter::symbolRows(const SymbolTable &table, bool undefinedRows) {
+    print("name   \tsection\tlc     \tattr   \tvalue  \tlineno \n");
+    for (const Symbol *symbol : table.inOrder()) {
+        const Section *section = program_.findSection(symbol->section);
+        const uint64_t digits = section ? section->addrSpace / 4 : 4;
+        std::string row = symbol->name + "\t" + symbol->section + "\t" +
+                          hexDigits(symbol->lc & 0xffffffffu, digits) + "\t" +
+                          kKindTexts[symbol->kind];
+        std::string value =
+            hexDigits(undefinedRows ? symbol->lc : uint64_t(symbol->value) & 0xffffffffu, 0);
+        if (settings_.littleEndian)
+            value = littleEndianText(value);
+        row += value + "\t";
+        for (int line : symbol->lines)
+            row += std::to_string(line) + " ";
+        print(row + "\n");
+    }
+    print("\n\n");
+}
+
+void ListingWriter::crossReference() {
+    print("******** Cross Reference List ********\n");
+    print("Defined Symbol\n");
+    symbolRows(program_.defined, false);
+    print("Undefined Symbol\n");
+    symbolRows(program_.undefined, true);
+    print("Multiple Defined Symbol\n");
+    symbolRows(program_.multiple, false);
+}
+
+void ListingWriter::sectionData() {
+    print("******* Section Data List ******* \n");
+    print("Sec\tAttr\t\tSize\n");
+    for (const Section &section : program_.sections) {
+        print(section.name + " \t" + kAttrTexts[section.attr]);
+        print(format("%lx \n", static_cast<unsigned long>(section.lc)));
+        print(format("addr_space : %d \n", int(section.addrSpace)));
+        print(section.addressing ? "addressing : Word \n" : "addressing : Byte \n");
+        print(format("bitwidth per byte : %d \n", int(section.bitsPerByte)));
+        print(format("word alignment : %d \n", int(section.wordAlignment)));
+    }
+}
+
+std::string systemError(const char *what) {
+    return std::string("assemblelist_output : ") + what + ": " + std::strerror(errno) + "\n";
+}
+
+} // namespace
+
+std::string codeHex(const Code &code) {
+    const uint64_t n = code.size();
+    if (n <= 32)
+        return hexDigits(digitsValue(code, 0, n), (n + 3) / 4);
+    std::string text = hexDigits(digitsValue(code, 0, 32), 8);
+    uint64_t at = 32;
+    while ((n - at) / 8 > 4) {
+        text += hexDigits(digitsValue(code, at, 32), 8);
+        at += 32;
+    }
+    const uint64_t rest = n - at;
+    const uint64_t value = digitsValue(code, at, rest);
+    return text + hexDigits(rest > 32 ? value & 0xffffffffu : value, 2 * (rest / 8));
+}
+
+std::string littleEndianText(const std::string &hex) {
+    if (hex.size() % 2 != 0) {
+        warn("string " + hex + " is not even length\n");
+        return hex;
+    }
+    if (hex.size() < 4) {
+        warn("length of string " + hex + " is too short\n");
+        return hex;
+    }
+    std::string out;
+    out.reserve(hex.size());
+    for (std::size_t at = hex.size(); at >= 2; at -= 2)
+        out.append(hex, at - 2, 2);
+    return out;
+}
+
+std::vector<std::string> splitLines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r')
+            continue;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        lines.push_back(text.substr(start, i + 1 - start));
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+void writeListing(const Program &program, const std::vector<DumpList> &lists,
+                  const Settings &settings) {
+    std::string source;
+    {
+        std::unique_ptr<std::FILE, FileCloser> in(std::fopen(settings.srcFile.c_str(), "rb"));
+        if (!in)
+            throw AsmError(systemError("srcfile"), 255);
+        char buffer[1 << 16];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
+            source.append(buffer, n);
+        if (std::ferror(in.get()))
+            throw AsmError("read error on " + settings.srcFile + "\n", 2);
+    }
+    std::unique_ptr<std::FILE, FileCloser> listFile;
+    if (settings.hasList) {
+        listFile.reset(std::fopen(settings.listFile.c_str(), "w"));
+        if (!listFile)
+            throw AsmError(systemError("asmlist"), 255);
+        std::setvbuf(listFile.get(), nullptr, _IOFBF, 1 << 20);
+    }
+    orvane::writeNoticeLines(stdout, "//", "");
+    std::fflush(stdout);
+    std::FILE *out = listFile ? listFile.get() : stdout;
+    ListingWriter writer(out, program, lists, settings);
+    writer.sourceProgram(source);
+    writer.crossReference();
+    writer.sectionData();
+    if (std::fflush(out) != 0)
+        throw AsmError(systemError("asmlist"), 255);
+}
+
+} // namespace zorp

@@ -1,0 +1,203 @@
+// The assembled program as the first pass builds it: sections with their statements, the
+// symbol tables and the number specifications.
+#ifndef ASSEMBLER_PROGRAM_H
+#define ASSEMBLER_PROGRAM_H
+
+#include "assembler/DescTables.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace zorp {
+
+// Records that live for the whole run, allocated in large blocks so that their addresses stay
+// fixed and a program of many statements costs few allocations.
+// Raw memory for arena blocks: 2 MiB aligned, so that the kernel can back a block with one huge
+// page instead of faulting in 512 small ones.
+void *allocateBlock(std::size_t bytes);
+void freeBlock(void *block);
+
+template <class T> class Arena {
+public:
+    Arena() = default;
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+    ~Arena() {
+        for (Block &block : blocks_)
+            for (std::size_t i = 0; i < block.used; ++i)
+                block.at(i)->~T();
+    }
+
+    T &emplace() { return *allocate(1); }
+
+    // `count` consecutive records, default-constructed.
+    T *allocate(std::size_t count) {
+        if (blocks_.empty() || blocks_.back().used + count > blocks_.back().capacity)
+            blocks_.emplace_back(std::max(count, kBlock));
+        Block &block = blocks_.back();
+        T *first = block.at(block.used);
+        for (std::size_t i = 0; i < count; ++i) {
+            new (block.at(block.used)) T();
+            ++block.used;
+        }
+        return first;
+    }
+
+private:
+    static constexpr std::size_t kBlock =
+        std::max<std::size_t>(1, (std::size_t(2) << 20) / sizeof(T));
+    struct Deleter {
+        void operator()(void *block) const { freeBlock(block); }
+    };
+    // Records are constructed only when handed out.
+    struct Block {
+        explicit Block(std::size_t n) : storage(allocateBlock(n * sizeof(T))), capacity(n) {}
+        T *at(std::size_t i) { return static_cast<T *>(storage.get()) + i; }
+        std::unique_ptr<void, Deleter> storage;
+        std::size_t capacity;
+        std::size_t used = 0;
+    };
+    std::vector<Block> blocks_;
+};
+
+// An expression node; a leaf has no operator. Values are kept wide so that arithmetic can
+// detect overflow instead of wrapping.
+struct Expression {
+    int64_t value = 0;
+    const std::string *symbol = nullptr; // kept in the program's text arena
+    char op = 0;
+    const Expression *left = nullptr;
+    const Expression *right = nullptr;
+};
+
+struct OperandPart {
+    ComponentKind kind = kResource;
+    const std::string *name = nullptr; // register or symbol name
+    const Expression *expr = nullptr;  // displacement, immediate or scale
+};
+
+// A view of consecutive records kept in one of the program's arenas.
+template <class T> class ArenaSpan {
+public:
+    ArenaSpan() = default;
+    ArenaSpan(const T *first, std::size_t count) : first_(first), count_(count) {}
+    std::size_t size() const { return count_; }
+    const T &operator[](std::size_t i) const { return first_[i]; }
+    const T *begin() const { return first_; }
+    const T *end() const { return first_ + count_; }
+
+private:
+    const T *first_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+// A source operand has at most four parts (a displacement, two registers and a scale).
+constexpr std::size_t kMaxOperandParts = 4;
+
+struct Operand {
+    int mode = 0;
+    ArenaSpan<OperandPart> parts;
+};
+
+using OperandList = ArenaSpan<Operand>;
+
+enum StatementKind { kInsnStatement = 0, kStringStatement, kDataStatement, kPaddingStatement };
+
+struct Statement {
+    int line = 0;
+    uint64_t lc = 0;
+    StatementKind kind = kInsnStatement;
+    std::string mnemonic;    // instruction
+    OperandList operands;    // instruction
+    std::string text;        // string, after escapes
+    bool terminated = false; // .asciz
+    uint64_t width = 0;      // data, in bits
+    const Expression *expr = nullptr;
+    uint64_t count = 0; // padding, in address units
+};
+
+enum SectionAttr { kReadOnly = 0, kWritable, kData, kUnrelocatable };
+
+struct Section {
+    std::string name;
+    int attr = kWritable;
+    uint64_t lc = 0;
+    uint32_t addrSpace = 16;
+    int addressing = 0; // 0 Byte, 1 Word
+    uint32_t bitsPerByte = 8;
+    uint32_t wordAlignment = 4;
+    uint32_t alignment = 4;
+    std::vector<Statement *> statements;
+};
+
+enum SymbolKind { kLabel = 0, kEqu, kEquiv, kUndefinedSymbol, kMultipleDefined };
+
+struct Symbol {
+    std::string name;
+    int64_t value = 0;
+    int kind = kLabel;
+    uint64_t lc = 0;
+    std::string section;
+    std::vector<int> lines;
+    bool removed = false;
+};
+
+// A table of 101 buckets, each listed newest first, with an index by name for look-ups.
+class SymbolTable {
+public:
+    Symbol *add(Symbol symbol);
+    // The newest live record of a name, or null.
+    Symbol *find(const std::string &name) const;
+    // Removes the newest live record of a name; false when there is none.
+    bool removeNewest(const std::string &name);
+    // Live records in listing order: bucket 0 to 100, newest first within a bucket.
+    std::vector<const Symbol *> inOrder() const;
+
+private:
+    Arena<Symbol> records_;
+    std::vector<Symbol *> buckets_[kBucketCount];
+    std::unordered_map<std::string, std::vector<Symbol *>> byName_;
+};
+
+struct RealSpec {
+    uint32_t width, sign, exponent, mantissa;
+};
+struct FixedSpec {
+    uint32_t width, unsignedFraction, signedFraction;
+};
+struct AccumSpec {
+    uint32_t numbers[5];
+};
+
+struct Program {
+    std::deque<Section> sections;
+    std::unordered_map<std::string, Section *> sectionIndex;
+    Arena<Statement> statementStore;
+    Arena<Expression> expressionStore;
+    Arena<Operand> operandStore;
+    Arena<OperandPart> partStore;
+    Arena<std::string> texts; // token texts that the records point to
+    SymbolTable defined, undefined, multiple;
+
+    RealSpec floatSpec{32, 1, 8, 23}, doubleSpec{64, 1, 11, 52};
+    bool floatSpecUsed = false, doubleSpecUsed = false;
+    FixedSpec fixedSpecs[3] = {{16, 15, 15}, {8, 7, 7}, {32, 31, 31}}; // normal, short, long
+    AccumSpec accumSpecs[3] = {{{20, 4, 15, 4, 15}}, {{12, 4, 7, 4, 7}}, {{36, 4, 31, 4, 31}}};
+    int fixedSpecUses[3] = {0, 0, 0};
+    int accumSpecUses[3] = {0, 0, 0};
+
+    Section *findSection(const std::string &name) const;
+    Section *addSection(const std::string &name, int attr);
+};
+
+} // namespace zorp
+
+#endif

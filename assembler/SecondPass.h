@@ -1,0 +1,78 @@
+// The second pass: every statement's code as binary digits, kept per section in dump lists.
+#ifndef ASSEMBLER_SECONDPASS_H
+#define ASSEMBLER_SECONDPASS_H
+
+#include "assembler/DescTables.h"
+#include "assembler/Program.h"
+#include "assembler/Settings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zorp {
+
+// Binary digits, most significant first: `fillCount` copies of `fill`, then the tail: the low
+// `packedBits` bits of `packed` when packedBits is set, otherwise `digits`. Wide data items
+// keep their leading run compact; codes of up to 64 bits need no text.
+struct Code {
+    uint64_t fillCount = 0;
+    char fill = '0';
+    uint32_t packedBits = 0;
+    uint64_t packed = 0;
+    std::string digits;
+
+    uint64_t tailSize() const { return packedBits ? packedBits : digits.size(); }
+    uint64_t size() const { return fillCount + tailSize(); }
+    char at(uint64_t i) const {
+        if (i < fillCount)
+            return fill;
+        i -= fillCount;
+        if (packedBits)
+            return (packed >> (packedBits - 1 - i) & 1) ? '1' : '0';
+        return digits[i];
+    }
+    std::string text() const {
+        std::string out(fillCount, fill);
+        for (uint64_t i = 0; i < tailSize(); ++i)
+            out += at(fillCount + i);
+        return out;
+    }
+    // Keeps up to 64 digits packed, longer ones as text.
+    void setTail(const std::string &text) {
+        if (text.empty() || text.size() > 64) {
+            digits = text;
+            return;
+        }
+        packedBits = uint32_t(text.size());
+        packed = 0;
+        for (char c : text)
+            packed = packed << 1 | uint64_t(c == '1');
+    }
+};
+
+struct DumpList;
+
+struct Dump {
+    int line = 0;
+    uint64_t lc = 0;
+    uint32_t addrWidth = 16;
+    StatementKind kind = kInsnStatement;
+    Code code;          // none for padding
+    uint64_t count = 0; // padding
+    const DumpList *list = nullptr;
+    std::string locationDigits() const;
+};
+
+struct DumpList {
+    const Section *section = nullptr;
+    std::vector<Dump> dumps;
+};
+
+// Encodes every statement; a fault ends the pass with an AsmError.
+std::vector<DumpList> makeDumpLists(const DescTables &tables, Program &program,
+                                    const Settings &settings);
+
+} // namespace zorp
+
+#endif

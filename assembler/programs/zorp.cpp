@@ -1,0 +1,9 @@
+// zorp: the table-driven assembler.
+#include "assembler/Driver.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv) {
+    return zorp::runAssembler(std::vector<std::string>(argv + 1, argv + argc));
+}

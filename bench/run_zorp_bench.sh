@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Assembles one generated risc5 program of about 100,000 lines with zorp -a and the same
+# program in MIPS syntax with mips-linux-gnu-as -al, and prints both times, peak memory and
+# the ratio.
+#   bench/run_zorp_bench.sh [BUILD_DIR] [LINES]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+lines=${2:-100000}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+zorp="$build/assembler/zorp"
+des="$root/tests/assembler/fixtures/risc5.des"
+command -v mips-linux-gnu-as >/dev/null || { echo "mips-linux-gnu-as not found" >&2; exit 1; }
+
+# Blocks of ten instructions: ALU, immediate, load and store, a forward branch and a jump back.
+awk -v n="$lines" -v zorp="$work/prog.s" -v gas="$work/prog_gas.s" 'BEGIN {
+  print ".set noreorder\n.set noat" > gas
+  for (i = 0; i * 10 < n; i++) {
+    r = i % 31 + 1
+    printf "L%d:\tADD %%r%d, %%r%d, %%r%d\n", i, r, (r + 1) % 32, (r + 2) % 32 > zorp
+    printf "L%d:\tadd $%d, $%d, $%d\n", i, r, (r + 1) % 32, (r + 2) % 32 > gas
+    printf "\tSUB %%r%d, %%r%d, %%r%d\n\tAND %%r1, %%r2, %%r3\n\tOR %%r4, %%r5, %%r6\n", r, r, r > zorp
+    printf "\tsub $%d, $%d, $%d\n\tand $1, $2, $3\n\tor $4, $5, $6\n", r, r, r > gas
+    printf "\tADDI %%r%d, %%r%d, $%d\n\tLW %%r7, %d(%%r29)\n\tSW %%r7, -%d(%%r29)\n", r, r, i % 30000 - 15000, (i % 1000) * 4, (i % 1000) * 4 > zorp
+    printf "\taddi $%d, $%d, %d\n\tlw $7, %d($29)\n\tsw $7, -%d($29)\n", r, r, i % 30000 - 15000, (i % 1000) * 4, (i % 1000) * 4 > gas
+    printf "\tBEQ %%r1, %%r2, $(L%d - . - 4) / 4\n\tSLT %%r8, %%r9, %%r10\n", i + 1, r > zorp
+    printf "\tbeq $1, $2, L%d\n\tslt $8, $9, $10\n", i + 1, r > gas
+    printf "\tJ $L%d / 4\n", (i > 0 ? i - 1 : 0) > zorp
+    printf "\tj L%d\n", (i > 0 ? i - 1 : 0) > gas
+  }
+  printf "L%d:\tADD %%r0, %%r0, %%r0\n", i > zorp
+  printf "L%d:\tadd $0, $0, $0\n", i > gas
+}'
+
+# The best of three runs: the machine may be shared.
+measure() { # label, command...
+  local label=$1 best="" kb=0
+  shift
+  for run in 1 2 3; do
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" ||
+      { cat "$work/err" >&2; exit 1; }
+    read -r secs mem <"$work/time"
+    if [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$secs; fi
+    kb=$mem
+  done
+  printf "%-20s %8.3f s %8d KiB peak\n" "$label" "$best" "$kb"
+  echo "$best" >"$work/$label.secs"
+}
+
+echo "$(wc -l <"$work/prog.s") source lines"
+# zorp's risc5 addresses are 16 bits by default; the program needs more.
+sed -i '1i .addr_space 32' "$work/prog.s"
+measure zorp "$zorp" -des "$des" -src "$work/prog.s" -a "$work/zorp.lst"
+measure mips-linux-gnu-as mips-linux-gnu-as -al="$work/gas.lst" -o "$work/prog.o" "$work/prog_gas.s"
+awk -v z="$(cat "$work/zorp.secs")" -v g="$(cat "$work/mips-linux-gnu-as.secs")" \
+  'BEGIN { if (g > 0) printf "ratio zorp / mips-linux-gnu-as: %.2f\n", z / g }'

@@ -1,0 +1,97 @@
+// The risc5 words: what zorp lists for the bundled processor's instructions equals what
+// llvm-mc gives for the same MIPS I instructions.
+#include "tests/assembler/AssemblerRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// Each risc5 line (at address 4 * its index) with the MIPS line that must give the same word.
+// Branch and jump targets are written as numbers on the MIPS side.
+struct Pair {
+    const char *risc5;
+    const char *mips;
+};
+
+const Pair kPairs[] = {
+    {"start: ADD %r3, %r1, %r2", "add $3, $1, $2"},
+    {"SUB %r31, %r30, %r29", "sub $31, $30, $29"},
+    {"AND %r4, %r5, %r6", "and $4, $5, $6"},
+    {"OR %r7, %r8, %r9", "or $7, $8, $9"},
+    {"SLT %r10, %r11, %r12", "slt $10, $11, $12"},
+    {"ADDI %r2, %r1, $-5", "addi $2, $1, -5"},
+    {"ADDI %r2, %r0, $0x7fff", "addi $2, $0, 32767"},
+    {"LW %r4, 8(%r1)", "lw $4, 8($1)"},
+    {"LW %r4, -32768(%r1)", "lw $4, -32768($1)"},
+    {"SW %r4, -4(%r29)", "sw $4, -4($29)"},
+    {"back: BEQ %r1, %r2, $(back - . - 4) / 4", "beq $1, $2, -4"},
+    {"BEQ %r3, %r3, $(ahead - . - 4) / 4", "beq $3, $3, 4"},
+    {"ADD %r0, %r0, %r0", "add $0, $0, $0"},
+    {"ahead: J $start / 4", "j 0"},
+    {"J $ahead / 4", "j 52"},
+    {"MTSR %r7", "mthi $7"},
+};
+
+std::string runLlvmMc(const std::string &input) {
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.path() / "in.s", input);
+    const std::string command =
+        "llvm-mc --triple=mips -show-encoding " + (dir.path() / "in.s").string() + " 2>&1";
+    std::string out;
+    if (std::FILE *pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST(ZorpEncoding, Risc5WordsEqualLlvmMc) {
+    std::string source;
+    std::string mips = ".set noreorder\n";
+    for (const Pair &p : kPairs) {
+        source += std::string(p.risc5) + "\n";
+        mips += std::string(p.mips) + "\n";
+    }
+    const asmtest::AsmRun run = asmtest::assemble("risc5.des", source);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> words;
+    for (const std::string &row : asmtest::sourceRows(run.out))
+        words.push_back(row.substr(row.find('\t', row.find('\t') + 1) + 1, 8));
+
+    const std::string reference = runLlvmMc(mips);
+    // "encoding: [0x00,0x22,0x18,0x20]" gives 00221820.
+    std::vector<std::string> expected;
+    const std::string mark = "encoding: [";
+    for (std::size_t at = reference.find(mark); at != std::string::npos;
+         at = reference.find(mark, at + 1)) {
+        const std::string bytes = reference.substr(at + mark.size(), 19);
+        expected.push_back(bytes.substr(2, 2) + bytes.substr(7, 2) + bytes.substr(12, 2) +
+                           bytes.substr(17, 2));
+    }
+    ASSERT_EQ(expected.size(), std::size(kPairs)) << reference;
+    EXPECT_EQ(words, expected);
+}
+
+// The description that ordo-asm writes from the architecture file gives the same words as the
+// hand-written fixture.
+TEST(ZorpEncoding, WrittenDescriptionGivesTheSameWords) {
+    testing_support::TempDir dir;
+    testing_support::writeFile(dir.path() / "risc5.tr", testing_support::readFile(RISC5_TR));
+    const auto written = testing_support::runProgram(ORDO_ASM, {"-i", "risc5.tr"}, dir.path());
+    ASSERT_EQ(written.status, 0) << written.err;
+    std::string source;
+    for (const Pair &p : kPairs)
+        source += std::string(p.risc5) + "\n";
+    const asmtest::AsmRun fixture = asmtest::assemble("risc5.des", source);
+    const asmtest::AsmRun generated =
+        asmtest::assemble((dir.path() / "risc5.des").string(), source);
+    ASSERT_EQ(generated.status, 0) << generated.err;
+    EXPECT_EQ(asmtest::sourceRows(generated.out), asmtest::sourceRows(fixture.out));
+}
+
+} // namespace
