@@ -25,6 +25,13 @@ cp "$here/../compilergen/processor.xsd" "$out/toolchain/"
     "$build/converter/ordo-asm" -i risc5.tr >/dev/null)
 echo "== ordo-qln, ordo-asm risc5.tr -> $out/toolchain/risc5.xml, $out/toolchain/risc5.des"
 
+# A test program assembled with the description ordo-asm wrote, and its memory image.
+cp "$here/processor/programs/sum.s" "$out/toolchain/"
+(cd "$out/toolchain" && "$build/assembler/zorp" -des risc5.des -src sum.s -a sum.lst >/dev/null &&
+    bash "$here/../assembler/tools/zorp-readmemh.sh" sum.lst >sum.hex)
+echo "== zorp -des risc5.des -src sum.s -> $out/toolchain/sum.lst, sum.hex"
+grep -E '^ *[0-9]+ +[0-9a-fA-F]{4,}' "$out/toolchain/sum.lst" | head -3 || true
+
 # The compiler generator's five outputs.
 quillon="$build/compilergen/quillon"
 (cd "$out/toolchain" &&

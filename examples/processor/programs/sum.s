@@ -1,0 +1,10 @@
+; risc5: adds the numbers 1 to 5 and stores the sum (15) at address 0x200.
+        ADDI %r1, %r0, $5               ; counter
+        ADDI %r2, %r0, $0               ; sum
+loop:   ADD  %r2, %r2, %r1
+        ADDI %r1, %r1, $-1
+        BEQ  %r1, %r0, $(done - . - 4) / 4
+        ADD  %r0, %r0, %r0              ; delay slot
+        J    $loop / 4
+        ADD  %r0, %r0, %r0              ; delay slot
+done:   SW   %r2, 0x200(%r0)
