@@ -30,7 +30,7 @@ cp "$here/processor/programs/sum.s" "$out/toolchain/"
 (cd "$out/toolchain" && "$build/assembler/zorp" -des risc5.des -src sum.s -a sum.lst >/dev/null &&
     bash "$here/../assembler/tools/zorp-readmemh.sh" sum.lst >sum.hex)
 echo "== zorp -des risc5.des -src sum.s -> $out/toolchain/sum.lst, sum.hex"
-grep -E '^ *[0-9]+ +[0-9a-fA-F]{4,}' "$out/toolchain/sum.lst" | head -3 || true
+sed -n '3,11p' "$out/toolchain/sum.lst"
 
 # The compiler generator's five outputs.
 quillon="$build/compilergen/quillon"
