@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz and runs each on its seeds for the
 # given number of seconds (default 60). New inputs go to build-fuzz/corpus/<target>, crashing
-# inputs to build-fuzz/crashes/. Exits non-zero when a target fails.
+# inputs to build-fuzz/crashes/. Exits non-zero when a target fails. ORVANE_FUZZ_SEED fixes
+# libFuzzer's random seed (0, the default, picks a new one each run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -25,6 +26,7 @@ for fuzzer in "$build"/fuzzers/*; do
   echo "fuzz: $name for ${seconds}s"
   count=$((count + 1))
   if ! (cd "$build" && "$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+        -seed="${ORVANE_FUZZ_SEED:-0}" \
         -print_final_stats=0 -artifact_prefix="$build/crashes/$name-" \
         "$corpus" "$build/fuzz-seeds/$name" >"$build/crashes/$name.log" 2>&1); then
     failed+=("$name")

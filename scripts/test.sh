@@ -11,5 +11,5 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
-# Every fuzz target on its seeds for a few seconds.
-bash "$root/scripts/fuzz.sh" 5
+# Every fuzz target on its seeds for a few seconds, with a fixed seed so that a run repeats.
+ORVANE_FUZZ_SEED=1 bash "$root/scripts/fuzz.sh" 5

@@ -8,6 +8,8 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
@@ -106,8 +108,23 @@ std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
         handler.diagnostics.empty())
         handler.diagnostics.push_back(tree::error<char>(tree::severity::error, schemaPath, 0, 0,
                                                         "the schema cannot be read"));
-    if (handler.diagnostics.empty())
-        parser.parse(path.c_str());
+    if (handler.diagnostics.empty()) {
+        // Some faults reach the caller as exceptions instead of through the error handler
+        // (a malformed XML declaration, for one); they are reported like the others.
+        try {
+            parser.parse(path.c_str());
+        } catch (const XMLException &e) {
+            handler.diagnostics.push_back(tree::error<char>(
+                tree::severity::error, path, e.getSrcLine(), 0, narrow(e.getMessage())));
+        } catch (const DOMException &e) {
+            handler.diagnostics.push_back(tree::error<char>(
+                tree::severity::error, path, 0, 0,
+                e.getMessage() ? narrow(e.getMessage()) : "the document cannot be read"));
+        } catch (const OutOfMemoryException &) {
+            handler.diagnostics.push_back(
+                tree::error<char>(tree::severity::error, path, 0, 0, "out of memory"));
+        }
+    }
     if (!handler.diagnostics.empty())
         throw tree::parsing<char>(handler.diagnostics);
 

@@ -47,6 +47,8 @@ TEST(QuillonDescription, RefusedDocuments) {
         {description(kRegisters, insn("a", "<field type=\"opcode \" length=\"16\">f</field>")),
          "opcode "},
         {"<?xml version=\"1.0\"?><Processor><name>", "desc.xml:1:"},
+        // A fault the parser raises instead of reporting it.
+        {"<?xml version=\"1.'\"?><Processor/>", "desc.xml:0:0 error: "},
         // An external entity is never opened, whatever it names.
         {"<?xml version=\"1.0\"?><!DOCTYPE Processor [<!ENTITY x SYSTEM \"/etc/hostname\">]>"
          "<Processor><name>&x;</name><nickname>n</nickname><insn_length>1</insn_length>"
