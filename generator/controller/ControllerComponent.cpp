@@ -42,8 +42,9 @@ void ControllerComponent::construct() {
     clkPort_ = newInPort("CLK", Type(), PORT_CLOCK);
     rstPort_ = newInPort("RST", Type(), PORT_RESET);
 
-    // Interrupt request inputs, interrupt code constants and mask-register inputs come
-    // here, before the data ports, once interrupt detection is built.
+    makeInterruptRequestInputs();
+    makeInterruptCodes();
+    makeMaskRegisterInputs();
 
     makeConditionInputs();
     makeMultiCycleSignals();
@@ -107,12 +108,21 @@ int ControllerComponent::numDelayedSlots() const {
 void ControllerComponent::claimName(const String &name) {
     String key = name;
     toUpperCase(key);
-    if (!usedNames_.find(key).atEnd())
-        throw GenerationError(std::string("the controller's generated name `") + name.c_str() +
-                              "' coincides with another of its names (names that differ only "
-                              "in case count as equal).");
-    if (!usedNames_.insert(key))
+    auto used = usedNames_.find(key);
+    if (!used.atEnd())
+        throw GenerationError(std::string("the controller's generated names `") +
+                              used.value()->c_str() + "' and `" + name.c_str() +
+                              "' coincide (names that differ only in case count as equal).");
+    if (!usedNames_.insert(key, name))
         throw MemoryError();
+}
+
+HDLConstant *ControllerComponent::newConstant(String name, const Type &type, const String &value) {
+    toUpperCase(name);
+    claimName(name);
+    HDLConstant *constant = HDLNamedObjectFactory::instance()->createConstant(name, type, value);
+    addConstant(constant);
+    return constant;
 }
 
 HDLInPort *ControllerComponent::newInPort(String name, const Type &type, int kind) {
@@ -146,24 +156,29 @@ void ControllerComponent::appendStatement(HDLStatement *statement) {
 }
 
 void ControllerComponent::generate() {
-    if (useInterrupt()) {
-        // The processor state machine instance and its signals (it drives fetch_enb).
-    } else {
+    if (useInterrupt())
+        makeProcessorFsmInstance();
+    else
         emitFetchEnable();
-    }
 
     emitPipelineControl();
 
     if (useInterrupt()) {
-        // Reset, non-maskable, external and internal interrupt detection, then the
-        // interrupt request and interrupt pipeline logic.
+        makeResetInterruptDetection();
+        makeNonMaskableInterruptDetection();
+        makeExternalInterruptDetection();
+        makeInternalInterruptDetection();
+        makeInterruptPipeline();
     } else {
         emitInterruptFallback();
     }
 
     // Advance-stage logic, branch and multi-cycle detection with the assignment conditions,
-    // instruction decode, resource conflict detection, stall detection, decoder outputs and
-    // resource control follow here, in this order.
+    // instruction decode, resource conflict detection and stall detection follow here, in
+    // this order.
+
+    makeDecoderOutputs();
+    makeResourceControl();
 
     setBody(HDLElementFactory::instance()->createStatementList(statements_));
     generateSubComponents();
@@ -180,13 +195,33 @@ void ControllerComponent::emitFetchEnable() {
 
 void ControllerComponent::emitPipelineControl() {
     // The pipeline constants and the pipeline control logic belong here. Until they exist,
-    // only the per-stage interrupt request signals that the following sections assign are
-    // made.
+    // only the per-stage signals that the following sections read and assign are made.
     if (intrReqSignals_.size() != 0)
         return;
     const int n = stageCount();
+    auto family = [&](const char *prefix, List<HDLSignal *> *out) {
+        for (int i = 1; i <= n; ++i) {
+            HDLSignal *signal = newSignal(prefixed(prefix, stageName(i)), Type());
+            if (out && !out->pushBack(signal))
+                throw MemoryError();
+        }
+    };
+    family("internal_intr_req_", &internalIntrReqSignals_);
+    family("intr_req_", &intrReqSignals_);
+    family("intr_acc_", &intrAccSignals_);
+    family("branch_acc_", &branchAccSignals_);
+    constBit0Signal_ = newSignal("const_bit0", Type());
+    family("do_stall_", &doStallSignals_);
+    family("do_flush_", &doFlushSignals_);
+    family("advance_stage_", &advanceStageSignals_);
+    family("valid_stage_", &validStageSignals_);
+    family("pipereg_enb_", &piperegEnbSignals_);
+    family("first_cycle_", &firstCycleSignals_);
     for (int i = 1; i <= n; ++i)
-        if (!intrReqSignals_.pushBack(newSignal(prefixed("intr_req_", stageName(i)), Type())))
+        if (!resconfSolvedSignals_.pushBack(nullptr))
+            throw MemoryError();
+    for (auto it = instructions_->begin(); !it.atEnd(); it.next())
+        if (!decodedSignals_.insert(*it.get(), newSignal(concat("decoded_", *it.get()), Type())))
             throw MemoryError();
 }
 

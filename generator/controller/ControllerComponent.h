@@ -121,6 +121,13 @@ using XcptControlValueTable = Map<ResrcPortPair, ControlValueMap>;
 using MultiCycleStartTable =
     Map<ResrcPortPair, Map<int, Map<String, Map<HDLInPort *, Pair<Set<String>, HDLSignal *>>>>>;
 
+// (signal, instructions): the signal is 1 in its stage when the instruction there is one of them.
+using StageCondition = Pair<HDLSignal *, Set<String>>;
+using StageConditionTable = Map<int, List<StageCondition>>;
+// (resource, port) -> stage -> value -> condition input -> (instructions, asgn_ signal).
+using ConditionalValueMap = Map<String, Map<HDLInPort *, Pair<Set<String>, HDLSignal *>>>;
+using ConditionalAssignmentTable = Map<ResrcPortPair, Map<int, ConditionalValueMap>>;
+
 class ControllerComponent : public AutoGenComponent {
 public:
     using ParameterTable = Map<int, String>;
@@ -228,6 +235,10 @@ public:
     }
     const List<HDLStatement *> &statements() const { return statements_; }
 
+    // The selection condition of a set of instructions: decoded_<I> == '1' joined by ||, in
+    // ascending name order; null for an empty set.
+    HDLBooleanExp *instructionSetCondition(const Set<String> &instructions) const;
+
     // Entry k (0-based) of a per-stage list; out of range: InternalError.
     template <class T> static T listAt(const List<T> &list, int k);
 
@@ -273,6 +284,49 @@ private:
     HDLOutPort *newOutPort(String name, const Type &type, int kind);
     HDLSignal *newSignal(const String &name, const Type &type);
     void claimName(const String &name);
+    HDLConstant *newConstant(String name, const Type &type, const String &value);
+
+    // Interrupt ports and constants, made by the constructor (ControllerInterrupts.cpp).
+    void makeInterruptRequestInputs();
+    void makeInterruptRequestInput(const String &interruptName, const String &causePort);
+    void makeInterruptCodes();
+    void makeMaskRegisterInputs();
+    // Interrupt detection sections.
+    void makeResetInterruptDetection();
+    void makeNonMaskableInterruptDetection();
+    void makeExternalInterruptDetection();
+    void makeInternalInterruptDetection();
+    HDLExpression *maskTerm(const MaskCondition &mask, int missingInputLine) const;
+    HDLExpression *requestTerm(const String &interruptName, bool activeValue,
+                               int missingInputLine) const;
+    const Type &interruptCodeType(int line) const;
+    HDLConstant *interruptCode(const String &interruptName, int line) const;
+
+    // Processor state machine and interrupt pipeline (ControllerInterruptPipeline.cpp).
+    void makeProcessorFsmInstance();
+    void makeInterruptPipeline();
+    void makeRegister(const String &instanceName, HDLSignal *enable, HDLSignal *din,
+                      HDLSignal *dout);
+
+    // Decoder outputs (ControllerDecoderOutputs.cpp).
+    void makeDecoderOutputs();
+
+    // Resource control (ControllerResourceControl.cpp).
+    void makeResourceControl();
+    void checkHoldLoops();
+    HDLExpression *instrValueChain(const ResrcPortPair &key, ConditionalValueMap::Iterator pos,
+                                   int stage);
+    HDLExpression *sharedStageValueChain(const ResrcPortPair &key,
+                                         ConditionalValueMap::Iterator pos, int stage);
+    HDLExpression *intrValueChain(const ResrcPortPair &key, ControlValueMap::Iterator pos);
+    HDLExpression *conditionalValueChain(const ResrcPortPair &key,
+                                         ConditionalValueMap::Iterator pos, int stage,
+                                         HDLExpression *end);
+    void uniformStageValue(const ResrcPortPair &key, int stage, String &out) const;
+    HDLExpression *valueChainEnd(const ResrcPortPair &key, HDLSignal *decoded, int stage);
+    HDLExpression *multiCycleControl(const ResrcPortPair &start, const MultiCycleRecord &record,
+                                     bool cancel, HDLSignal *previous);
+    HDLExpression *holdNop(const ResrcPortPair &key, int stage, HDLExpression *value);
 
     // generate's sections.
     void emitFetchEnable();
@@ -318,11 +372,64 @@ private:
     List<List<HDLSignal *>> stallSources_;
     HDLSignal *fetchEnbSignal_ = nullptr;
 
+    // Pipeline control, detection and decode state that the interrupt, decoder-output and
+    // resource-control sections read.
+    List<HDLSignal *> internalIntrReqSignals_;
+    List<HDLSignal *> intrAccSignals_, branchAccSignals_;
+    List<HDLSignal *> doStallSignals_, doFlushSignals_, advanceStageSignals_;
+    List<HDLSignal *> validStageSignals_, piperegEnbSignals_, firstCycleSignals_;
+    HDLSignal *constBit0Signal_ = nullptr;
+    StageConditionTable stageConditions_;
+    Map<String, HDLSignal *> decodedSignals_;
+    ConditionalAssignmentTable conditionalAssignments_;
+    InstrControlValueTable sharedPortControlValues_;
+    Map<ResrcPortPair, Map<int, HDLSignal *>> hazardSignals_;
+    Map<int, HDLSignal *> conflictStallSignals_;
+    List<HDLSignal *> resconfSolvedSignals_;
+    Map<ResrcPortPair, Map<int, HDLSignal *>> multiCycleReadySignals_;
+
+    // Interrupt ports, constants and detection signals.
+    Map<String, HDLConstant *> intrCodeConstants_;
+    Map<String, HDLInPort *> intrRequestInputIndex_; // interrupt name -> its INTREQ_ input
+    String resetIntrName_;
+    HDLSignal *resetIntrDetected_ = nullptr;
+    String nonMaskableIntrName_;
+    HDLSignal *nonMaskableIntrDetected_ = nullptr;
+    String externalIntrName_;
+    HDLSignal *externalIntrDetected_ = nullptr;
+    Map<String, HDLSignal *> internalIntrDetected_;
+    HDLSignal *decodeErrorSignal_ = nullptr;
+    List<HDLSignal *> intrCodeDetectedSignals_;
+
+    // The processor state machine's signals and the interrupt pipeline.
+    HDLSignal *interruptHandlingSignal_ = nullptr;
+    HDLSignal *intrDetectedSignal_ = nullptr;
+    HDLSignal *intrPendingSignal_ = nullptr;
+    HDLSignal *intrCancelSignal_ = nullptr;
+    HDLSignal *intrRequestSignal_ = nullptr;
+    HDLSignal *intrCodeSignal_ = nullptr;
+    List<HDLSignal *> intrpipeCodeInSignals_, intrpipeCodeSignals_;
+    List<HDLSignal *> intrpipeReqInSignals_, intrpipeReqSignals_;
+    List<HDLSignal *> anyIntrReqSignals_, anyBranchSignals_;
+    List<HDLSignal *> intrpipeSavedPcInSignals_, intrpipeSavedPcSignals_;
+    List<HDLSignal *> intrpipeDsOffsetInSignals_, intrpipeDsOffsetSignals_;
+    List<HDLSignal *> branchHistoryInSignals_, branchHistorySignals_;
+    List<HDLSignal *> intrReqInsideDbsSignals_;
+
+    // Decoder outputs.
+    Map<ResrcPortPair, HDLSignal *> decoderOutputSignals_;
+    Map<ResrcPortPair, Map<int, HDLSignal *>> stageDecoderOutputSignals_;
+    ConditionalAssignmentTable sharedConditionalAssignments_;
+    Map<ResrcPortPair, List<int>> sharedUnconditionalStages_;
+
+    // Resource control.
+    Map<ResrcPortPair, Map<int, HDLSignal *>> resctrlSignalMap_;
+
     // Resource name -> its ports by name (the first of each name), made on first use.
     mutable Map<String, Map<String, const PortInfo *>> resourcePortIndex_;
 
-    // Every generated port, signal and constant name, upper-cased.
-    Set<String> usedNames_;
+    // Every generated port, signal and constant name: upper-cased -> as made.
+    Map<String, String> usedNames_;
 
     ResourceMap emptyResources_;
     InstrMap emptyInstructions_;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -66,15 +67,22 @@ TEST_F(ControllerGenerateTest, WithoutInterruptsFetchIsAlwaysEnabled) {
     }
     c->generate();
 
-    EXPECT_EQ(listing(c->statements()),
-              (std::vector<std::string>{"# fetch enable signal", "fetch_enb = 1", "",
-                                        "intr_req_IF = 0", "intr_propagation_cond_tmp_IF = 1",
-                                        "intr_req_ID = 0", "intr_propagation_cond_tmp_ID = 1",
-                                        "intr_req_Ex = 0", "intr_propagation_cond_tmp_Ex = 1"}));
-    EXPECT_EQ(signalNames(*c), (std::vector<std::string>{
-                                   "fetch_enb", "intr_req_IF", "intr_req_ID", "intr_req_Ex",
-                                   "intr_propagation_cond_tmp_IF", "intr_propagation_cond_tmp_ID",
-                                   "intr_propagation_cond_tmp_Ex"}));
+    const std::vector<std::string> lines = listing(c->statements());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{"# fetch enable signal", "fetch_enb = 1", ""}));
+    // The fallback follows the pipeline control without a comment line of its own.
+    const std::vector<std::string> fallback{"intr_req_IF = 0", "intr_propagation_cond_tmp_IF = 1",
+                                            "intr_req_ID = 0", "intr_propagation_cond_tmp_ID = 1",
+                                            "intr_req_Ex = 0", "intr_propagation_cond_tmp_Ex = 1"};
+    auto at = std::search(lines.begin(), lines.end(), fallback.begin(), fallback.end());
+    ASSERT_NE(at, lines.end());
+    EXPECT_NE(*(at - 1), "# interrupt request logic");
+    const std::vector<std::string> names = signalNames(*c);
+    EXPECT_EQ(names.front(), "fetch_enb");
+    EXPECT_NE(std::find(names.begin(), names.end(), "intr_propagation_cond_tmp_Ex"), names.end());
+    for (const std::string &name : names)
+        EXPECT_NE(name, "interrupt_handling");
     auto *body = dynamic_cast<HDLStatementList *>(c->body());
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->statements().size(), c->statements().size());
@@ -86,13 +94,20 @@ TEST_F(ControllerGenerateTest, WithInterruptsNoFetchEnableSection) {
     DescriptionBuilder d({"IF", "ID"});
     d.addPcAndIr();
     d.setParameter(PARAM_USE_INTERRUPT, "yes");
+    d.interrupts.insert("reset", InterruptInfo(INTR_RESET, new ResetIntrSpecificInfo("rst", true)));
     auto c = d.build();
     EXPECT_TRUE(c->useInterrupt());
     c->generate();
     for (const std::string &line : listing(c->statements()))
         EXPECT_NE(line, "# fetch enable signal");
-    for (const std::string &name : signalNames(*c))
-        EXPECT_NE(name, "fetch_enb");
+    // fetch_enb comes from the processor state machine.
+    const ComponentInstance &fsm = *c->instances().begin().get();
+    EXPECT_STREQ(fsm.name.c_str(), "UA_PROCFSM");
+    bool driven = false;
+    for (auto it = fsm.connections.begin(); !it.atEnd(); it.next())
+        if (it.get()->port->name() == String("FETCH_ENB"))
+            driven = it.get()->actual->name() == String("fetch_enb");
+    EXPECT_TRUE(driven);
 }
 
 TEST_F(ControllerGenerateTest, StageNamesEqualButForCaseAreRefused) {
@@ -103,9 +118,9 @@ TEST_F(ControllerGenerateTest, StageNamesEqualButForCaseAreRefused) {
         c->generate();
         ADD_FAILURE();
     } catch (const GenerationError &e) {
-        EXPECT_STREQ(e.what(), "the controller's generated name `intr_req_if' coincides with "
-                               "another of its names (names that differ only in case count as "
-                               "equal).");
+        EXPECT_STREQ(e.what(), "the controller's generated names `internal_intr_req_IF' and "
+                               "`internal_intr_req_if' coincide (names that differ only in case "
+                               "count as equal).");
     }
 }
 
