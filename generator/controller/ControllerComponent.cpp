@@ -3,6 +3,7 @@
 #include "generator/controller/ControllerComponent.h"
 
 #include "generator/controller/ControllerNames.h"
+#include "generator/controller/ControllerTables.h"
 #include "generator/core/RunState.h"
 #include "generator/core/Utility.h"
 #include "generator/datapath/GenerationError.h"
@@ -223,6 +224,15 @@ void ControllerComponent::emitPipelineControl() {
     for (auto it = instructions_->begin(); !it.atEnd(); it.next())
         if (!decodedSignals_.insert(*it.get(), newSignal(concat("decoded_", *it.get()), Type())))
             throw MemoryError();
+    for (auto start = multiCycleStartRequests_.begin(); !start.atEnd(); start.next())
+        for (auto stage = start.value()->begin(); !stage.atEnd(); stage.next()) {
+            HDLSignal *ready =
+                newSignal(concat("multcyc_", start.get()->resource(), "_", start.get()->port(),
+                                 "_ready_", stageName(*stage.get())),
+                          Type());
+            if (!tableSlot(multiCycleReadySignals_, *start.get(), 0).insert(*stage.get(), ready))
+                throw MemoryError();
+        }
 }
 
 void ControllerComponent::emitInterruptFallback() {

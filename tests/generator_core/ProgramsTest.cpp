@@ -143,7 +143,7 @@ std::vector<Case> cases() {
          replaceLine("num_delayed_slots", "num_delayed_slots : 2a"), 18,
          invalidValue(18, "use_delayed_slots", "2a")},
         {"blanks inside the value and tabs around the colon", normal,
-         replaceLine("use_interrupt", "use_interrupt\t:\ty e s"), 255, kNotAvailable},
+         replaceLine("use_interrupt", "use_interrupt\t:\tn o"), 255, kNotAvailable},
         {"last line without newline", normal, base.substr(0, base.size() - 1), 255, kNotAvailable},
         // The largest width passes the parameter file; the 32-bit instruction type of the
         // description then leaves the upper bits without a field.
