@@ -193,6 +193,23 @@ TEST_F(ControllerInterruptsTest, InternalInterruptsByInstructionAndDecodeError) 
     EXPECT_EQ(assigned(lines, "decout_ctrl_word_ID[0]"), "(decoded_SUB == 1 ? 1 : 0)");
 }
 
+// An interrupt code constant and a detection signal that differ only in case.
+TEST_F(ControllerInterruptsTest, CodeConstantMeetingASignalIsRefused) {
+    DescriptionBuilder d = stages({"IF", "ID"});
+    addReset(d, "A");
+    d.interrupts.insert("A_DETECTED", InterruptInfo(INTR_NONMASKABLE,
+                                                    new NonMaskableIntrSpecificInfo("nmi", true)));
+    auto c = d.build();
+    try {
+        c->generate();
+        ADD_FAILURE();
+    } catch (const GenerationError &e) {
+        EXPECT_STREQ(e.what(), "the controller's generated names `INTR_A_DETECTED' and "
+                               "`intr_A_detected' coincide (names that differ only in case count "
+                               "as equal).");
+    }
+}
+
 TEST_F(ControllerInterruptsTest, MaskRegisterReadErrors) {
     const struct {
         const char *name;
