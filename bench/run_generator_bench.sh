@@ -12,7 +12,7 @@ for n in 50 200 800; do
   "$build/bench/bench_generator" "$n" "$root/examples/processor/processor.desc" "$work/p$n.desc"
   mkdir -p "$work/run$n/out"
   start=$(date +%s.%N)
-  (cd "$work/run$n" && "$build/generator/core/pilgo-verilog" -d out \
+  (cd "$work/run$n" && "$build/generator/programs/pilgo-verilog" -d out \
       "$root/examples/processor/arch.param" "$work/p$n.desc" 2>"$work/run$n/err") ||
     { cat "$work/run$n/err"; exit 1; }
   end=$(date +%s.%N)

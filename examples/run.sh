@@ -22,6 +22,6 @@ query alu_delay 'timing(delay,alu32,rt,bit_width=16:priority=area)'
 # The bundled processor as Verilog RTL (the controller's logic sections are not generated yet).
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out/rtl-verilog"
-(cd "$out" && "$build/generator/core/pilgo-verilog" -d rtl-verilog \
+(cd "$out" && "$build/generator/programs/pilgo-verilog" -d rtl-verilog \
     "$here/processor/arch.param" "$here/processor/processor.desc")
 echo "== pilgo-verilog -> $out/rtl-verilog ($(ls "$out/rtl-verilog" | wc -l) files), $out/varinfo.xml, $out/structure.arch"

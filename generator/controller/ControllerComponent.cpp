@@ -6,8 +6,8 @@
 #include "generator/controller/ControllerTables.h"
 #include "generator/core/RunState.h"
 #include "generator/core/Utility.h"
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/HDLElementFactory.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/HDLElementFactory.h"
 
 #include <string>
 

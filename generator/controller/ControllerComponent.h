@@ -3,6 +3,7 @@
 #ifndef PLG_CONTROLLERCOMPONENT_H
 #define PLG_CONTROLLERCOMPONENT_H
 
+#include "generator/controller/ControllerPartSource.h"
 #include "generator/core/DescriptionTables.h"
 #include "generator/core/KeyHash.h"
 #include "generator/core/List.h"
@@ -13,22 +14,20 @@
 #include "generator/core/Set.h"
 #include "generator/core/String.h"
 #include "generator/core/Type.h"
-#include "generator/datapath/Component.h"
-#include "generator/datapath/HDLElement.h"
-#include "generator/datapath/HDLNamedObject.h"
+#include "generator/hdl/Component.h"
+#include "generator/hdl/HDLElement.h"
+#include "generator/hdl/HDLNamedObject.h"
 
 #include <memory>
 
 namespace Plg {
 
-// Objects of the data-flow graph. The controller keeps plain pointers to them and reads them
-// only in ControllerDataPathLinks.cpp, so that its own logic builds and tests without the graph.
+// Objects of the data-flow graph. The controller only keeps plain pointers to them; the graph
+// converts its own objects into the plain records below (generator/datapath/
+// ControllerDataPathLinks.h), so that the controller builds and tests without the graph.
 class DFGResource;
 class DFGSelectorResource;
 class DFGRegisterResource;
-class DFGVarTableCollection;
-class DFGVarTable;
-struct DFGSource;
 
 class SelectorComponent;
 class RegisterComponent;
@@ -132,15 +131,7 @@ class ControllerComponent : public AutoGenComponent {
 public:
     using ParameterTable = Map<int, String>;
 
-    // The data path's constructor: copies the variable tables (ControllerDataPathLinks.cpp).
-    ControllerComponent(const String &name, const ParameterTable *parameters,
-                        const StageInfoTable *stages, const ResourceMap *resources,
-                        const InstrMap *instructions,
-                        const Map<String, DFGVarTableCollection> &instrVarTables,
-                        const InterruptBehaviorMap *interruptBehaviors,
-                        const Map<String, DFGVarTable> &xcptVarTables,
-                        const InterruptMap *interrupts);
-    // The same with the variable bindings behind an interface (null: no bindings).
+    // The variable bindings are read behind an interface (null: no bindings).
     ControllerComponent(const String &name, const ParameterTable *parameters,
                         const StageInfoTable *stages, const ResourceMap *resources,
                         const InstrMap *instructions, std::unique_ptr<ConditionBindings> bindings,
@@ -150,6 +141,10 @@ public:
 
     // Builds the body and generates each distinct sub-component once.
     void generate() override;
+
+    // The register and state-machine components to instantiate; without a source the
+    // controller makes its own.
+    void setPartSource(std::unique_ptr<ControllerPartSource> source);
 
     // Per-stage lookups (stages 1..N). The values are computed once per controller.
     int stageCount();
@@ -175,21 +170,10 @@ public:
     void addControlOutput(const ResrcPortPair &key);
 
     // Requests of the data path while it inserts selectors and pipeline registers. Each adds
-    // one CTRLOUT_ output at the end of the port list.
-    void requestMergeSelectControl(DFGSelectorResource *selector);
-    void requestRegisterEnableControl(DFGRegisterResource *reg);
-    // inputs: one instruction map per selector input, in input order.
-    void requestStageSelectControl(DFGSelectorResource *selector,
-                                   const List<Map<String, List<DFGSource>>> &inputs, int stage);
+    // one CTRLOUT_ output at the end of the port list. The selector's or register's parts
+    // come apart from the graph object, which is only kept.
+    // inputs: one instruction (or routine) map per selector input, in input order.
     // stages: use stage -> edges of that stage; the k-th stage entry feeds selector input k.
-    void requestInstrSelectControl(DFGSelectorResource *selector,
-                                   const Map<int, List<Map<String, List<DFGSource>>>> &stages);
-    // inputs: one routine map per selector input, in input order.
-    void requestXcptSelectControl(DFGSelectorResource *selector,
-                                  const List<Map<String, List<DFGSource>>> &inputs);
-
-    // The same requests with the selector's or register's parts given apart from the graph
-    // object (which is only kept); the graph-typed requests above forward to these.
     void requestMergeSelectControl(const String &name, const SelectRequest &selector);
     void requestRegisterEnableControl(const String &name, const RegisterRequest &reg);
     void requestStageSelectControl(const String &name, const SelectRequest &selector,
@@ -307,6 +291,7 @@ private:
     void makeInterruptPipeline();
     void makeRegister(const String &instanceName, HDLSignal *enable, HDLSignal *din,
                       HDLSignal *dout);
+    ControllerPartSource &partSource();
 
     // Decoder outputs (ControllerDecoderOutputs.cpp).
     void makeDecoderOutputs();
@@ -387,6 +372,8 @@ private:
     Map<int, HDLSignal *> conflictStallSignals_;
     List<HDLSignal *> resconfSolvedSignals_;
     Map<ResrcPortPair, Map<int, HDLSignal *>> multiCycleReadySignals_;
+
+    std::unique_ptr<ControllerPartSource> partSource_;
 
     // Interrupt ports, constants and detection signals.
     Map<String, HDLConstant *> intrCodeConstants_;

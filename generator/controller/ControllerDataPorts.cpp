@@ -6,8 +6,8 @@
 #include "generator/controller/ControllerNames.h"
 #include "generator/controller/ControllerTables.h"
 #include "generator/core/Utility.h"
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/SelectorComponent.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/SelectorComponent.h"
 
 namespace Plg {
 

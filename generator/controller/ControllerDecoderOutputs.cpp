@@ -3,10 +3,10 @@
 // every stage's control fields and condition bits.
 #include "generator/controller/ControllerComponent.h"
 
-#include "generator/controller/ControllerExpressions.h"
+#include "generator/controller/ControllerExpressionMakers.h"
 #include "generator/controller/ControllerNames.h"
 #include "generator/controller/ControllerTables.h"
-#include "generator/datapath/SelectorComponent.h"
+#include "generator/hdl/SelectorComponent.h"
 
 #include <vector>
 

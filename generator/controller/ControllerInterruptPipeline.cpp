@@ -3,12 +3,11 @@
 // stage by stage to the state machine and to the interrupt routines.
 #include "generator/controller/ControllerComponent.h"
 
-#include "generator/controller/ControllerExpressions.h"
+#include "generator/controller/ControllerExpressionMakers.h"
 #include "generator/controller/ControllerNames.h"
 #include "generator/core/Utility.h"
-#include "generator/datapath/ComponentFactory.h"
-#include "generator/datapath/ProcessorFSMComponent.h"
-#include "generator/datapath/RegisterComponent.h"
+#include "generator/hdl/ProcessorFSMComponent.h"
+#include "generator/hdl/RegisterComponent.h"
 
 namespace Plg {
 
@@ -28,7 +27,7 @@ void connect(ComponentInstance &instance, HDLPort *port, HDLNamedObject *actual)
 
 void ControllerComponent::makeRegister(const String &instanceName, HDLSignal *enable,
                                        HDLSignal *din, HDLSignal *dout) {
-    RegisterComponent *reg = ComponentFactory::instance()->getRegisterComponent(din->type());
+    RegisterComponent *reg = partSource().registerComponent(din->type());
     ComponentInstance instance;
     instance.name = instanceName;
     toUpperCase(instance.name);
@@ -49,7 +48,7 @@ void ControllerComponent::makeProcessorFsmInstance() {
     intrCancelSignal_ = newSignal("intr_cancel", Type());
     intrRequestSignal_ = newSignal("intr_request", Type());
 
-    ProcessorFSMComponent *fsm = ComponentFactory::instance()->getProcessorFSMComponent();
+    ProcessorFSMComponent *fsm = partSource().processorFsmComponent();
     ComponentInstance instance;
     instance.name = "UA_PROCFSM";
     instance.component = fsm;

@@ -2,11 +2,11 @@
 // the detection sections: reset, non-maskable, external and internal interrupts.
 #include "generator/controller/ControllerComponent.h"
 
-#include "generator/controller/ControllerExpressions.h"
+#include "generator/controller/ControllerExpressionMakers.h"
 #include "generator/controller/ControllerNames.h"
 #include "generator/controller/ControllerTables.h"
 #include "generator/core/Utility.h"
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/GenerationError.h"
 
 #include <string>
 #include <vector>

@@ -5,8 +5,8 @@
 
 #include "generator/controller/ControllerNames.h"
 #include "generator/controller/ControllerTables.h"
-#include "generator/datapath/RegisterComponent.h"
-#include "generator/datapath/SelectorComponent.h"
+#include "generator/hdl/RegisterComponent.h"
+#include "generator/hdl/SelectorComponent.h"
 
 namespace Plg {
 

@@ -4,11 +4,11 @@
 // holds 'nop' while its stage does not advance.
 #include "generator/controller/ControllerComponent.h"
 
-#include "generator/controller/ControllerExpressions.h"
+#include "generator/controller/ControllerExpressionMakers.h"
 #include "generator/controller/ControllerNames.h"
 #include "generator/controller/ControllerTables.h"
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/SelectorComponent.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/SelectorComponent.h"
 
 #include <map>
 #include <string>

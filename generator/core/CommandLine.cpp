@@ -47,7 +47,7 @@ std::string usageText() {
            "        proc_desc_file     processer describable file name\n";
 }
 
-int parseCommandLine(int argc, char **argv) {
+int parseCommandLine(int argc, char **argv, Diagnostics &diagnostics) {
     if (!optionTable.insert(OPT_MODEL_TYPE, "syn") ||
         !optionTable.insert(OPT_OUTPUT_DIR, "./vessa3model") ||
         !optionTable.insert(OPT_ARCH_PARAM_FILE, "") || !optionTable.insert(OPT_PROC_DESC_FILE, ""))
@@ -60,8 +60,7 @@ int parseCommandLine(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (std::strcmp(arg, "-h") == 0) {
-            const std::string usage = usageText();
-            std::fwrite(usage.data(), 1, usage.size(), stdout);
+            diagnostics.output(usageText());
             return 1;
         }
         if (std::strcmp(arg, "-m") == 0 || std::strcmp(arg, "-d") == 0) {

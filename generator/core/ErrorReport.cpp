@@ -317,9 +317,8 @@ std::string errorReportText(unsigned code) {
     return text + fillMessage(m->format, m->arguments);
 }
 
-void reportError(unsigned code) {
-    const std::string text = errorReportText(code);
-    std::fwrite(text.data(), 1, text.size(), stderr);
+void reportError(unsigned code, Diagnostics &diagnostics) {
+    diagnostics.message(errorReportText(code));
 }
 
 int mapVornError(int result, const String &model, const String &designLevel,

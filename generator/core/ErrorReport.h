@@ -6,6 +6,7 @@
 #ifndef PLG_ERRORREPORT_H
 #define PLG_ERRORREPORT_H
 
+#include "generator/core/Diagnostics.h"
 #include "generator/core/String.h"
 
 #include <string>
@@ -26,8 +27,8 @@ extern bool inInterruptBehavior;
 // The header line and message of a code as reportError prints them; empty for 0 and 1.
 std::string errorReportText(unsigned code);
 
-// Prints errorReportText(code) on standard error.
-void reportError(unsigned code);
+// Gives errorReportText(code) to the run's diagnostics.
+void reportError(unsigned code, Diagnostics &diagnostics);
 
 // Result codes of the model database library that mapVornError tells apart.
 constexpr int VORN_NOT_ENTRY_MODEL = 3;

@@ -21,7 +21,7 @@ int readDescriptionInput(const char *path, DescriptionInput &input) {
     return 0;
 }
 
-int parseProcessorDescription(ModelDatabase &db) {
+int parseProcessorDescription(ModelDatabase &db, Diagnostics &diagnostics) {
     lineNumber = 1;
     const String *modelType = findOption(OPT_MODEL_TYPE);
     if (!modelType)
@@ -41,7 +41,8 @@ int parseProcessorDescription(ModelDatabase &db) {
         return code;
 
     try {
-        ParseContext ctx(db, input.text.data() + input.start, input.text.size() - input.start);
+        ParseContext ctx(db, diagnostics, input.text.data() + input.start,
+                         input.text.size() - input.start);
         if (parseDescriptionText(ctx) != 0)
             return errorCode;
     } catch (const std::bad_alloc &) {
@@ -56,6 +57,8 @@ int parseProcessorDescription(ModelDatabase &db) {
     return 0;
 }
 
-int parseProcessorDescription() { return parseProcessorDescription(defaultModelDatabase()); }
+int parseProcessorDescription(Diagnostics &diagnostics) {
+    return parseProcessorDescription(defaultModelDatabase(), diagnostics);
+}
 
 } // namespace Plg

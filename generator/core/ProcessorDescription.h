@@ -6,6 +6,7 @@
 #ifndef PLG_PROCESSORDESCRIPTION_H
 #define PLG_PROCESSORDESCRIPTION_H
 
+#include "generator/core/Diagnostics.h"
 #include "generator/core/ModelDatabase.h"
 
 #include <cstddef>
@@ -25,11 +26,11 @@ int readDescriptionInput(const char *path, DescriptionInput &input);
 
 // Reads and parses the description file named by option 3, building the description model
 // and asking `db` for the models of its resources; 0 or an error code (24, 25, 26, or the code
-// the grammar set).
-int parseProcessorDescription(ModelDatabase &db);
+// the grammar set). Its warnings go to `diagnostics`.
+int parseProcessorDescription(ModelDatabase &db, Diagnostics &diagnostics);
 
 // The same with the program's model database (defaultModelDatabase).
-int parseProcessorDescription();
+int parseProcessorDescription(Diagnostics &diagnostics);
 
 // The model database of the program.
 ModelDatabase &defaultModelDatabase();

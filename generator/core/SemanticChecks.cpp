@@ -3,7 +3,6 @@
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
 
-#include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
@@ -28,23 +27,23 @@ std::string opcodePattern(const InstrBehavior &instr, int width) {
     return pattern;
 }
 
-void printViolation(const std::string &head, const FuncExecInfo &x, const FuncExecInfo &y) {
-    std::fprintf(stderr,
-                 "pilgo: error: violated function execution: %s: \nerror functions: \n"
-                 "  %s.%s()\n  %s.%s()\n",
-                 head.c_str(), x.resource.c_str(), x.function.c_str(), y.resource.c_str(),
-                 y.function.c_str());
+void printViolation(const std::string &head, const FuncExecInfo &x, const FuncExecInfo &y,
+                    Diagnostics &diagnostics) {
+    diagnostics.message(std::string("pilgo: error: violated function execution: ") + head +
+                        ": \nerror functions: \n  " + x.resource.c_str() + "." +
+                        x.function.c_str() + "()\n  " + y.resource.c_str() + "." +
+                        y.function.c_str() + "()\n");
 }
 
 // Reports every conflicting pair of one execution list; true when there was none.
-bool checkExecList(const FuncExecList &list, const std::string &head) {
+bool checkExecList(const FuncExecList &list, const std::string &head, Diagnostics &diagnostics) {
     bool ok = true;
     for (auto x = list.begin(); !x.atEnd(); x.next()) {
         auto y = x;
         for (y.next(); !y.atEnd(); y.next()) {
             if (functionsConflict(*x.get(), *y.get()) &&
                 !conditionsExclusive(x.get()->condition, y.get()->condition)) {
-                printViolation(head, *x.get(), *y.get());
+                printViolation(head, *x.get(), *y.get(), diagnostics);
                 ok = false;
             }
         }
@@ -73,7 +72,7 @@ bool opcodePatternsOverlap(const std::string &a, const std::string &b) {
     return true;
 }
 
-bool checkOpcodes(const InstrMap &instructions) {
+bool checkOpcodes(const InstrMap &instructions, Diagnostics &diagnostics) {
     std::vector<std::string> patterns;
     std::vector<const String *> names;
     try {
@@ -82,16 +81,16 @@ bool checkOpcodes(const InstrMap &instructions) {
             names.push_back(it.get());
         }
     } catch (const std::bad_alloc &) {
-        std::fputs("Out of memory.\n", stderr);
+        diagnostics.message("Out of memory.\n");
         return false;
     }
     bool ok = true;
     for (std::size_t i = 0; i < patterns.size(); ++i) {
         for (std::size_t j = i + 1; j < patterns.size(); ++j) {
             if (opcodePatternsOverlap(patterns[i], patterns[j])) {
-                std::fprintf(stderr,
-                             "pilgo: error: illegal opecode: cannot distinguish %s from %s.\n",
-                             names[i]->c_str(), names[j]->c_str());
+                diagnostics.message(
+                    std::string("pilgo: error: illegal opecode: cannot distinguish ") +
+                    names[i]->c_str() + " from " + names[j]->c_str() + ".\n");
                 ok = false;
             }
         }
@@ -147,7 +146,8 @@ bool conditionsExclusive(const String &c1, const String &c2) {
     return c1.length() > 0 && c2.length() > 0 && c1 != c2;
 }
 
-bool checkFunctionExecution(const InstrMap &instructions, const InterruptBehaviorMap &handlers) {
+bool checkFunctionExecution(const InstrMap &instructions, const InterruptBehaviorMap &handlers,
+                            Diagnostics &diagnostics) {
     bool ok = true;
     for (auto it = instructions.begin(); !it.atEnd(); it.next()) {
         const StageFuncExecTable &execs = it.value()->funcExecs();
@@ -157,22 +157,23 @@ bool checkFunctionExecution(const InstrMap &instructions, const InterruptBehavio
                 continue;
             const std::string head =
                 std::string("instruction: ") + it.get()->c_str() + " stage: " + std::to_string(k);
-            ok = checkExecList(*list, head) && ok;
+            ok = checkExecList(*list, head, diagnostics) && ok;
         }
     }
     for (auto it = handlers.begin(); !it.atEnd(); it.next()) {
         const std::string head = std::string("interrupt: ") + it.get()->c_str() + " ";
-        ok = checkExecList(it.value()->funcExecs, head) && ok;
+        ok = checkExecList(it.value()->funcExecs, head, diagnostics) && ok;
     }
     return ok;
 }
 
-bool runSemanticChecks() {
-    return checkOpcodes(InstrTable) && checkFunctionExecution(InstrTable, InterruptBehaviorTable) &&
-           checkUnusedInterrupts(InterruptTable);
+bool runSemanticChecks(Diagnostics &diagnostics) {
+    return checkOpcodes(InstrTable, diagnostics) &&
+           checkFunctionExecution(InstrTable, InterruptBehaviorTable, diagnostics) &&
+           checkUnusedInterrupts(InterruptTable, diagnostics);
 }
 
-bool checkUnusedInterrupts(const InterruptMap &interrupts) {
+bool checkUnusedInterrupts(const InterruptMap &interrupts, Diagnostics &diagnostics) {
     bool ok = true;
     for (auto it = interrupts.begin(); !it.atEnd(); it.next()) {
         const InterruptInfo &info = *it.value();
@@ -182,9 +183,8 @@ bool checkUnusedInterrupts(const InterruptMap &interrupts) {
         if (!internal)
             throw InternalError("InterruptCheck", 66);
         if (internal->causeType() == CAUSE_INSTR_SPECIFIC && internal->stage() < 0) {
-            std::fprintf(stderr,
-                         "pilgo: error: unused interrupt: '%s' is not used in any instruction.\n",
-                         it.get()->c_str());
+            diagnostics.message(std::string("pilgo: error: unused interrupt: '") +
+                                it.get()->c_str() + "' is not used in any instruction.\n");
             ok = false;
         }
     }

@@ -2,12 +2,12 @@
 
 #include "generator/core/RunTimeError.h"
 #include "generator/core/Utility.h"
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/ModuleName.h"
-#include "generator/datapath/ProcessorFSMComponent.h"
-#include "generator/datapath/RegisterComponent.h"
-#include "generator/datapath/SelectorComponent.h"
 #include "generator/datapath/TopLevelComponent.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/ModuleName.h"
+#include "generator/hdl/ProcessorFSMComponent.h"
+#include "generator/hdl/RegisterComponent.h"
+#include "generator/hdl/SelectorComponent.h"
 
 #include <memory>
 #include <new>

@@ -12,7 +12,7 @@
 #include "generator/core/RunTimeError.h"
 #include "generator/core/String.h"
 #include "generator/core/Type.h"
-#include "generator/datapath/Component.h"
+#include "generator/hdl/Component.h"
 
 #include <memory>
 

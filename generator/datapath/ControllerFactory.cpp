@@ -1,8 +1,8 @@
-// The controller getters live apart from the rest of the factories, so that programs and
-// tests that never make a controller do not link the controller library.
-#include "generator/controller/ControllerComponent.h"
+// The controller getters, apart from the other factories: the only ones that convert the
+// graph's variable tables for the controller.
 #include "generator/core/RunTimeError.h"
 #include "generator/datapath/ComponentFactory.h"
+#include "generator/datapath/ControllerDataPathLinks.h"
 #include "generator/datapath/DFGControllerResource.h"
 #include "generator/datapath/DFGObjectFactory.h"
 #include "generator/datapath/DFGVarTable.h"
@@ -12,15 +12,33 @@
 
 namespace Plg {
 
+namespace {
+
+// The controller's registers and state machine are the shared components of the run.
+class SharedControllerParts : public ControllerPartSource {
+public:
+    RegisterComponent *registerComponent(const Type &dataType) override {
+        return ComponentFactory::instance()->getRegisterComponent(dataType);
+    }
+    ProcessorFSMComponent *processorFsmComponent() override {
+        return ComponentFactory::instance()->getProcessorFSMComponent();
+    }
+};
+
+} // namespace
+
 ControllerComponent *ComponentFactory::getControllerComponent(
     const Map<int, String> *parameters, const StageInfoTable *stages, const ResourceMap *resources,
     const InstrMap *instructions, const Map<String, DFGVarTableCollection> &instrVarTables,
     const InterruptBehaviorMap *interruptBehaviours, const Map<String, DFGVarTable> &xcptVarTables,
     const InterruptMap *interrupts) {
     return oneOfAKind(controller_, [&] {
-        return new (std::nothrow)
-            ControllerComponent("plg_controller", parameters, stages, resources, instructions,
-                                instrVarTables, interruptBehaviours, xcptVarTables, interrupts);
+        auto *controller = new (std::nothrow) ControllerComponent(
+            "plg_controller", parameters, stages, resources, instructions,
+            copyConditionBindings(instrVarTables, xcptVarTables), interruptBehaviours, interrupts);
+        if (controller)
+            controller->setPartSource(std::make_unique<SharedControllerParts>());
+        return controller;
     });
 }
 

@@ -1,13 +1,13 @@
 #include "generator/datapath/DFGEdgeSet.h"
 
-#include "generator/controller/ControllerComponent.h"
 #include "generator/core/RunTimeError.h"
+#include "generator/datapath/ControllerDataPathLinks.h"
 #include "generator/datapath/DFGControllerResource.h"
 #include "generator/datapath/DFGObjectFactory.h"
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/DataFlowGraph.h"
-#include "generator/datapath/RegisterComponent.h"
-#include "generator/datapath/SelectorComponent.h"
+#include "generator/hdl/RegisterComponent.h"
+#include "generator/hdl/SelectorComponent.h"
 
 #include <string>
 #include <unordered_map>
@@ -153,16 +153,15 @@ void DFGInstrEdgeSet::insertPipelineRegisters(DFGResource *resource, HDLPort *po
             for (int k = 1; k <= last - d; ++k) {
                 DFGRegisterResource *reg = factory.createRegisterResource(type, d + k);
                 graph_->queueResource(reg);
-                controllerOf(*graph_).requestRegisterEnableControl(reg);
+                requestRegisterEnableControl(controllerOf(*graph_), reg);
                 registers.push_back(reg);
             }
             DFGResource *source = resource;
             HDLPort *sourcePort = port;
             for (int k = 1; k <= last - d; ++k) {
                 DFGRegisterResource *reg = registers[static_cast<std::size_t>(k - 1)];
-                DFGInstrEdge *edge =
-                    factory.createInstrEdge(source, sourcePort, d + k - 1, reg,
-                                            reg->registerComponent()->din(), d + k - 1);
+                DFGInstrEdge *edge = factory.createInstrEdge(
+                    source, sourcePort, d + k - 1, reg, reg->registerComponent()->din(), d + k - 1);
                 graph_->addEdge(edge);
                 source = reg;
                 sourcePort = reg->registerComponent()->dout();
@@ -240,7 +239,7 @@ void DFGInstrEdgeSet::insertStageSelectors(DFGResource *resource, HDLPort *port)
                 // and the selector must not be asked for one more input than it has.
                 if (anyOlder)
                     append(inputs, older);
-                controllerOf(*graph_).requestStageSelectControl(mux, inputs, latest);
+                requestStageSelectControl(controllerOf(*graph_), mux, inputs, latest);
 
                 for (DFGInstrEdge *a : p) {
                     f.erase(a);
@@ -300,7 +299,7 @@ void DFGInstrEdgeSet::insertSelector(DFGResource *resource, HDLPort *port) {
         if (!stages.insert(q->useStage(), maps))
             throw MemoryError();
     }
-    controllerOf(*graph_).requestInstrSelectControl(mux, stages);
+    requestInstrSelectControl(controllerOf(*graph_), mux, stages);
 }
 
 void DFGXcptEdgeSet::insertSelector(DFGResource *resource, HDLPort *port) {
@@ -323,7 +322,7 @@ void DFGXcptEdgeSet::insertSelector(DFGResource *resource, HDLPort *port) {
         retarget(*q, mux, sel->din(i++));
         append(inputs, q->instructions());
     }
-    controllerOf(*graph_).requestXcptSelectControl(mux, inputs);
+    requestXcptSelectControl(controllerOf(*graph_), mux, inputs);
     edges_.clear();
     edges_.insert(out);
 }

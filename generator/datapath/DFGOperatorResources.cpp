@@ -5,8 +5,8 @@
 #include "generator/datapath/DFGEdge.h"
 #include "generator/datapath/DFGObjectFactory.h"
 #include "generator/datapath/DataFlowGraph.h"
-#include "generator/datapath/HDLElementFactory.h"
 #include "generator/datapath/TopLevelComponent.h"
+#include "generator/hdl/HDLElementFactory.h"
 
 #include <string>
 

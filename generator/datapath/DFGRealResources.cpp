@@ -5,9 +5,9 @@
 #include "generator/datapath/DFGEdge.h"
 #include "generator/datapath/DFGObjectFactory.h"
 #include "generator/datapath/DataFlowGraph.h"
-#include "generator/datapath/RegisterComponent.h"
-#include "generator/datapath/SelectorComponent.h"
 #include "generator/datapath/TopLevelComponent.h"
+#include "generator/hdl/RegisterComponent.h"
+#include "generator/hdl/SelectorComponent.h"
 
 namespace Plg {
 

@@ -1,12 +1,11 @@
 #include "generator/datapath/DFGResource.h"
 
+#include "generator/core/ReportedError.h"
 #include "generator/core/RunTimeError.h"
-#include "generator/datapath/Component.h"
 #include "generator/datapath/DFGEdge.h"
 #include "generator/datapath/TopLevelComponent.h"
 #include "generator/datapath/VarinfoRecord.h"
-
-#include <cstdio>
+#include "generator/hdl/Component.h"
 
 namespace Plg {
 
@@ -146,10 +145,10 @@ HDLPort *DFGRealResource::externalPort(HDLPort *p, TopLevelComponent &top) {
 }
 
 void DFGRealResource::reportConnectConflict(HDLPort *p) const {
-    std::fprintf(stderr,
-                 "pilgo error: port '%s' of '%s' was specified to connect to an external port"
-                 " but accessed from instruction(s).\n",
-                 p->name().c_str(), name().c_str());
+    throw ReportedError(std::string("pilgo error: port '") + p->name().c_str() + "' of '" +
+                        name().c_str() +
+                        "' was specified to connect to an external port but accessed from "
+                        "instruction(s).");
 }
 
 void DFGRealResource::emitHdl(TopLevelComponent &top) {
@@ -161,10 +160,8 @@ void DFGRealResource::emitHdl(TopLevelComponent &top) {
         HDLPort *p = *it.get();
         HDLNamedObject *actual = sourceSignal(p, top);
         if (actual) {
-            if (isExternallyConnected(p, top)) {
+            if (isExternallyConnected(p, top))
                 reportConnectConflict(p);
-                throw InternalError(kRealResource, 134);
-            }
         } else if (HDLPort *external = externalPort(p, top)) {
             actual = external;
         } else if (p->attribute() == PORT_CLOCK) {

@@ -10,7 +10,7 @@
 #include "generator/core/String.h"
 #include "generator/core/Type.h"
 #include "generator/datapath/DFGSource.h"
-#include "generator/datapath/HDLNamedObject.h"
+#include "generator/hdl/HDLNamedObject.h"
 
 namespace Plg {
 
@@ -113,8 +113,8 @@ public:
 protected:
     // The resource name under which connect_to clauses name this resource.
     virtual const String &connectionName() const { return name(); }
-    // Writes the connect_to conflict line for port p to standard error.
-    void reportConnectConflict(HDLPort *p) const;
+    // Ends the run with the connect_to conflict of port p, a description error (ReportedError).
+    [[noreturn]] void reportConnectConflict(HDLPort *p) const;
 };
 
 } // namespace Plg

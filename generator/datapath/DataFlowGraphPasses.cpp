@@ -1,18 +1,18 @@
 // The rewriting passes of the data-flow graph and its emission into the top level.
-#include "generator/controller/ControllerComponent.h"
 #include "generator/core/PortInfo.h"
+#include "generator/core/ReportedError.h"
 #include "generator/core/RunTimeError.h"
+#include "generator/datapath/ControllerDataPathLinks.h"
 #include "generator/datapath/DFGControllerResource.h"
 #include "generator/datapath/DFGEdgeSet.h"
 #include "generator/datapath/DFGObjectFactory.h"
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/DataFlowGraph.h"
-#include "generator/datapath/HDLElementFactory.h"
-#include "generator/datapath/SelectorComponent.h"
 #include "generator/datapath/StructureWriter.h"
 #include "generator/datapath/TopLevelComponent.h"
+#include "generator/hdl/HDLElementFactory.h"
+#include "generator/hdl/SelectorComponent.h"
 
-#include <cstdio>
 #include <string>
 
 namespace Plg {
@@ -45,97 +45,99 @@ void forEachPortWithEdges(const List<DFGResource *> &resources, int direction, V
 } // namespace
 
 void DataFlowGraph::mergeDuplicateEdges() {
-    forEachPortWithEdges(resources_, -1, [this](DFGResource *, HDLPort *,
-                                                const List<DFGEdge *> &edges) {
-        DFGInstrEdgeSet instr(*this);
-        DFGXcptEdgeSet xcpt(*this);
-        instr.gather(edges);
-        xcpt.gather(edges);
-        instr.mergeDuplicates();
-        xcpt.mergeDuplicates();
-    });
+    forEachPortWithEdges(resources_, -1,
+                         [this](DFGResource *, HDLPort *, const List<DFGEdge *> &edges) {
+                             DFGInstrEdgeSet instr(*this);
+                             DFGXcptEdgeSet xcpt(*this);
+                             instr.gather(edges);
+                             xcpt.gather(edges);
+                             instr.mergeDuplicates();
+                             xcpt.mergeDuplicates();
+                         });
     StructureWriter writer("structure.arch", resources_, edges_, *this);
     writer.write();
 }
 
 void DataFlowGraph::checkPreDecodeBehaviour(int decodeStage, const InstrMap &instructions) {
     const int n = instructions.size();
-    forEachPortWithEdges(resources_, -1, [&](DFGResource *, HDLPort *,
-                                             const List<DFGEdge *> &edges) {
-        DFGInstrEdgeSet set(*this);
-        set.gather(edges);
-        for (DFGInstrEdge *edge : set.edges()) {
-            if (edge->useStage() >= decodeStage || edge->instructions().size() == n)
-                continue;
-            std::fputs("pilgo: error: behavior before decode stage must not differ from each "
-                       "of all instructions.\n",
-                       stderr);
-            std::string text = "error stage: " + std::to_string(edge->useStage()) + ", ";
-            int written = 0;
-            for (auto it = instructions.begin(); !it.atEnd(); it.next()) {
-                if (!edge->instructions().find(*it.get()).atEnd())
+    forEachPortWithEdges(
+        resources_, -1, [&](DFGResource *, HDLPort *, const List<DFGEdge *> &edges) {
+            DFGInstrEdgeSet set(*this);
+            set.gather(edges);
+            for (DFGInstrEdge *edge : set.edges()) {
+                if (edge->useStage() >= decodeStage || edge->instructions().size() == n)
                     continue;
-                text += written == 0 ? "error instruction(s): " : ", ";
-                text += it.get()->c_str();
-                ++written;
+                // A description error: the user sees these lines and nothing else.
+                std::string text = "pilgo: error: behavior before decode stage must not differ "
+                                   "from each of all instructions.\n"
+                                   "error stage: " +
+                                   std::to_string(edge->useStage()) + ", ";
+                int written = 0;
+                for (auto it = instructions.begin(); !it.atEnd(); it.next()) {
+                    if (!edge->instructions().find(*it.get()).atEnd())
+                        continue;
+                    text += written == 0 ? "error instruction(s): " : ", ";
+                    text += it.get()->c_str();
+                    ++written;
+                }
+                if (written + edge->instructions().size() != n)
+                    text += "\npilgo: error: system error.";
+                throw ReportedError(text);
             }
-            text += "\n";
-            std::fputs(text.c_str(), stderr);
-            if (written + edge->instructions().size() != n)
-                std::fputs("pilgo: error: system error.\n", stderr);
-            throw InternalError(kUnit, 474);
-        }
-    });
+        });
 }
 
 void DataFlowGraph::insertInputSelectors() {
-    forEachPortWithEdges(resources_, DIR_IN, [this](DFGResource *resource, HDLPort *port,
-                                                    const List<DFGEdge *> &edges) {
-        DFGInstrEdgeSet instr(*this);
-        DFGXcptEdgeSet xcpt(*this);
-        instr.gather(edges);
-        xcpt.gather(edges);
-        instr.insertInputSelectors(resource, port);
-        xcpt.insertSelector(resource, port);
-    });
+    forEachPortWithEdges(
+        resources_, DIR_IN,
+        [this](DFGResource *resource, HDLPort *port, const List<DFGEdge *> &edges) {
+            DFGInstrEdgeSet instr(*this);
+            DFGXcptEdgeSet xcpt(*this);
+            instr.gather(edges);
+            xcpt.gather(edges);
+            instr.insertInputSelectors(resource, port);
+            xcpt.insertSelector(resource, port);
+        });
     joinPendingResources();
 }
 
 void DataFlowGraph::insertPipelineRegisters() {
-    forEachPortWithEdges(resources_, DIR_OUT, [this](DFGResource *resource, HDLPort *port,
-                                                     const List<DFGEdge *> &edges) {
-        DFGInstrEdgeSet instr(*this);
-        instr.gather(edges);
-        instr.insertPipelineRegisters(resource, port);
-    });
+    forEachPortWithEdges(
+        resources_, DIR_OUT,
+        [this](DFGResource *resource, HDLPort *port, const List<DFGEdge *> &edges) {
+            DFGInstrEdgeSet instr(*this);
+            instr.gather(edges);
+            instr.insertPipelineRegisters(resource, port);
+        });
     joinPendingResources();
 }
 
 void DataFlowGraph::mergeInterruptEdges() {
-    forEachPortWithEdges(resources_, DIR_IN, [this](DFGResource *resource, HDLPort *port,
-                                                    const List<DFGEdge *> &edges) {
-        DFGInstrEdgeSet instr(*this);
-        DFGXcptEdgeSet xcpt(*this);
-        instr.gather(edges);
-        xcpt.gather(edges);
-        if (instr.count() != 1 || xcpt.count() != 1)
-            return;
-        DFGInstrEdge *e = *instr.edges().begin();
-        DFGXcptEdge *x = *xcpt.edges().begin();
-        if (e->sourceResource() == x->sourceResource() && e->sourcePort() == x->sourcePort()) {
-            removeEdge(x);
-            return;
-        }
-        DFGObjectFactory &factory = DFGObjectFactory::instance();
-        DFGSelectorResource *mux =
-            factory.createSelectorResource(normalisedType(e->sourcePort()->type()), 2);
-        queueResource(mux);
-        controller_->controllerComponent()->requestMergeSelectControl(mux);
-        SelectorComponent *sel = mux->selectorComponent();
-        addEdge(factory.createXcptEdge(mux, sel->dout(), resource, port));
-        retarget(*e, mux, sel->din(0));
-        retarget(*x, mux, sel->din(1));
-    });
+    forEachPortWithEdges(
+        resources_, DIR_IN,
+        [this](DFGResource *resource, HDLPort *port, const List<DFGEdge *> &edges) {
+            DFGInstrEdgeSet instr(*this);
+            DFGXcptEdgeSet xcpt(*this);
+            instr.gather(edges);
+            xcpt.gather(edges);
+            if (instr.count() != 1 || xcpt.count() != 1)
+                return;
+            DFGInstrEdge *e = *instr.edges().begin();
+            DFGXcptEdge *x = *xcpt.edges().begin();
+            if (e->sourceResource() == x->sourceResource() && e->sourcePort() == x->sourcePort()) {
+                removeEdge(x);
+                return;
+            }
+            DFGObjectFactory &factory = DFGObjectFactory::instance();
+            DFGSelectorResource *mux =
+                factory.createSelectorResource(normalisedType(e->sourcePort()->type()), 2);
+            queueResource(mux);
+            requestMergeSelectControl(*controller_->controllerComponent(), mux);
+            SelectorComponent *sel = mux->selectorComponent();
+            addEdge(factory.createXcptEdge(mux, sel->dout(), resource, port));
+            retarget(*e, mux, sel->din(0));
+            retarget(*x, mux, sel->din(1));
+        });
     joinPendingResources();
 }
 

@@ -1,6 +1,6 @@
 #include "generator/datapath/DatabaseInstance.h"
 
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/GenerationError.h"
 
 namespace Plg {
 
@@ -24,8 +24,8 @@ void writeDatabaseInstance(ModelDatabase &database, const DatabaseInstanceReques
                               " in the model database (model database error " + std::to_string(rc) +
                               ").");
 
-    if (int rc = database.writeInstance(request.outputFile.c_str(), modelPath, level, request.language,
-                                        request.options))
+    if (int rc = database.writeInstance(request.outputFile.c_str(), modelPath, level,
+                                        request.language, request.options))
         throw GenerationError("cannot write the instance of database component " +
                               quoted(request.name) + " into " + quoted(request.outputFile) +
                               " (model database error " + std::to_string(rc) + ").");

@@ -2,13 +2,12 @@
 
 #include "common/notice.h"
 #include "generator/core/PortInfo.h"
+#include "generator/core/ReportedError.h"
 #include "generator/core/RunTimeError.h"
-#include "generator/datapath/Component.h"
 #include "generator/datapath/DFGEdgeSet.h"
 #include "generator/datapath/DFGRealResources.h"
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/Component.h"
 
-#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
@@ -31,10 +30,11 @@ DFGVORNResource *databaseResource(DFGResource *resource) {
     return vorn && vorn->vornComponent() ? vorn : nullptr;
 }
 
+// The file's own notice, then the reason the run ends, both as the user sees them.
 [[noreturn]] void cannotWrite(const String &path) {
-    std::fputs("Fatal Error: Output file cannot be opened.\n", stderr);
-    throw GenerationError(std::string("the structure summary `") + path.c_str() +
-                          "' cannot be written.");
+    throw ReportedError(std::string("Fatal Error: Output file cannot be opened.\n"
+                                    "pilgo: error: the structure summary `") +
+                        path.c_str() + "' cannot be written.");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #ifndef PLG_TOPLEVELBACKEND_H
 #define PLG_TOPLEVELBACKEND_H
 
-#include "generator/core/Driver.h"
+#include "generator/core/ModelBackEnd.h"
 
 namespace Plg {
 

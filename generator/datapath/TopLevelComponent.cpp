@@ -5,8 +5,8 @@
 #include "generator/core/Utility.h"
 #include "generator/datapath/DFGResource.h"
 #include "generator/datapath/DataFlowGraph.h"
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/HDLElementFactory.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/HDLElementFactory.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include "generator/core/DescriptionTables.h"
 #include "generator/core/Map.h"
 #include "generator/core/ResrcPortPair.h"
-#include "generator/datapath/Component.h"
+#include "generator/hdl/Component.h"
 
 namespace Plg {
 

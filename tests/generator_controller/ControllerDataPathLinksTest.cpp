@@ -2,6 +2,7 @@
 // condition inputs, and the graph's selector and register resources give the request outputs.
 #include "DescriptionBuilder.h"
 
+#include "generator/datapath/ControllerDataPathLinks.h"
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/DFGSource.h"
 #include "generator/datapath/DFGVarTable.h"
@@ -46,9 +47,9 @@ TEST_F(ControllerDataPathLinksTest, GraphObjectsDriveTheController) {
     Map<String, DFGVarTable> routineTables;
 
     {
-        ControllerComponent controller("plg_controller", &d.parameters, d.stages.get(),
-                                       &d.resources, &d.instructions, instrTables, &d.routines,
-                                       routineTables, &d.interrupts);
+        ControllerComponent controller(
+            "plg_controller", &d.parameters, d.stages.get(), &d.resources, &d.instructions,
+            copyConditionBindings(instrTables, routineTables), &d.routines, &d.interrupts);
         // The graph's maps may go once the controller has its copies.
         instrTables.clear();
 
@@ -62,8 +63,8 @@ TEST_F(ControllerDataPathLinksTest, GraphObjectsDriveTheController) {
         second.insert("and", List<DFGSource>());
         inputs.pushBack(first);
         inputs.pushBack(second);
-        controller.requestStageSelectControl(&mux, inputs, 3);
-        controller.requestRegisterEnableControl(&preg);
+        requestStageSelectControl(controller, &mux, inputs, 3);
+        requestRegisterEnableControl(controller, &preg);
 
         const std::vector<std::string> names = portNames(controller);
         const std::vector<std::string> tail(names.end() - 3, names.end());

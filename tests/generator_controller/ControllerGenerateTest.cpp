@@ -3,8 +3,8 @@
 #include "DescriptionBuilder.h"
 
 #include "ProcessRunner.h"
-#include "generator/core/Driver.h"
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/programs/Driver.h"
 #include "tests/generator_datapath/FreshFactories.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "DescriptionBuilder.h"
 #include "StatementText.h"
 
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/GenerationError.h"
 #include "tests/generator_datapath/FreshFactories.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // description, and the user errors of construction.
 #include "DescriptionBuilder.h"
 
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/GenerationError.h"
 #include "tests/generator_datapath/FreshFactories.h"
 
 #include <gtest/gtest.h>

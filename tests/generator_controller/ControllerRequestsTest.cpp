@@ -3,9 +3,9 @@
 #include "DescriptionBuilder.h"
 
 #include "generator/datapath/ComponentFactory.h"
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/RegisterComponent.h"
-#include "generator/datapath/SelectorComponent.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/RegisterComponent.h"
+#include "generator/hdl/SelectorComponent.h"
 #include "tests/generator_datapath/FreshFactories.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #ifndef PLG_TESTS_STATEMENTTEXT_H
 #define PLG_TESTS_STATEMENTTEXT_H
 
-#include "generator/datapath/HDLElement.h"
-#include "generator/datapath/HDLNamedObject.h"
+#include "generator/hdl/HDLElement.h"
+#include "generator/hdl/HDLNamedObject.h"
 
 #include <algorithm>
 #include <string>

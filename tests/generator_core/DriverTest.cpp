@@ -2,14 +2,15 @@
 // Each run happens in a child process (the run state is process-wide) in its own directory.
 #include "ProcessRunner.h"
 
-#include "generator/core/Driver.h"
 #include "generator/core/ReportedError.h"
 #include "generator/core/RunTimeError.h"
+#include "generator/programs/Driver.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,7 +51,9 @@ private:
     std::ofstream log_{"backend.txt"};
 };
 
-// Runs the driver in `dir` with the given model type; stderr goes to stderr.txt.
+// Runs the driver in `dir` with the given model type. The run's diagnostics are string
+// streams, saved to messages.txt and output.txt; anything printed past them lands in
+// stderr.txt.
 [[noreturn]] void runIn(const TempDir &dir, const char *modelType, Outcome outcome) {
     if (chdir(dir.path().c_str()) != 0 || !std::freopen("stderr.txt", "w", stderr))
         std::_Exit(99);
@@ -59,9 +62,21 @@ private:
     mkdir("out", 0700);
     const char *argv[] = {"pilgo", "-m", modelType, "-d", "out", "p.txt", "d.txt", nullptr};
     StubBackEnd backEnd(outcome);
-    const int status = Plg::runGenerator(7, const_cast<char **>(argv), &backEnd);
+    std::ostringstream messages;
+    std::ostringstream output;
+    Plg::Diagnostics diagnostics(messages, output);
+    const int status = Plg::runGenerator(7, const_cast<char **>(argv), &backEnd, diagnostics);
+    writeFile("messages.txt", messages.str());
+    writeFile("output.txt", output.str());
     std::fflush(nullptr);
     std::exit(status);
+}
+
+// The messages of a run in `dir`, after checking that it printed nothing past them.
+std::string messagesOf(const TempDir &dir) {
+    EXPECT_EQ("", readFile(dir.path() / "stderr.txt"));
+    EXPECT_EQ("", readFile(dir.path() / "output.txt"));
+    return readFile(dir.path() / "messages.txt");
 }
 
 const std::string kVarinfoHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<varinfo>\n";
@@ -69,7 +84,7 @@ const std::string kVarinfoHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<v
 TEST(DriverDeathTest, SuccessClosesVarinfoAndReports) {
     TempDir dir;
     EXPECT_EXIT(runIn(dir, "sim", Outcome::Succeed), testing::ExitedWithCode(0), "");
-    EXPECT_EQ("Generating model was finished.\n", readFile(dir.path() / "stderr.txt"));
+    EXPECT_EQ("Generating model was finished.\n", messagesOf(dir));
     EXPECT_EQ(kVarinfoHead + "</varinfo>\n", readFile(dir.path() / "varinfo.xml"));
     EXPECT_EQ("generate\nwrite out ns_tiny_top 0\n", readFile(dir.path() / "backend.txt"));
 
@@ -92,7 +107,7 @@ TEST(DriverDeathTest, ErrorObjectsEndTheRunWith255) {
     for (const auto &row : table) {
         TempDir dir;
         EXPECT_EXIT(runIn(dir, "syn", row.outcome), testing::ExitedWithCode(255), "");
-        EXPECT_EQ(row.err, readFile(dir.path() / "stderr.txt"));
+        EXPECT_EQ(row.err, messagesOf(dir));
         EXPECT_EQ(kVarinfoHead, readFile(dir.path() / "varinfo.xml"));
         EXPECT_EQ("generate\n", readFile(dir.path() / "backend.txt"));
     }

@@ -1,5 +1,5 @@
-// Runs the three generator builds on small inputs and checks the exact report, exit status and
-// varinfo.xml frame of every front-end outcome.
+// Runs the three generator builds on small inputs and checks the exact report and exit status
+// of every front-end outcome, and that only a generated model rewrites varinfo.xml.
 #include "ProcessRunner.h"
 
 #include "common/notice.h"
@@ -23,6 +23,8 @@ const std::string kNotAvailable =
     "pilgo: error: RTL generation is not available in this build yet.\n";
 const std::string kFinished = "Generating model was finished.\n";
 const std::string kVarinfoTail = "</varinfo>\n";
+// What a varinfo.xml of an earlier run holds in the tests.
+const std::string kEarlierVarinfo = "<varinfo>earlier run</varinfo>\n";
 
 std::string baseParams() { return readFile(kFixtures + "/valid.param"); }
 
@@ -190,6 +192,7 @@ protected:
         writeFile(dir.path() / "p.txt", params);
         writeFile(dir.path() / "d.txt", readFile(kFixtures + "/valid.desc"));
         std::filesystem::create_directory(dir.path() / "out");
+        writeFile(dir.path() / "varinfo.xml", kEarlierVarinfo);
     }
 };
 
@@ -214,8 +217,8 @@ TEST_P(GeneratorProgramTest, FrontEndOutcomes) {
         }
         EXPECT_EQ(c.status, r.status);
         EXPECT_EQ(c.err, r.err);
-        // Every path that is not a success leaves the frame open.
-        EXPECT_EQ(kVarinfoHead, readFile(dir.path() / "varinfo.xml"));
+        // A run that stops before generating a model leaves the earlier file alone.
+        EXPECT_EQ(kEarlierVarinfo, varinfo);
     }
 }
 
@@ -224,12 +227,11 @@ TEST_P(GeneratorProgramTest, HelpShowsUsageAndExitsOne) {
          {std::vector<std::string>{"-h"}, std::vector<std::string>{"p.txt", "-h", "-x"}}) {
         TempDir dir;
         prepare(dir, baseParams());
-        writeFile(dir.path() / "varinfo.xml", "old contents that must go\n");
         const RunResult r = runProgram(GetParam(), args, dir.path());
         EXPECT_EQ(1, r.status);
         EXPECT_EQ(expectedUsage(), r.out);
         EXPECT_EQ("", r.err);
-        EXPECT_EQ(kVarinfoHead, readFile(dir.path() / "varinfo.xml"));
+        EXPECT_EQ(kEarlierVarinfo, readFile(dir.path() / "varinfo.xml"));
     }
 }
 

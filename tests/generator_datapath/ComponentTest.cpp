@@ -1,9 +1,9 @@
 // Components: the factory's sharing and naming, the building blocks and the write walk.
 #include "generator/datapath/ComponentFactory.h"
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/ProcessorFSMComponent.h"
-#include "generator/datapath/RegisterComponent.h"
-#include "generator/datapath/SelectorComponent.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/ProcessorFSMComponent.h"
+#include "generator/hdl/RegisterComponent.h"
+#include "generator/hdl/SelectorComponent.h"
 #include "tests/generator_datapath/FreshFactories.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #define PLG_TESTS_FRESHFACTORIES_H
 
 #include "generator/datapath/ComponentFactory.h"
-#include "generator/datapath/HDLElementFactory.h"
+#include "generator/hdl/HDLElementFactory.h"
 
 namespace Plg {
 

@@ -1,5 +1,5 @@
 // The HDL element and named-object model: dispatch, factories, roles and sharing.
-#include "generator/datapath/HDLElementFactory.h"
+#include "generator/hdl/HDLElementFactory.h"
 #include "tests/generator_datapath/FreshFactories.h"
 
 #include <algorithm>

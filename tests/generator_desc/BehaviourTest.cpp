@@ -167,9 +167,8 @@ void dumpExecs(std::ostringstream &out, const char *label, const FuncExecList &l
 
 TEST(Behaviour, EachStatementKindBuildsItsTables) {
     FakeModelDatabase db = makeFixtureDatabase();
-    testing::internal::CaptureStderr();
     const ParseOutcome outcome = parseDescription(kBehaviourDescription, db);
-    const std::string warnings = testing::internal::GetCapturedStderr();
+    const std::string &warnings = outcome.messages;
     ASSERT_EQ(outcome.code, 0) << outcome.report;
     EXPECT_EQ(warnings, "");
 
@@ -535,9 +534,8 @@ TEST(Behaviour, WiresNeverAssignedAreReportedAndDropped) {
     FakeModelDatabase db = makeFixtureDatabase();
     const std::string text =
         applyEdits(kBehaviourDescription, edits.data(), static_cast<int>(edits.size()));
-    testing::internal::CaptureStderr();
     const ParseOutcome outcome = parseDescription(text, db);
-    const std::string warnings = testing::internal::GetCapturedStderr();
+    const std::string &warnings = outcome.messages;
     ASSERT_EQ(outcome.code, 0) << outcome.report;
     EXPECT_EQ(warnings,
               "pilgo: warning: the following variable was never used: w: interrupt: EXT.\n"

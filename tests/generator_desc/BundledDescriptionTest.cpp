@@ -30,10 +30,11 @@ TEST(BundledDescription, LoadsAndPassesTheChecks) {
     text << in.rdbuf();
     ASSERT_FALSE(text.str().empty());
 
-    testing::internal::CaptureStderr();
     const ParseOutcome outcome = parseDescription(text.str(), defaultModelDatabase());
-    const bool checked = outcome.code == 0 && runSemanticChecks();
-    const std::string messages = testing::internal::GetCapturedStderr();
+    std::ostringstream checks;
+    Diagnostics diagnostics(checks, checks);
+    const bool checked = outcome.code == 0 && runSemanticChecks(diagnostics);
+    const std::string messages = outcome.messages + checks.str();
     ASSERT_EQ(outcome.code, 0) << outcome.report;
     EXPECT_TRUE(checked);
     EXPECT_EQ(messages, "");

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -39,7 +40,11 @@ ParseOutcome parseDescription(const std::string &text, Plg::ModelDatabase &db,
     Plg::inInterruptBehavior = false;
 
     ParseOutcome outcome;
-    outcome.code = Plg::parseProcessorDescription(db);
+    std::ostringstream messages;
+    std::ostringstream output;
+    Plg::Diagnostics diagnostics(messages, output);
+    outcome.code = Plg::parseProcessorDescription(db, diagnostics);
+    outcome.messages = messages.str();
     outcome.report = Plg::errorReportText(static_cast<unsigned>(outcome.code));
     outcome.path = path;
     return outcome;

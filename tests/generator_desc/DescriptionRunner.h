@@ -9,9 +9,10 @@
 namespace PlgTest {
 
 struct ParseOutcome {
-    int code;           // the exit status of the run: 0 or the error code
-    std::string report; // what reportError prints for the code
-    std::string path;   // the description file
+    int code;             // the exit status of the run: 0 or the error code
+    std::string report;   // what reportError prints for the code
+    std::string messages; // what the parse gave its diagnostics (the warnings)
+    std::string path;     // the description file
 };
 
 // Writes `text` to a description file, resets the description model and the error state,

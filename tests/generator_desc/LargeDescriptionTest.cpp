@@ -224,9 +224,8 @@ std::string dumpModel() {
 
 TEST(LargeDescription, BuildsTheExpectedTables) {
     FakeModelDatabase db = makeFixtureDatabase();
-    testing::internal::CaptureStderr();
     const ParseOutcome outcome = parseDescription(kLargeDescription, db);
-    const std::string warnings = testing::internal::GetCapturedStderr();
+    const std::string &warnings = outcome.messages;
     ASSERT_EQ(outcome.code, 0) << outcome.report;
     // Wires never assigned are reported in declaration order and dropped.
     EXPECT_EQ(warnings,

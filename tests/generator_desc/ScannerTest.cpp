@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ namespace {
 std::vector<std::string> scan(const std::string &text) {
     FakeModelDatabase db;
     Plg::lineNumber = 1;
-    Plg::ParseContext ctx(db, text.data(), text.size());
+    std::ostringstream messages;
+    Plg::Diagnostics diagnostics(messages, messages);
+    Plg::ParseContext ctx(db, diagnostics, text.data(), text.size());
     std::vector<std::string> tokens;
     for (int guard = 0; guard < 1000; ++guard) {
         const int code = Plg::nextDescriptionToken(ctx);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,9 +107,10 @@ TEST(SemanticChecks, EachCheckRefusesItsEdit) {
             applyEdits(kCheckedDescription, c.edits.data(), static_cast<int>(c.edits.size()));
         const ParseOutcome outcome = parseDescription(text, db);
         ASSERT_EQ(outcome.code, 0) << outcome.report;
-        testing::internal::CaptureStderr();
-        const bool ok = Plg::runSemanticChecks();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.messages);
+        std::ostringstream messages;
+        Plg::Diagnostics diagnostics(messages, messages);
+        const bool ok = Plg::runSemanticChecks(diagnostics);
+        EXPECT_EQ(messages.str(), c.messages);
         EXPECT_EQ(ok, *c.messages == '\0');
     }
 }

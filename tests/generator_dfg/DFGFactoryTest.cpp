@@ -4,7 +4,7 @@
 #include "generator/datapath/DFGOperatorResources.h"
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/DataFlowGraph.h"
-#include "generator/datapath/RegisterComponent.h"
+#include "generator/hdl/RegisterComponent.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,15 @@
 // The top level: ports, control and unused signals, refused name clashes, the instantiation
 // of real resources and the assignments and records of operators.
+#include "generator/core/ReportedError.h"
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/datapath/ComponentFactory.h"
 #include "generator/datapath/DFGEdge.h"
 #include "generator/datapath/DFGOperatorResources.h"
 #include "generator/datapath/DFGRealResources.h"
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/RegisterComponent.h"
 #include "generator/datapath/TopLevelComponent.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/RegisterComponent.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
 
 #include <gtest/gtest.h>
@@ -251,7 +252,7 @@ TEST_F(TopLevelTest, EachDistinctSubComponentGeneratesOnceAtItsFirstInstance) {
     EXPECT_EQ(top.findInstance("UA_MUX"), top.instances().begin().get());
 }
 
-TEST_F(TopLevelTest, InconsistentPortsAreInternalErrors) {
+TEST_F(TopLevelTest, InconsistentPortsAreErrors) {
     List<PortInfo> rfPorts;
     rfPorts.pushBack(port("EXTIN", DIR_IN, kByte));
     DFGVORNResource *rf = factory.createVornResource("RF", rfPorts, ModelSpec{"l/c/rf", "", ""});
@@ -260,18 +261,16 @@ TEST_F(TopLevelTest, InconsistentPortsAreInternalErrors) {
     DFGLiteralResource *b = factory.createLiteralResource(BinLiteral("00000010", kByte));
     DFGEdge *first = factory.createInstrEdge(a, a->output(), 1, rf, extin, 1);
     makeWires();
-    // Tied to a processor port and reached by the graph as well.
-    testing::internal::CaptureStderr();
+    // Tied to a processor port and reached by the graph as well: the description's error,
+    // told to the user in its own words.
     try {
         rf->emitHdl(top);
         FAIL();
-    } catch (const InternalError &e) {
-        EXPECT_STREQ(e.file(), "Plg_DFGRealResource");
-        EXPECT_EQ(e.line(), 134);
+    } catch (const ReportedError &e) {
+        EXPECT_STREQ(e.what(),
+                     "pilgo error: port 'EXTIN' of 'UV_RF' was specified to connect to an "
+                     "external port but accessed from instruction(s).");
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "pilgo error: port 'EXTIN' of 'UV_RF' was specified to connect to an external "
-              "port but accessed from instruction(s).\n");
     // Two edges into one input are left for the selector passes to merge.
     factory.createInstrEdge(b, b->output(), 1, rf, extin, 1);
     try {

@@ -65,16 +65,16 @@ TEST(BundledGeneration, WritesACompleteDataPathThatToolsAccept) {
 
     const std::string files = verilogFiles(out);
     const std::string log = "'" + (dir.path() / "tool.log").string() + "'";
-    EXPECT_EQ(0, std::system(("iverilog -g2005 -o '" + (dir.path() / "sim").string() + "'" +
-                              files + " >" + log + " 2>&1")
+    EXPECT_EQ(0, std::system(("iverilog -g2005 -o '" + (dir.path() / "sim").string() + "'" + files +
+                              " >" + log + " 2>&1")
                                  .c_str()))
         << readFile(dir.path() / "tool.log");
     EXPECT_EQ(0, std::system(("yosys -q -p 'read_verilog" + files +
                               "; hierarchy -check -top risc5' >" + log + " 2>&1")
                                  .c_str()))
         << readFile(dir.path() / "tool.log");
-    EXPECT_EQ(0, std::system(("xmllint --noout '" + (dir.path() / "varinfo.xml").string() +
-                              "' >" + log + " 2>&1")
+    EXPECT_EQ(0, std::system(("xmllint --noout '" + (dir.path() / "varinfo.xml").string() + "' >" +
+                              log + " 2>&1")
                                  .c_str()))
         << readFile(dir.path() / "tool.log");
 }
@@ -104,8 +104,8 @@ TEST(BundledGeneration, RunsAreIdentical) {
     TempDir second;
     ASSERT_EQ(0, generate(first).status);
     ASSERT_EQ(0, generate(second).status);
-    for (const char *file : {"structure.arch", "varinfo.xml", "out/risc5.v",
-                             "out/plg_controller.v"})
+    for (const char *file :
+         {"structure.arch", "varinfo.xml", "out/risc5.v", "out/plg_controller.v"})
         EXPECT_EQ(withoutStamps(readFile(first.path() / file)),
                   withoutStamps(readFile(second.path() / file)))
             << file;
@@ -134,14 +134,13 @@ TEST(BundledGeneration, FetchThatDiffersBetweenInstructionsEndsTheRun) {
     TempDir dir;
     testing_support::writeFile(dir.path() / "p.desc", description);
     fs::create_directory(dir.path() / "out");
-    const RunResult r = runProgram(
-        PILGO_VERILOG, {"-d", "out", kProcessor + "/arch.param", "p.desc"}, dir.path());
+    const RunResult r =
+        runProgram(PILGO_VERILOG, {"-d", "out", kProcessor + "/arch.param", "p.desc"}, dir.path());
     EXPECT_EQ(255, r.status);
     EXPECT_EQ("pilgo: error: behavior before decode stage must not differ from each of all "
               "instructions.\n"
               "error stage: 1, error instruction(s): SUB, AND, OR, SLT, ADDI, LW, SW, BEQ, J, "
-              "MTSR\n"
-              "pilgo: error: internal error.\ndetected location: Plg_DataFlowGraph(474).\n",
+              "MTSR\n",
               r.err);
     // The summary is written before the check.
     EXPECT_TRUE(fs::exists(dir.path() / "structure.arch"));

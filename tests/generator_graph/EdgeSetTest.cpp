@@ -9,7 +9,7 @@
 #include "generator/datapath/DFGObjectFactory.h"
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/DataFlowGraph.h"
-#include "generator/datapath/SelectorComponent.h"
+#include "generator/hdl/SelectorComponent.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,7 @@ namespace {
 const Type kBit(SIG_BIT, Range(0, 0));
 const Type kByte(SIG_BITVECTOR, Range(7, 0));
 
-PortInfo port(const std::string &name, int direction, const Type &type,
-              int attribute = PORT_DATA) {
+PortInfo port(const std::string &name, int direction, const Type &type, int attribute = PORT_DATA) {
     PortInfo p;
     p.setName(name.c_str());
     p.setDirection(direction);
@@ -158,8 +157,12 @@ const std::vector<Scenario> &scenarios() {
          0,
          {"UA_MUX00@3 0=a?CTRLIN_CONST_B1_S3 1=b,c", "UA_MUX01@2 0=b 1=c"}},
         {"a value used before it is produced", Pass::Selectors, {{0, 3, 2, false}}, {}, {}, 704},
-        {"one exception edge keeps the port", Pass::XcptSelector, {{0, -1, -1, false}},
-         {"UV_D.IN"}, {}, 0},
+        {"one exception edge keeps the port",
+         Pass::XcptSelector,
+         {{0, -1, -1, false}},
+         {"UV_D.IN"},
+         {},
+         0},
         {"three exception edges share one selector",
          Pass::XcptSelector,
          {{0, -1, -1, false}, {1, -1, -1, false}, {2, -1, -1, false}},
@@ -172,11 +175,18 @@ const std::vector<Scenario> &scenarios() {
          {"UV_D.OUT", "UA_PREG00.DOUT", "UA_PREG02.DOUT"},
          {"UA_PREG00@3", "UA_PREG01@4", "UA_PREG02@5"},
          0},
-        {"read only in its own stage: no register", Pass::Registers,
-         {{0, 4, 4, false}, {1, 4, 4, false}}, {"UV_D.OUT", "UV_D.OUT"}, {}, 0},
-        {"equal edges merge into the first", Pass::Merge,
-         {{0, 2, 3, false}, {0, 2, 3, false}, {1, 2, 3, false}}, {"kept a b", "removed",
-         "kept c"}, {}, 0},
+        {"read only in its own stage: no register",
+         Pass::Registers,
+         {{0, 4, 4, false}, {1, 4, 4, false}},
+         {"UV_D.OUT", "UV_D.OUT"},
+         {},
+         0},
+        {"equal edges merge into the first",
+         Pass::Merge,
+         {{0, 2, 3, false}, {0, 2, 3, false}, {1, 2, 3, false}},
+         {"kept a b", "removed", "kept c"},
+         {},
+         0},
     };
     return table;
 }
@@ -232,8 +242,8 @@ protected:
             graph.controller()->controllerComponent()->instrControlValues();
         for (auto it = table.begin(); !it.atEnd(); it.next())
             for (auto st = it.value()->begin(); !st.atEnd(); st.next()) {
-                std::string text = std::string(it.get()->resource().c_str()) + "@" +
-                                   std::to_string(*st.get());
+                std::string text =
+                    std::string(it.get()->resource().c_str()) + "@" + std::to_string(*st.get());
                 for (auto v = st.value()->begin(); !v.atEnd(); v.next()) {
                     text += std::string(" ") + v.get()->c_str() + "=";
                     const char *separator = "";
@@ -283,15 +293,15 @@ TEST_P(EdgeSetTest, Scenario) {
             xcpt.insert(x);
             edge = x;
         } else if (c.pass == Pass::Registers) {
-            DFGInstrEdge *x = factory.createInstrEdge(
-                dest, out, e.sourceStage, reader, portOf(reader, "I" + std::to_string(i)),
-                e.useStage);
+            DFGInstrEdge *x =
+                factory.createInstrEdge(dest, out, e.sourceStage, reader,
+                                        portOf(reader, "I" + std::to_string(i)), e.useStage);
             instr.insert(x);
             edge = x;
         } else {
-            DFGInstrEdge *x = factory.createInstrEdge(
-                source, portOf(source, "P" + std::to_string(e.index)), e.sourceStage, dest, in,
-                e.useStage);
+            DFGInstrEdge *x =
+                factory.createInstrEdge(source, portOf(source, "P" + std::to_string(e.index)),
+                                        e.sourceStage, dest, in, e.useStage);
             instr.insert(x);
             edge = x;
         }

@@ -7,8 +7,8 @@
 #include "generator/datapath/DFGObjectFactory.h"
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/DataFlowGraph.h"
-#include "generator/datapath/HDLElement.h"
 #include "generator/datapath/TopLevelComponent.h"
+#include "generator/hdl/HDLElement.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
 
 #include <gtest/gtest.h>

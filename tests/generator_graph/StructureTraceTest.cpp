@@ -3,8 +3,8 @@
 #include "generator/datapath/DFGEdge.h"
 #include "generator/datapath/DFGObjectFactory.h"
 #include "generator/datapath/DFGRealResources.h"
-#include "generator/datapath/SelectorComponent.h"
 #include "generator/datapath/StructureWriter.h"
+#include "generator/hdl/SelectorComponent.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
 
 #include <gtest/gtest.h>

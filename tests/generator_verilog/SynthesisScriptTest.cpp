@@ -1,6 +1,6 @@
 // The synthesis script: reads of distinct sub-modules, clock line, fixed commands.
 #include "generator/writers/verilog/SynthesisScript.h"
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/GenerationError.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/generator_verilog/WriterTestSupport.h"
 

@@ -1,10 +1,10 @@
 #include "tests/generator_verilog/VerilogSamples.h"
 
 #include "generator/datapath/ComponentFactory.h"
-#include "generator/datapath/HDLElementFactory.h"
-#include "generator/datapath/ProcessorFSMComponent.h"
-#include "generator/datapath/RegisterComponent.h"
-#include "generator/datapath/SelectorComponent.h"
+#include "generator/hdl/HDLElementFactory.h"
+#include "generator/hdl/ProcessorFSMComponent.h"
+#include "generator/hdl/RegisterComponent.h"
+#include "generator/hdl/SelectorComponent.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 #ifndef PLG_TESTS_VERILOGSAMPLES_H
 #define PLG_TESTS_VERILOGSAMPLES_H
 
-#include "generator/datapath/Component.h"
+#include "generator/hdl/Component.h"
 
 #include <memory>
 

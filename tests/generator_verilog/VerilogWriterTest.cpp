@@ -2,16 +2,16 @@
 // layout, state-machine checks, output files and database components.
 #include "generator/writers/verilog/VerilogWriter.h"
 #include "generator/datapath/ComponentFactory.h"
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/ProcessorFSMComponent.h"
-#include "generator/datapath/RegisterComponent.h"
-#include "generator/datapath/SelectorComponent.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/ProcessorFSMComponent.h"
+#include "generator/hdl/RegisterComponent.h"
+#include "generator/hdl/SelectorComponent.h"
 #include "generator/writers/common/OutputFile.h"
 #include "generator/writers/verilog/VerilogElementVisitor.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/generator_verilog/VerilogSamples.h"
-#include "tests/support/NullModelDatabase.h"
 #include "tests/generator_verilog/WriterTestSupport.h"
+#include "tests/support/NullModelDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Writes the sample modules into the directory named on the command line, for the
 // simulation, synthesis-check and lint tests.
-#include "generator/datapath/GenerationError.h"
+#include "generator/hdl/GenerationError.h"
 #include "generator/writers/verilog/VerilogWriter.h"
 #include "tests/generator_verilog/VerilogSamples.h"
 #include "tests/support/NullModelDatabase.h"

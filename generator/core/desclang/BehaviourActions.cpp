@@ -12,7 +12,6 @@
 #include "generator/core/Utility.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <unordered_map>
 
@@ -531,8 +530,9 @@ void ParseContext::warnWireTable(VariableTable &table, const String &where) {
         it.next();
         if (current.value()->assignedStage() != 0)
             continue;
-        std::fprintf(stderr, "pilgo: warning: the following variable was never used: %s: %s.\n",
-                     current.get()->c_str(), where.c_str());
+        diagnostics_.message(
+            std::string("pilgo: warning: the following variable was never used: ") +
+            current.get()->c_str() + ": " + where.c_str() + ".\n");
         table.erase(current);
     }
 }

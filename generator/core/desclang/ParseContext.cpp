@@ -10,7 +10,9 @@
 
 namespace Plg {
 
-ParseContext::ParseContext(ModelDatabase &db, const char *text, std::size_t length) : db_(db) {
+ParseContext::ParseContext(ModelDatabase &db, Diagnostics &diagnostics, const char *text,
+                           std::size_t length)
+    : db_(db), diagnostics_(diagnostics) {
     scanner_ = createDescriptionScanner(*this, text, length);
 }
 

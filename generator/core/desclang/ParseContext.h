@@ -6,6 +6,7 @@
 #define PLG_DESCLANG_PARSECONTEXT_H
 
 #include "generator/core/DescriptionTables.h"
+#include "generator/core/Diagnostics.h"
 #include "generator/core/Expression.h"
 #include "generator/core/ModelDatabase.h"
 #include "generator/core/String.h"
@@ -31,7 +32,8 @@ struct LiteralValue {
 
 class ParseContext {
 public:
-    ParseContext(ModelDatabase &db, const char *text, std::size_t length);
+    // Warnings of the parse go to `diagnostics`.
+    ParseContext(ModelDatabase &db, Diagnostics &diagnostics, const char *text, std::size_t length);
     ~ParseContext();
     ParseContext(const ParseContext &) = delete;
     ParseContext &operator=(const ParseContext &) = delete;
@@ -160,6 +162,7 @@ private:
     void warnWireTable(VariableTable &table, const String &where);
 
     ModelDatabase &db_;
+    Diagnostics &diagnostics_;
     void *scanner_ = nullptr;
     std::deque<std::string> texts_;
     std::string tokenText_;

@@ -1,7 +1,7 @@
 #include "generator/writers/common/OutputFile.h"
 
-#include "generator/datapath/GenerationError.h"
-#include "generator/datapath/ModuleName.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/ModuleName.h"
 
 namespace Plg {
 

@@ -4,7 +4,7 @@
 
 #include "generator/core/List.h"
 #include "generator/core/String.h"
-#include "generator/datapath/HDLWriter.h"
+#include "generator/hdl/HDLWriter.h"
 
 namespace Plg {
 

@@ -2,7 +2,7 @@
 #ifndef PLG_VERILOGELEMENTVISITOR_H
 #define PLG_VERILOGELEMENTVISITOR_H
 
-#include "generator/datapath/HDLElement.h"
+#include "generator/hdl/HDLElement.h"
 #include "generator/writers/common/HDLPrinter.h"
 
 namespace Plg {

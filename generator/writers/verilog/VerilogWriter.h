@@ -2,8 +2,8 @@
 #ifndef PLG_VERILOGWRITER_H
 #define PLG_VERILOGWRITER_H
 
-#include "generator/datapath/HDLWriter.h"
 #include "generator/datapath/DatabaseInstance.h"
+#include "generator/hdl/HDLWriter.h"
 
 #include <ostream>
 

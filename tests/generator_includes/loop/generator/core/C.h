@@ -1,0 +1,1 @@
+#include "generator/core/A.h"

@@ -1,0 +1,1 @@
+#include "generator/hdl/B.h"
