@@ -92,9 +92,10 @@ VORNAPI_EXPORT int vorn_basic_list_parameter_values_proc(const char *model_path,
 VORNAPI_EXPORT int vorn_parse_pargv(const char *params, vorn_pargv **list);
 VORNAPI_EXPORT int vorn_parse_param_key(const char *parameter_item_text, vorn_pargv **list);
 /* The kind-0 values joined by commas (the estimation key), written into the caller's buffer
- * *buf, which must hold the text and its terminator: a buffer as long as the parameter string
- * the list came from, plus one, always does (NULL buf or *buf: 21). The _alloc form hands
- * *text a new string that the caller frees. */
+ * *buf, which must hold the text and its terminator: for a list that vorn_parse_pargv made, a
+ * buffer as long as its parameter string plus one always does; a list that a parameter
+ * table's defaults completed can be longer, so size the buffer with the _alloc form (NULL buf
+ * or *buf: 21). The _alloc form hands *text a new string that the caller frees. */
 VORNAPI_EXPORT int vorn_parse_get_pargv(const vorn_pargv *list, char **buf);
 VORNAPI_EXPORT int vorn_parse_get_pargv_alloc(const vorn_pargv *list, char **text);
 /* *value receives a new string that the caller frees. */

@@ -3,6 +3,7 @@
 #include "vornapi/vornapi.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     vorn_pargv *list = nullptr;
     if (vorn_common_get_param_list(item.c_str(), params.c_str(), &list) == 0) {
-        std::vector<char> key(params.size() + 1);
-        char *into = key.data();
-        vorn_parse_get_pargv(list, &into);
+        // A list with the table's defaults can be longer than the given string: the buffer is
+        // sized from the allocating form, as a caller of the buffer form must.
+        char *text = nullptr;
+        if (vorn_parse_get_pargv_alloc(list, &text) == 0) {
+            std::vector<char> key(std::string(text).size() + 1);
+            char *into = key.data();
+            vorn_parse_get_pargv(list, &into);
+            std::free(text);
+        }
         vorn_common_free_param_data(list);
     }
     return 0;
