@@ -25,6 +25,8 @@ public:
     void Visitinstruction(Instruction *instruction) override;
     void VisitCkf(Ckf *ckf) override;
     void VisitCkfOperand(CkfOperand *operand) override;
+    // The writer visits bit fields with their index; the visitor's own form stays visible.
+    using ArchInfoVisitor::VisitBitField;
     void VisitBitField(BitField *field, int index);
     void writeRegisterNumber(Storage *storage, int &counter);
 
