@@ -30,7 +30,7 @@ cp "$here/processor/programs/sum.s" "$out/toolchain/"
 (cd "$out/toolchain" && "$build/assembler/zorp" -des risc5.des -src sum.s -a sum.lst >/dev/null &&
     bash "$here/../assembler/tools/zorp-readmemh.sh" sum.lst >sum.hex)
 echo "== zorp -des risc5.des -src sum.s -> $out/toolchain/sum.lst, sum.hex"
-sed -n '3,11p' "$out/toolchain/sum.lst"
+sed -n '3,12p' "$out/toolchain/sum.lst"
 
 # The compiler generator's five outputs.
 quillon="$build/compilergen/quillon"
