@@ -2,6 +2,7 @@
 
 #include "assembler/AsmError.h"
 #include "assembler/NumberText.h"
+#include "common/file_handle.h"
 #include "common/notice.h"
 
 #include <cerrno>
@@ -12,10 +13,6 @@
 namespace zorp {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE *fp) const { std::fclose(fp); }
-};
 
 const char *const kKindTexts[] = {"Label\t", "Equ\t", "Equiv\t", "Undefined\t",
                                   "Multipledefined\t"};
@@ -237,20 +234,14 @@ std::vector<std::string> splitLines(const std::string &text) {
 void writeListing(const Program &program, const std::vector<DumpList> &lists,
                   const Settings &settings) {
     std::string source;
-    {
-        std::unique_ptr<std::FILE, FileCloser> in(std::fopen(settings.srcFile.c_str(), "rb"));
-        if (!in)
-            throw AsmError(systemError("srcfile"), 255);
-        char buffer[1 << 16];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
-            source.append(buffer, n);
-        if (std::ferror(in.get()))
-            throw AsmError("read error on " + settings.srcFile + "\n", 2);
+    switch (orvane::readWholeFile(settings.srcFile.c_str(), source)) {
+    case orvane::ReadStatus::Ok: break;
+    case orvane::ReadStatus::OpenFailed: throw AsmError(systemError("srcfile"), 255);
+    default: throw AsmError("read error on " + settings.srcFile + "\n", 2);
     }
-    std::unique_ptr<std::FILE, FileCloser> listFile;
+    orvane::FileHandle listFile;
     if (settings.hasList) {
-        listFile.reset(std::fopen(settings.listFile.c_str(), "w"));
+        listFile = orvane::FileHandle::open(settings.listFile.c_str(), "w");
         if (!listFile)
             throw AsmError(systemError("asmlist"), 255);
         std::setvbuf(listFile.get(), nullptr, _IOFBF, 1 << 20);
@@ -262,7 +253,8 @@ void writeListing(const Program &program, const std::vector<DumpList> &lists,
     writer.sourceProgram(source);
     writer.crossReference();
     writer.sectionData();
-    if (std::fflush(out) != 0)
+    // A listing that did not reach its file whole is an error, the close included.
+    if (std::fflush(out) != 0 || (listFile && !listFile.close()))
         throw AsmError(systemError("asmlist"), 255);
 }
 

@@ -2,6 +2,7 @@
 
 #include "DescGrammar.hpp"
 #include "assembler/AsmError.h"
+#include "common/file_handle.h"
 #include "assembler/desc/DescContext.h"
 
 #include <cstdio>
@@ -15,10 +16,6 @@ void des_set_in(FILE *in, des_scan_t scanner);
 namespace zorp {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE *fp) const { std::fclose(fp); }
-};
 
 class Scanner {
 public:
@@ -48,7 +45,7 @@ void readDescription(std::FILE *in, const std::string &name, DescTables &tables)
 }
 
 void readDescriptionFile(const std::string &path, DescTables &tables) {
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "r"));
+    const orvane::FileHandle in = orvane::FileHandle::open(path.c_str(), "r");
     if (!in)
         throw AsmError("could not open " + path + "\n", 255);
     readDescription(in.get(), path, tables);

@@ -2,6 +2,7 @@
 
 #include "SourceGrammar.hpp"
 #include "assembler/AsmError.h"
+#include "common/file_handle.h"
 #include "assembler/source/SourceContext.h"
 
 #include <memory>
@@ -14,10 +15,6 @@ void src_set_in(FILE *in, src_scan_t scanner);
 namespace zorp {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE *fp) const { std::fclose(fp); }
-};
 
 class Scanner {
 public:
@@ -46,7 +43,7 @@ void readSource(std::FILE *in, const std::string &name, const DescTables &tables
 }
 
 void readSourceFile(const DescTables &tables, Program &program, Settings &settings) {
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(settings.srcFile.c_str(), "r"));
+    const orvane::FileHandle in = orvane::FileHandle::open(settings.srcFile.c_str(), "r");
     if (!in)
         throw AsmError("could not open " + settings.srcFile + "\n", 255);
     readSource(in.get(), settings.srcFile, tables, program, settings);
