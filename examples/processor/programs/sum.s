@@ -8,3 +8,5 @@ loop:   ADD  %r2, %r2, %r1
         J    $loop / 4
         ADD  %r0, %r0, %r0              ; delay slot
 done:   SW   %r2, 0x200(%r0)
+halt:   J    $halt / 4                  ; stay here
+        ADD  %r0, %r0, %r0              ; delay slot
