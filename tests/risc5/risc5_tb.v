@@ -5,8 +5,8 @@
 // Plusargs: +image=FILE (read into both memories), +halt=HEX (the address of the final
 // self-jump), +latency=N (cycles before each acknowledge, default 0), +irq=1 (interrupt
 // request held active), +trace=FILE, +maxcycles=N (default 20000).
-// Macros: RISC5_GPR, RISC5_EPC, RISC5_MSR name the register file array, the saved-address
-// register's output and the status register's output inside the processor.
+// Macros: RISC5_GPR names the register file's vector of 32 words, RISC5_EPC and RISC5_MSR the
+// saved-address register's and the status register's outputs inside the processor.
 `timescale 1ns / 1ps
 `ifndef RISC5_GPR
 `define RISC5_GPR dut.UV_GPR.regs
@@ -134,7 +134,7 @@ module risc5_tb;
       if (halts < 6)
         $display("timeout");
       for (i = 1; i < 32; i = i + 1)
-        $display("r%0d %h", i, `RISC5_GPR[i]);
+        $display("r%0d %h", i, `RISC5_GPR[i * 32 +: 32]);
       for (i = 0; i < WORDS; i = i + 1)
         if (written[i])
           $display("mem %h %h", i * 4, dmem[i]);
