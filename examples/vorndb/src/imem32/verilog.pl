@@ -5,7 +5,7 @@ our $ROLE = 'Verilog instance';
 our @PARAMS = qw(bit_width);
 our $NS_REQUIRED = 0;
 our $HDL = 'verilog';
-our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s misaligned update drive_cancel);
+our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s done_s misaligned update drive_cancel drive_ack);
 #@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
@@ -15,8 +15,10 @@ my $a = $al - 1;
 print <<"END";
 // Instruction-memory interface, $w bits.  req starts a fetch while idle; the
 // interface holds addr2mem/req2mem until the memory answers with ack2cpu,
-// then presents the instruction on dout and pulses ack.  cancel drops a
-// pending fetch.  A misaligned address ends the fetch at once with aderr.
+// then presents the instruction on dout and raises ack, which stays up (the
+// instruction held) until the next req: a fetch that ends while the fetch stage
+// is held by an older stage is not lost.  cancel drops a pending fetch.  A
+// misaligned address ends the fetch at once with aderr.
 module $INST (clk, rst, addr, req, cancel, dout, ack, aderr,
   addr2mem, data2mem, req2mem, rw2mem, mode2mem, ext2mem, cancel2mem,
   data2cpu, ack2cpu, aderr2cpu);
@@ -55,7 +57,6 @@ module $INST (clk, rst, addr, req, cancel, dout, ack, aderr,
       addr_q <= {$w\{1'b0}};
       data_q <= {$w\{1'b0}};
     end else begin
-      done_q <= 1'b0;
       if (busy_q) begin
         if (cancel)
           busy_q <= 1'b0;
@@ -65,16 +66,18 @@ module $INST (clk, rst, addr, req, cancel, dout, ack, aderr,
           data_q <= data2cpu;
           err_q <= aderr2cpu;
         end
-      end else if (req && !cancel && !done_q) begin
+      end else if (req && !cancel) begin
         if (misaligned) begin
           done_q <= 1'b1;
           err_q <= 1'b1;
         end else begin
           busy_q <= 1'b1;
+          done_q <= 1'b0;
           err_q <= 1'b0;
           addr_q <= addr;
         end
-      end
+      end else if (cancel)
+        done_q <= 1'b0;
     end
   end
 
@@ -87,7 +90,7 @@ module $INST (clk, rst, addr, req, cancel, dout, ack, aderr,
   assign ext2mem = 1'b0;
   assign cancel2mem = busy_q & cancel;
   assign dout = data_q;
-  assign ack = done_q;
+  assign ack = done_q & ~req;
   assign aderr = err_q;
 endmodule
 END
