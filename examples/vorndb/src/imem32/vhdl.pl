@@ -14,12 +14,13 @@ my $al = $w == 32 ? 2 : 1;    # address bits below a whole word
 my $a = $al - 1;
 my $zeros = '0' x $al;
 print <<"END";
--- Instruction-memory interface, $w bits.  req starts a fetch while idle; the
--- interface holds addr2mem/req2mem until the memory answers with ack2cpu,
--- then presents the instruction on dout and raises ack, which stays up (the
--- instruction held) until the next req: a fetch that ends while the fetch stage
--- is held by an older stage is not lost.  cancel drops a pending fetch.  A
--- misaligned address ends the fetch at once with aderr.
+-- Instruction-memory interface, $w bits.  req starts a fetch while idle and
+-- sends it to the memory in that cycle; the interface holds addr2mem/req2mem
+-- until the memory answers with ack2cpu (in the same cycle when it answers at
+-- once), then presents the instruction on dout and raises ack, which stays up
+-- (the instruction held) until the next req: a fetch that ends while the fetch
+-- stage is held by an older stage is not lost.  cancel drops a pending fetch.
+-- A misaligned address ends the fetch in the next cycle with aderr.
 library IEEE;
 use IEEE.std_logic_1164.all;
 
