@@ -3,11 +3,11 @@
 #include "generator/controller/ControllerComponent.h"
 
 #include "generator/controller/ControllerNames.h"
+#include "generator/controller/ControllerTables.h"
 #include "generator/core/RunState.h"
 #include "generator/core/Utility.h"
 #include "generator/hdl/GenerationError.h"
 #include "generator/hdl/HDLElementFactory.h"
-#include "generator/hdl/RegisterComponent.h"
 
 #include <string>
 
@@ -43,8 +43,9 @@ void ControllerComponent::construct() {
     clkPort_ = newInPort("CLK", Type(), PORT_CLOCK);
     rstPort_ = newInPort("RST", Type(), PORT_RESET);
 
-    // Interrupt request inputs, interrupt code constants and mask-register inputs come
-    // here, before the data ports, once interrupt detection is built.
+    makeInterruptRequestInputs();
+    makeInterruptCodes();
+    makeMaskRegisterInputs();
 
     checkControlValueWidths();
     makeConditionInputs();
@@ -116,12 +117,21 @@ int ControllerComponent::numDelayedSlots() const {
 void ControllerComponent::claimName(const String &name) {
     String key = name;
     toUpperCase(key);
-    if (!usedNames_.find(key).atEnd())
-        throw GenerationError(std::string("the controller's generated name `") + name.c_str() +
-                              "' coincides with another of its names (names that differ only "
-                              "in case count as equal).");
-    if (!usedNames_.insert(key))
+    auto used = usedNames_.find(key);
+    if (!used.atEnd())
+        throw GenerationError(std::string("the controller's generated names `") +
+                              used.value()->c_str() + "' and `" + name.c_str() +
+                              "' coincide (names that differ only in case count as equal).");
+    if (!usedNames_.insert(key, name))
         throw MemoryError();
+}
+
+HDLConstant *ControllerComponent::newConstant(String name, const Type &type, const String &value) {
+    toUpperCase(name);
+    claimName(name);
+    HDLConstant *constant = HDLNamedObjectFactory::instance()->createConstant(name, type, value);
+    addConstant(constant);
+    return constant;
 }
 
 HDLInPort *ControllerComponent::newInPort(String name, const Type &type, int kind) {
@@ -157,19 +167,22 @@ void ControllerComponent::appendStatement(HDLStatement *statement) {
 void ControllerComponent::generate() {
     if (useInterrupt()) {
         checkResetInterrupt();
-        // The processor state machine instance and its signals (it drives fetch_enb).
-        if (!fetchEnbSignal_)
-            fetchEnbSignal_ = newSignal("fetch_enb", Type());
+        makeProcessorFsmInstance();
     } else {
         emitFetchEnable();
     }
 
     makePipelineControl();
 
-    // With interrupts: reset, non-maskable, external and internal interrupt detection, then
-    // the interrupt request and interrupt pipeline logic belong here; until they are built
-    // the defaults stand in for them.
-    emitInterruptFallback();
+    if (useInterrupt()) {
+        makeResetInterruptDetection();
+        makeNonMaskableInterruptDetection();
+        makeExternalInterruptDetection();
+        makeInternalInterruptDetection();
+        makeInterruptPipeline();
+    } else {
+        emitInterruptFallback();
+    }
 
     makeAdvanceStage();
     makeBranchDetection();
@@ -179,7 +192,8 @@ void ControllerComponent::generate() {
     makeResourceConflictDetection();
     drivePreDecodeConditions();
     makeStallDetection();
-    // Decoder outputs and resource control follow here, in this order.
+    makeDecoderOutputs();
+    makeResourceControl();
 
     setBody(HDLElementFactory::instance()->createStatementList(statements_));
     generateSubComponents();

@@ -3,6 +3,7 @@
 #ifndef PLG_CONTROLLERCOMPONENT_H
 #define PLG_CONTROLLERCOMPONENT_H
 
+#include "generator/controller/ControllerPartSource.h"
 #include "generator/core/DescriptionTables.h"
 #include "generator/core/KeyHash.h"
 #include "generator/core/List.h"
@@ -17,9 +18,11 @@
 #include "generator/hdl/HDLElement.h"
 #include "generator/hdl/HDLNamedObject.h"
 
-#include <functional>
+#include <map>
 #include <memory>
-#include <vector>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace Plg {
 
@@ -53,6 +56,11 @@ std::size_t hashValue(const ControlInputSource &source);
 struct ConditionBinding {
     DFGResource *resource = nullptr;
     String resourceName;
+    String descriptionName; // the resource as the description names it; empty: graph-made
+    // The name the description's tables know the resource by.
+    const String &tableName() const {
+        return descriptionName.length() != 0 ? descriptionName : resourceName;
+    }
     HDLPort *port = nullptr;
     int stage = 0;
 };
@@ -130,6 +138,9 @@ using ConditionalSetting = Pair<Set<String>, HDLSignal *>;
 using ConditionalAssignmentTable =
     Map<ResrcPortPair, Map<int, Map<String, Map<HDLInPort *, ConditionalSetting>>>>;
 
+// value -> condition input -> its setting: one stage of a port's conditional settings.
+using ConditionalValueMap = Map<String, Map<HDLInPort *, ConditionalSetting>>;
+
 class ControllerComponent : public AutoGenComponent {
 public:
     using ParameterTable = Map<int, String>;
@@ -145,10 +156,9 @@ public:
     // Builds the body and generates each distinct sub-component once.
     void generate() override;
 
-    // Where the components of the controller's registers come from: the data path's shared
-    // register component of each type. A controller made without one keeps its own.
-    using RegisterSource = std::function<RegisterComponent *(const Type &)>;
-    void setRegisterSource(RegisterSource source) { registerSource_ = std::move(source); }
+    // The register and state-machine components to instantiate; without a source the
+    // controller makes its own.
+    void setPartSource(std::unique_ptr<ControllerPartSource> source);
 
     // Per-stage lookups (stages 1..N). The values are computed once per controller.
     int stageCount();
@@ -223,6 +233,9 @@ public:
     }
     const List<HDLStatement *> &statements() const { return statements_; }
 
+    // The selection condition of a set of instructions: decoded_<I> == '1' joined by ||, in
+    // ascending name order; null for an empty set.
+    HDLBooleanExp *instructionSetCondition(const Set<String> &instructions) const;
     // What the pipeline, decode, conflict and stall sections leave for the later ones.
     const StageConditionTable &stageConditions() const { return stageConditions_; }
     const ConditionalAssignmentTable &conditionalAssignments() const {
@@ -286,6 +299,52 @@ private:
     HDLOutPort *newOutPort(String name, const Type &type, int kind);
     HDLSignal *newSignal(const String &name, const Type &type);
     void claimName(const String &name);
+    HDLConstant *newConstant(String name, const Type &type, const String &value);
+
+    // Interrupt ports and constants, made by the constructor (ControllerInterrupts.cpp).
+    void makeInterruptRequestInputs();
+    void makeInterruptRequestInput(const String &interruptName, const String &causePort);
+    void makeInterruptCodes();
+    void makeMaskRegisterInputs();
+    // Interrupt detection sections.
+    void makeResetInterruptDetection();
+    void makeNonMaskableInterruptDetection();
+    void makeExternalInterruptDetection();
+    void makeInternalInterruptDetection();
+    HDLExpression *maskTerm(const MaskCondition &mask, int missingInputLine) const;
+    HDLExpression *requestTerm(const String &interruptName, bool activeValue,
+                               int missingInputLine) const;
+    const Type &interruptCodeType(int line) const;
+    HDLConstant *interruptCode(const String &interruptName, int line) const;
+
+    // Processor state machine and interrupt pipeline (ControllerInterruptPipeline.cpp).
+    void makeProcessorFsmInstance();
+    void makeInterruptPipeline();
+    void makeRegister(const String &instanceName, HDLSignal *enable, HDLSignal *din,
+                      HDLSignal *dout);
+    ControllerPartSource &partSource();
+
+    // Decoder outputs (ControllerDecoderOutputs.cpp).
+    void makeDecoderOutputs();
+
+    // Resource control (ControllerResourceControl.cpp).
+    void makeResourceControl();
+    void checkHoldLoops();
+    HDLExpression *instrValueChain(const ResrcPortPair &key, ConditionalValueMap::Iterator pos,
+                                   int stage);
+    HDLExpression *sharedStageValueChain(const ResrcPortPair &key,
+                                         ConditionalValueMap::Iterator pos, int stage);
+    HDLExpression *intrValueChain(const ResrcPortPair &key, ControlValueMap::Iterator pos);
+    HDLExpression *conditionalValueChain(const ResrcPortPair &key,
+                                         ConditionalValueMap::Iterator pos, int stage,
+                                         HDLExpression *end);
+    void uniformStageValue(const ResrcPortPair &key, int stage, String &out) const;
+    HDLExpression *valueChainEnd(const ResrcPortPair &key, HDLSignal *decoded, int stage);
+    HDLExpression *multiCycleControl(const ResrcPortPair &start, const MultiCycleRecord &record,
+                                     bool cancel, HDLSignal *previous);
+    HDLExpression *holdNop(const ResrcPortPair &key, int stage, HDLExpression *value);
+    void findBranchConditionSources();
+    HDLSignal *branchFreeAdvance(int stage);
 
     // generate's sections.
     void emitFetchEnable();
@@ -299,7 +358,6 @@ private:
     void makePipelineControl();
     void makeAdvanceStage();
     HDLSignal *newStageSignal(const char *prefix, int stage, List<HDLSignal *> &family);
-    RegisterComponent *registerComponent(const Type &type);
     void addRegisterInstance(const String &name, const Type &type, HDLReadableNamedObject *enb,
                              HDLReadableNamedObject *din, HDLWritableNamedObject *dout);
     void appendAssignment(HDLWritableNamedObject *target, HDLExpression *value);
@@ -381,23 +439,61 @@ private:
     List<HDLSignal *> resconfSolvedSignals_;     // null where a stage has no conflict stall
     Map<ResrcPortPair, Map<int, HDLSignal *>> multiCycleReadySignals_;
 
+    std::unique_ptr<ControllerPartSource> partSource_;
+
+    // Interrupt ports, constants and detection signals.
+    Map<String, HDLConstant *> intrCodeConstants_;
+    Map<String, HDLInPort *> intrRequestInputIndex_; // interrupt name -> its INTREQ_ input
+    String resetIntrName_;
+    HDLSignal *resetIntrDetected_ = nullptr;
+    String nonMaskableIntrName_;
+    HDLSignal *nonMaskableIntrDetected_ = nullptr;
+    String externalIntrName_;
+    HDLSignal *externalIntrDetected_ = nullptr;
+    Map<String, HDLSignal *> internalIntrDetected_;
+    List<HDLSignal *> intrCodeDetectedSignals_;
+
+    // The processor state machine's signals and the interrupt pipeline.
+    HDLSignal *interruptHandlingSignal_ = nullptr;
+    HDLSignal *intrDetectedSignal_ = nullptr;
+    HDLSignal *intrPendingSignal_ = nullptr;
+    HDLSignal *intrCancelSignal_ = nullptr;
+    HDLSignal *intrRequestSignal_ = nullptr;
+    HDLSignal *intrCodeSignal_ = nullptr;
+    List<HDLSignal *> intrpipeCodeInSignals_, intrpipeCodeSignals_;
+    List<HDLSignal *> intrpipeReqInSignals_, intrpipeReqSignals_;
+    List<HDLSignal *> anyIntrReqSignals_, anyBranchSignals_;
+    List<HDLSignal *> intrpipeSavedPcInSignals_, intrpipeSavedPcSignals_;
+    List<HDLSignal *> intrpipeDsOffsetInSignals_, intrpipeDsOffsetSignals_;
+    List<HDLSignal *> branchHistoryInSignals_, branchHistorySignals_;
+    List<HDLSignal *> intrReqInsideDbsSignals_;
+
+    // Decoder outputs.
+    Map<ResrcPortPair, HDLSignal *> decoderOutputSignals_;
+    Map<ResrcPortPair, Map<int, HDLSignal *>> stageDecoderOutputSignals_;
+    ConditionalAssignmentTable sharedConditionalAssignments_;
+    Map<ResrcPortPair, List<int>> sharedUnconditionalStages_;
+
+    // Resource control.
+    Map<ResrcPortPair, Map<int, HDLSignal *>> resctrlSignalMap_;
+
     // Resource name -> its ports by name (the first of each name), made on first use.
     mutable Map<String, Map<String, const PortInfo *>> resourcePortIndex_;
 
-    // Every generated port, signal and constant name, upper-cased.
-    Set<String> usedNames_;
+    // Every generated port, signal and constant name: upper-cased -> as made.
+    Map<String, String> usedNames_;
 
     ResourceMap emptyResources_;
     InstrMap emptyInstructions_;
-
-    RegisterSource registerSource_;
-    Map<Type, RegisterComponent *> ownRegisterIndex_;
-    std::vector<std::unique_ptr<RegisterComponent>> ownRegisters_;
 
     // Computed on first use (-1 / empty: not yet).
     int stageCount_ = -1;
     int decodeStageIndex_ = -1;
     String pcResourceName_;
+    // (stage, resource) pairs whose outputs decide a branch in that stage, and the per-stage
+    // advance signals without the stage's own delay-slot term that their ports hold on.
+    std::set<std::pair<int, std::string>> branchConditionSources_;
+    std::map<int, HDLSignal *> branchFreeAdvanceSignals_;
 };
 
 template <class T> T ControllerComponent::listAt(const List<T> &list, int k) {

@@ -41,24 +41,11 @@ HDLSignal *ControllerComponent::newStageSignal(const char *prefix, int stage,
     return signal;
 }
 
-RegisterComponent *ControllerComponent::registerComponent(const Type &type) {
-    if (registerSource_)
-        return registerSource_(type);
-    auto found = ownRegisterIndex_.find(type);
-    if (!found.atEnd())
-        return *found.value();
-    String name = concat("plg_register_w", std::to_string(type.width()).c_str());
-    ownRegisters_.push_back(std::make_unique<RegisterComponent>(name, type));
-    if (!ownRegisterIndex_.insert(type, ownRegisters_.back().get()))
-        throw MemoryError();
-    return ownRegisters_.back().get();
-}
-
 void ControllerComponent::addRegisterInstance(const String &name, const Type &type,
                                               HDLReadableNamedObject *enb,
                                               HDLReadableNamedObject *din,
                                               HDLWritableNamedObject *dout) {
-    RegisterComponent *reg = registerComponent(type);
+    RegisterComponent *reg = partSource().registerComponent(type);
     ComponentInstance instance;
     instance.name = name;
     toUpperCase(instance.name);

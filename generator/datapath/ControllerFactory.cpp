@@ -12,6 +12,21 @@
 
 namespace Plg {
 
+namespace {
+
+// The controller's registers and state machine are the shared components of the run.
+class SharedControllerParts : public ControllerPartSource {
+public:
+    RegisterComponent *registerComponent(const Type &dataType) override {
+        return ComponentFactory::instance()->getRegisterComponent(dataType);
+    }
+    ProcessorFSMComponent *processorFsmComponent() override {
+        return ComponentFactory::instance()->getProcessorFSMComponent();
+    }
+};
+
+} // namespace
+
 ControllerComponent *ComponentFactory::getControllerComponent(
     const Map<int, String> *parameters, const StageInfoTable *stages, const ResourceMap *resources,
     const InstrMap *instructions, const Map<String, DFGVarTableCollection> &instrVarTables,
@@ -21,10 +36,8 @@ ControllerComponent *ComponentFactory::getControllerComponent(
         auto *controller = new (std::nothrow) ControllerComponent(
             "plg_controller", parameters, stages, resources, instructions,
             copyConditionBindings(instrVarTables, xcptVarTables), interruptBehaviours, interrupts);
-        // The controller's registers share the data path's register components.
         if (controller)
-            controller->setRegisterSource(
-                [this](const Type &type) { return getRegisterComponent(type); });
+            controller->setPartSource(std::make_unique<SharedControllerParts>());
         return controller;
     });
 }

@@ -91,7 +91,7 @@ TEST_F(ControllerGenerateTest, WithInterruptsNoFetchEnableSection) {
     DescriptionBuilder d({"IF", "ID"});
     d.addPcAndIr();
     d.setParameter(PARAM_USE_INTERRUPT, "yes");
-    d.interrupts.insert("reset", InterruptInfo(INTR_RESET, nullptr));
+    d.interrupts.insert("reset", InterruptInfo(INTR_RESET, new ResetIntrSpecificInfo("rst", true)));
     auto c = d.build();
     EXPECT_TRUE(c->useInterrupt());
     c->generate();
@@ -100,7 +100,14 @@ TEST_F(ControllerGenerateTest, WithInterruptsNoFetchEnableSection) {
         EXPECT_NE(line, "# fetch enable signal");
         EXPECT_NE(line.rfind("fetch_enb =", 0), 0u) << line;
     }
-    EXPECT_EQ(signalNames(*c).front(), "fetch_enb");
+    // fetch_enb comes from the processor state machine.
+    const ComponentInstance &fsm = *c->instances().begin().get();
+    EXPECT_STREQ(fsm.name.c_str(), "UA_PROCFSM");
+    bool driven = false;
+    for (auto it = fsm.connections.begin(); !it.atEnd(); it.next())
+        if (it.get()->port->name() == String("FETCH_ENB"))
+            driven = it.get()->actual->name() == String("fetch_enb");
+    EXPECT_TRUE(driven);
 }
 
 TEST_F(ControllerGenerateTest, StageNamesEqualButForCaseAreRefused) {
@@ -111,10 +118,9 @@ TEST_F(ControllerGenerateTest, StageNamesEqualButForCaseAreRefused) {
         c->generate();
         ADD_FAILURE();
     } catch (const GenerationError &e) {
-        EXPECT_STREQ(e.what(), "the controller's generated name `internal_intr_req_if' coincides "
-                               "with "
-                               "another of its names (names that differ only in case count as "
-                               "equal).");
+        EXPECT_STREQ(e.what(), "the controller's generated names `internal_intr_req_IF' and "
+                               "`internal_intr_req_if' coincide (names that differ only in case "
+                               "count as equal).");
     }
 }
 

@@ -136,12 +136,14 @@ std::string testbench(const ControllerComponent &c, const Shape &shape) {
         HDLSignal *signal = *it.get();
         const std::string name = signal->name().c_str();
         const bool interrupt = name.rfind("intr_req_", 0) == 0;
-        if (interrupt || !driven.count(signal)) {
+        // Stall requests come from random inputs too, not only from decoded instructions.
+        const bool stall = name.rfind("stall_req_", 0) == 0;
+        if (interrupt || stall || !driven.count(signal)) {
             tb << "  reg " << range(signal->type()) << "f_" << name << ";\n";
             forces << "    force dut." << name << " = f_" << name << ";\n";
             // Interrupts are rare, so that the pipeline also runs.
             drive << "    f_" << name << " = "
-                  << (interrupt ? "($random(seed) % 8) == 0" : "$random(seed)") << ";\n";
+                  << (interrupt || stall ? "($random(seed) % 8) == 0" : "$random(seed)") << ";\n";
         }
         xcheck << "      if (^dut." << name << " === 1'bx) begin errors = errors + 1; "
                << "$display(\"X on " << name << "\"); end\n";

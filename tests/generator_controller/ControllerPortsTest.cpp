@@ -151,16 +151,17 @@ TEST_F(ControllerPortsTest, ThrowSitesOfInternalInterruptsGetConditionInputs) {
     record->throwSites().insert("add", "ovf"); // conditional throw
     record->throwSites().insert("sub", "");    // unconditional: no input
     record->throwSites().insert("sub", "c");   // refused by the map: add was first
-    d.interrupts.insert("reset", InterruptInfo(INTR_RESET, nullptr));
+    d.interrupts.insert("reset",
+                        InterruptInfo(INTR_RESET, new ResetIntrSpecificInfo("rst_in", true)));
     d.interrupts.insert("overflow", InterruptInfo(INTR_INTERNAL, record));
     d.instruction("add");
     d.bindings->add("sub", "c", binding(cmp, "cmp", cmpOut, 3));
     d.bindings->add("add", "ovf", binding(cmpeq, "cmpeq_00", cmpeqOut, 3));
     auto c = d.build();
     const std::vector<std::string> names = portNames(*c);
-    EXPECT_EQ(
-        std::vector<std::string>(names.begin() + 2, names.begin() + 5),
-        (std::vector<std::string>{"CTRLIN_CMP_OUT_EX", "CTRLIN_CMPEQ_00_EX", "DATAIN_PC_DOUT"}));
+    EXPECT_EQ(std::vector<std::string>(names.begin() + 2, names.begin() + 6),
+              (std::vector<std::string>{"INTREQ_RST_IN", "CTRLIN_CMP_OUT_EX", "CTRLIN_CMPEQ_00_EX",
+                                        "DATAIN_PC_DOUT"}));
 }
 
 TEST_F(ControllerPortsTest, ControlValueTablesRecordEveryRequest) {
@@ -307,8 +308,8 @@ TEST_F(ControllerPortsTest, UserErrorsCarryTheirTexts) {
              d.call("i", 2, "a_b", "f");
              d.call("i", 2, "a", "f");
          },
-         "the controller's generated name `CTRLOUT_A_B_C' coincides with another of its names "
-         "(names that differ only in case count as equal)."},
+         "the controller's generated names `CTRLOUT_A_B_C' and `CTRLOUT_A_B_C' coincide (names "
+         "that differ only in case count as equal)."},
         {"names equal but for case",
          [](DescriptionBuilder &d) {
              d.port("alu", "ctrl", 1, DIR_IN, PORT_CTRL);
@@ -318,8 +319,8 @@ TEST_F(ControllerPortsTest, UserErrorsCarryTheirTexts) {
              d.call("i", 2, "alu", "f");
              d.call("i", 2, "ALU", "f");
          },
-         "the controller's generated name `CTRLOUT_ALU_CTRL' coincides with another of its "
-         "names (names that differ only in case count as equal)."},
+         "the controller's generated names `CTRLOUT_ALU_CTRL' and `CTRLOUT_ALU_CTRL' coincide "
+         "(names that differ only in case count as equal)."},
     };
     for (const auto &row : table) {
         FreshFactories::reset();

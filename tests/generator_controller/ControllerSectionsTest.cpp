@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -160,7 +161,8 @@ TEST_F(ControllerSectionsTest, PipelineControlEquations) {
               (std::vector<std::string>{
                   "fetch enable signal", "always-true/false signal", "pipeline control logic",
                   "branch detection logic", "instruction decode logic",
-                  "resource conflict detection logic", "stall detection logic"}));
+                  "resource conflict detection logic", "stall detection logic", "decoder outputs",
+                  "resource control logic"}));
 }
 
 TEST_F(ControllerSectionsTest, OneStagePipeline) {
@@ -289,14 +291,16 @@ TEST_F(ControllerSectionsTest, SharedPortsStallTheYoungerInstruction) {
     EXPECT_EQ(eq.at("stall_req_WB"), "'0'");
     // No control word reaches the fetch stage: its use of the shared port is driven there.
     EXPECT_EQ(eq.at("strchzd_pc_we_IF"), "'1'");
-    EXPECT_EQ(eq.count("strchzd_alu_op_ID"), 0u);
+    EXPECT_EQ(eq.count("strchzd_alu_op_ID"), 1u); // from the control word
     EXPECT_EQ(eq.at("branch_inst_at_IF_0"), "'1'");
     std::vector<std::string> solved;
     for (auto it = c->resconfSolvedSignals().begin(); !it.atEnd(); it.next())
         solved.push_back(*it.get() ? (*it.get())->name().c_str() : "-");
     EXPECT_EQ(solved,
               (std::vector<std::string>{"resconf_solved_IF", "resconf_solved_ID", "-", "-"}));
-    EXPECT_EQ(instanceNames(*c).back(), "UA_RESCONF_SOLVED_ID");
+    const std::vector<std::string> instances = instanceNames(*c);
+    EXPECT_NE(std::find(instances.begin(), instances.end(), "UA_RESCONF_SOLVED_ID"),
+              instances.end());
 }
 
 TEST_F(ControllerSectionsTest, MultiCycleOperations) {

@@ -1,0 +1,275 @@
+// The processor state machine instance and the interrupt pipeline: the per-stage interrupt
+// requests, and the request, code, saved PC, delay-slot offset and branch history carried
+// stage by stage to the state machine and to the interrupt routines.
+#include "generator/controller/ControllerComponent.h"
+
+#include "generator/controller/ControllerExpressionMakers.h"
+#include "generator/controller/ControllerNames.h"
+#include "generator/core/Utility.h"
+#include "generator/hdl/ProcessorFSMComponent.h"
+#include "generator/hdl/RegisterComponent.h"
+
+namespace Plg {
+
+using namespace ctrlexpr;
+
+namespace {
+
+void connect(ComponentInstance &instance, HDLPort *port, HDLNamedObject *actual) {
+    PortConnection connection;
+    connection.port = port;
+    connection.actual = actual;
+    if (!instance.connections.pushBack(connection))
+        throw MemoryError();
+}
+
+} // namespace
+
+void ControllerComponent::makeRegister(const String &instanceName, HDLSignal *enable,
+                                       HDLSignal *din, HDLSignal *dout) {
+    RegisterComponent *reg = partSource().registerComponent(din->type());
+    ComponentInstance instance;
+    instance.name = instanceName;
+    toUpperCase(instance.name);
+    instance.component = reg;
+    connect(instance, reg->rst(), rstPort_);
+    connect(instance, reg->clk(), clkPort_);
+    connect(instance, reg->enb(), enable);
+    connect(instance, reg->din(), din);
+    connect(instance, reg->dout(), dout);
+    addInstance(instance);
+}
+
+void ControllerComponent::makeProcessorFsmInstance() {
+    interruptHandlingSignal_ = newSignal("interrupt_handling", Type());
+    fetchEnbSignal_ = newSignal("fetch_enb", Type());
+    intrDetectedSignal_ = newSignal("intr_detected", Type());
+    intrPendingSignal_ = newSignal("intr_pending", Type());
+    intrCancelSignal_ = newSignal("intr_cancel", Type());
+    intrRequestSignal_ = newSignal("intr_request", Type());
+
+    ProcessorFSMComponent *fsm = partSource().processorFsmComponent();
+    ComponentInstance instance;
+    instance.name = "UA_PROCFSM";
+    instance.component = fsm;
+    connect(instance, fsm->clk(), clkPort_);
+    connect(instance, fsm->rst(), rstPort_);
+    connect(instance, fsm->intrReq(), intrRequestSignal_);
+    connect(instance, fsm->intrDetect(), intrDetectedSignal_);
+    connect(instance, fsm->intrHandling(), interruptHandlingSignal_);
+    connect(instance, fsm->intrPending(), intrPendingSignal_);
+    connect(instance, fsm->intrCancel(), intrCancelSignal_);
+    connect(instance, fsm->fetchEnb(), fetchEnbSignal_);
+    addInstance(instance);
+}
+
+void ControllerComponent::makeInterruptPipeline() {
+    const int n = stageCount();
+    const int slots = numDelayedSlots();
+    const Type &codeType = interruptCodeType(3924);
+    intrCodeSignal_ = newSignal("intr_code", codeType);
+    const Type pcType = savedPcOutput_->type();
+    const Type offsetType = dsOffsetOutput_->type();
+
+    // The families, each for S_1..S_N (and LAST where the table has it).
+    auto family = [&](const char *prefix, const Type &type, bool withLast, List<HDLSignal *> &out) {
+        for (int i = 1; i <= n; ++i)
+            if (!out.pushBack(newSignal(prefixed(prefix, stageName(i)), type)))
+                throw MemoryError();
+        if (withLast && !out.pushBack(newSignal(concat(prefix, "LAST"), type)))
+            throw MemoryError();
+    };
+    family("intrpipe_code_in_", codeType, true, intrpipeCodeInSignals_);
+    family("intrpipe_code_", codeType, true, intrpipeCodeSignals_);
+    family("intrpipe_req_in_", Type(), false, intrpipeReqInSignals_);
+    family("intrpipe_req_", Type(), false, intrpipeReqSignals_);
+    family("any_intr_req_", Type(), false, anyIntrReqSignals_);
+    family("any_branch_", Type(), false, anyBranchSignals_);
+    family("intrpipe_saved_pc_in_", pcType, true, intrpipeSavedPcInSignals_);
+    family("intrpipe_saved_pc_", pcType, true, intrpipeSavedPcSignals_);
+    family("intrpipe_ds_offset_in_", offsetType, true, intrpipeDsOffsetInSignals_);
+    family("intrpipe_ds_offset_", offsetType, true, intrpipeDsOffsetSignals_);
+    family("branch_history_in_", Type(), false, branchHistoryInSignals_);
+    family("branch_history_", Type(), false, branchHistorySignals_);
+    family("intr_req_inside_DBS_", Type(), false, intrReqInsideDbsSignals_);
+    family("intr_propagation_cond_tmp_", Type(), false, intrPropagationCondSignals_);
+
+    // Per-stage accessors, stage numbers 1-based.
+    auto at = [](const List<HDLSignal *> &list, int stage) { return listAt(list, stage - 1); };
+    auto id = [&](const List<HDLSignal *> &list, int stage) { return ident(at(list, stage)); };
+    auto assign = [&](HDLSignal *target, HDLExpression *value) {
+        appendStatement(elements()->createAssignment(target, value));
+    };
+
+    // Interrupt request logic.
+    if (!resetIntrDetected_)
+        throw InternalError("Plg_ControllerComponent", 4192);
+    appendStatement(elements()->createCommentLine("interrupt request logic", 0));
+    for (int i = 1; i <= n; ++i) {
+        HDLExpression *request = id(internalIntrReqSignals_, i);
+        if (i == 1 && externalIntrDetected_)
+            request = bitOr(request, ident(externalIntrDetected_));
+        // The last stage takes the non-maskable and reset requests; with a single stage that
+        // is the first stage too, so the state machine still sees them.
+        if (i == n) {
+            if (nonMaskableIntrDetected_)
+                request = bitOr(request, ident(nonMaskableIntrDetected_));
+            request = bitOr(request, ident(resetIntrDetected_));
+        }
+        assign(at(intrReqSignals_, i), request);
+    }
+    appendStatement(elements()->createEmptyLine());
+
+    appendStatement(elements()->createCommentLine("interrupt pipeline logic", 0));
+    assign(at(intrpipeReqSignals_, 1), ident(constBit0Signal_));
+    for (int j = 1; j <= n; ++j)
+        assign(at(anyIntrReqSignals_, j),
+               bitOr(id(intrpipeReqSignals_, j), id(intrAccSignals_, j)));
+    assign(at(branchHistorySignals_, 1), ident(constBit0Signal_));
+    for (int j = 1; j <= n; ++j)
+        assign(at(anyBranchSignals_, j),
+               bitOr(id(branchHistorySignals_, j), id(branchAccSignals_, j)));
+    for (int j = 1; j <= n; ++j) {
+        HDLExpression *inside = nullptr;
+        if (slots > 0)
+            for (int a = j - slots < 1 ? 1 : j - slots; a < j; ++a)
+                inside = orChain(inside, id(anyIntrReqSignals_, a));
+        assign(at(intrReqInsideDbsSignals_, j), inside ? inside : ident(constBit0Signal_));
+    }
+    for (int j = 1; j <= n; ++j)
+        assign(at(intrPropagationCondSignals_, j),
+               bitOr(bitNot(id(anyBranchSignals_, j)), bitNot(id(intrReqInsideDbsSignals_, j))));
+
+    // Code input of the register behind each stage.
+    for (int f = 1; f <= n; ++f) {
+        const int k = slots < f - 1 ? slots : f - 1;
+        HDLExpression *base;
+        if (f == 1) {
+            base = zeros(codeType);
+            if (externalIntrDetected_)
+                base = select(
+                    boolAnd(isOne(id(intrAccSignals_, 1)), isOne(ident(externalIntrDetected_))),
+                    ident(interruptCode(externalIntrName_, 4414)), base);
+        } else if (slots == 0) {
+            base = id(intrpipeCodeSignals_, f);
+        } else {
+            HDLExpression *held = id(intrpipeCodeInSignals_, f);
+            for (int back = 2; back <= k; ++back)
+                held = select(isOne(id(anyIntrReqSignals_, f - back)),
+                              id(intrpipeCodeInSignals_, f - back + 1), held);
+            base = select(isOne(id(intrPropagationCondSignals_, f)), id(intrpipeCodeSignals_, f),
+                          held);
+        }
+        HDLExpression *code =
+            select(boolAnd(isOne(id(intrAccSignals_, f)), isOne(id(internalIntrReqSignals_, f))),
+                   id(intrCodeDetectedSignals_, f), base);
+        if (f == n) {
+            if (nonMaskableIntrDetected_)
+                code = select(isOne(ident(nonMaskableIntrDetected_)),
+                              ident(interruptCode(nonMaskableIntrName_, 4539)), code);
+            if (intrCodeConstants_.find(resetIntrName_).atEnd())
+                throw InternalError("Plg_ControllerComponent", 4560);
+            code = select(isOne(ident(resetIntrDetected_)),
+                          ident(interruptCode(resetIntrName_, 4577)), code);
+        }
+        assign(listAt(intrpipeCodeInSignals_, f), code);
+    }
+
+    // Request input of the register behind each stage.
+    for (int f = 1; f <= n; ++f) {
+        HDLExpression *request = id(intrAccSignals_, f);
+        if (f >= 2)
+            request = bitOr(
+                request, bitAnd(bitAnd(id(intrpipeReqSignals_, f), bitNot(id(doStallSignals_, f))),
+                                bitNot(id(doFlushSignals_, f))));
+        request = bitOr(request, bitAnd(id(anyBranchSignals_, f), id(intrReqInsideDbsSignals_, f)));
+        if (f == n) {
+            assign(intrRequestSignal_, request);
+            break;
+        }
+        // A request in a delay slot goes on with its branch instead. Only the branches whose
+        // delay slots stage f can hold (the next `slots' stages) drop it: a request behind an
+        // older branch's slots belongs to an instruction from the branch target, and dropping
+        // it would leave the state machine waiting for a request that never comes.
+        if (slots > 0) {
+            HDLExpression *noBranch = bitNot(id(anyBranchSignals_, f + 1));
+            for (int j = f + 2; j <= n && j <= f + slots; ++j)
+                noBranch = bitAnd(bitNot(id(anyBranchSignals_, j)), noBranch);
+            request = bitAnd(request, noBranch);
+        }
+        assign(listAt(intrpipeReqInSignals_, f), request);
+    }
+
+    // Saved PC.
+    assign(listAt(intrpipeSavedPcInSignals_, 1), ident(pcInput_.first()));
+    for (int f = 2; f <= n; ++f)
+        assign(listAt(intrpipeSavedPcInSignals_, f), id(intrpipeSavedPcSignals_, f));
+    appendStatement(
+        elements()->createAssignment(savedPcOutput_, ident(listAt(intrpipeSavedPcSignals_, n))));
+
+    // Delay-slot offset.
+    auto offset = [&](int value) {
+        return literal(binaryString(value, offsetType.width()), offsetType);
+    };
+    assign(listAt(intrpipeDsOffsetInSignals_, 1), zeros(offsetType));
+    for (int f = 2; f <= n; ++f) {
+        HDLExpression *value = id(intrpipeDsOffsetSignals_, f);
+        if (slots > 0) {
+            const int k = slots < f - 1 ? slots : f - 1;
+            HDLExpression *back = offset(1);
+            for (int b = 2; b <= k; ++b)
+                back = select(isOne(id(anyIntrReqSignals_, f - b)), offset(b), back);
+            value = select(isOne(id(intrPropagationCondSignals_, f)), value, back);
+        }
+        assign(listAt(intrpipeDsOffsetInSignals_, f), value);
+    }
+    appendStatement(
+        elements()->createAssignment(dsOffsetOutput_, ident(listAt(intrpipeDsOffsetSignals_, n))));
+
+    for (int f = 1; f < n; ++f)
+        assign(at(branchHistoryInSignals_, f + 1), id(anyBranchSignals_, f));
+
+    HDLSignal *handlingX = newSignal("intr_handling_x", Type());
+    assign(handlingX, bitNot(ident(interruptHandlingSignal_)));
+
+    // The registers between the stages; the last ones hold while an interrupt is handled.
+    auto position = [&](int f) { return f == n ? String("LAST") : stageName(f + 1); };
+    auto enable = [&](int f) { return f == n ? handlingX : at(piperegEnbSignals_, f + 1); };
+    for (int f = 1; f <= n; ++f)
+        makeRegister(concat("UA_INTRPIPE_CODE_", position(f)), enable(f),
+                     listAt(intrpipeCodeInSignals_, f), listAt(intrpipeCodeSignals_, f));
+    for (int f = 1; f < n; ++f)
+        makeRegister(concat("UA_INTRPIPE_REQ_", position(f)), enable(f),
+                     listAt(intrpipeReqInSignals_, f), listAt(intrpipeReqSignals_, f));
+    for (int f = 1; f <= n; ++f)
+        makeRegister(concat("UA_INTRPIPE_SAVEDPC_", position(f)), enable(f),
+                     listAt(intrpipeSavedPcInSignals_, f), listAt(intrpipeSavedPcSignals_, f));
+    for (int f = 1; f <= n; ++f)
+        makeRegister(concat("UA_INTRPIPE_DSOFFSET_", position(f)), enable(f),
+                     listAt(intrpipeDsOffsetInSignals_, f), listAt(intrpipeDsOffsetSignals_, f));
+    for (int f = 1; f < n; ++f)
+        makeRegister(concat("UA_BRANCH_HISTORY_", position(f)), enable(f),
+                     listAt(branchHistoryInSignals_, f), listAt(branchHistorySignals_, f));
+
+    if (intrCodeConstants_.find(resetIntrName_).atEnd())
+        throw InternalError("Plg_ControllerComponent", 5131);
+    assign(intrCodeSignal_, ident(listAt(intrpipeCodeSignals_, n)));
+
+    if (!resetIntrDetected_)
+        throw InternalError("Plg_ControllerComponent", 5166);
+    HDLExpression *detected = ident(resetIntrDetected_);
+    if (nonMaskableIntrDetected_)
+        detected = bitOr(detected, ident(nonMaskableIntrDetected_));
+    for (int k = 1; k <= n; ++k)
+        detected = bitOr(detected, bitAnd(id(intrAccSignals_, k), bitNot(id(doStallSignals_, k))));
+    assign(intrDetectedSignal_, detected);
+
+    HDLExpression *cancel = nullptr;
+    for (int k = 1; k <= n; ++k)
+        cancel = orChain(cancel,
+                         bitAnd(id(branchAccSignals_, k), bitNot(id(intrReqInsideDbsSignals_, k))));
+    assign(intrCancelSignal_, bitAnd(cancel, ident(intrPendingSignal_)));
+    appendStatement(elements()->createEmptyLine());
+}
+
+} // namespace Plg

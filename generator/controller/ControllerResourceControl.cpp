@@ -1,0 +1,503 @@
+// Resource control: the logic behind every CTRLOUT_ output. Each control port gets the value
+// that the instruction in its stage (or the running interrupt routine) asks for, falls back on
+// the decoded control word, a value common to all instructions or the port's 'nop' value, and
+// holds 'nop' while its stage does not advance.
+#include "generator/controller/ControllerComponent.h"
+
+#include "generator/controller/ControllerExpressionMakers.h"
+#include "generator/controller/ControllerNames.h"
+#include "generator/controller/ControllerTables.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/SelectorComponent.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace Plg {
+
+using namespace ctrlexpr;
+
+void ControllerComponent::uniformStageValue(const ResrcPortPair &key, int stage,
+                                            String &out) const {
+    out = String();
+    auto port = instrControlValues_.find(key);
+    if (port.atEnd())
+        throw InternalError("Plg_ControllerComponent", 10209);
+    auto values = port.value()->find(stage);
+    if (values.atEnd() || values.value()->size() > 1)
+        return;
+    if (values.value()->size() == 0)
+        throw InternalError("Plg_ControllerComponent", 10226);
+    auto only = values.value()->begin();
+    Set<String> names;
+    for (auto who = only.value()->begin(); !who.atEnd(); who.next()) {
+        if (who.get()->second())
+            return;
+        if (!names.insert(who.get()->first()))
+            throw MemoryError();
+    }
+    if (names.size() >= instructions_->size())
+        out = *only.get();
+}
+
+HDLExpression *ControllerComponent::valueChainEnd(const ResrcPortPair &key, HDLSignal *decoded,
+                                                  int stage) {
+    if (decoded)
+        return ident(decoded);
+    String value;
+    uniformStageValue(key, stage, value);
+    if (value.length() == 0)
+        nopValue(key.resource(), key.port(), value);
+    Type type;
+    controlOutputType(key, type);
+    return literal(value, type);
+}
+
+HDLExpression *ControllerComponent::conditionalValueChain(const ResrcPortPair &key,
+                                                          ConditionalValueMap::Iterator pos,
+                                                          int stage, HDLExpression *end) {
+    if (pos.atEnd())
+        return end;
+    const int d = decodeStageIndex();
+    HDLBooleanExp *terms = nullptr;
+    for (auto it = pos.value()->begin(); !it.atEnd(); it.next()) {
+        HDLInPort *condition = *it.get();
+        HDLSignal *assigned = it.value()->second();
+        HDLBooleanExp *term = isOne(ident(condition));
+        if (stage >= d && assigned)
+            term = boolAnd(isOne(ident(assigned)), term);
+        terms = boolOrChain(terms, term);
+    }
+    ConditionalValueMap::Iterator next = pos;
+    next.next();
+    HDLExpression *rest = conditionalValueChain(key, next, stage, end);
+    if (!terms)
+        return rest;
+    Type type;
+    controlOutputType(key, type);
+    HDLBooleanExp *when = boolAnd(isOne(ident(listAt(validStageSignals_, stage - 1))), terms);
+    return select(when, literal(*pos.get(), type), rest);
+}
+
+HDLExpression *ControllerComponent::instrValueChain(const ResrcPortPair &key,
+                                                    ConditionalValueMap::Iterator pos, int stage) {
+    auto decoded = decoderOutputSignals_.find(key);
+    HDLExpression *end = valueChainEnd(key, decoded.atEnd() ? nullptr : *decoded.value(), stage);
+    return conditionalValueChain(key, pos, stage, end);
+}
+
+HDLExpression *ControllerComponent::sharedStageValueChain(const ResrcPortPair &key,
+                                                          ConditionalValueMap::Iterator pos,
+                                                          int stage) {
+    HDLSignal *decoded = nullptr;
+    auto stages = stageDecoderOutputSignals_.find(key);
+    if (!stages.atEnd()) {
+        auto atStage = stages.value()->find(stage);
+        if (!atStage.atEnd())
+            decoded = *atStage.value();
+    }
+    return conditionalValueChain(key, pos, stage, valueChainEnd(key, decoded, stage));
+}
+
+HDLExpression *ControllerComponent::intrValueChain(const ResrcPortPair &key,
+                                                   ControlValueMap::Iterator pos) {
+    Type type;
+    controlOutputType(key, type);
+    if (pos.atEnd()) {
+        String nop;
+        nopValue(key.resource(), key.port(), nop);
+        if (nop.length() == 0)
+            throw InternalError("Plg_ControllerComponent", 10098);
+        return literal(nop, type);
+    }
+    HDLBooleanExp *terms = nullptr;
+    for (auto who = pos.value()->begin(); !who.atEnd(); who.next())
+        terms = boolOrChain(
+            terms, equals(ident(intrCodeSignal_), ident(interruptCode(who.get()->first(), 10139))));
+    ControlValueMap::Iterator next = pos;
+    next.next();
+    HDLExpression *rest = intrValueChain(key, next);
+    return terms ? select(terms, literal(*pos.get(), type), rest) : rest;
+}
+
+HDLExpression *ControllerComponent::holdNop(const ResrcPortPair &key, int stage,
+                                            HDLExpression *value) {
+    String nop;
+    if (nopValue(key.resource(), key.port(), nop) != 1)
+        return value;
+    Type type;
+    controlOutputType(key, type);
+    const bool decidesBranch = branchConditionSources_.count(
+                                   std::make_pair(stage, std::string(key.resource().c_str()))) != 0;
+    HDLSignal *advance =
+        decidesBranch ? branchFreeAdvance(stage) : listAt(advanceStageSignals_, stage - 1);
+    return select(isZero(ident(advance)), literal(nop, type), value);
+}
+
+// A resource whose output decides a branch in some stage: the stage's advance depends on that
+// branch (a branch carrying a request from its delay slot stays), so holding the resource's
+// ports on it would close a combinational loop.
+void ControllerComponent::findBranchConditionSources() {
+    branchConditionSources_.clear();
+    if (!bindings_)
+        return;
+    for (auto instr = instructions_->begin(); !instr.atEnd(); instr.next()) {
+        const StageFuncExecTable &table = instr.value()->funcExecs();
+        for (int stage = 1; stage <= table.count(); ++stage) {
+            const List<FuncExecInfo> *calls = table.get(stage);
+            if (!calls)
+                continue;
+            for (auto call = calls->begin(); !call.atEnd(); call.next()) {
+                const FuncExecInfo &exec = *call.get();
+                if (exec.condition.length() == 0 || !(exec.resource == pcResourceName()) ||
+                    !(exec.function == String("write")))
+                    continue;
+                ConditionBinding binding;
+                if (bindings_->findVariable(*instr.get(), exec.condition, stage, binding))
+                    branchConditionSources_.emplace(stage, binding.tableName().c_str());
+            }
+        }
+    }
+}
+
+// The stage's advance without its own delay-slot term: valid, not stalled, not flushed and
+// no older stage within the delay slots held for a request.
+HDLSignal *ControllerComponent::branchFreeAdvance(int stage) {
+    auto found = branchFreeAdvanceSignals_.find(stage);
+    if (found != branchFreeAdvanceSignals_.end())
+        return found->second;
+    const int n = stageCount();
+    const int last = stage + numDelayedSlots() < n ? stage + numDelayedSlots() : n;
+    HDLExpression *e = bitAnd(ident(listAt(validStageSignals_, stage - 1)),
+                              bitNot(ident(listAt(doStallSignals_, stage - 1))));
+    e = bitAnd(e, bitNot(ident(listAt(doFlushSignals_, stage - 1))));
+    for (int j = stage + 1; j <= last; ++j)
+        e = bitAnd(e, ident(listAt(intrPropagationCondSignals_, j - 1)));
+    HDLSignal *signal = newSignal(concat("advance_hold_", stageName(stage)), Type());
+    appendStatement(elements()->createAssignment(signal, e));
+    branchFreeAdvanceSignals_.emplace(stage, signal);
+    return signal;
+}
+
+// A port held at 'nop' while its stage does not advance must not be the source of a condition
+// that decides, in the same stage, an interrupt or the start of a multi-cycle operation: the
+// stage's advance depends on that condition, and the hold would close a combinational loop.
+void ControllerComponent::checkHoldLoops() {
+    if (!bindings_)
+        return;
+    // (stage, resource) -> the held port, for every port with a 'nop' value.
+    std::map<std::pair<int, std::string>, std::string> held;
+    for (auto port = instrControlValues_.begin(); !port.atEnd(); port.next()) {
+        String nop;
+        if (nopValue(port.get()->resource(), port.get()->port(), nop) != 1)
+            continue;
+        for (auto stage = port.value()->begin(); !stage.atEnd(); stage.next()) {
+            held.emplace(std::make_pair(*stage.get(), std::string(port.get()->resource().c_str())),
+                         port.get()->port().c_str());
+        }
+    }
+    auto check = [&](const String &instruction, const String &variable, int stage,
+                     const std::string &what) {
+        ConditionBinding binding;
+        if (!bindings_->findVariable(instruction, variable, stage, binding))
+            return;
+        auto port = held.find(std::make_pair(stage, std::string(binding.tableName().c_str())));
+        if (port == held.end())
+            return;
+        throw GenerationError(std::string("the control port `") + binding.tableName().c_str() +
+                              "." + port->second + "' is held at its 'nop' value in stage `" +
+                              stageName(stage).c_str() + "', where `" + variable.c_str() +
+                              "', read from `" + binding.tableName().c_str() + "', decides " +
+                              what + "; the hold would close a combinational loop.");
+    };
+    if (interrupts_)
+        for (auto it = interrupts_->begin(); !it.atEnd(); it.next()) {
+            auto *info = dynamic_cast<const InternalIntrSpecificInfo *>(it.value()->specific());
+            if (it.value()->type() != INTR_INTERNAL || !info)
+                continue;
+            for (auto site = info->throwSites().begin(); !site.atEnd(); site.next())
+                if (site.value()->length() != 0)
+                    check(*site.get(), *site.value(), info->stage(),
+                          std::string("the interrupt `") + it.get()->c_str() + "' of `" +
+                              site.get()->c_str() + "'");
+        }
+    for (auto instr = instructions_->begin(); !instr.atEnd(); instr.next()) {
+        const StageFuncExecTable &table = instr.value()->funcExecs();
+        for (int stage = 1; stage <= table.count(); ++stage) {
+            const List<FuncExecInfo> *calls = table.get(stage);
+            if (!calls)
+                continue;
+            for (auto call = calls->begin(); !call.atEnd(); call.next())
+                if (call.get()->condition.length() != 0 &&
+                    functionProtocol(call.get()->resource, call.get()->function))
+                    check(*instr.get(), call.get()->condition, stage,
+                          std::string("the start of `") + call.get()->resource.c_str() + "." +
+                              call.get()->function.c_str() + "' in `" + instr.get()->c_str() + "'");
+        }
+    }
+}
+
+HDLExpression *ControllerComponent::multiCycleControl(const ResrcPortPair &start,
+                                                      const MultiCycleRecord &record, bool cancel,
+                                                      HDLSignal *previous) {
+    const int n = stageCount();
+    auto stages = multiCycleStartRequests_.find(start);
+    auto ready = multiCycleReadySignals_.find(start);
+    if (ready.atEnd())
+        throw InternalError("Plg_ControllerComponent", cancel ? 8672 : 8404);
+    Map<int, HDLExpression *> kept;
+    Map<int, bool> joinWithOr;
+    HDLExpression *acc = nullptr;
+    bool anyConflict = false;
+    for (auto stage = stages.value()->begin(); !stage.atEnd(); stage.next()) {
+        const int s = *stage.get();
+        if (stage.value()->size() > 1)
+            throw InternalError("Plg_ControllerComponent", 8387);
+        if (stage.value()->size() == 0)
+            throw InternalError("Plg_ControllerComponent", 8391);
+        auto readySignal = ready.value()->find(s);
+        if (readySignal.atEnd())
+            throw InternalError("Plg_ControllerComponent", cancel ? 8672 : 8404);
+        HDLSignal *rdy = *readySignal.value();
+        bool useOr;
+        HDLExpression *term;
+        if (!cancel) {
+            useOr = *stage.value()->begin().get() == String("1");
+            HDLSignal *solved = listAt(resconfSolvedSignals_, s - 1);
+            HDLExpression *first = ident(listAt(firstCycleSignals_, s - 1));
+            if (useOr)
+                term = bitAnd(ident(rdy), solved ? bitOr(first, ident(solved)) : first);
+            else
+                term = bitOr(bitNot(ident(rdy)),
+                             solved ? bitAnd(bitNot(first), bitNot(ident(solved))) : bitNot(first));
+        } else {
+            if (!record.finInput)
+                throw InternalError("Plg_ControllerComponent", 8681);
+            useOr = record.cancelActive;
+            HDLExpression *flush = ident(listAt(doFlushSignals_, s - 1));
+            if (record.cancelActive) {
+                HDLExpression *running =
+                    record.finActive ? bitNot(ident(record.finInput)) : ident(record.finInput);
+                term = bitAnd(ident(rdy), bitAnd(running, flush));
+            } else {
+                HDLExpression *finished =
+                    record.finActive ? ident(record.finInput) : bitNot(ident(record.finInput));
+                term = bitOr(bitNot(ident(rdy)), bitOr(finished, bitNot(flush)));
+            }
+        }
+        if (previous)
+            term = select(notOne(ident(rdy)), ident(previous), term);
+        acc = !acc ? term : (useOr ? bitOr(term, acc) : bitAnd(term, acc));
+        if (!kept.insert(s, term) || !joinWithOr.insert(s, useOr))
+            throw MemoryError();
+        if (!conflictStallSignals_.find(s - 1).atEnd())
+            anyConflict = true;
+    }
+    // A stage stalled for a resource conflict lets the later stages of the same operation
+    // decide.
+    if (anyConflict)
+        for (int j = 1; j <= n; ++j) {
+            auto own = joinWithOr.find(j);
+            auto stall = conflictStallSignals_.find(j - 1);
+            if (own.atEnd() || stall.atEnd())
+                continue;
+            HDLExpression *join = nullptr;
+            for (int k = j + 1; k <= n; ++k) {
+                if (stages.value()->find(k).atEnd())
+                    continue;
+                auto term = kept.find(k);
+                if (term.atEnd())
+                    throw InternalError("Plg_ControllerComponent", cancel ? 8780 : 8576);
+                join = !join ? *term.value()
+                             : (*own.value() ? bitOr(join, *term.value())
+                                             : bitAnd(join, *term.value()));
+            }
+            if (join)
+                acc = select(isOne(ident(*stall.value())), join, acc);
+        }
+    return acc;
+}
+
+void ControllerComponent::makeResourceControl() {
+    checkHoldLoops();
+    findBranchConditionSources();
+    const int n = stageCount();
+    const bool interrupts = useInterrupt();
+    Map<ResrcPortPair, HDLSignal *> instSignals, intrSignals;
+    auto setSignal = [](Map<ResrcPortPair, HDLSignal *> &map, const ResrcPortPair &key,
+                        HDLSignal *signal) -> HDLSignal * {
+        auto it = map.find(key);
+        if (!it.atEnd()) {
+            HDLSignal *previous = *it.value();
+            *it.value() = signal;
+            return previous;
+        }
+        if (!map.insert(key, signal))
+            throw MemoryError();
+        return nullptr;
+    };
+    auto assign = [&](HDLWritableNamedObject *target, HDLExpression *value) {
+        appendStatement(elements()->createAssignment(target, value));
+    };
+
+    appendStatement(elements()->createCommentLine("resource control logic", 0));
+
+    // A. Ports controlled in one stage.
+    for (auto port = instrControlValues_.begin(); !port.atEnd(); port.next()) {
+        if (port.value()->size() != 1)
+            continue;
+        const ResrcPortPair &key = *port.get();
+        int stage = *port.value()->begin().get();
+        ConditionalValueMap::Iterator pos;
+        auto conditional = conditionalAssignments_.find(key);
+        if (!conditional.atEnd() && conditional.value()->size() != 0) {
+            stage = *conditional.value()->begin().get();
+            pos = conditional.value()->begin().value()->begin();
+        }
+        Type type;
+        controlOutputType(key, type);
+        HDLSignal *signal =
+            newSignal(concat("resctrl_", key.resource(), "_", key.port(), "_inst"), type);
+        setSignal(instSignals, key, signal);
+        assign(signal, holdNop(key, stage, instrValueChain(key, pos, stage)));
+    }
+
+    // B. Ports controlled in several stages.
+    for (auto port = sharedPortControlValues_.begin(); !port.atEnd(); port.next()) {
+        const ResrcPortPair &key = *port.get();
+        Type type;
+        controlOutputType(key, type);
+        auto stageSignal = [&](int stage, HDLExpression *value) {
+            HDLSignal *signal = newSignal(
+                concat("resctrl_sh_", key.resource(), "_", key.port(), "_inst_", stageName(stage)),
+                type);
+            assign(signal, holdNop(key, stage, value));
+            if (!tableSlot(resctrlSignalMap_, key, 0).insert(stage, signal))
+                throw MemoryError();
+        };
+        // Stages before decode: every instruction behaves alike there, so the port takes the
+        // value they share (or 'nop'); without it a port incremented in fetch and written
+        // later would never be driven in fetch.
+        const int d = decodeStageIndex();
+        for (auto s = port.value()->begin(); !s.atEnd(); s.next())
+            if (*s.get() < d)
+                stageSignal(*s.get(), valueChainEnd(key, nullptr, *s.get()));
+        auto unconditional = sharedUnconditionalStages_.find(key);
+        if (!unconditional.atEnd())
+            for (auto s = unconditional.value()->begin(); !s.atEnd(); s.next())
+                stageSignal(*s.get(), sharedStageValueChain(key, ConditionalValueMap::Iterator(),
+                                                            *s.get()));
+        auto conditional = sharedConditionalAssignments_.find(key);
+        if (!conditional.atEnd())
+            for (auto s = conditional.value()->begin(); !s.atEnd(); s.next())
+                stageSignal(*s.get(), sharedStageValueChain(key, s.value()->begin(), *s.get()));
+
+        auto perStage = resctrlSignalMap_.find(key);
+        auto hazards = hazardSignals_.find(key);
+        if (perStage.atEnd() || hazards.atEnd())
+            continue;
+        int first = -1;
+        for (auto s = perStage.value()->begin(); !s.atEnd(); s.next())
+            if (first < 0 || *s.get() < first)
+                first = *s.get();
+        const Type sharedType = (*perStage.value()->begin().value())->type();
+        String nop;
+        nopValue(key.resource(), key.port(), nop);
+        HDLExpression *acc = literal(nop, sharedType);
+        for (int k = 1; k <= n; ++k) {
+            auto hazard = hazards.value()->find(k);
+            auto signal = perStage.value()->find(k);
+            if (hazard.atEnd() || signal.atEnd())
+                continue;
+            HDLBooleanExp *when = isOne(ident(listAt(validStageSignals_, k - 1)));
+            if (k != first)
+                when = boolAnd(when, isOne(ident(*hazard.value())));
+            acc = select(when, ident(*signal.value()), acc);
+        }
+        HDLSignal *signal =
+            newSignal(concat("resctrl_sh_", key.resource(), "_", key.port(), "_inst"), sharedType);
+        assign(signal, acc);
+        setSignal(instSignals, key, signal);
+    }
+
+    // C. Multi-cycle start and cancel ports.
+    for (auto start = multiCycleStartRequests_.begin(); !start.atEnd(); start.next()) {
+        const ResrcPortPair &key = *start.get();
+        if (start.value()->size() == 0)
+            throw InternalError("Plg_ControllerComponent", 8328);
+        auto record = multiCycleFunctions_.find(key);
+        if (record.atEnd())
+            throw InternalError("Plg_ControllerComponent", 8336);
+        HDLSignal *startSignal =
+            newSignal(concat("resctrl_mc_", key.resource(), "_", key.port(), "_inst"), Type());
+        HDLSignal *previous = setSignal(instSignals, key, startSignal);
+        assign(startSignal, multiCycleControl(key, *record.value(), false, previous));
+
+        const ResrcPortPair cancelKey(key.resource(), record.value()->cancelPort);
+        HDLSignal *cancelSignal = newSignal(
+            concat("resctrl_mc_", key.resource(), "_", record.value()->cancelPort, "_inst"),
+            Type());
+        HDLSignal *previousCancel = setSignal(instSignals, cancelKey, cancelSignal);
+        assign(cancelSignal, multiCycleControl(key, *record.value(), true, previousCancel));
+    }
+
+    // D. Values that interrupt routines ask for.
+    if (interrupts)
+        for (auto port = xcptControlValues_.begin(); !port.atEnd(); port.next()) {
+            const ResrcPortPair &key = *port.get();
+            Type type;
+            controlOutputType(key, type);
+            HDLSignal *signal =
+                newSignal(concat("resctrl_", key.resource(), "_", key.port(), "_intr"), type);
+            setSignal(intrSignals, key, signal);
+            assign(signal, intrValueChain(key, port.value()->begin()));
+        }
+
+    // E. The control outputs.
+    for (auto out = controlOutputs_.begin(); !out.atEnd(); out.next()) {
+        const ResrcPortPair &key = *out.value();
+        if (!mergeSelectRequests_.find(key).atEnd() || !registerEnableRequests_.find(key).atEnd())
+            continue;
+        HDLOutPort *output = *out.get();
+        auto inst = instSignals.find(key);
+        auto intr = intrSignals.find(key);
+        String nop;
+        nopValue(key.resource(), key.port(), nop);
+        if (nop.length() == 0)
+            nop = repeatChar('0', output->type().width());
+        HDLExpression *value = literal(nop, output->type());
+        if (interrupts) {
+            if (!inst.atEnd())
+                value =
+                    select(isZero(ident(interruptHandlingSignal_)), ident(*inst.value()), value);
+            if (!intr.atEnd())
+                value = select(isOne(ident(interruptHandlingSignal_)), ident(*intr.value()), value);
+        } else if (!inst.atEnd()) {
+            value = ident(*inst.value());
+        }
+        assign(output, value);
+    }
+
+    // F. Merge selectors pass the interrupt routine's edge while an interrupt is handled.
+    if (interrupts)
+        for (auto merge = mergeSelectRequests_.begin(); !merge.atEnd(); merge.next()) {
+            auto output = controlOutputIndex_.find(*merge.get());
+            if (output.atEnd() || !merge.value()->component)
+                throw InternalError("Plg_ControllerComponent", 8992);
+            const SelectorComponent *selector = merge.value()->component;
+            assign(*output.value(), select(isOne(ident(interruptHandlingSignal_)),
+                                           elements()->createLiteral(selector->selectValue(1)),
+                                           elements()->createLiteral(selector->selectValue(0))));
+        }
+
+    // G. Pipeline registers load when their stage's registers do.
+    for (auto reg = registerEnableRequests_.begin(); !reg.atEnd(); reg.next()) {
+        auto output = controlOutputIndex_.find(*reg.get());
+        if (output.atEnd())
+            throw InternalError("Plg_ControllerComponent", 9040);
+        assign(*output.value(), ident(listAt(piperegEnbSignals_, reg.value()->stage - 1)));
+    }
+}
+
+} // namespace Plg

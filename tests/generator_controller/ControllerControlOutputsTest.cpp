@@ -1,0 +1,249 @@
+// The decoder outputs (the control word and its registers) and resource control (the logic
+// behind every CTRLOUT_ output) of the controller.
+#include "DescriptionBuilder.h"
+#include "StatementText.h"
+
+#include "generator/datapath/ComponentFactory.h"
+#include "generator/hdl/GenerationError.h"
+#include "generator/hdl/RegisterComponent.h"
+#include "generator/hdl/SelectorComponent.h"
+#include "tests/generator_datapath/FreshFactories.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Plg {
+namespace {
+
+// The value of the field that follows the level-1 comment "## res.port:".
+std::string field(const std::vector<std::string> &lines, const std::string &port) {
+    auto it = std::find(lines.begin(), lines.end(), "## " + port + ":");
+    if (it == lines.end() || it + 1 == lines.end())
+        return "";
+    const std::string &line = *(it + 1);
+    return line.substr(line.find(" = ") + 3);
+}
+
+std::vector<std::string> instanceNames(const AutoGenComponent &c) {
+    std::vector<std::string> out;
+    for (auto it = c.instances().begin(); !it.atEnd(); it.next())
+        out.push_back(it.get()->name.c_str());
+    return out;
+}
+
+class ControllerControlOutputsTest : public FreshFactories, public ::testing::Test {
+protected:
+    // IF ID EX WB; alu.op (2 bits, nop 11) and rf.we (1 bit, no nop function).
+    DescriptionBuilder fixture(const std::vector<std::string> &stages = {"IF", "ID", "EX", "WB"}) {
+        DescriptionBuilder d(stages);
+        d.addPcAndIr();
+        d.port("alu", "op", 2, DIR_IN, PORT_CTRL);
+        d.function("alu", "f01", {}, {{"op", "01"}});
+        d.function("alu", "f10", {}, {{"op", "10"}});
+        d.function("alu", "nop", {}, {{"op", "11"}});
+        d.port("rf", "we", 1, DIR_IN, PORT_CTRL);
+        d.function("rf", "write", {}, {{"we", "1"}});
+        return d;
+    }
+};
+
+TEST_F(ControllerControlOutputsTest, ControlWordLayoutRegistersAndExtraction) {
+    DescriptionBuilder d = fixture();
+    d.call("A", 2, "alu", "f01");
+    d.call("B", 2, "alu", "f10");
+    d.call("A", 4, "rf", "write");
+    auto c = d.build();
+    c->generate();
+    const auto lines = statementLines(c->statements());
+    EXPECT_EQ(section(lines, "decoder outputs"),
+              (std::vector<std::string>{
+                  "## alu.op:",
+                  "decout_ctrl_word_ID[2:1] = (decoded_B == 1 ? 10 : (decoded_A == 1 ? 01 : 11))",
+                  "## rf.we:", "decout_ctrl_word_ID[0:0] = (decoded_A == 1 ? 1 : 0)"}));
+    // The word of a later stage is the low part of the word before it.
+    EXPECT_EQ(assigned(lines, "decout_ctrl_word_in_EX"), "decout_ctrl_word_ID[0:0]");
+    EXPECT_EQ(assigned(lines, "decout_ctrl_word_in_WB"), "decout_ctrl_word_EX[0:0]");
+    EXPECT_EQ(assigned(lines, "decout_alu_op"), "decout_ctrl_word_ID[2:1]");
+    EXPECT_EQ(assigned(lines, "decout_rf_we"), "decout_ctrl_word_WB[0]");
+    const std::vector<std::string> instances = instanceNames(*c);
+    EXPECT_NE(std::find(instances.begin(), instances.end(), "UA_CW_EX"), instances.end());
+    EXPECT_NE(std::find(instances.begin(), instances.end(), "UA_CW_WB"), instances.end());
+}
+
+TEST_F(ControllerControlOutputsTest, DecoderOutputEdgeCases) {
+    // A conditional setting selects nothing in the word; a port set in two stages gets a
+    // field per stage; with decoding in the last stage there is no word register.
+    {
+        DescriptionBuilder d = fixture();
+        d.call("A", 2, "alu", "f01", "c");
+        d.call("B", 2, "alu", "f10");
+        static int tag;
+        ConditionBinding b;
+        b.resource = reinterpret_cast<DFGResource *>(&tag);
+        b.resourceName = "cmp";
+        b.port = HDLNamedObjectFactory::instance()->createOutPort("out", Type(), PORT_DATA);
+        b.stage = 2;
+        d.bindings->add("A", "c", b);
+        auto c = d.build();
+        c->generate();
+        EXPECT_EQ(field(statementLines(c->statements()), "alu.op"), "(decoded_B == 1 ? 10 : 11)");
+    }
+    {
+        FreshFactories::reset();
+        DescriptionBuilder d = fixture();
+        d.call("A", 3, "rf", "write");
+        d.call("B", 4, "rf", "write");
+        auto c = d.build();
+        c->generate();
+        const auto lines = statementLines(c->statements());
+        EXPECT_NE(assigned(lines, "strchzd_rf_we_c_inst_EX").find("decout_ctrl_word_EX["),
+                  std::string::npos);
+        EXPECT_NE(assigned(lines, "strchzd_rf_we_c_inst_WB").find("decout_ctrl_word_WB["),
+                  std::string::npos);
+    }
+    {
+        FreshFactories::reset();
+        DescriptionBuilder d = fixture({"IF", "ID"});
+        d.call("A", 2, "alu", "f01");
+        auto c = d.build();
+        c->generate();
+        const auto lines = statementLines(c->statements());
+        EXPECT_EQ(assigned(lines, "decout_alu_op"), "decout_ctrl_word_ID[1:0]");
+        for (const std::string &name : instanceNames(*c))
+            EXPECT_EQ(name.find("UA_CW_"), std::string::npos) << name;
+    }
+}
+
+static void describeFetchAndLater(DescriptionBuilder &d) {
+    d.call("A", 1, "rf", "write");
+    d.call("B", 1, "rf", "write");
+    d.call("B", 4, "rf", "write");
+}
+
+TEST_F(ControllerControlOutputsTest, ResourceControlChains) {
+    const struct {
+        const char *name;
+        void (*describe)(DescriptionBuilder &);
+        const char *target;
+        const char *value;
+        bool lateDecode = false; // stages F1 F2 ID EX
+    } table[] = {
+        {"decode stage, nop defined: held while the stage does not advance",
+         [](DescriptionBuilder &d) { d.call("A", 2, "alu", "f01"); }, "resctrl_alu_op_inst",
+         "(advance_stage_ID == 0 ? 11 : decout_alu_op)"},
+        {"no nop function: no hold", [](DescriptionBuilder &d) { d.call("A", 4, "rf", "write"); },
+         "resctrl_rf_we_inst", "decout_rf_we"},
+        {"without interrupts the output is the instruction side",
+         [](DescriptionBuilder &d) { d.call("A", 4, "rf", "write"); }, "CTRLOUT_RF_WE",
+         "resctrl_rf_we_inst"},
+        {"fetch stage, every instruction the same value",
+         [](DescriptionBuilder &d) {
+             d.call("A", 1, "alu", "f10");
+             d.call("B", 1, "alu", "f10");
+         },
+         "resctrl_alu_op_inst", "(advance_stage_IF == 0 ? 11 : 10)"},
+        {"fetch stage, one instruction without the value",
+         [](DescriptionBuilder &d) {
+             d.call("A", 1, "alu", "f10");
+             d.instruction("B");
+         },
+         "resctrl_alu_op_inst", "(advance_stage_IF == 0 ? 11 : 11)"},
+        // Stages before decode take the value every instruction gives there, so that a port
+        // set in fetch and again later (a program counter) is driven in fetch too.
+        {"shared port, fetch stage: the value of every instruction",
+         describeFetchAndLater, "resctrl_sh_rf_we_inst_F1", "1", true},
+        {"shared port: the later stage wins, fetch otherwise", describeFetchAndLater,
+         "resctrl_sh_rf_we_inst",
+         "((valid_stage_EX == 1 && strchzd_rf_we_EX == 1) ? resctrl_sh_rf_we_inst_EX : "
+         "(valid_stage_F1 == 1 ? resctrl_sh_rf_we_inst_F1 : 0))",
+         true},
+    };
+    for (const auto &row : table) {
+        FreshFactories::reset();
+        DescriptionBuilder d = row.lateDecode ? fixture({"F1", "F2", "ID", "EX"}) : fixture();
+        row.describe(d);
+        auto c = d.build();
+        c->generate();
+        EXPECT_EQ(assigned(statementLines(c->statements()), row.target), row.value) << row.name;
+    }
+}
+
+TEST_F(ControllerControlOutputsTest, InterruptRoutinesSelectorsAndRegisterEnables) {
+    DescriptionBuilder d = fixture();
+    d.setParameter(PARAM_USE_INTERRUPT, "yes");
+    d.interrupts.insert("R", InterruptInfo(INTR_RESET, new ResetIntrSpecificInfo("rst_in", true)));
+    d.interrupts.insert("X", InterruptInfo(INTR_EXTERNAL, new ExternalIntrSpecificInfo(
+                                                              "irq", true, MaskCondition())));
+    d.call("A", 2, "alu", "f01");
+    d.routineCall("X", "alu", "f10");
+    auto c = d.build();
+    SelectRequest merge;
+    merge.component = ComponentFactory::instance()->getSelectorComponent(bits(32), 2);
+    c->requestMergeSelectControl("UA_MUX00", merge);
+    RegisterRequest reg;
+    reg.component = ComponentFactory::instance()->getRegisterComponent(bits(32));
+    reg.stage = 3;
+    c->requestRegisterEnableControl("UA_PREG00", reg);
+    c->generate();
+    const auto lines = statementLines(c->statements());
+    EXPECT_EQ(assigned(lines, "resctrl_alu_op_intr"), "(intr_code == INTR_X ? 10 : 11)");
+    EXPECT_EQ(assigned(lines, "CTRLOUT_ALU_OP"),
+              "(interrupt_handling == 1 ? resctrl_alu_op_intr : (interrupt_handling == 0 ? "
+              "resctrl_alu_op_inst : 11))");
+    EXPECT_EQ(assigned(lines, "CTRLOUT_UA_MUX00_SEL"), "(interrupt_handling == 1 ? 1 : 0)");
+    EXPECT_EQ(assigned(lines, "CTRLOUT_UA_PREG00_ENB"), "pipereg_enb_EX");
+}
+
+TEST_F(ControllerControlOutputsTest, MultiCycleStartAndCancel) {
+    DescriptionBuilder d = fixture();
+    d.port("mem", "req", 1, DIR_IN, PORT_CTRL);
+    d.port("mem", "ack", 1, DIR_OUT, PORT_CTRL);
+    d.port("mem", "cancel", 1, DIR_IN, PORT_CTRL);
+    d.multiCycleFunction("mem", "read", {}, "req", 1, "ack", 1, "cancel", 1);
+    d.call("A", 3, "mem", "read");
+    auto c = d.build();
+    c->generate();
+    const auto lines = statementLines(c->statements());
+    // Started in the first cycle of the stage; cancelled when flushed before the finish.
+    EXPECT_EQ(assigned(lines, "resctrl_mc_mem_req_inst"),
+              "(multcyc_mem_req_ready_EX & first_cycle_EX)");
+    EXPECT_EQ(assigned(lines, "resctrl_mc_mem_cancel_inst"),
+              "(multcyc_mem_req_ready_EX & (~CTRLIN_MEM_ACK & do_flush_EX))");
+    EXPECT_EQ(assigned(lines, "CTRLOUT_MEM_REQ"), "resctrl_mc_mem_req_inst");
+    EXPECT_EQ(assigned(lines, "CTRLOUT_MEM_CANCEL"), "resctrl_mc_mem_cancel_inst");
+}
+
+// A held control port of the resource that decides, in the same stage, whether an interrupt
+// is raised would make the stage's advance depend on itself.
+TEST_F(ControllerControlOutputsTest, HoldThroughOwnInterruptConditionIsRefused) {
+    DescriptionBuilder d = fixture();
+    d.setParameter(PARAM_USE_INTERRUPT, "yes");
+    d.call("A", 3, "alu", "f01");
+    static int tag;
+    ConditionBinding b;
+    b.resource = reinterpret_cast<DFGResource *>(&tag);
+    b.resourceName = "alu";
+    b.port = HDLNamedObjectFactory::instance()->createOutPort("ovf", Type(), PORT_DATA);
+    b.stage = 3;
+    d.bindings->add("A", "v", b);
+    auto *trap = new InternalIntrSpecificInfo();
+    trap->setStage(3);
+    trap->throwSites().insert("A", "v");
+    d.interrupts.insert("R", InterruptInfo(INTR_RESET, new ResetIntrSpecificInfo("rst_in", true)));
+    d.interrupts.insert("OVF", InterruptInfo(INTR_INTERNAL, trap));
+    auto c = d.build();
+    try {
+        c->generate();
+        ADD_FAILURE();
+    } catch (const GenerationError &e) {
+        EXPECT_STREQ(e.what(), "the control port `alu.op' is held at its 'nop' value in stage "
+                               "`EX', where `v', read from `alu', decides the interrupt `OVF' "
+                               "of `A'; the hold would close a combinational loop.");
+    }
+}
+
+} // namespace
+} // namespace Plg

@@ -1,0 +1,358 @@
+// Interrupt inputs, codes and detection, the interrupt pipeline and the processor state
+// machine hookup of the controller.
+#include "DescriptionBuilder.h"
+#include "StatementText.h"
+
+#include "generator/hdl/GenerationError.h"
+#include "tests/generator_datapath/FreshFactories.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace Plg {
+namespace {
+
+MaskCondition mask(const char *reg, const char *port, int bit, bool active) {
+    MaskCondition m;
+    m.maskRegister = reg;
+    m.readPort = port;
+    m.bitPosition = bit;
+    m.activeValue = active;
+    m.absent = false;
+    return m;
+}
+
+void addReset(DescriptionBuilder &d, const char *name = "R", const char *port = "rst_in") {
+    d.interrupts.insert(name, InterruptInfo(INTR_RESET, new ResetIntrSpecificInfo(port, true)));
+}
+
+std::vector<std::string> names(const List<HDLPort *> &ports) {
+    std::vector<std::string> out;
+    for (auto it = ports.begin(); !it.atEnd(); it.next())
+        out.push_back((*it.get())->name().c_str());
+    return out;
+}
+
+// "NAME=bits/width" per constant.
+std::vector<std::string> constants(const AutoGenComponent &c) {
+    std::vector<std::string> out;
+    for (auto it = c.constants().begin(); !it.atEnd(); it.next()) {
+        const HDLConstant *k = *it.get();
+        out.push_back(std::string(k->name().c_str()) + "=" + k->value().c_str() + "/" +
+                      (k->type().isVector() ? "v" : "b") + std::to_string(k->type().width()));
+    }
+    return out;
+}
+
+// "INSTANCE:ENB<-signal,DIN<-signal" per register instance, in instance order.
+std::vector<std::string> registers(const AutoGenComponent &c) {
+    std::vector<std::string> out;
+    for (auto it = c.instances().begin(); !it.atEnd(); it.next()) {
+        std::string line = it.get()->name.c_str();
+        for (auto p = it.get()->connections.begin(); !p.atEnd(); p.next()) {
+            const std::string port = p.get()->port->name().c_str();
+            if (port == "ENB" || port == "DIN" || port == "DOUT")
+                line += " " + port + "=" + p.get()->actual->name().c_str();
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+class ControllerInterruptsTest : public FreshFactories, public ::testing::Test {
+protected:
+    DescriptionBuilder stages(const std::vector<std::string> &names, const char *slots = "0",
+                              const char *decode = "ID") {
+        DescriptionBuilder d(names, decode);
+        d.addPcAndIr();
+        d.setParameter(PARAM_USE_INTERRUPT, "yes");
+        d.setParameter(PARAM_NUM_DELAYED_SLOTS, slots);
+        return d;
+    }
+};
+
+TEST_F(ControllerInterruptsTest, ResetAndMaskedExternalInterrupt) {
+    DescriptionBuilder d = stages({"IF", "ID", "EX"});
+    d.resource("MR", RESUSG_MASKREG);
+    d.port("MR", "OUT", 8, DIR_OUT);
+    d.function("MR", "read", {"OUT"});
+    d.interrupts.insert("R", InterruptInfo(INTR_RESET, new ResetIntrSpecificInfo("IRQ0", true)));
+    d.interrupts.insert(
+        "E", InterruptInfo(INTR_EXTERNAL, new ExternalIntrSpecificInfo(
+                                              "irq1", false, mask("MR", "OUT", 3, true))));
+    auto c = d.build();
+    const std::vector<std::string> ports = names(c->ports());
+    EXPECT_EQ(
+        std::vector<std::string>(ports.begin(), ports.begin() + 5),
+        (std::vector<std::string>{"CLK", "RST", "INTREQ_IRQ0", "INTREQ_IRQ1", "DATAIN_MR_OUT"}));
+    EXPECT_EQ(constants(*c), (std::vector<std::string>{"INTR_R=0/v1", "INTR_E=1/v1"}));
+
+    c->generate();
+    const auto lines = statementLines(c->statements());
+    EXPECT_EQ(section(lines, "reset interrupt detection logic"),
+              (std::vector<std::string>{"intr_R_detected = INTREQ_IRQ0"}));
+    EXPECT_EQ(section(lines, "external interrupt detection logic"),
+              (std::vector<std::string>{
+                  "intr_E_detected = ((~INTREQ_IRQ1 & ~DATAIN_MR_OUT[3]) & valid_stage_IF)"}));
+    EXPECT_TRUE(section(lines, "non maskable interrupt detection logic").empty());
+    EXPECT_EQ(section(lines, "interrupt request logic"),
+              (std::vector<std::string>{"intr_req_IF = (internal_intr_req_IF | intr_E_detected)",
+                                        "intr_req_ID = internal_intr_req_ID",
+                                        "intr_req_EX = (internal_intr_req_EX | intr_R_detected)"}));
+    // Code input of the first register: the accepted external request.
+    EXPECT_EQ(assigned(lines, "intrpipe_code_in_ID"),
+              "((intr_acc_IF == 1 && internal_intr_req_IF == 1) ? intr_code_detected_IF : "
+              "((intr_acc_IF == 1 && intr_E_detected == 1) ? INTR_E : 0))");
+}
+
+TEST_F(ControllerInterruptsTest, CodeWidthFollowsTheInterruptCount) {
+    const struct {
+        int count;
+        const char *last; // the code of the last interrupt
+    } table[] = {{1, "0"}, {2, "1"}, {3, "10"}, {4, "11"}, {5, "100"}, {255, "11111110"}};
+    for (const auto &row : table) {
+        FreshFactories::reset();
+        DescriptionBuilder d = stages({"IF", "ID"});
+        for (int i = 0; i < row.count; ++i)
+            d.interrupts.insert(
+                ("n" + std::to_string(i)).c_str(),
+                InterruptInfo(INTR_NONMASKABLE, new NonMaskableIntrSpecificInfo(
+                                                    ("p" + std::to_string(i)).c_str(), true)));
+        auto c = d.build();
+        const std::vector<std::string> list = constants(*c);
+        ASSERT_EQ(static_cast<int>(list.size()), row.count);
+        const std::string width = std::to_string(std::string(row.last).size());
+        EXPECT_EQ(list.back(),
+                  "INTR_N" + std::to_string(row.count - 1) + "=" + row.last + "/v" + width);
+    }
+    FreshFactories::reset();
+    DescriptionBuilder d = stages({"IF", "ID"});
+    for (int i = 0; i < 256; ++i)
+        d.interrupts.insert(("n" + std::to_string(i)).c_str(),
+                            InterruptInfo(INTR_INTERNAL, new InternalIntrSpecificInfo()));
+    try {
+        d.build();
+        ADD_FAILURE();
+    } catch (const InternalError &e) {
+        EXPECT_EQ(e.line(), 9506);
+    }
+}
+
+TEST_F(ControllerInterruptsTest, InternalInterruptsByInstructionAndDecodeError) {
+    DescriptionBuilder d = stages({"IF", "ID", "EX"});
+    d.instruction("ADD");
+    d.instruction("SUB");
+    d.instruction("JMP");
+    static int cmpTag;
+    ConditionBinding cond;
+    cond.resource = reinterpret_cast<DFGResource *>(&cmpTag);
+    cond.resourceName = "cmp";
+    cond.port = HDLNamedObjectFactory::instance()->createOutPort("out", Type(), PORT_DATA);
+    cond.stage = 3;
+    d.bindings->add("JMP", "c", cond);
+    auto *thrown = new InternalIntrSpecificInfo(CAUSE_INSTR_SPECIFIC, MaskCondition());
+    thrown->setStage(3);
+    thrown->throwSites().insert("ADD", "");
+    thrown->throwSites().insert("SUB", "");
+    thrown->throwSites().insert("JMP", "c");
+    addReset(d);
+    d.interrupts.insert("I", InterruptInfo(INTR_INTERNAL, thrown));
+    d.interrupts.insert(
+        "ILL", InterruptInfo(INTR_INTERNAL,
+                             new InternalIntrSpecificInfo(CAUSE_DECODE_ERROR, MaskCondition())));
+    d.interrupts.insert("I2", InterruptInfo(INTR_INTERNAL, [] {
+                            auto *info = new InternalIntrSpecificInfo();
+                            info->setStage(3);
+                            info->throwSites().insert("SUB", "");
+                            return info;
+                        }()));
+    auto c = d.build();
+    c->generate();
+    const auto lines = statementLines(c->statements());
+    EXPECT_EQ(section(lines, "internal interrupt detection logic"),
+              (std::vector<std::string>{
+                  "intr_I_detected = (valid_stage_EX & (cause_I_inst_at_EX_00 | "
+                  "(cause_I_inst_at_EX_01 & CTRLIN_CMP_OUT_EX)))",
+                  "intr_ILL_detected = (valid_stage_ID & decode_error)",
+                  "intr_I2_detected = (valid_stage_EX & cause_I2_inst_at_EX_00)",
+                  "internal_intr_req_IF = 0", "internal_intr_req_ID = intr_ILL_detected",
+                  "internal_intr_req_EX = (intr_I_detected | intr_I2_detected)",
+                  "intr_code_detected_IF = 00",
+                  "intr_code_detected_ID = (intr_ILL_detected == 1 ? INTR_ILL : 00)",
+                  "intr_code_detected_EX = (intr_I2_detected == 1 ? INTR_I2 : (intr_I_detected == "
+                  "1 ? INTR_I : 00))"}));
+    // The cause signals are condition bits of the control word, set from the decoded
+    // instruction in the decode stage and read back in their stage.
+    EXPECT_EQ(assigned(lines, "cause_I_inst_at_EX_00"), "decout_ctrl_word_EX[2]");
+    EXPECT_EQ(assigned(lines, "cause_I_inst_at_EX_01"), "decout_ctrl_word_EX[1]");
+    EXPECT_EQ(assigned(lines, "decout_ctrl_word_ID[2]"),
+              "((decoded_ADD == 1 || decoded_SUB == 1) ? 1 : 0)");
+    EXPECT_EQ(assigned(lines, "decout_ctrl_word_ID[1]"), "(decoded_JMP == 1 ? 1 : 0)");
+    EXPECT_EQ(assigned(lines, "decout_ctrl_word_ID[0]"), "(decoded_SUB == 1 ? 1 : 0)");
+}
+
+// An interrupt code constant and a detection signal that differ only in case.
+TEST_F(ControllerInterruptsTest, CodeConstantMeetingASignalIsRefused) {
+    DescriptionBuilder d = stages({"IF", "ID"});
+    addReset(d, "A");
+    d.interrupts.insert("A_DETECTED", InterruptInfo(INTR_NONMASKABLE,
+                                                    new NonMaskableIntrSpecificInfo("nmi", true)));
+    auto c = d.build();
+    try {
+        c->generate();
+        ADD_FAILURE();
+    } catch (const GenerationError &e) {
+        EXPECT_STREQ(e.what(), "the controller's generated names `INTR_A_DETECTED' and "
+                               "`intr_A_detected' coincide (names that differ only in case count "
+                               "as equal).");
+    }
+}
+
+TEST_F(ControllerInterruptsTest, MaskRegisterReadErrors) {
+    const struct {
+        const char *name;
+        std::vector<std::string> outputs;
+        bool withRead;
+        const char *message;
+    } table[] = {
+        {"no read",
+         {},
+         false,
+         "the resource specified as a Mask Register does not have 'read' function."},
+        {"two outputs",
+         {"a", "b"},
+         true,
+         "illegal specification of 'read' function exported by the Mask Register resource."},
+    };
+    for (const auto &row : table) {
+        FreshFactories::reset();
+        DescriptionBuilder d = stages({"IF", "ID"});
+        d.resource("SR", RESUSG_STATUSREG);
+        d.port("SR", "a", 1, DIR_OUT);
+        d.port("SR", "b", 1, DIR_OUT);
+        if (row.withRead)
+            d.function("SR", "read", row.outputs);
+        try {
+            d.build();
+            ADD_FAILURE() << row.name;
+        } catch (const GenerationError &e) {
+            EXPECT_STREQ(e.what(), row.message) << row.name;
+        }
+    }
+}
+
+TEST_F(ControllerInterruptsTest, WithoutInterruptLogicThePortsStay) {
+    DescriptionBuilder d = stages({"IF", "ID"});
+    d.setParameter(PARAM_USE_INTERRUPT, "no");
+    d.resource("MR", RESUSG_MASKREG);
+    d.port("MR", "OUT", 1, DIR_OUT);
+    d.function("MR", "read", {"OUT"});
+    addReset(d);
+    auto c = d.build();
+    c->generate();
+    const std::vector<std::string> ports = names(c->ports());
+    EXPECT_EQ(std::vector<std::string>(ports.begin(), ports.begin() + 4),
+              (std::vector<std::string>{"CLK", "RST", "INTREQ_RST_IN", "DATAIN_MR_OUT"}));
+    EXPECT_EQ(constants(*c), (std::vector<std::string>{"INTR_R=0/v1"}));
+    for (const std::string &line : statementLines(c->statements()))
+        EXPECT_EQ(line.find("interrupt detection logic"), std::string::npos) << line;
+}
+
+TEST_F(ControllerInterruptsTest, InterruptPipelineWithoutDelaySlots) {
+    DescriptionBuilder d = stages({"IF", "ID", "EX"});
+    addReset(d);
+    auto c = d.build();
+    c->generate();
+    const auto lines = statementLines(c->statements());
+    EXPECT_EQ(assigned(lines, "intr_req_inside_DBS_EX"), "const_bit0");
+    EXPECT_EQ(assigned(lines, "intrpipe_req_in_ID"),
+              "(intr_acc_IF | (any_branch_IF & intr_req_inside_DBS_IF))");
+    EXPECT_EQ(assigned(lines, "intr_request"),
+              "((intr_acc_EX | ((intrpipe_req_EX & ~do_stall_EX) & ~do_flush_EX)) | "
+              "(any_branch_EX & intr_req_inside_DBS_EX))");
+    EXPECT_EQ(assigned(lines, "intrpipe_code_in_LAST"),
+              "(intr_R_detected == 1 ? INTR_R : ((intr_acc_EX == 1 && internal_intr_req_EX == "
+              "1) ? intr_code_detected_EX : intrpipe_code_EX))");
+    EXPECT_EQ(assigned(lines, "intrpipe_saved_pc_in_ID"), "DATAIN_PC_DOUT");
+    EXPECT_EQ(assigned(lines, "DATAOUT_SAVED_PC"), "intrpipe_saved_pc_LAST");
+    EXPECT_EQ(assigned(lines, "intr_detected"),
+              "(((intr_R_detected | (intr_acc_IF & ~do_stall_IF)) | (intr_acc_ID & ~do_stall_ID)) "
+              "| (intr_acc_EX & ~do_stall_EX))");
+    EXPECT_EQ(assigned(lines, "intr_cancel"),
+              "((((branch_acc_IF & ~intr_req_inside_DBS_IF) | (branch_acc_ID & "
+              "~intr_req_inside_DBS_ID)) | (branch_acc_EX & ~intr_req_inside_DBS_EX)) & "
+              "intr_pending)");
+    std::vector<std::string> regs;
+    for (const std::string &reg : registers(*c))
+        if (reg.rfind("UA_INTRPIPE_", 0) == 0 || reg == "UA_PROCFSM")
+            regs.push_back(reg);
+    const std::vector<std::string> expected{
+        "UA_INTRPIPE_CODE_ID ENB=pipereg_enb_ID DIN=intrpipe_code_in_ID DOUT=intrpipe_code_ID",
+        "UA_INTRPIPE_CODE_EX ENB=pipereg_enb_EX DIN=intrpipe_code_in_EX DOUT=intrpipe_code_EX",
+        "UA_INTRPIPE_CODE_LAST ENB=intr_handling_x DIN=intrpipe_code_in_LAST "
+        "DOUT=intrpipe_code_LAST",
+        "UA_INTRPIPE_REQ_ID ENB=pipereg_enb_ID DIN=intrpipe_req_in_ID DOUT=intrpipe_req_ID",
+        "UA_INTRPIPE_REQ_EX ENB=pipereg_enb_EX DIN=intrpipe_req_in_EX DOUT=intrpipe_req_EX"};
+    ASSERT_GE(regs.size(), 6u);
+    EXPECT_EQ(regs.front(), "UA_PROCFSM");
+    EXPECT_EQ(std::vector<std::string>(regs.begin() + 1, regs.begin() + 6), expected);
+    EXPECT_EQ(assigned(lines, "intr_handling_x"), "~interrupt_handling");
+}
+
+TEST_F(ControllerInterruptsTest, DelaySlotOffsetAndBranchHistory) {
+    DescriptionBuilder d = stages({"S1", "S2", "S3", "S4", "S5"}, "2", "S2");
+    addReset(d);
+    auto c = d.build();
+    c->generate();
+    const auto lines = statementLines(c->statements());
+    EXPECT_EQ(assigned(lines, "intr_req_inside_DBS_S4"), "(any_intr_req_S2 | any_intr_req_S3)");
+    EXPECT_EQ(assigned(lines, "intr_req_inside_DBS_S2"), "any_intr_req_S1");
+    EXPECT_EQ(assigned(lines, "intr_req_inside_DBS_S1"), "const_bit0");
+    EXPECT_EQ(
+        assigned(lines, "intrpipe_ds_offset_in_S5"),
+        "(intr_propagation_cond_tmp_S4 == 1 ? intrpipe_ds_offset_S4 : (any_intr_req_S2 == 1 ? "
+        "10 : 01))");
+    EXPECT_EQ(assigned(lines, "intrpipe_ds_offset_in_S3"),
+              "(intr_propagation_cond_tmp_S2 == 1 ? intrpipe_ds_offset_S2 : 01)");
+    EXPECT_EQ(assigned(lines, "intrpipe_code_in_S4"),
+              "((intr_acc_S3 == 1 && internal_intr_req_S3 == 1) ? intr_code_detected_S3 : "
+              "(intr_propagation_cond_tmp_S3 == 1 ? intrpipe_code_S3 : (any_intr_req_S1 == 1 ? "
+              "intrpipe_code_in_S2 : intrpipe_code_in_S3)))");
+    EXPECT_EQ(
+        assigned(lines, "intrpipe_req_in_S3"),
+        "(((intr_acc_S2 | ((intrpipe_req_S2 & ~do_stall_S2) & ~do_flush_S2)) | (any_branch_S2 "
+        "& intr_req_inside_DBS_S2)) & (~any_branch_S4 & ~any_branch_S3))");
+    EXPECT_EQ(assigned(lines, "branch_history_in_S2"), "any_branch_S1");
+    EXPECT_EQ(assigned(lines, "intr_propagation_cond_tmp_S3"),
+              "(~any_branch_S3 | ~intr_req_inside_DBS_S3)");
+    EXPECT_EQ(assigned(lines, "DATAOUT_DS_OFFSET"), "intrpipe_ds_offset_LAST");
+}
+
+// With one stage, reset and non-maskable requests must reach the state machine's request.
+TEST_F(ControllerInterruptsTest, SingleStageRequestsCarryResetAndNonMaskable) {
+    DescriptionBuilder d = stages({"ID"});
+    addReset(d);
+    d.interrupts.insert(
+        "M", InterruptInfo(INTR_NONMASKABLE, new NonMaskableIntrSpecificInfo("nmi", true)));
+    d.interrupts.insert("E", InterruptInfo(INTR_EXTERNAL, new ExternalIntrSpecificInfo(
+                                                              "irq", true, MaskCondition())));
+    auto c = d.build();
+    c->generate();
+    const auto lines = statementLines(c->statements());
+    EXPECT_EQ(assigned(lines, "intr_req_ID"),
+              "(((internal_intr_req_ID | intr_E_detected) | intr_M_detected) | intr_R_detected)");
+    EXPECT_EQ(assigned(lines, "intrpipe_code_in_LAST"),
+              "(intr_R_detected == 1 ? INTR_R : (intr_M_detected == 1 ? INTR_M : ((intr_acc_ID == "
+              "1 && internal_intr_req_ID == 1) ? intr_code_detected_ID : ((intr_acc_ID == 1 && "
+              "intr_E_detected == 1) ? INTR_E : 00))))");
+    EXPECT_EQ(assigned(lines, "intrpipe_saved_pc_in_LAST"), "DATAIN_PC_DOUT");
+    for (const std::string &reg : registers(*c))
+        if (reg.rfind("UA_INTRPIPE_", 0) == 0) {
+            EXPECT_NE(reg.find("_LAST "), std::string::npos) << reg;
+        }
+}
+
+} // namespace
+} // namespace Plg

@@ -1,0 +1,234 @@
+// Instruction-set model of the bundled processor risc5: runs a memory image and prints the
+// architectural end state in the format the RTL testbench prints.
+//
+//   risc5_isa IMAGE.hex [--irq] [--max-steps N]
+//
+// The image is loaded into the instruction memory and, as a separate copy, into the data
+// memory. The program ends when a jump to its own address has executed its delay slot.
+// --irq holds the external interrupt request active from the start.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr uint32_t IRQ_ENTRY = 0x100;
+constexpr uint32_t ILLEGAL_ENTRY = 0x180;
+constexpr uint32_t IRQ_ENABLE = 0x80000000u;
+
+enum class Op { ADD, SUB, AND, OR, SLT, ADDI, LW, SW, BEQ, J, MTSR, UNDEFINED };
+
+struct Encoding {
+    uint32_t op;
+    int fn; // -1: not an R-format instruction
+    Op kind;
+};
+
+// Decoded by the opcode fields only, like the processor's decoder.
+const Encoding ENCODINGS[] = {
+    {0x00, 0x20, Op::ADD}, {0x00, 0x22, Op::SUB},  {0x00, 0x24, Op::AND}, {0x00, 0x25, Op::OR},
+    {0x00, 0x2a, Op::SLT}, {0x00, 0x11, Op::MTSR}, {0x08, -1, Op::ADDI},  {0x23, -1, Op::LW},
+    {0x2b, -1, Op::SW},    {0x04, -1, Op::BEQ},    {0x02, -1, Op::J},
+};
+
+Op decode(uint32_t word) {
+    const uint32_t op = word >> 26;
+    const int fn = static_cast<int>(word & 0x3f);
+    for (const Encoding &e : ENCODINGS)
+        if (e.op == op && (e.fn < 0 || e.fn == fn))
+            return e.kind;
+    return Op::UNDEFINED;
+}
+
+// The processor has no interlock and no bypass on registers: a register written by one
+// instruction is seen by the fourth instruction after it and later ones (it is written in the
+// last of five stages, read in the second).
+constexpr long kRegisterWriteDistance = 4;
+
+struct PendingWrite {
+    int r;
+    uint32_t value;
+    long due; // the first instruction count that sees it
+};
+
+struct Machine {
+    uint32_t reg[32] = {};
+    std::deque<PendingWrite> pending;
+    long count = 0; // instructions started
+    std::map<uint32_t, uint32_t> imem, dmem; // word address -> word
+    std::map<uint32_t, uint32_t> written;    // data words stored, by byte address
+    uint32_t pc = 0, epc = 0, msr = 0;
+
+    uint32_t load(const std::map<uint32_t, uint32_t> &mem, uint32_t address) const {
+        auto it = mem.find(address >> 2);
+        return it == mem.end() ? 0 : it->second;
+    }
+    void set(int r, uint32_t value) {
+        if (r != 0)
+            pending.push_back({r, value, count + kRegisterWriteDistance});
+    }
+    // Makes visible the writes due by now; with `all', every write (the pipeline drained).
+    void retire(bool all) {
+        while (!pending.empty() && (all || pending.front().due <= count)) {
+            reg[pending.front().r] = pending.front().value;
+            pending.pop_front();
+        }
+    }
+};
+
+bool readImage(const char *path, Machine &m) {
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    std::string token;
+    uint32_t address = 0; // word address
+    while (in >> token) {
+        if (token[0] == '@') {
+            address = static_cast<uint32_t>(std::strtoul(token.c_str() + 1, nullptr, 16));
+            continue;
+        }
+        const uint32_t word = static_cast<uint32_t>(std::strtoul(token.c_str(), nullptr, 16));
+        m.imem[address] = word;
+        m.dmem[address] = word;
+        ++address;
+    }
+    return true;
+}
+
+int32_t signExtend16(uint32_t word) { return static_cast<int16_t>(word & 0xffff); }
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq] [--max-steps N]\n");
+        return 2;
+    }
+    bool irq = false;
+    long maxSteps = 100000;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--irq") == 0)
+            irq = true;
+        else if (std::strcmp(argv[i], "--max-steps") == 0 && i + 1 < argc)
+            maxSteps = std::strtol(argv[++i], nullptr, 10);
+        else {
+            std::fprintf(stderr, "risc5_isa: unknown argument `%s'\n", argv[i]);
+            return 2;
+        }
+    }
+    Machine m;
+    if (!readImage(argv[1], m)) {
+        std::fprintf(stderr, "risc5_isa: cannot read `%s'\n", argv[1]);
+        return 2;
+    }
+
+    // A taken branch or jump leaves its target for after the delay slot.
+    bool inDelaySlot = false;
+    uint32_t branchAddress = 0, target = 0;
+    bool halting = false;
+    long step = 0;
+    for (;; ++step) {
+        if (step >= maxSteps) {
+            std::printf("timeout\n");
+            break;
+        }
+        const uint32_t address = m.pc;
+        const uint32_t word = m.load(m.imem, address);
+        const Op op = decode(word);
+        // An interrupt stops the instruction before it executes; in a delay slot it stops
+        // the branch, and the status register's bit 0 says so.
+        ++m.count;
+        m.retire(false);
+        auto trap = [&](uint32_t entry) {
+            m.retire(true);
+            m.epc = inDelaySlot ? branchAddress : address;
+            m.msr = inDelaySlot ? 1 : 0;
+            m.pc = entry;
+            inDelaySlot = false;
+            halting = false;
+        };
+        if (irq && (m.msr & IRQ_ENABLE)) {
+            trap(IRQ_ENTRY);
+            continue;
+        }
+        if (op == Op::UNDEFINED) {
+            trap(ILLEGAL_ENTRY);
+            continue;
+        }
+        const int rs = (word >> 21) & 31, rt = (word >> 16) & 31, rd = (word >> 11) & 31;
+        const uint32_t a = m.reg[rs], b = m.reg[rt];
+        uint32_t next = address + 4;
+        bool branches = false;
+        uint32_t newTarget = 0;
+        switch (op) {
+        case Op::ADD:
+            m.set(rd, a + b);
+            break;
+        case Op::SUB:
+            m.set(rd, a - b);
+            break;
+        case Op::AND:
+            m.set(rd, a & b);
+            break;
+        case Op::OR:
+            m.set(rd, a | b);
+            break;
+        case Op::SLT:
+            m.set(rd, static_cast<int32_t>(a) < static_cast<int32_t>(b) ? 1 : 0);
+            break;
+        case Op::ADDI:
+            m.set(rt, a + static_cast<uint32_t>(signExtend16(word)));
+            break;
+        case Op::LW:
+            m.set(rt, m.load(m.dmem, a + static_cast<uint32_t>(signExtend16(word))));
+            break;
+        case Op::SW: {
+            const uint32_t at = (a + static_cast<uint32_t>(signExtend16(word))) & ~3u;
+            m.dmem[at >> 2] = b;
+            m.written[at] = b;
+            break;
+        }
+        case Op::BEQ:
+            if (a == b) {
+                branches = true;
+                newTarget = address + 4 + (static_cast<uint32_t>(signExtend16(word)) << 2);
+            }
+            break;
+        case Op::J:
+            branches = true;
+            newTarget = ((address + 4) & 0xf0000000u) | ((word & 0x3ffffff) << 2);
+            break;
+        case Op::MTSR:
+            m.msr = a;
+            break;
+        case Op::UNDEFINED:
+            break;
+        }
+        if (inDelaySlot) {
+            next = target;
+            inDelaySlot = false;
+            if (halting)
+                break;
+        }
+        if (branches) {
+            inDelaySlot = true;
+            branchAddress = address;
+            target = newTarget;
+            halting = newTarget == address;
+        }
+        m.pc = next;
+    }
+
+    m.retire(true);
+    for (int r = 1; r < 32; ++r)
+        std::printf("r%d %08x\n", r, m.reg[r]);
+    for (const auto &w : m.written)
+        std::printf("mem %08x %08x\n", w.first, w.second);
+    std::printf("epc %08x\nmsr %08x\n", m.epc, m.msr);
+    return 0;
+}

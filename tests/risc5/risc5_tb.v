@@ -1,0 +1,160 @@
+// Testbench of the generated risc5 processor: instruction and data memories with a
+// configurable acknowledge latency, a level external interrupt, the architectural end state
+// in the instruction-set model's format and a per-cycle trace of the top-level ports.
+//
+// Plusargs: +image=FILE (read into both memories), +halt=HEX (the address of the final
+// self-jump), +latency=N (cycles the memories wait before they answer, default 0; the
+// instruction memory answers at once when it is 0), +irq=1 (interrupt
+// request held active), +trace=FILE, +maxcycles=N (default 20000).
+// Macros: RISC5_GPR names the register file's vector of 32 words, RISC5_EPC and RISC5_MSR the
+// saved-address register's and the status register's outputs inside the processor.
+`timescale 1ns / 1ps
+`ifndef RISC5_GPR
+`define RISC5_GPR dut.UV_GPR.regs
+`endif
+`ifndef RISC5_EPC
+`define RISC5_EPC dut.UV_EPC.dout
+`endif
+`ifndef RISC5_MSR
+`define RISC5_MSR dut.UV_MSR.dout
+`endif
+
+module risc5_tb;
+  localparam WORDS = 16384;
+
+  reg clk = 1'b0;
+  reg rst = 1'b1;
+  reg irq = 1'b0;
+  wire [31:0] im_addr;
+  wire im_req, im_cancel;
+  reg [31:0] im_rdata;
+  reg im_ack;
+  reg im_err = 1'b0;
+  wire [31:0] dm_addr, dm_wdata;
+  wire dm_req, dm_rw, dm_ext, dm_cancel;
+  wire [1:0] dm_mode;
+  reg [31:0] dm_rdata = 32'b0;
+  reg dm_ack = 1'b0;
+  reg dm_err = 1'b0;
+
+  risc5 dut (
+      .clk(clk), .rst(rst), .irq(irq),
+      .im_addr(im_addr), .im_req(im_req), .im_cancel(im_cancel),
+      .im_rdata(im_rdata), .im_ack(im_ack), .im_err(im_err),
+      .dm_addr(dm_addr), .dm_wdata(dm_wdata), .dm_req(dm_req), .dm_rw(dm_rw),
+      .dm_mode(dm_mode), .dm_ext(dm_ext), .dm_cancel(dm_cancel),
+      .dm_rdata(dm_rdata), .dm_ack(dm_ack), .dm_err(dm_err));
+
+  reg [31:0] imem[0:WORDS-1];
+  reg [31:0] dmem[0:WORDS-1];
+  reg written[0:WORDS-1];
+  integer latency, maxcycles, cycle, icount, dcount, halts, i, trace;
+  reg [31:0] halt;
+  reg [1023:0] path;
+
+  initial begin
+    for (i = 0; i < WORDS; i = i + 1) begin
+      imem[i] = 32'b0;
+      written[i] = 1'b0;
+    end
+    if (!$value$plusargs("image=%s", path)) begin
+      $display("risc5_tb: +image=FILE missing");
+      $finish;
+    end
+    $readmemh(path, imem);
+    for (i = 0; i < WORDS; i = i + 1)
+      dmem[i] = imem[i];
+    if (!$value$plusargs("halt=%h", halt)) begin
+      $display("risc5_tb: +halt=HEX missing");
+      $finish;
+    end
+    if (!$value$plusargs("latency=%d", latency))
+      latency = 0;
+    if (!$value$plusargs("maxcycles=%d", maxcycles))
+      maxcycles = 20000;
+    trace = 0;
+    if ($value$plusargs("trace=%s", path)) begin
+      trace = $fopen(path, "w");
+      $fdisplay(trace, "cycle rst irq im_addr im_req im_cancel im_rdata im_ack im_err dm_addr dm_wdata dm_req dm_rw dm_mode dm_ext dm_cancel dm_rdata dm_ack dm_err");
+    end
+    cycle = 0;
+    halts = 0;
+    icount = 0;
+    dcount = 0;
+    repeat (2) @(posedge clk);
+    #1 rst = 1'b0;
+    if ($test$plusargs("irq=1"))
+      irq = 1'b1;
+  end
+
+  always #5 clk = ~clk;
+
+  // Instruction memory: with latency 0 it answers a request in the cycle it sees it, otherwise
+  // after `latency' waiting cycles.
+  reg [31:0] im_rdata_q = 32'b0;
+  reg im_ack_q = 1'b0;
+  wire im_now = latency == 0 && !rst && im_req;
+  always @* begin
+    im_ack = im_now | im_ack_q;
+    im_rdata = im_now ? imem[im_addr[15:2]] : im_rdata_q;
+  end
+  always @(posedge clk) begin
+    im_ack_q <= 1'b0;
+    if (im_now) begin
+      if (im_addr == halt)
+        halts = halts + 1;
+    end else if (!rst && im_req && !im_ack_q && !im_cancel) begin
+      if (icount >= latency - 1) begin
+        im_ack_q <= 1'b1;
+        im_rdata_q <= imem[im_addr[15:2]];
+        icount <= 0;
+        if (im_addr == halt)
+          halts = halts + 1;
+      end else
+        icount <= icount + 1;
+    end else
+      icount <= 0;
+  end
+
+  // Data memory: the same handshake; a write stores on its acknowledge.
+  always @(posedge clk) begin
+    dm_ack <= 1'b0;
+    if (!rst && dm_req && !dm_ack && !dm_cancel) begin
+      if (dcount >= latency) begin
+        dm_ack <= 1'b1;
+        dcount <= 0;
+        if (dm_rw) begin
+          dmem[dm_addr[15:2]] <= dm_wdata;
+          written[dm_addr[15:2]] <= 1'b1;
+        end else
+          dm_rdata <= dmem[dm_addr[15:2]];
+      end else
+        dcount <= dcount + 1;
+    end else
+      dcount <= 0;
+  end
+
+  // The ports once per cycle, after the inputs of the next edge have settled.
+  always @(negedge clk) begin
+    if (trace)
+      $fdisplay(trace, "%0d %b %b %h %b %b %h %b %b %h %h %b %b %b %b %b %h %b %b", cycle, rst,
+                irq, im_addr, im_req, im_cancel, im_rdata, im_ack, im_err, dm_addr, dm_wdata,
+                dm_req, dm_rw, dm_mode, dm_ext, dm_cancel, dm_rdata, dm_ack, dm_err);
+    cycle = cycle + 1;
+    // The final self-jump fetched several times: every older instruction has retired.
+    if (halts >= 6 || cycle >= maxcycles) begin
+      if (halts < 6)
+        $display("timeout");
+      for (i = 1; i < 32; i = i + 1)
+        $display("r%0d %h", i, `RISC5_GPR[i * 32 +: 32]);
+      for (i = 0; i < WORDS; i = i + 1)
+        if (written[i])
+          $display("mem %h %h", i * 4, dmem[i]);
+      $display("epc %h", `RISC5_EPC);
+      $display("msr %h", `RISC5_MSR);
+      if (trace)
+        $fclose(trace);
+      $finish;
+    end
+  end
+endmodule
