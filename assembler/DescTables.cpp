@@ -39,6 +39,10 @@ int componentFromName(const std::string &name) {
     return -1;
 }
 
+const char *modeName(int code) { return kModeNames[code]; }
+
+const char *componentName(int kind) { return kComponentNames[kind]; }
+
 const OperandType *InsnType::findOperandType(const std::string &name) const {
     for (const OperandType &type : operandTypes)
         if (type.name == name)

@@ -80,6 +80,9 @@ struct InsnField {
     std::string value;
     uint32_t high = 0;
     uint32_t low = 0;
+    // Not used by the passes; kept so that the description can be written back as read.
+    std::string attribute;
+    uint32_t position = 0; // among all fields of the instruction, in file order
 };
 
 struct TypeRef {
@@ -102,6 +105,11 @@ class DescTables {
 public:
     std::string fileName; // for messages of the passes
     int lastLine = 1;     // the reader's line at the end of the file
+    // Kept only to write the description back as read: the "//" comment lines before the
+    // first token (a generated file's notice), and whether the instruction-type list began
+    // with a comma.
+    std::vector<std::string> headComments;
+    bool typeListLeadingComma = false;
     std::vector<ResourceTable> tables;
     std::vector<InsnType> types;
     // Instructions in file order; the buckets hold their indexes newest first.
@@ -128,6 +136,9 @@ private:
 // Names of modes and components as the description spells them; -1 when unknown.
 int modeFromName(const std::string &name);
 int componentFromName(const std::string &name);
+// The spelling of a mode or component code read by the two functions above.
+const char *modeName(int code);
+const char *componentName(int kind);
 
 } // namespace zorp
 

@@ -18,6 +18,12 @@ const std::string *DescContext::keep(const char *text, std::size_t length) {
     return &texts_.back();
 }
 
+void DescContext::keepHeadComment(const char *text, std::size_t length) {
+    tables_.headComments.emplace_back(text, length);
+}
+
+void DescContext::markTypeListLeadingComma() { tables_.typeListLeadingComma = true; }
+
 void DescContext::fail(const std::string &message) const {
     throw AsmError(fileName_ + ":" + std::to_string(line) + ": " + message + ".\n", 255);
 }
@@ -171,8 +177,9 @@ void DescContext::finishInsnType(const std::string &name, const std::string &hig
     tables_.addType(std::move(type));
 }
 
-void DescContext::addField(const std::string &kind, const std::string &value,
-                           const std::string &high, const std::string &low) {
+void DescContext::addField(const std::string &kind, const std::string &attribute,
+                           const std::string &value, const std::string &high,
+                           const std::string &low) {
     InsnField field;
     if (kind == "OP-code")
         field.kind = kOpCode;
@@ -193,6 +200,8 @@ void DescContext::addField(const std::string &kind, const std::string &value,
             fail("Value " + value + " for OP-code or Reserved is not a binary number");
     }
     field.value = value;
+    field.attribute = attribute;
+    field.position = fieldCount_++;
     auto &list = insn_->fields[field.kind];
     list.insert(list.begin(), std::move(field));
 }
@@ -207,6 +216,7 @@ void DescContext::finishTypeRef(const std::string &name) {
 void DescContext::finishInsn(const std::string &mnemonic) {
     std::unique_ptr<Instruction> insn = std::move(insn_);
     insn_ = std::make_unique<Instruction>();
+    fieldCount_ = 0;
     insn->mnemonic = mnemonic;
     insn->typeRefs = std::move(typeRefs_);
     typeRefs_.clear();

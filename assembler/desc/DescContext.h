@@ -19,6 +19,10 @@ public:
 
     int line = 1;
     int sections = 0; // how many of the three sections have been read
+    bool tokenSeen = false;
+
+    void keepHeadComment(const char *text, std::size_t length);
+    void markTypeListLeadingComma();
 
     const std::string *keep(const char *text, std::size_t length);
 
@@ -33,8 +37,8 @@ public:
     void finishMode(const std::string &name);
     void finishOperandType(const std::string &name);
     void finishInsnType(const std::string &name, const std::string &high, const std::string &low);
-    void addField(const std::string &kind, const std::string &value, const std::string &high,
-                  const std::string &low);
+    void addField(const std::string &kind, const std::string &attribute, const std::string &value,
+                  const std::string &high, const std::string &low);
     void addOperandTypeName(const std::string &name);
     void finishTypeRef(const std::string &name);
     void finishInsn(const std::string &mnemonic);
@@ -54,6 +58,7 @@ private:
     std::vector<std::string> otypeNames_;
     std::vector<TypeRef> typeRefs_;
     std::unique_ptr<Instruction> insn_ = std::make_unique<Instruction>();
+    uint32_t fieldCount_ = 0; // fields of the instruction being built
 };
 
 } // namespace zorp

@@ -94,7 +94,7 @@ type_section
 insn_types
     : %empty
     | insn_type_list
-    | ',' insn_type_list
+    | ',' insn_type_list { ctx.markTypeListLeadingComma(); }
     ;
 
 insn_type_list
@@ -201,7 +201,7 @@ fields
 
 field
     : '"' NAME '"' '{' '"' NAME '"' '{' '"' value '"' '}' ','
-      WIDTH '{' '"' NUMBER '"' ',' '"' NUMBER '"' '}' '}' { ctx.addField(*$2, *$10, *$17, *$21); }
+      WIDTH '{' '"' NUMBER '"' ',' '"' NUMBER '"' '}' '}' { ctx.addField(*$2, *$6, *$10, *$17, *$21); }
     ;
 
 value
