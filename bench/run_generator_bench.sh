@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Times pilgo-verilog on synthetic descriptions of 50, 200 and 800 instructions.
+# Wall time and peak memory of the generator in its three languages, on the bundled processor
+# and on synthetic descriptions of 50, 200 and 800 instructions.
 #   bench/run_generator_bench.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,13 +9,22 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VORNROOT="$root/examples/vorndb"
 export VORN_SEARCH_PATH='$VORNROOT/risc32'
+param="$root/examples/processor/arch.param"
+
+cp "$root/examples/processor/processor.desc" "$work/risc5.desc"
 for n in 50 200 800; do
   "$build/bench/bench_generator" "$n" "$root/examples/processor/processor.desc" "$work/p$n.desc"
-  mkdir -p "$work/run$n/out"
-  start=$(date +%s.%N)
-  (cd "$work/run$n" && "$build/generator/programs/pilgo-verilog" -d out \
-      "$root/examples/processor/arch.param" "$work/p$n.desc" 2>"$work/run$n/err") ||
-    { cat "$work/run$n/err"; exit 1; }
-  end=$(date +%s.%N)
-  awk -v n="$n" -v s="$start" -v e="$end" 'BEGIN { printf "%4d instructions: %.3f s\n", n, e - s }'
+done
+
+printf '%-12s %-8s %10s %14s\n' description language "time (s)" "peak memory"
+for desc in risc5 p50 p200 p800; do
+  for language in verilog vhdl systemc; do
+    run="$work/run-$desc-$language"
+    mkdir -p "$run/out"
+    (cd "$run" && /usr/bin/time -f '%e %M' -o "$run/time" \
+        "$build/generator/programs/pilgo-$language" -d out "$param" "$work/$desc.desc" \
+        >/dev/null 2>"$run/err") || { cat "$run/err"; exit 1; }
+    read -r seconds kib <"$run/time"
+    printf '%-12s %-8s %10s %11d KiB\n' "$desc" "$language" "$seconds" "$kib"
+  done
 done
