@@ -1,6 +1,5 @@
 // The decoder outputs (the control word and its registers) and resource control (the logic
 // behind every CTRLOUT_ output) of the controller.
-#include "DescriptionBuilder.h"
 #include "StatementText.h"
 
 #include "generator/datapath/ComponentFactory.h"
@@ -8,6 +7,7 @@
 #include "generator/hdl/RegisterComponent.h"
 #include "generator/hdl/SelectorComponent.h"
 #include "tests/generator_datapath/FreshFactories.h"
+#include "tests/support/DescriptionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,9 @@
 
 namespace Plg {
 namespace {
+
+using PlgTest::bits;
+using PlgTest::DescriptionBuilder;
 
 // The value of the field that follows the level-1 comment "## res.port:".
 std::string field(const std::vector<std::string> &lines, const std::string &port) {

@@ -1,12 +1,11 @@
 // The controller over the data-flow graph's own objects: the copied variable tables give the
 // condition inputs, and the graph's selector and register resources give the request outputs.
-#include "DescriptionBuilder.h"
-
 #include "generator/datapath/ControllerDataPathLinks.h"
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/DFGSource.h"
 #include "generator/datapath/DFGVarTable.h"
 #include "tests/generator_datapath/FreshFactories.h"
+#include "tests/support/DescriptionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,8 @@
 
 namespace Plg {
 namespace {
+
+using PlgTest::DescriptionBuilder;
 
 std::vector<std::string> portNames(const Component &c) {
     std::vector<std::string> names;
@@ -48,7 +49,7 @@ TEST_F(ControllerDataPathLinksTest, GraphObjectsDriveTheController) {
 
     {
         ControllerComponent controller(
-            "plg_controller", &d.parameters, d.stages.get(), &d.resources, &d.instructions,
+            "plg_controller", &d.parameters, &d.stages, &d.resources, &d.instructions,
             copyConditionBindings(instrTables, routineTables), &d.routines, &d.interrupts);
         // The graph's maps may go once the controller has its copies.
         instrTables.clear();

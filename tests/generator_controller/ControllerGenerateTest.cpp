@@ -1,11 +1,10 @@
 // The controller's generate step: the sections it assembles, its signals and the generation
 // of its sub-components; and a description error reported by the driver.
-#include "DescriptionBuilder.h"
-
 #include "ProcessRunner.h"
 #include "generator/hdl/GenerationError.h"
 #include "generator/programs/Driver.h"
 #include "tests/generator_datapath/FreshFactories.h"
+#include "tests/support/DescriptionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,8 @@
 
 namespace Plg {
 namespace {
+
+using PlgTest::DescriptionBuilder;
 
 // One line per statement: "# text", "", or "target = bits".
 std::vector<std::string> listing(const List<HDLStatement *> &statements) {

@@ -1,10 +1,10 @@
 // Interrupt inputs, codes and detection, the interrupt pipeline and the processor state
 // machine hookup of the controller.
-#include "DescriptionBuilder.h"
 #include "StatementText.h"
 
 #include "generator/hdl/GenerationError.h"
 #include "tests/generator_datapath/FreshFactories.h"
+#include "tests/support/DescriptionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 
 namespace Plg {
 namespace {
+
+using PlgTest::DescriptionBuilder;
 
 MaskCondition mask(const char *reg, const char *port, int bit, bool active) {
     MaskCondition m;

@@ -3,11 +3,10 @@
 // that a stall or flush of a stage reaches every younger stage, that an advancing stage is
 // not stalled, that valid bits clear behind a stall or flush and hold in a stalled stage, and
 // that nothing is X once reset is over.
-#include "DescriptionBuilder.h"
-
 #include "ProcessRunner.h"
 #include "generator/writers/verilog/VerilogWriter.h"
 #include "tests/generator_datapath/FreshFactories.h"
+#include "tests/support/DescriptionBuilder.h"
 #include "tests/support/NullModelDatabase.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +19,8 @@
 
 namespace Plg {
 namespace {
+
+using PlgTest::DescriptionBuilder;
 
 const char *const kStageNames[] = {"IF", "ID", "EX", "MEM", "WB"};
 

@@ -1,9 +1,8 @@
 // The controller's ports and control-value tables as its construction makes them from the
 // description, and the user errors of construction.
-#include "DescriptionBuilder.h"
-
 #include "generator/hdl/GenerationError.h"
 #include "tests/generator_datapath/FreshFactories.h"
+#include "tests/support/DescriptionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,9 @@
 
 namespace Plg {
 namespace {
+
+using PlgTest::bits;
+using PlgTest::DescriptionBuilder;
 
 std::vector<std::string> portNames(const Component &c) {
     std::vector<std::string> names;
@@ -241,9 +243,9 @@ TEST_F(ControllerPortsTest, DelayedSlotOffsetWidth) {
 TEST_F(ControllerPortsTest, StageLookups) {
     DescriptionBuilder d({"IF", "ID", "D2", "EX"});
     d.addPcAndIr();
-    StageInfo second = *d.stages->get(3);
+    StageInfo second = *d.stages.get(3);
     second.attributes.set(STAGE_DECODE);
-    d.stages->set(3, second);
+    d.stages.set(3, second);
     auto c = d.build();
     EXPECT_EQ(c->stageCount(), 4);
     EXPECT_EQ(c->decodeStageIndex(), 2); // the first of two decode stages

@@ -1,12 +1,11 @@
 // The data path's requests: one CTRLOUT_ output per selector or register in call order, and
 // the select values that instructions and routines request.
-#include "DescriptionBuilder.h"
-
 #include "generator/datapath/ComponentFactory.h"
 #include "generator/hdl/GenerationError.h"
 #include "generator/hdl/RegisterComponent.h"
 #include "generator/hdl/SelectorComponent.h"
 #include "tests/generator_datapath/FreshFactories.h"
+#include "tests/support/DescriptionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,8 @@
 
 namespace Plg {
 namespace {
+
+using PlgTest::DescriptionBuilder;
 
 std::vector<std::string> requesters(const List<ControlRequester> &list) {
     std::vector<std::string> out;

@@ -1,9 +1,8 @@
 // The equations of the pipeline control, branch, multi-cycle, decode, assignment-condition,
 // conflict and stall sections, read back as text, and the description errors they report.
-#include "DescriptionBuilder.h"
-
 #include "generator/hdl/GenerationError.h"
 #include "tests/generator_datapath/FreshFactories.h"
+#include "tests/support/DescriptionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,8 @@
 
 namespace Plg {
 namespace {
+
+using PlgTest::DescriptionBuilder;
 
 std::string text(HDLExpression *e);
 std::string text(HDLBooleanExp *e);

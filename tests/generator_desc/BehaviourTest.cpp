@@ -2,6 +2,7 @@
 // statement kind builds the expected wires, definitions, executions and throw sites; one edit
 // of it per error code gives the code, its line and its message in instruction and interrupt
 // form; wires never assigned are reported.
+#include "BaseDescription.h"
 #include "DescriptionRunner.h"
 #include "FakeModelDatabase.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,32 +21,17 @@ namespace {
 
 using namespace Plg;
 
-const char *const kBehaviourDescription = R"(mod "beh" {
-num_stages 3;
-stage IF : fetch_stage;
-stage ID : decode_stage;
-stage EX : exec_stage;
-resource PC : program_counter { model "pc32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-resource IR : instr_register { model "ir32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-resource GPR : register_file { model "rf32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-resource ALU { model "alu32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-instr_type R { opecode [31:26] op; operand [25:21] rs;
+// The base head with three stages and an ALU (lines 1 to 25), then interrupts of each kind and
+// one instruction that uses every statement kind; the error lines below count from line 1.
+std::string behaviourDescription() {
+    const Edit edits[] = {
+        {"\"tiny\" {\nnum_stages 2;", "\"beh\" {\nnum_stages 3;"},
+        {"stage EX : decode_stage, exec_stage;",
+         "stage ID : decode_stage;\nstage EX : exec_stage;"},
+    };
+    return applyEdits(kBaseHead, edits, static_cast<int>(std::size(edits))) +
+           resourceText("ALU", "alu32", 32) +
+           R"(instr_type R { opecode [31:26] op; operand [25:21] rs;
 operand [20:16] rt; dont_care [15:0] rest; };
 top_module beh_top; clock_port clk; reset_port rst;
 port irq { direction in; connect_to internal_controller; };
@@ -91,6 +78,7 @@ null = [nz] GPR.write(rb, v);
 };
 }
 )";
+}
 
 std::string typeText(const Type &type) {
     std::ostringstream out;
@@ -167,7 +155,7 @@ void dumpExecs(std::ostringstream &out, const char *label, const FuncExecList &l
 
 TEST(Behaviour, EachStatementKindBuildsItsTables) {
     FakeModelDatabase db = makeFixtureDatabase();
-    const ParseOutcome outcome = parseDescription(kBehaviourDescription, db);
+    const ParseOutcome outcome = parseDescription(behaviourDescription(), db);
     const std::string &warnings = outcome.messages;
     ASSERT_EQ(outcome.code, 0) << outcome.report;
     EXPECT_EQ(warnings, "");
@@ -478,7 +466,7 @@ TEST(Behaviour, EachCodeInItsInstructionAndInterruptForm) {
     };
     for (const BehaviourError &c : cases) {
         FakeModelDatabase db = makeFixtureDatabase();
-        const std::string text = applyEdits(kBehaviourDescription, &c.edit, 1);
+        const std::string text = applyEdits(behaviourDescription(), &c.edit, 1);
         SCOPED_TRACE(c.edit.to);
         const ParseOutcome outcome = parseDescription(text, db);
         EXPECT_EQ(outcome.code, c.code);
@@ -512,7 +500,7 @@ TEST(Behaviour, SavedPcNeedsTheCounterRead) {
         db.models["pcx"] = {ports, write + c.functions};
         const Edit edit{"\"pc32\"", "\"pcx\""};
         const ParseOutcome outcome =
-            parseDescription(applyEdits(kBehaviourDescription, &edit, 1), db);
+            parseDescription(applyEdits(behaviourDescription(), &edit, 1), db);
         EXPECT_EQ(outcome.code, c.code);
         EXPECT_EQ(outcome.report, "pilgo error: code " + std::to_string(c.code) + " : " +
                                       outcome.path + "(36)\n" + c.message);
@@ -533,7 +521,7 @@ TEST(Behaviour, WiresNeverAssignedAreReportedAndDropped) {
     };
     FakeModelDatabase db = makeFixtureDatabase();
     const std::string text =
-        applyEdits(kBehaviourDescription, edits.data(), static_cast<int>(edits.size()));
+        applyEdits(behaviourDescription(), edits.data(), static_cast<int>(edits.size()));
     const ParseOutcome outcome = parseDescription(text, db);
     const std::string &warnings = outcome.messages;
     ASSERT_EQ(outcome.code, 0) << outcome.report;

@@ -19,67 +19,30 @@ namespace {
 
 using namespace Plg;
 
-const char *const kLargeDescription = R"(// A processor with five stages.
-// The header lines are not counted.
-mod "five"
-{
-num_stages 5;
-stage IF : fetch_stage;
-stage ID : decode_stage, register_read_stage;
-stage EX : exec_stage;
-stage MEM : memory_read_stage, memory_write_stage;
-stage WB : register_write_stage;
-resource PC : program_counter { model "pc32";
-for_simulation { design_level "behavior";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-resource IMEM : instr_memory { model "mem32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-resource DMEM : data_memory { model "mem32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-resource GPR : register_file { model "rf32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-resource SR : status_register { model "mask8";
-for_simulation { design_level "rt";
-parameter "bit_width=8"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=8"; }; };
-resource IR : instr_register { model "ir32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-resource FLG : flag_register { model "mask1";
-for_simulation { design_level "rt";
-parameter "bit_width=1"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=1"; }; };
-resource IMASK : mask_register { model "mask1";
-for_simulation { design_level "rt";
-parameter "bit_width=1"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=1"; }; };
-resource TMP : plain_register { model "pc32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-resource ALU { model "alu32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-instr_type R { opecode [31:26] op; operand [25:21] rs; operand [20:16] rt;
+// The base head with five stages and every resource class; the program counter's simulation
+// model is at design level "behavior".
+std::string largeDescription() {
+    const std::string ir = resourceText("IR : instr_register", "ir32", 32);
+    const std::string memories = resourceText("IMEM : instr_memory", "mem32", 32) +
+                                 resourceText("DMEM : data_memory", "mem32", 32);
+    const Edit edits[] = {
+        {"mod \"tiny\" {\nnum_stages 2;", "// A processor with five stages.\n"
+                                          "// The header lines are not counted.\n"
+                                          "mod \"five\"\n{\nnum_stages 5;"},
+        {"stage EX : decode_stage, exec_stage;",
+         "stage ID : decode_stage, register_read_stage;\n"
+         "stage EX : exec_stage;\n"
+         "stage MEM : memory_read_stage, memory_write_stage;\n"
+         "stage WB : register_write_stage;"},
+        {"for_simulation { design_level \"rt\";", "for_simulation { design_level \"behavior\";"},
+        {ir.c_str(), memories.c_str()},
+    };
+    return applyEdits(kBaseHead, edits, static_cast<int>(std::size(edits))) +
+           resourceText("SR : status_register", "mask8", 8) + ir +
+           resourceText("FLG : flag_register", "mask1", 1) +
+           resourceText("IMASK : mask_register", "mask1", 1) +
+           resourceText("TMP : plain_register", "pc32", 32) + resourceText("ALU", "alu32", 32) +
+           R"(instr_type R { opecode [31:26] op; operand [25:21] rs; operand [20:16] rt;
   operand [15:11] rd; reserved [10:6] sh = "00000"; opecode [5:0] fn; };
 instr_type I { opecode [31:26] op = "100011"; operand [25:21] rs; operand [20:16] rt;
   dont_care [15:0] imm; };
@@ -128,6 +91,7 @@ instruction SUB : R {
 };
 }
 )";
+}
 
 std::string typeText(const Type &type) {
     std::ostringstream out;
@@ -226,7 +190,7 @@ std::string dumpModel() {
 
 TEST(LargeDescription, BuildsTheExpectedTables) {
     FakeModelDatabase db = makeFixtureDatabase();
-    const ParseOutcome outcome = parseDescription(kLargeDescription, db);
+    const ParseOutcome outcome = parseDescription(largeDescription(), db);
     const std::string &warnings = outcome.messages;
     ASSERT_EQ(outcome.code, 0) << outcome.report;
     // Wires never assigned are reported in declaration order and dropped.
@@ -290,7 +254,7 @@ TEST(LargeDescription, BuildsTheExpectedTables) {
 
 TEST(LargeDescription, SimulationModelsComeFromTheSimulationBlock) {
     FakeModelDatabase db = makeFixtureDatabase();
-    const ParseOutcome outcome = parseDescription(kLargeDescription, db, "sim");
+    const ParseOutcome outcome = parseDescription(largeDescription(), db, "sim");
     ASSERT_EQ(outcome.code, 0) << outcome.report;
     EXPECT_STREQ(ResourceTable.find("PC").value()->modelSpec.designLevel.c_str(), "behavior");
     EXPECT_STREQ(ResourceTable.find("IMEM").value()->modelSpec.designLevel.c_str(), "rt");
@@ -301,10 +265,7 @@ TEST(LargeDescription, SimulationModelsComeFromTheSimulationBlock) {
 // database knows.
 std::string workedExample() {
     const Edit edits[] = {
-        {"resource MSK : mask_register { model \"mask8\";\n"
-         "for_simulation { design_level \"rt\";\nparameter \"bit_width=8\"; };\n"
-         "for_synthesis { design_level \"rt\";\nparameter \"bit_width=8\"; }; };\n",
-         ""},
+        {kBaseMaskRegister.c_str(), ""},
         {"reserved [15:12] z = \"0000\"; dont_care [11:0] rest;", "dont_care [15:0] rest;"},
         {"port irq { direction in; connect_to internal_controller; };\n"
          "reset_interrupt RESET { cause_condition { port rst; active_value '1'; }; };\n"

@@ -1,5 +1,6 @@
 // The checks after the parse, each refusing one edit of a base description that passes them
 // all, with its messages; the first failing check hides the later ones.
+#include "BaseDescription.h"
 #include "DescriptionRunner.h"
 #include "FakeModelDatabase.h"
 
@@ -14,26 +15,11 @@
 namespace PlgTest {
 namespace {
 
-const char *const kCheckedDescription = R"(mod "chk" {
-num_stages 2;
-stage IF : fetch_stage;
-stage EX : decode_stage, exec_stage;
-resource PC : program_counter { model "pc32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-resource IR : instr_register { model "ir32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-resource GPR : register_file { model "rf32";
-for_simulation { design_level "rt";
-parameter "bit_width=32"; };
-for_synthesis { design_level "rt";
-parameter "bit_width=32"; }; };
-instr_type R { opecode [31:26] op; operand [25:21] rs;
+// The base head with two instruction types, interrupts and three instructions.
+std::string checkedDescription() {
+    const Edit name{"\"tiny\"", "\"chk\""};
+    return applyEdits(kBaseHead, &name, 1) +
+           R"(instr_type R { opecode [31:26] op; operand [25:21] rs;
 operand [20:16] rt; dont_care [15:0] rest; };
 instr_type S { opecode [31:28] op; reserved [27:26] z = "11";
 dont_care [25:0] rest; };
@@ -61,6 +47,7 @@ stage 2 : { };
 };
 }
 )";
+}
 
 struct CheckCase {
     std::vector<Edit> edits;
@@ -104,7 +91,7 @@ TEST(SemanticChecks, EachCheckRefusesItsEdit) {
         SCOPED_TRACE(c.edits.empty() ? "base" : c.edits.front().to);
         FakeModelDatabase db = makeFixtureDatabase();
         const std::string text =
-            applyEdits(kCheckedDescription, c.edits.data(), static_cast<int>(c.edits.size()));
+            applyEdits(checkedDescription(), c.edits.data(), static_cast<int>(c.edits.size()));
         const ParseOutcome outcome = parseDescription(text, db);
         ASSERT_EQ(outcome.code, 0) << outcome.report;
         std::ostringstream messages;

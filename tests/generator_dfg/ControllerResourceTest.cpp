@@ -6,7 +6,7 @@
 #include "generator/datapath/DFGControllerResource.h"
 #include "generator/datapath/TopLevelComponent.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
-#include "tests/support/GraphDescription.h"
+#include "tests/support/DescriptionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +16,20 @@
 namespace Plg {
 namespace {
 
-using PlgTest::function;
 using PlgTest::kBit;
-using PlgTest::kByte;
-using PlgTest::port;
 
 // A program counter with a write enable and an instruction register; one instruction
 // writes the program counter in stage 1.
-struct Description : PlgTest::GraphDescription {
-    Description() : GraphDescription({"IF", "ID"}) {
-        ResourceInfo &pc = readable("PC", RESUSG_PROGCOUNTER, true);
-        pc.ports.pushBack(port("WE", DIR_IN, kBit, PORT_CTRL));
-        pc.functions.insert("write", function(nullptr, {{"WE", "1"}}));
-        readable("IR", RESUSG_INSTRREG);
+struct Description : PlgTest::DescriptionBuilder {
+    Description() : DescriptionBuilder({"IF", "ID"}) {
+        addProcessorFrame();
+        port("PC", "CLK", 1, DIR_IN, PORT_CLOCK);
+        readable("PC", RESUSG_PROGCOUNTER, "DOUT", 8);
+        port("PC", "WE", 1, DIR_IN, PORT_CTRL);
+        function("PC", "write", {}, {{"WE", "1"}});
+        readable("IR", RESUSG_INSTRREG, "DOUT", 8);
 
-        InstrBehavior jump;
-        StageFuncExecTable execs(2);
-        FuncExecList first;
-        first.pushBack(FuncExecInfo{"PC", "write", List<String>(), ""});
-        execs.set(1, first);
-        jump.setFuncExecs(execs);
-        instructions.insert("jump", jump);
+        call("jump", 1, "PC", "write");
     }
 };
 
@@ -45,11 +38,11 @@ protected:
     Description d;
     TopLevelComponent &top = *ComponentFactory::instance()->getTopLevelComponent(
         "proc", d.externalPorts, &d.parameters, &d.stages, &d.resources, &d.connectTo,
-        &d.instructions, &d.behaviours, &d.interrupts);
+        &d.instructions, &d.routines, &d.interrupts);
     DFGObjectFactory &factory = DFGObjectFactory::instance();
     std::unique_ptr<ControllerComponent> controller = std::make_unique<ControllerComponent>(
         "plg_controller", &d.parameters, &d.stages, &d.resources, &d.instructions, nullptr,
-        &d.behaviours, &d.interrupts);
+        &d.routines, &d.interrupts);
     DFGControllerResource resource{"UA_CTRL", controller.get()};
 
     void emitPc() {

@@ -11,7 +11,7 @@
 #include "generator/hdl/GenerationError.h"
 #include "generator/hdl/RegisterComponent.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
-#include "tests/support/GraphDescription.h"
+#include "tests/support/DescriptionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +32,18 @@ using PlgTest::port;
 
 // A small description: clock, reset, one input and one output port, three stages, and the
 // register file port EXTIN tied to the processor port DIN_EXT.
-struct Description : PlgTest::GraphDescription {
-    Description() : GraphDescription({"IF", "ID", "EX"}) {
-        externalPorts.pushBack(port("DIN_EXT", DIR_IN, kByte));
-        externalPorts.pushBack(port("DOUT_EXT", DIR_OUT, kByte));
+struct Description : PlgTest::DescriptionBuilder {
+    Description() : DescriptionBuilder({"IF", "ID", "EX"}) {
+        addProcessorFrame();
+        externalPorts.pushBack(PlgTest::port("DIN_EXT", DIR_IN, kByte));
+        externalPorts.pushBack(PlgTest::port("DOUT_EXT", DIR_OUT, kByte));
         connectTo.insert(ResrcPortPair("RF", "EXTIN"), "DIN_EXT");
     }
 
     TopLevelComponent *topLevel() {
         return ComponentFactory::instance()->getTopLevelComponent(
             "proc", externalPorts, &parameters, &stages, &resources, &connectTo, &instructions,
-            &behaviours, &interrupts);
+            &routines, &interrupts);
     }
 };
 
@@ -101,7 +102,7 @@ TEST_F(TopLevelTest, PortsFollowTheProcessorPortsAndSignalsAreNamedByRule) {
 TEST_F(TopLevelTest, ParametersAndDecodeStageAreRequired) {
     Map<int, String> none;
     TopLevelComponent bare("p", d.externalPorts, &none, &d.stages, &d.resources, &d.connectTo,
-                           &d.instructions, &d.behaviours, &d.interrupts);
+                           &d.instructions, &d.routines, &d.interrupts);
     try {
         bare.useInterrupt();
         FAIL();

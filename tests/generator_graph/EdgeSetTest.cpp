@@ -11,7 +11,7 @@
 #include "generator/datapath/DataFlowGraph.h"
 #include "generator/hdl/SelectorComponent.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
-#include "tests/support/GraphDescription.h"
+#include "tests/support/DescriptionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,6 @@
 namespace Plg {
 namespace {
 
-using PlgTest::function;
 using PlgTest::kBit;
 using PlgTest::kByte;
 using PlgTest::port;
@@ -31,26 +30,20 @@ using PlgTest::port;
 // Enough description for the graph's controller: six stages, the program counter and the
 // instruction register, and one instruction "a" whose PC.read in stage 3 is guarded by its
 // wire c, so that the controller has a condition input for the conditional edges.
-struct Description : PlgTest::GraphDescription {
-    Description() : GraphDescription({"IF", "ID", "S3", "S4", "S5", "S6"}) {
+struct Description : PlgTest::DescriptionBuilder {
+    Description() : DescriptionBuilder({"IF", "ID", "S3", "S4", "S5", "S6"}) {
+        addProcessorFrame();
         // The controller reads the program counter and the instruction register.
-        readable("PC", RESUSG_PROGCOUNTER, true);
-        readable("IR", RESUSG_INSTRREG);
-        InstrBehavior a;
+        port("PC", "CLK", 1, DIR_IN, PORT_CLOCK);
+        readable("PC", RESUSG_PROGCOUNTER, "DOUT", 8);
+        readable("IR", RESUSG_INSTRREG, "DOUT", 8);
         InstrVariableTable variables(6);
         VariableInfo c(kBit);
         c.setDefinition(new ExpBinLiteral(BinLiteral("1", kBit)));
         c.setAssignedStage(3);
         variables.stageTable(3)->insert("c", c);
-        a.setVariables(variables);
-        StageFuncExecTable calls(6);
-        FuncExecInfo read;
-        read.resource = "PC";
-        read.function = "read";
-        read.condition = "c";
-        calls.get(3)->pushBack(read);
-        a.setFuncExecs(calls);
-        instructions.insert("a", a);
+        instruction("a").setVariables(variables);
+        call("a", 3, "PC", "read", "c");
     }
 };
 
@@ -164,7 +157,7 @@ protected:
 
     void SetUp() override {
         try {
-            graph.build(d.parameters, d.stages, d.resources, d.instructions, d.behaviours,
+            graph.build(d.parameters, d.stages, d.resources, d.instructions, d.routines,
                         d.interrupts);
         } catch (const RunTimeError &e) {
             FAIL() << e.what();

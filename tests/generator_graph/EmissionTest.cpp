@@ -10,7 +10,7 @@
 #include "generator/datapath/TopLevelComponent.h"
 #include "generator/hdl/HDLElement.h"
 #include "tests/generator_dfg/FreshGraphFactories.h"
-#include "tests/support/GraphDescription.h"
+#include "tests/support/DescriptionBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +20,19 @@
 namespace Plg {
 namespace {
 
-using PlgTest::function;
-using PlgTest::kBit;
-using PlgTest::kByte;
-using PlgTest::port;
-
-const Type kPair(SIG_BITVECTOR, Range(1, 0));
-
 // Program counter, instruction register and a register file RF whose control ports have
 // idle values (WE, MODE) or none (EN, OP: all '0').
-struct Description : PlgTest::GraphDescription {
-    Description() : GraphDescription({"IF", "ID", "EX"}) {
-        readable("PC", RESUSG_PROGCOUNTER);
-        readable("IR", RESUSG_INSTRREG);
-        ResourceInfo &rf = resource("RF");
-        rf.ports.pushBack(port("WE", DIR_IN, kBit, PORT_CTRL));
-        rf.ports.pushBack(port("MODE", DIR_IN, kPair, PORT_MODECTRL));
-        rf.ports.pushBack(port("EN", DIR_IN, kBit, PORT_CTRL));
-        rf.ports.pushBack(port("OP", DIR_IN, kPair, PORT_CTRL));
-        rf.ports.pushBack(port("DOUT", DIR_OUT, kByte));
-        rf.functions.insert("nop", function(nullptr, {{"WE", "1"}, {"MODE", "10"}}));
+struct Description : PlgTest::DescriptionBuilder {
+    Description() : DescriptionBuilder({"IF", "ID", "EX"}) {
+        addProcessorFrame();
+        readable("PC", RESUSG_PROGCOUNTER, "DOUT", 8);
+        readable("IR", RESUSG_INSTRREG, "DOUT", 8);
+        port("RF", "WE", 1, DIR_IN, PORT_CTRL);
+        port("RF", "MODE", 2, DIR_IN, PORT_MODECTRL);
+        port("RF", "EN", 1, DIR_IN, PORT_CTRL);
+        port("RF", "OP", 2, DIR_IN, PORT_CTRL);
+        port("RF", "DOUT", 8, DIR_OUT);
+        function("RF", "nop", {}, {{"WE", "1"}, {"MODE", "10"}});
     }
 };
 
@@ -49,13 +42,12 @@ protected:
     DataFlowGraph graph;
     TopLevelComponent &top = *ComponentFactory::instance()->getTopLevelComponent(
         "proc", d.externalPorts, &d.parameters, &d.stages, &d.resources, &d.connectTo,
-        &d.instructions, &d.behaviours, &d.interrupts);
+        &d.instructions, &d.routines, &d.interrupts);
 };
 
 TEST_F(EmissionTest, ControlSignalsSkipAlternativeSelectsAndIdleOnesTakeTheNopValue) {
     try {
-        graph.build(d.parameters, d.stages, d.resources, d.instructions, d.behaviours,
-                    d.interrupts);
+        graph.build(d.parameters, d.stages, d.resources, d.instructions, d.routines, d.interrupts);
     } catch (const RunTimeError &e) {
         FAIL() << e.what();
     }
@@ -109,8 +101,7 @@ TEST_F(EmissionTest, AnIdleValueOfTheWrongWidthIsRefused) {
         return new SingleCycleProtocol(&signals);
     }());
     try {
-        graph.build(d.parameters, d.stages, d.resources, d.instructions, d.behaviours,
-                    d.interrupts);
+        graph.build(d.parameters, d.stages, d.resources, d.instructions, d.routines, d.interrupts);
         ADD_FAILURE();
     } catch (const RunTimeError &e) {
         EXPECT_STREQ(e.what(), "function `nop' of resource `RF' sets control port `OP' to "
