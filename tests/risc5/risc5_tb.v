@@ -5,9 +5,13 @@
 // Plusargs: +image=FILE (read into both memories), +halt=HEX (the address of the final
 // self-jump), +latency=N (cycles before each acknowledge, default 0), +irq=1 (interrupt
 // request held active), +trace=FILE, +maxcycles=N (default 20000).
-// Macros: RISC5_GPR, RISC5_EPC, RISC5_MSR name the register file array, the saved-address
-// register's output and the status register's output inside the processor.
+// Macros: PROCESSOR names the top-level module (default risc5); RISC5_GPR, RISC5_EPC,
+// RISC5_MSR name the register file's flat register vector (register i in bits i*32+31:i*32),
+// the saved-address register's output and the status register's output inside the processor.
 `timescale 1ns / 1ps
+`ifndef PROCESSOR
+`define PROCESSOR risc5
+`endif
 `ifndef RISC5_GPR
 `define RISC5_GPR dut.UV_GPR.regs
 `endif
@@ -36,7 +40,7 @@ module risc5_tb;
   reg dm_ack = 1'b0;
   reg dm_err = 1'b0;
 
-  risc5 dut (
+  `PROCESSOR dut (
       .clk(clk), .rst(rst), .irq(irq),
       .im_addr(im_addr), .im_req(im_req), .im_cancel(im_cancel),
       .im_rdata(im_rdata), .im_ack(im_ack), .im_err(im_err),
@@ -134,7 +138,7 @@ module risc5_tb;
       if (halts < 6)
         $display("timeout");
       for (i = 1; i < 32; i = i + 1)
-        $display("r%0d %h", i, `RISC5_GPR[i]);
+        $display("r%0d %h", i, `RISC5_GPR[i * 32 +: 32]);
       for (i = 0; i < WORDS; i = i + 1)
         if (written[i])
           $display("mem %h %h", i * 4, dmem[i]);

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Compiles a simulator's testbench with the generated processor in RTL_DIR into SIM_DIR.
+#   compile.sh iverilog|verilator RTL_DIR SIM_DIR    (Verilog: risc5_tb.v)
+#   compile.sh ghdl RTL_DIR SIM_DIR                  (VHDL: risc5_tb.vhd)
+#   compile.sh systemc RTL_DIR SIM_DIR [CXX]         (SystemC: risc5_tb.cpp)
+# PROCESSOR names the top-level module (default risc5). simulate.sh runs the result.
+set -euo pipefail
+sim=$1
+rtl=$(cd "$2" && pwd)
+out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+processor=${PROCESSOR:-risc5}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+case $sim in
+  iverilog)
+    iverilog -g2005 -DPROCESSOR="$processor" -o "$out/sim" "$here/risc5_tb.v" "$rtl"/*.v
+    ;;
+  verilator)
+    # Lint is checked elsewhere; here only the build counts (UNOPTFLAT and the like are
+    # performance notes on the generated controller).
+    if ! verilator --binary --timing -Wno-fatal -j 1 -DPROCESSOR="$processor" \
+        --top-module risc5_tb -Mdir "$out/obj" -o ../sim "$here/risc5_tb.v" "$rtl"/*.v \
+        >"$out/build.log" 2>&1; then
+      cat "$out/build.log" >&2
+      exit 1
+    fi
+    ;;
+  ghdl)
+    bash "$here/vhdl_select.sh" "$rtl/$processor.vhd" "$out/select.vhd"
+    rm -f "$out"/*.cf
+    for file in "$rtl"/*.vhd "$here/risc5_tb.vhd" "$out/select.vhd"; do
+      ghdl -a --std=08 --workdir="$out" "$file"
+    done
+    ghdl -e --std=08 --workdir="$out" risc5_tb_select
+    ;;
+  systemc)
+    cxx=${4:-g++}
+    mkdir -p "$out/obj"
+    for source in "$rtl"/*.cpp; do
+      "$cxx" -std=c++17 -O1 -I"$rtl" -c -o "$out/obj/$(basename "${source%.cpp}").o" "$source"
+    done
+    "$cxx" -std=c++17 -O1 -Wall -Wextra -DPROCESSOR="$processor" -I"$rtl" -o "$out/sim" \
+      "$here/risc5_tb.cpp" "$out"/obj/*.o -lsystemc
+    ;;
+  *)
+    echo "compile.sh: unknown simulator \`$sim'" >&2
+    exit 2
+    ;;
+esac
