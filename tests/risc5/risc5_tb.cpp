@@ -130,6 +130,8 @@ SC_MODULE(Bench) {
         }
 
         SC_THREAD(releaseReset);
+        SC_METHOD(instructionAnswer);
+        sensitive << rst << im_req << im_cancel << im_addr << imAckQ_ << imRdataQ_;
         SC_METHOD(memories);
         sensitive << clk.posedge_event();
         dont_initialize();
@@ -152,15 +154,31 @@ private:
             irq.write(true);
     }
 
-    // Both memories answer a held request after `latency' waiting cycles; a write stores on
-    // its acknowledge.
+    // The registered answers: the instruction memory's when latency is not 0, the data
+    // memory's after `latency' waiting cycles; a write stores on its acknowledge.
+    // With latency 0 the instruction memory answers a request in the cycle it sees it.
+    bool answersAtOnce() const { return settings_.latency == 0 && !rst.read() && im_req.read(); }
+
+    void instructionAnswer() {
+        if (answersAtOnce()) {
+            im_ack.write(true);
+            im_rdata.write(imem_[(static_cast<uint32_t>(im_addr.read()) >> 2) % kWords]);
+        } else {
+            im_ack.write(imAckQ_.read());
+            im_rdata.write(imRdataQ_.read());
+        }
+    }
+
     void memories() {
-        im_ack.write(false);
-        if (!rst.read() && im_req.read() && !im_ack.read() && !im_cancel.read()) {
-            if (icount_ >= settings_.latency) {
+        imAckQ_.write(false);
+        if (answersAtOnce()) {
+            if (im_addr.read() == settings_.halt)
+                ++halts_;
+        } else if (!rst.read() && im_req.read() && !imAckQ_.read() && !im_cancel.read()) {
+            if (icount_ + 1 >= settings_.latency) {
                 const uint32_t address = im_addr.read();
-                im_ack.write(true);
-                im_rdata.write(imem_[(address >> 2) % kWords]);
+                imAckQ_.write(true);
+                imRdataQ_.write(imem_[(address >> 2) % kWords]);
                 icount_ = 0;
                 if (address == settings_.halt)
                     ++halts_;
@@ -226,6 +244,8 @@ private:
         sc_core::sc_stop();
     }
 
+    sc_signal<bool> imAckQ_;
+    sc_signal<Word> imRdataQ_;
     Settings settings_;
     std::vector<uint32_t> imem_, dmem_;
     std::vector<bool> written_;

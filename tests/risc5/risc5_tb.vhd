@@ -201,6 +201,10 @@ begin
     variable written : bit_vector(0 to WORDS - 1) := (others => '0');
     variable count, icount, dcount, halts, cycle : natural := 0;
     variable tracing : boolean := false;
+    -- The instruction memory's registered answer, and whether it answers at once.
+    variable im_ack_q, im_acked : std_logic := '0';
+    variable im_rdata_q : std_logic_vector(31 downto 0) := (others => '0');
+    variable im_now : boolean;
   begin
     file_open(image_file, image, read_mode);
     while not endfile(image_file) and count < WORDS loop
@@ -222,14 +226,28 @@ begin
     end if;
 
     loop
-      wait on clk;
+      -- Instruction memory: with latency 0 it answers a request in the cycle it sees it,
+      -- otherwise after `latency' waiting cycles.
+      im_now := latency = 0 and rst = '0' and im_req = '1';
+      if im_now then
+        im_ack <= '1';
+        im_rdata <= imem(word_index(im_addr));
+      else
+        im_ack <= im_ack_q;
+        im_rdata <= im_rdata_q;
+      end if;
+      wait on clk, rst, im_req, im_cancel, im_addr;
       if rising_edge(clk) then
-        -- Instruction memory: answers a held request after `latency' waiting cycles.
-        im_ack <= '0';
-        if rst = '0' and im_req = '1' and im_ack = '0' and im_cancel = '0' then
-          if icount >= latency then
-            im_ack <= '1';
-            im_rdata <= imem(word_index(im_addr));
+        im_acked := im_ack_q;
+        im_ack_q := '0';
+        if im_now then
+          if im_addr = std_logic_vector(to_unsigned(halt, 32)) then
+            halts := halts + 1;
+          end if;
+        elsif rst = '0' and im_req = '1' and im_acked = '0' and im_cancel = '0' then
+          if icount + 1 >= latency then
+            im_ack_q := '1';
+            im_rdata_q := imem(word_index(im_addr));
             icount := 0;
             if im_addr = std_logic_vector(to_unsigned(halt, 32)) then
               halts := halts + 1;
