@@ -154,8 +154,6 @@ private:
             irq.write(true);
     }
 
-    // The registered answers: the instruction memory's when latency is not 0, the data
-    // memory's after `latency' waiting cycles; a write stores on its acknowledge.
     // With latency 0 the instruction memory answers a request in the cycle it sees it.
     bool answersAtOnce() const { return settings_.latency == 0 && !rst.read() && im_req.read(); }
 
@@ -169,6 +167,8 @@ private:
         }
     }
 
+    // The registered answers: the instruction memory's when latency is not 0, the data
+    // memory's after `latency' waiting cycles; a write stores on its acknowledge.
     void memories() {
         imAckQ_.write(false);
         if (answersAtOnce()) {

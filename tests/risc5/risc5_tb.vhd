@@ -2,8 +2,9 @@
 -- of risc5_tb.v: the same memories, cycles, printed end state and port trace.
 --
 -- Generics: image (read into both memories), halt (the address of the final self-jump),
--- latency (cycles before each acknowledge), irq (1: interrupt request held active), trace
--- (file of the per-cycle port trace, none when empty), maxcycles.
+-- latency (cycles the memories wait before they answer; the instruction memory answers at
+-- once when it is 0), irq (1: interrupt request held active), trace (file of the per-cycle
+-- port trace, none when empty), maxcycles.
 -- The processor is the component `processor'; the configuration that vhdl_select.sh writes
 -- binds it to the generated top level and puts probes on the register file and on the
 -- saved-address and status registers, which drive the signals of risc5_tb_state.
