@@ -27,9 +27,12 @@ case $sim in
     fi
     ;;
   ghdl)
+    # ghdl -r checks the analysed files again: the testbench is copied so that an edit of
+    # the source does not stop the runs of a testbench compiled before it.
     bash "$here/vhdl_select.sh" "$rtl/$processor.vhd" "$out/select.vhd"
+    cp "$here/risc5_tb.vhd" "$out/risc5_tb.vhd"
     rm -f "$out"/*.cf
-    for file in "$rtl"/*.vhd "$here/risc5_tb.vhd" "$out/select.vhd"; do
+    for file in "$rtl"/*.vhd "$out/risc5_tb.vhd" "$out/select.vhd"; do
       ghdl -a --std=08 --workdir="$out" "$file"
     done
     ghdl -e --std=08 --workdir="$out" risc5_tb_select
