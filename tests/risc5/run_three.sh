@@ -39,10 +39,10 @@ same=0
 model=0
 for latency in "${latencies[@]}"; do
   reference=
-  for spec in "$@"; do
-    sim=${spec%%=*}
+  for testbench in "$@"; do
+    sim=${testbench%%=*}
     base="$work/latency$latency.$sim"
-    bash "$here/simulate.sh" "$sim" "${spec#*=}" "$work/$name.hex" "$halt" "$latency" "$irq" \
+    bash "$here/simulate.sh" "$sim" "${testbench#*=}" "$work/$name.hex" "$halt" "$latency" "$irq" \
       "$base.trace" >"$base.state"
     if [ -z "$reference" ]; then
       reference=$base
