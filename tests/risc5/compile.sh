@@ -3,23 +3,30 @@
 #   compile.sh iverilog|verilator RTL_DIR SIM_DIR    (Verilog: risc5_tb.v)
 #   compile.sh ghdl RTL_DIR SIM_DIR                  (VHDL: risc5_tb.vhd)
 #   compile.sh systemc RTL_DIR SIM_DIR [CXX]         (SystemC: risc5_tb.cpp)
-# PROCESSOR names the top-level module (default risc5). simulate.sh runs the result.
+# PROCESSOR names the top-level module (default risc5); PROCESSOR_GPR, PROCESSOR_EPC and
+# PROCESSOR_MSR the instances of its register file and of its saved-address and status
+# registers (default UV_GPR, UV_EPC, UV_MSR). simulate.sh runs the result.
 set -euo pipefail
 sim=$1
 rtl=$(cd "$2" && pwd)
 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 processor=${PROCESSOR:-risc5}
+gpr=${PROCESSOR_GPR:-UV_GPR}
+epc=${PROCESSOR_EPC:-UV_EPC}
+msr=${PROCESSOR_MSR:-UV_MSR}
+verilog_defines=(-DPROCESSOR="$processor" -DRISC5_GPR="dut.$gpr.regs" -DRISC5_EPC="dut.$epc.dout"
+  -DRISC5_MSR="dut.$msr.dout")
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 case $sim in
   iverilog)
-    iverilog -g2005 -DPROCESSOR="$processor" -o "$out/sim" "$here/risc5_tb.v" "$rtl"/*.v
+    iverilog -g2005 "${verilog_defines[@]}" -o "$out/sim" "$here/risc5_tb.v" "$rtl"/*.v
     ;;
   verilator)
     # Lint is checked elsewhere; here only the build counts (UNOPTFLAT and the like are
     # performance notes on the generated controller).
-    if ! verilator --binary --timing -Wno-fatal -j 1 -DPROCESSOR="$processor" \
+    if ! verilator --binary --timing -Wno-fatal -j 1 "${verilog_defines[@]}" \
         --top-module risc5_tb -Mdir "$out/obj" -o ../sim "$here/risc5_tb.v" "$rtl"/*.v \
         >"$out/build.log" 2>&1; then
       cat "$out/build.log" >&2
@@ -43,7 +50,8 @@ case $sim in
     for source in "$rtl"/*.cpp; do
       "$cxx" -std=c++17 -O1 -I"$rtl" -c -o "$out/obj/$(basename "${source%.cpp}").o" "$source"
     done
-    "$cxx" -std=c++17 -O1 -Wall -Wextra -DPROCESSOR="$processor" -I"$rtl" -o "$out/sim" \
+    "$cxx" -std=c++17 -O1 -Wall -Wextra -DPROCESSOR="$processor" -DPROCESSOR_GPR="$gpr" \
+      -DPROCESSOR_EPC="$epc" -DPROCESSOR_MSR="$msr" -I"$rtl" -o "$out/sim" \
       "$here/risc5_tb.cpp" "$out"/obj/*.o -lsystemc
     ;;
   *)
