@@ -40,3 +40,6 @@ echo "== pilgo-vhdl -> $out/rtl-vhdl ($(ls "$out/rtl-vhdl" | wc -l) files)"
 
 # The design-file tools and the software tool chain.
 bash "$here/toolchain.sh" "$build" "$out"
+
+# A test program on the generated processor in each simulator.
+bash "$here/simulate.sh" "$build" "$out"

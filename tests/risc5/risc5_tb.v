@@ -6,9 +6,13 @@
 // self-jump), +latency=N (cycles the memories wait before they answer, default 0; the
 // instruction memory answers at once when it is 0), +irq=1 (interrupt
 // request held active), +trace=FILE, +maxcycles=N (default 20000).
-// Macros: RISC5_GPR names the register file's vector of 32 words, RISC5_EPC and RISC5_MSR the
-// saved-address register's and the status register's outputs inside the processor.
+// Macros: PROCESSOR names the top-level module (default risc5); RISC5_GPR names the register
+// file's vector of 32 words, RISC5_EPC and RISC5_MSR the saved-address register's and the
+// status register's outputs inside the processor.
 `timescale 1ns / 1ps
+`ifndef PROCESSOR
+`define PROCESSOR risc5
+`endif
 `ifndef RISC5_GPR
 `define RISC5_GPR dut.UV_GPR.regs
 `endif
@@ -37,7 +41,7 @@ module risc5_tb;
   reg dm_ack = 1'b0;
   reg dm_err = 1'b0;
 
-  risc5 dut (
+  `PROCESSOR dut (
       .clk(clk), .rst(rst), .irq(irq),
       .im_addr(im_addr), .im_req(im_req), .im_cancel(im_cancel),
       .im_rdata(im_rdata), .im_ack(im_ack), .im_err(im_err),

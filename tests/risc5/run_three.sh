@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Runs one test program in several simulators of the same generated processor: the
+# per-cycle port traces and the end states must be identical across simulators, and the end
+# state must equal the instruction-set model's.
+#   run_three.sh RISC5_ISA ZORP RISC5.DES PROGRAM.s OUT_DIR SIM=SIM_DIR...
+# Each SIM=SIM_DIR names a testbench that compile.sh built (iverilog, verilator, ghdl,
+# systemc); the first one's trace is the reference. Settings come from the program's
+# "; tb:" comment lines as in run_program.sh (irq=1, latency=N ...).
+set -euo pipefail
+isa=$1
+zorp=$2
+des=$3
+program=$4
+out=$5
+shift 5
+here=$(cd "$(dirname "$0")" && pwd)
+name=$(basename "$program" .s)
+work="$out/$name"
+rm -rf "$work"
+mkdir -p "$work"
+
+bash "$here/assemble.sh" "$zorp" "$des" "$program" "$work/$name.hex" "$work/$name.halt"
+halt=$(cat "$work/$name.halt")
+irq=0
+latencies=()
+for word in $(sed -n 's/^; tb://p' "$program"); do
+  case $word in
+    irq=1) irq=1 ;;
+    latency=*) latencies+=("${word#latency=}") ;;
+    *) echo "$program: unknown testbench setting \`$word'" >&2; exit 1 ;;
+  esac
+done
+[ ${#latencies[@]} -gt 0 ] || latencies=(0)
+isa_args=()
+[ $irq = 1 ] && isa_args+=(--irq)
+"$isa" "$work/$name.hex" "${isa_args[@]}" >"$work/model.state"
+
+same=0
+model=0
+for latency in "${latencies[@]}"; do
+  reference=
+  for testbench in "$@"; do
+    sim=${testbench%%=*}
+    base="$work/latency$latency.$sim"
+    bash "$here/simulate.sh" "$sim" "${testbench#*=}" "$work/$name.hex" "$halt" "$latency" "$irq" \
+      "$base.trace" >"$base.state"
+    if [ -z "$reference" ]; then
+      reference=$base
+      continue
+    fi
+    if ! cmp -s "$reference.trace" "$base.trace"; then
+      echo "$name, latency $latency: the $sim trace differs from the ${reference##*.} trace" >&2
+      diff "$reference.trace" "$base.trace" | head -5 >&2
+      same=1
+    fi
+    if ! cmp -s "$reference.state" "$base.state"; then
+      echo "$name, latency $latency: the $sim end state differs from the ${reference##*.} one" >&2
+      diff "$reference.state" "$base.state" | head -10 >&2
+      same=1
+    fi
+  done
+  if ! diff -u "$work/model.state" "$reference.state"; then
+    echo "$name, latency $latency: the processor's end state differs from the model's" >&2
+    model=1
+  fi
+done
+if [ $same -eq 0 ]; then
+  echo "$name: traces and end states identical in $(echo "${@%%=*}")"
+fi
+[ $same -eq 0 ] && [ $model -eq 0 ]
