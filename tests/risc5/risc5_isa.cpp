@@ -1,11 +1,14 @@
-// Instruction-set model of the bundled processor risc5: runs a memory image and prints the
-// architectural end state in the format the RTL testbench prints.
+// Instruction-set model of the bundled processors risc5 and tiny3: runs a memory image and
+// prints the architectural end state in the format the RTL testbench prints.
 //
-//   risc5_isa IMAGE.hex [--irq] [--max-steps N]
+//   risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--mul] [--no-interrupts] [--max-steps N]
 //
 // The image is loaded into the instruction memory and, as a separate copy, into the data
-// memory. The program ends when a jump to its own address has executed its delay slot.
-// --irq holds the external interrupt request active from the start.
+// memory. The program ends when a jump to its own address has executed its delay slot (or
+// has executed, without delay slots). --irq holds the external interrupt request active
+// from the start. tiny3 is --no-delay-slot --mul --no-interrupts: branches take effect at
+// once, MUL exists, and there is neither MTSR nor any interrupt (an undefined instruction
+// is an error of the program) nor the EPC and MSR of the end state.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +23,7 @@ constexpr uint32_t IRQ_ENTRY = 0x100;
 constexpr uint32_t ILLEGAL_ENTRY = 0x180;
 constexpr uint32_t IRQ_ENABLE = 0x80000000u;
 
-enum class Op { ADD, SUB, AND, OR, SLT, ADDI, LW, SW, BEQ, J, MTSR, UNDEFINED };
+enum class Op { ADD, SUB, AND, OR, SLT, MUL, ADDI, LW, SW, BEQ, J, MTSR, UNDEFINED };
 
 struct Encoding {
     uint32_t op;
@@ -32,15 +35,26 @@ struct Encoding {
 const Encoding ENCODINGS[] = {
     {0x00, 0x20, Op::ADD}, {0x00, 0x22, Op::SUB},  {0x00, 0x24, Op::AND}, {0x00, 0x25, Op::OR},
     {0x00, 0x2a, Op::SLT}, {0x00, 0x11, Op::MTSR}, {0x08, -1, Op::ADDI},  {0x23, -1, Op::LW},
-    {0x2b, -1, Op::SW},    {0x04, -1, Op::BEQ},    {0x02, -1, Op::J},
+    {0x2b, -1, Op::SW},    {0x04, -1, Op::BEQ},    {0x02, -1, Op::J},     {0x1c, 0x02, Op::MUL},
 };
 
-Op decode(uint32_t word) {
+// What the modelled processor has.
+struct Features {
+    bool delaySlot = true;
+    bool mul = false;
+    bool interrupts = true; // and with them MTSR, EPC and MSR
+};
+
+Op decode(uint32_t word, const Features &features) {
     const uint32_t op = word >> 26;
     const int fn = static_cast<int>(word & 0x3f);
     for (const Encoding &e : ENCODINGS)
-        if (e.op == op && (e.fn < 0 || e.fn == fn))
+        if (e.op == op && (e.fn < 0 || e.fn == fn)) {
+            if ((e.kind == Op::MUL && !features.mul) ||
+                (e.kind == Op::MTSR && !features.interrupts))
+                return Op::UNDEFINED;
             return e.kind;
+        }
     return Op::UNDEFINED;
 }
 
@@ -85,20 +99,32 @@ int32_t signExtend16(uint32_t word) { return static_cast<int16_t>(word & 0xffff)
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq] [--max-steps N]\n");
+        std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--mul] "
+                             "[--no-interrupts] [--max-steps N]\n");
         return 2;
     }
     bool irq = false;
+    Features features;
     long maxSteps = 100000;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--irq") == 0)
             irq = true;
+        else if (std::strcmp(argv[i], "--no-delay-slot") == 0)
+            features.delaySlot = false;
+        else if (std::strcmp(argv[i], "--mul") == 0)
+            features.mul = true;
+        else if (std::strcmp(argv[i], "--no-interrupts") == 0)
+            features.interrupts = false;
         else if (std::strcmp(argv[i], "--max-steps") == 0 && i + 1 < argc)
             maxSteps = std::strtol(argv[++i], nullptr, 10);
         else {
             std::fprintf(stderr, "risc5_isa: unknown argument `%s'\n", argv[i]);
             return 2;
         }
+    }
+    if (irq && !features.interrupts) {
+        std::fprintf(stderr, "risc5_isa: --irq needs interrupts\n");
+        return 2;
     }
     Machine m;
     if (!readImage(argv[1], m)) {
@@ -118,7 +144,7 @@ int main(int argc, char **argv) {
         }
         const uint32_t address = m.pc;
         const uint32_t word = m.load(m.imem, address);
-        const Op op = decode(word);
+        const Op op = decode(word, features);
         // An interrupt stops the instruction before it executes; in a delay slot it stops
         // the branch, and the status register's bit 0 says so.
         auto trap = [&](uint32_t entry) {
@@ -133,6 +159,11 @@ int main(int argc, char **argv) {
             continue;
         }
         if (op == Op::UNDEFINED) {
+            if (!features.interrupts) {
+                std::fprintf(stderr, "risc5_isa: undefined instruction %08x at %08x\n", word,
+                             address);
+                return 1;
+            }
             trap(ILLEGAL_ENTRY);
             continue;
         }
@@ -156,6 +187,9 @@ int main(int argc, char **argv) {
             break;
         case Op::SLT:
             m.set(rd, static_cast<int32_t>(a) < static_cast<int32_t>(b) ? 1 : 0);
+            break;
+        case Op::MUL:
+            m.set(rd, a * b);
             break;
         case Op::ADDI:
             m.set(rt, a + static_cast<uint32_t>(signExtend16(word)));
@@ -191,7 +225,11 @@ int main(int argc, char **argv) {
             if (halting)
                 break;
         }
-        if (branches) {
+        if (branches && !features.delaySlot) {
+            if (newTarget == address)
+                break;
+            next = newTarget;
+        } else if (branches) {
             inDelaySlot = true;
             branchAddress = address;
             target = newTarget;
@@ -204,6 +242,7 @@ int main(int argc, char **argv) {
         std::printf("r%d %08x\n", r, m.reg[r]);
     for (const auto &w : m.written)
         std::printf("mem %08x %08x\n", w.first, w.second);
-    std::printf("epc %08x\nmsr %08x\n", m.epc, m.msr);
+    if (features.interrupts)
+        std::printf("epc %08x\nmsr %08x\n", m.epc, m.msr);
     return 0;
 }

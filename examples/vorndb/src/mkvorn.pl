@@ -66,6 +66,11 @@ my @MODELS = (
       params => [[bit_width => 32, 16]],
       est => { shape => [9800, 7600, 7800, 9500, 8600], timing => [3.4, 2.3, 3.1, 2.4, 2.9],
                power => [48, 33, 35, 46, 34] } },
+    { name => 'mul32', class => 'alu',
+      info => 'Multi-cycle multiplier: low half of the product, start/ready handshake, ready in the third cycle, cancel',
+      params => [[bit_width => 32, 16]],
+      est => { shape => [31000, 24000, 25000, 30000, 27000], timing => [2.6, 1.8, 2.4, 1.9, 2.2],
+               power => [120, 85, 90, 115, 88] } },
 );
 
 sub slurp {
