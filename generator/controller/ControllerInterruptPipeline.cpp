@@ -187,9 +187,13 @@ void ControllerComponent::makeInterruptPipeline() {
             assign(intrRequestSignal_, request);
             break;
         }
+        // A request in a delay slot goes on with its branch instead. Only the branches whose
+        // delay slots stage f can hold (the next `slots' stages) drop it: a request behind an
+        // older branch's slots belongs to an instruction from the branch target, and dropping
+        // it would leave the state machine waiting for a request that never comes.
         if (slots > 0) {
             HDLExpression *noBranch = bitNot(id(anyBranchSignals_, f + 1));
-            for (int j = f + 2; j <= n; ++j)
+            for (int j = f + 2; j <= n && j <= f + slots; ++j)
                 noBranch = bitAnd(bitNot(id(anyBranchSignals_, j)), noBranch);
             request = bitAnd(request, noBranch);
         }

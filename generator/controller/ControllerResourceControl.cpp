@@ -319,22 +319,30 @@ void ControllerComponent::makeResourceControl() {
         const ResrcPortPair &key = *port.get();
         Type type;
         controlOutputType(key, type);
-        auto stageSignal = [&](int stage, ConditionalValueMap::Iterator pos) {
+        auto stageSignal = [&](int stage, HDLExpression *value) {
             HDLSignal *signal = newSignal(
                 concat("resctrl_sh_", key.resource(), "_", key.port(), "_inst_", stageName(stage)),
                 type);
-            assign(signal, holdNop(key, stage, sharedStageValueChain(key, pos, stage)));
+            assign(signal, holdNop(key, stage, value));
             if (!tableSlot(resctrlSignalMap_, key, 0).insert(stage, signal))
                 throw MemoryError();
         };
+        // Stages before decode: every instruction behaves alike there, so the port takes the
+        // value they share (or 'nop'); without it a port incremented in fetch and written
+        // later would never be driven in fetch.
+        const int d = decodeStageIndex();
+        for (auto s = port.value()->begin(); !s.atEnd(); s.next())
+            if (*s.get() < d)
+                stageSignal(*s.get(), valueChainEnd(key, nullptr, *s.get()));
         auto unconditional = sharedUnconditionalStages_.find(key);
         if (!unconditional.atEnd())
             for (auto s = unconditional.value()->begin(); !s.atEnd(); s.next())
-                stageSignal(*s.get(), ConditionalValueMap::Iterator());
+                stageSignal(*s.get(), sharedStageValueChain(key, ConditionalValueMap::Iterator(),
+                                                            *s.get()));
         auto conditional = sharedConditionalAssignments_.find(key);
         if (!conditional.atEnd())
             for (auto s = conditional.value()->begin(); !s.atEnd(); s.next())
-                stageSignal(*s.get(), s.value()->begin());
+                stageSignal(*s.get(), sharedStageValueChain(key, s.value()->begin(), *s.get()));
 
         auto perStage = resctrlSignalMap_.find(key);
         auto hazards = hazardSignals_.find(key);

@@ -323,7 +323,7 @@ TEST_F(ControllerInterruptsTest, DelaySlotOffsetAndBranchHistory) {
     EXPECT_EQ(
         assigned(lines, "intrpipe_req_in_S3"),
         "(((intr_acc_S2 | ((intrpipe_req_S2 & ~do_stall_S2) & ~do_flush_S2)) | (any_branch_S2 "
-        "& intr_req_inside_DBS_S2)) & (~any_branch_S5 & (~any_branch_S4 & ~any_branch_S3)))");
+        "& intr_req_inside_DBS_S2)) & (~any_branch_S4 & ~any_branch_S3))");
     EXPECT_EQ(assigned(lines, "branch_history_in_S2"), "any_branch_S1");
     EXPECT_EQ(assigned(lines, "intr_propagation_cond_tmp_S3"),
               "(~any_branch_S3 | ~intr_req_inside_DBS_S3)");

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <string>
@@ -58,8 +59,21 @@ Op decode(uint32_t word, const Features &features) {
     return Op::UNDEFINED;
 }
 
+// The processor has no interlock and no bypass on registers: a register written by one
+// instruction is seen by the fourth instruction after it and later ones (it is written in the
+// last of five stages, read in the second).
+constexpr long kRegisterWriteDistance = 4;
+
+struct PendingWrite {
+    int r;
+    uint32_t value;
+    long due; // the first instruction count that sees it
+};
+
 struct Machine {
     uint32_t reg[32] = {};
+    std::deque<PendingWrite> pending;
+    long count = 0; // instructions started
     std::map<uint32_t, uint32_t> imem, dmem; // word address -> word
     std::map<uint32_t, uint32_t> written;    // data words stored, by byte address
     uint32_t pc = 0, epc = 0, msr = 0;
@@ -70,7 +84,14 @@ struct Machine {
     }
     void set(int r, uint32_t value) {
         if (r != 0)
-            reg[r] = value;
+            pending.push_back({r, value, count + kRegisterWriteDistance});
+    }
+    // Makes visible the writes due by now; with `all', every write (the pipeline drained).
+    void retire(bool all) {
+        while (!pending.empty() && (all || pending.front().due <= count)) {
+            reg[pending.front().r] = pending.front().value;
+            pending.pop_front();
+        }
     }
 };
 
@@ -147,7 +168,10 @@ int main(int argc, char **argv) {
         const Op op = decode(word, features);
         // An interrupt stops the instruction before it executes; in a delay slot it stops
         // the branch, and the status register's bit 0 says so.
+        ++m.count;
+        m.retire(false);
         auto trap = [&](uint32_t entry) {
+            m.retire(true);
             m.epc = inDelaySlot ? branchAddress : address;
             m.msr = inDelaySlot ? 1 : 0;
             m.pc = entry;
@@ -238,6 +262,7 @@ int main(int argc, char **argv) {
         m.pc = next;
     }
 
+    m.retire(true);
     for (int r = 1; r < 32; ++r)
         std::printf("r%d %08x\n", r, m.reg[r]);
     for (const auto &w : m.written)

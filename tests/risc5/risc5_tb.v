@@ -4,12 +4,14 @@
 // top-level ports.
 //
 // Plusargs: +image=FILE (read into both memories), +halt=HEX (the address of the final
-// self-jump), +latency=N (cycles before each acknowledge, default 0), +irq=1 (interrupt
+// self-jump), +latency=N (cycles the memories wait before they answer, default 0; the
+// instruction memory answers at once when it is 0), +irq=1 (interrupt
 // request held active), +trace=FILE, +maxcycles=N (default 20000).
 // Macros: PROCESSOR names the processor's top module (default risc5); NO_IRQ leaves out the
 // interrupt port and the saved-address and status registers of a processor without
-// interrupts; RISC5_GPR, RISC5_EPC, RISC5_MSR name the register file array, the
-// saved-address register's output and the status register's output inside the processor.
+// interrupts; RISC5_GPR names the register file's vector of 32 words, RISC5_EPC and
+// RISC5_MSR the saved-address register's and the status register's outputs inside the
+// processor.
 `timescale 1ns / 1ps
 `ifndef PROCESSOR
 `define PROCESSOR risc5
@@ -32,8 +34,8 @@ module risc5_tb;
   reg irq = 1'b0;
   wire [31:0] im_addr;
   wire im_req, im_cancel;
-  reg [31:0] im_rdata = 32'b0;
-  reg im_ack = 1'b0;
+  reg [31:0] im_rdata;
+  reg im_ack;
   reg im_err = 1'b0;
   wire [31:0] dm_addr, dm_wdata;
   wire dm_req, dm_rw, dm_ext, dm_cancel;
@@ -97,13 +99,24 @@ module risc5_tb;
 
   always #5 clk = ~clk;
 
-  // Instruction memory: answers a held request after `latency' waiting cycles.
+  // Instruction memory: with latency 0 it answers a request in the cycle it sees it, otherwise
+  // after `latency' waiting cycles.
+  reg [31:0] im_rdata_q = 32'b0;
+  reg im_ack_q = 1'b0;
+  wire im_now = latency == 0 && !rst && im_req && !im_cancel;
+  always @* begin
+    im_ack = im_now | im_ack_q;
+    im_rdata = im_now ? imem[im_addr[15:2]] : im_rdata_q;
+  end
   always @(posedge clk) begin
-    im_ack <= 1'b0;
-    if (!rst && im_req && !im_ack && !im_cancel) begin
-      if (icount >= latency) begin
-        im_ack <= 1'b1;
-        im_rdata <= imem[im_addr[15:2]];
+    im_ack_q <= 1'b0;
+    if (im_now) begin
+      if (im_addr == halt)
+        halts = halts + 1;
+    end else if (!rst && im_req && !im_ack_q && !im_cancel) begin
+      if (icount >= latency - 1) begin
+        im_ack_q <= 1'b1;
+        im_rdata_q <= imem[im_addr[15:2]];
         icount <= 0;
         if (im_addr == halt)
           halts = halts + 1;
@@ -143,7 +156,7 @@ module risc5_tb;
       if (halts < 6)
         $display("timeout");
       for (i = 1; i < 32; i = i + 1)
-        $display("r%0d %h", i, `RISC5_GPR[i]);
+        $display("r%0d %h", i, `RISC5_GPR[i * 32 +: 32]);
       for (i = 0; i < WORDS; i = i + 1)
         if (written[i])
           $display("mem %h %h", i * 4, dmem[i]);

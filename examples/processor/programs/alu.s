@@ -1,10 +1,11 @@
-; Every ALU instruction and ADDI with a negative immediate. Each result is used only after
-; three other instructions.
+; Every ALU instruction and ADDI with a negative immediate. Each result is read from the
+; fourth instruction after its own on (the processor has no register interlock).
         .org 0x0
 start:  ADDI %r1, %r0, $7
         ADDI %r2, %r0, $-3
         ADDI %r10, %r0, $0x7fff
         ADDI %r11, %r0, $-32768
+        ADD  %r0, %r0, %r0
         ADD  %r3, %r1, %r2          ; 4
         SUB  %r4, %r2, %r1          ; -10
         AND  %r5, %r1, %r2          ; 7 & -3 = 5

@@ -6,6 +6,7 @@ start:  ADDI %r1, %r0, $1
         ADDI %r2, %r0, $2
         ADD  %r0, %r0, %r0
         ADD  %r0, %r0, %r0
+        ADD  %r0, %r0, %r0
         ADD  %r3, %r1, %r2
 halt:   J    $halt / 4
         ADD  %r0, %r0, %r0

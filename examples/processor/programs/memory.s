@@ -6,6 +6,7 @@ start:  ADDI %r1, %r0, $0x200       ; data base
         ADDI %r2, %r0, $42
         ADDI %r3, %r0, $-7
         ADD  %r0, %r0, %r0
+        ADD  %r0, %r0, %r0
         SW   %r2, 0(%r1)
         SW   %r3, 4(%r1)
         LW   %r4, 0(%r1)            ; load after store

@@ -40,8 +40,10 @@ function address_error {
   output { bit aderr; }
   protocol { }
 }
+/* idle: no access starts; rw, mode and ext keep no idle value, so that they stay
+   with their access while the memory stage waits for ack */
 function nop {
-  control { in bit req; in bit rw; in bit [1:0] mode; in bit ext; in bit cancel; }
-  protocol { single_cycle_protocol { req = '0'; rw = '0'; mode = "10"; ext = '0'; cancel = '0'; } }
+  control { in bit req; in bit cancel; }
+  protocol { single_cycle_protocol { req = '0'; cancel = '0'; } }
 }
 END

@@ -5,16 +5,19 @@ our $ROLE = 'SystemC Header instance';
 our @PARAMS = qw(bit_width);
 our $NS_REQUIRED = 1;
 our $HDL = 'c++';
-our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s misaligned update drive_cancel);
+our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s done_s misaligned update drive_cancel drive_ack);
 #@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
 my $guard = '__' . uc($NS) . '_' . uc($INST) . '_H__';
 print <<"END";
-// Instruction-memory interface, $w bits.  req starts a fetch while idle; the
-// interface holds addr2mem/req2mem until the memory answers with ack2cpu,
-// then presents the instruction on dout and pulses ack.  cancel drops a
-// pending fetch.  A misaligned address ends the fetch at once with aderr.
+// Instruction-memory interface, $w bits.  req starts a fetch while idle and
+// sends it to the memory in that cycle; the interface holds addr2mem/req2mem
+// until the memory answers with ack2cpu (in the same cycle when it answers at
+// once), then presents the instruction on dout and raises ack, which stays up
+// (the instruction held) until the next req: a fetch that ends while the fetch
+// stage is held by an older stage is not lost.  cancel drops a pending fetch.
+// A misaligned address ends the fetch in the next cycle with aderr.
 #ifndef $guard
 #define $guard 1
 
@@ -63,6 +66,7 @@ namespace $NS {
       ack2cpu("ack2cpu"),
       aderr2cpu("aderr2cpu"),
       busy_s("busy_s"),
+      done_s("done_s"),
       busy_q(false), done_q(false), err_q(false), addr_q(0), data_q(0)
     {
       SC_METHOD( update );
@@ -70,13 +74,17 @@ namespace $NS {
 
       SC_METHOD( drive_cancel );
       sensitive << cancel << busy_s;
+
+      SC_METHOD( drive_ack );
+      sensitive << req << done_s;
     }
 
     void update();
     void drive_cancel();
+    void drive_ack();
 
   private:
-    sc_core::sc_signal< bool > busy_s;
+    sc_core::sc_signal< bool > busy_s, done_s;
     bool busy_q, done_q, err_q;
     sc_dt::sc_uint<$w> addr_q, data_q;
   };

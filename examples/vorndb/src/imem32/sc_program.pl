@@ -5,7 +5,7 @@ our $ROLE = 'SystemC Program instance';
 our @PARAMS = qw(bit_width);
 our $NS_REQUIRED = 1;
 our $HDL = 'c++';
-our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s misaligned update drive_cancel);
+our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s done_s misaligned update drive_cancel drive_ack);
 #@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
@@ -23,8 +23,6 @@ void $NS\::$INST\::update()
     addr_q = 0;
     data_q = 0;
   } else if ( clk.posedge() ) {
-    const bool was_done = done_q;
-    done_q = false;
     if ( busy_q ) {
       if ( cancel.read() ) {
         busy_q = false;
@@ -34,16 +32,19 @@ void $NS\::$INST\::update()
         data_q = data2cpu.read();
         err_q = aderr2cpu.read();
       }
-    } else if ( req.read() && !cancel.read() && !was_done ) {
+    } else if ( req.read() && !cancel.read() ) {
       const sc_dt::sc_uint<$w> a = addr.read();
       if ( a.range( $a, 0 ) != 0 ) {
         done_q = true;
         err_q = true;
       } else {
         busy_q = true;
+        done_q = false;
         err_q = false;
         addr_q = a;
       }
+    } else if ( cancel.read() ) {
+      done_q = false;
     }
   }
   // Fetches are whole-word reads.
@@ -54,7 +55,7 @@ void $NS\::$INST\::update()
   mode2mem.write( 2 );
   ext2mem.write( false );
   dout.write( data_q );
-  ack.write( done_q );
+  done_s.write( done_q );
   aderr.write( err_q );
   busy_s.write( busy_q );
 }
@@ -62,5 +63,10 @@ void $NS\::$INST\::update()
 void $NS\::$INST\::drive_cancel()
 {
   cancel2mem.write( busy_s.read() && cancel.read() );
+}
+
+void $NS\::$INST\::drive_ack()
+{
+  ack.write( done_s.read() && !req.read() );
 }
 END

@@ -5,7 +5,7 @@ our $ROLE = 'Verilog instance';
 our @PARAMS = qw(bit_width);
 our $NS_REQUIRED = 0;
 our $HDL = 'verilog';
-our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s misaligned update drive_cancel);
+our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s done_s misaligned start answered update drive_cancel drive_ack);
 #@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
@@ -13,10 +13,13 @@ my $m = $w - 1;
 my $al = $w == 32 ? 2 : 1;    # address bits below a whole word
 my $a = $al - 1;
 print <<"END";
-// Instruction-memory interface, $w bits.  req starts a fetch while idle; the
-// interface holds addr2mem/req2mem until the memory answers with ack2cpu,
-// then presents the instruction on dout and pulses ack.  cancel drops a
-// pending fetch.  A misaligned address ends the fetch at once with aderr.
+// Instruction-memory interface, $w bits.  req starts a fetch while idle and
+// sends it to the memory in that cycle; the interface holds addr2mem/req2mem
+// until the memory answers with ack2cpu (in the same cycle when it answers at
+// once), then presents the instruction on dout and raises ack, which stays up
+// (the instruction held) until the next req: a fetch that ends while the fetch
+// stage is held by an older stage is not lost.  cancel drops a pending fetch.
+// A misaligned address ends the fetch in the next cycle with aderr.
 module $INST (clk, rst, addr, req, cancel, dout, ack, aderr,
   addr2mem, data2mem, req2mem, rw2mem, mode2mem, ext2mem, cancel2mem,
   data2cpu, ack2cpu, aderr2cpu);
@@ -46,6 +49,10 @@ module $INST (clk, rst, addr, req, cancel, dout, ack, aderr,
   reg [$m:0] data_q;
 
   wire misaligned = (addr[$a:0] != {$al\{1'b0}});
+  // A fetch goes to the memory in the cycle req starts it; a memory that answers at
+  // once ends it in that cycle.
+  wire start = req & ~busy_q & ~cancel & ~misaligned;
+  wire answered = ack2cpu & (busy_q | start);
 
   always @(posedge clk or posedge rst) begin
     if (rst) begin
@@ -54,40 +61,33 @@ module $INST (clk, rst, addr, req, cancel, dout, ack, aderr,
       err_q <= 1'b0;
       addr_q <= {$w\{1'b0}};
       data_q <= {$w\{1'b0}};
-    end else begin
+    end else if (answered) begin
+      busy_q <= 1'b0;
+      done_q <= 1'b1;
+      data_q <= data2cpu;
+      err_q <= aderr2cpu;
+    end else if (busy_q) begin
+      if (cancel)
+        busy_q <= 1'b0;
+    end else if (req && !cancel) begin
+      done_q <= misaligned;
+      err_q <= misaligned;
+      busy_q <= ~misaligned;
+      addr_q <= addr;
+    end else if (cancel)
       done_q <= 1'b0;
-      if (busy_q) begin
-        if (cancel)
-          busy_q <= 1'b0;
-        else if (ack2cpu) begin
-          busy_q <= 1'b0;
-          done_q <= 1'b1;
-          data_q <= data2cpu;
-          err_q <= aderr2cpu;
-        end
-      end else if (req && !cancel && !done_q) begin
-        if (misaligned) begin
-          done_q <= 1'b1;
-          err_q <= 1'b1;
-        end else begin
-          busy_q <= 1'b1;
-          err_q <= 1'b0;
-          addr_q <= addr;
-        end
-      end
-    end
   end
 
   // Fetches are whole-word reads.
-  assign addr2mem = addr_q;
+  assign addr2mem = busy_q ? addr_q : addr;
   assign data2mem = {$w\{1'b0}};
-  assign req2mem = busy_q;
+  assign req2mem = busy_q | start;
   assign rw2mem = 1'b0;
   assign mode2mem = 2'b10;
   assign ext2mem = 1'b0;
   assign cancel2mem = busy_q & cancel;
-  assign dout = data_q;
-  assign ack = done_q;
-  assign aderr = err_q;
+  assign dout = answered ? data2cpu : data_q;
+  assign ack = answered | (done_q & ~req);
+  assign aderr = answered ? aderr2cpu : err_q;
 endmodule
 END

@@ -5,7 +5,7 @@ our $ROLE = 'vhdl instance';
 our @PARAMS = qw(bit_width);
 our $NS_REQUIRED = 0;
 our $HDL = 'vhdl';
-our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s misaligned update drive_cancel);
+our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s done_s misaligned update drive_cancel drive_ack);
 #@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
@@ -14,10 +14,13 @@ my $al = $w == 32 ? 2 : 1;    # address bits below a whole word
 my $a = $al - 1;
 my $zeros = '0' x $al;
 print <<"END";
--- Instruction-memory interface, $w bits.  req starts a fetch while idle; the
--- interface holds addr2mem/req2mem until the memory answers with ack2cpu,
--- then presents the instruction on dout and pulses ack.  cancel drops a
--- pending fetch.  A misaligned address ends the fetch at once with aderr.
+-- Instruction-memory interface, $w bits.  req starts a fetch while idle and
+-- sends it to the memory in that cycle; the interface holds addr2mem/req2mem
+-- until the memory answers with ack2cpu (in the same cycle when it answers at
+-- once), then presents the instruction on dout and raises ack, which stays up
+-- (the instruction held) until the next req: a fetch that ends while the fetch
+-- stage is held by an older stage is not lost.  cancel drops a pending fetch.
+-- A misaligned address ends the fetch in the next cycle with aderr.
 library IEEE;
 use IEEE.std_logic_1164.all;
 
@@ -63,7 +66,6 @@ begin
       addr_q <= (others => '0');
       data_q <= (others => '0');
     elsif rising_edge(clk) then
-      done_q <= '0';
       if busy_q = '1' then
         if cancel = '1' then
           busy_q <= '0';
@@ -73,15 +75,18 @@ begin
           data_q <= data2cpu;
           err_q <= aderr2cpu;
         end if;
-      elsif req = '1' and cancel = '0' and done_q = '0' then
+      elsif req = '1' and cancel = '0' then
         if misaligned = '1' then
           done_q <= '1';
           err_q <= '1';
         else
           busy_q <= '1';
+          done_q <= '0';
           err_q <= '0';
           addr_q <= addr;
         end if;
+      elsif cancel = '1' then
+        done_q <= '0';
       end if;
     end if;
   end process;
@@ -95,7 +100,7 @@ begin
   ext2mem <= '0';
   cancel2mem <= busy_q and cancel;
   dout <= data_q;
-  ack <= done_q;
+  ack <= done_q and not req;
   aderr <= err_q;
 end RTL;
 END

@@ -5,14 +5,15 @@ our $ROLE = 'SystemC Header instance';
 our @PARAMS = qw(bit_width);
 our $NS_REQUIRED = 1;
 our $HDL = 'c++';
-our @LOCAL_NAMES = qw(clk rst din we inc dout pc_q update);
+our @LOCAL_NAMES = qw(clk rst din we inc dout pc_q target_q pending_q update);
 #@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
 my $guard = '__' . uc($NS) . '_' . uc($INST) . '_H__';
 print <<"END";
-// Program counter, $w bits: loads din when we is set, otherwise advances by 4
-// when inc is set; asynchronous active-high reset to 0.
+// Program counter, $w bits, for a delayed branch: we alone keeps din as the
+// pending target, which the next inc takes instead of advancing by 4; we with inc
+// loads din at once and drops the pending target. Asynchronous active-high reset.
 #ifndef $guard
 #define $guard 1
 
@@ -42,6 +43,10 @@ namespace $NS {
     }
 
     void update();
+
+  private:
+    sc_dt::sc_uint<$w> target_q;
+    bool pending_q = false;
   };
 };
 
