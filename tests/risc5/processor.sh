@@ -13,7 +13,7 @@ processor_settings() {
       ;;
     tiny3)
       proc_dir=examples/processor3
-      proc_isa_args=(--no-delay-slot --mul --no-interrupts)
+      proc_isa_args=(--no-delay-slot --mul --no-interrupts --write-distance 2)
       proc_defines=(-DPROCESSOR=tiny3 -DNO_IRQ)
       proc_expected=$here/expected/tiny3
       ;;

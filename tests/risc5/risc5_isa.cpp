@@ -1,14 +1,16 @@
 // Instruction-set model of the bundled processors risc5 and tiny3: runs a memory image and
 // prints the architectural end state in the format the RTL testbench prints.
 //
-//   risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--mul] [--no-interrupts] [--max-steps N]
+//   risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--mul] [--no-interrupts]
+//             [--write-distance N] [--max-steps N]
 //
 // The image is loaded into the instruction memory and, as a separate copy, into the data
 // memory. The program ends when a jump to its own address has executed its delay slot (or
 // has executed, without delay slots). --irq holds the external interrupt request active
-// from the start. tiny3 is --no-delay-slot --mul --no-interrupts: branches take effect at
-// once, MUL exists, and there is neither MTSR nor any interrupt (an undefined instruction
-// is an error of the program) nor the EPC and MSR of the end state.
+// from the start. tiny3 is --no-delay-slot --mul --no-interrupts --write-distance 2:
+// branches take effect at once, MUL exists, there is neither MTSR nor any interrupt (an
+// undefined instruction is an error of the program) nor the EPC and MSR of the end state,
+// and a register written by one instruction is seen from the second instruction after it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +63,7 @@ Op decode(uint32_t word, const Features &features) {
 
 // The processor has no interlock and no bypass on registers: a register written by one
 // instruction is seen by the fourth instruction after it and later ones (it is written in the
-// last of five stages, read in the second).
+// last of five stages, read in the second); --write-distance changes the four.
 constexpr long kRegisterWriteDistance = 4;
 
 struct PendingWrite {
@@ -74,6 +76,7 @@ struct Machine {
     uint32_t reg[32] = {};
     std::deque<PendingWrite> pending;
     long count = 0; // instructions started
+    long writeDistance = kRegisterWriteDistance;
     std::map<uint32_t, uint32_t> imem, dmem; // word address -> word
     std::map<uint32_t, uint32_t> written;    // data words stored, by byte address
     uint32_t pc = 0, epc = 0, msr = 0;
@@ -84,7 +87,7 @@ struct Machine {
     }
     void set(int r, uint32_t value) {
         if (r != 0)
-            pending.push_back({r, value, count + kRegisterWriteDistance});
+            pending.push_back({r, value, count + writeDistance});
     }
     // Makes visible the writes due by now; with `all', every write (the pipeline drained).
     void retire(bool all) {
@@ -121,11 +124,12 @@ int32_t signExtend16(uint32_t word) { return static_cast<int16_t>(word & 0xffff)
 int main(int argc, char **argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--mul] "
-                             "[--no-interrupts] [--max-steps N]\n");
+                             "[--no-interrupts] [--write-distance N] [--max-steps N]\n");
         return 2;
     }
     bool irq = false;
     Features features;
+    long writeDistance = kRegisterWriteDistance;
     long maxSteps = 100000;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--irq") == 0)
@@ -136,7 +140,13 @@ int main(int argc, char **argv) {
             features.mul = true;
         else if (std::strcmp(argv[i], "--no-interrupts") == 0)
             features.interrupts = false;
-        else if (std::strcmp(argv[i], "--max-steps") == 0 && i + 1 < argc)
+        else if (std::strcmp(argv[i], "--write-distance") == 0 && i + 1 < argc) {
+            writeDistance = std::strtol(argv[++i], nullptr, 10);
+            if (writeDistance < 1) {
+                std::fprintf(stderr, "risc5_isa: the write distance must be 1 or more\n");
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--max-steps") == 0 && i + 1 < argc)
             maxSteps = std::strtol(argv[++i], nullptr, 10);
         else {
             std::fprintf(stderr, "risc5_isa: unknown argument `%s'\n", argv[i]);
@@ -148,6 +158,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     Machine m;
+    m.writeDistance = writeDistance;
     if (!readImage(argv[1], m)) {
         std::fprintf(stderr, "risc5_isa: cannot read `%s'\n", argv[1]);
         return 2;

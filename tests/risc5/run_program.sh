@@ -37,8 +37,10 @@ done
 status=0
 for latency in "${latencies[@]}"; do
   actual="$work/$name.latency$latency.state"
-  (cd "$work" && vvp -n ./sim +image="$work/$name.hex" +halt="$halt" +latency="$latency" \
-      +trace="$work/$name.latency$latency.trace" "${sim_args[@]}") |
+  # A combinational loop in the design stops simulated time, so maxcycles never ends the
+  # run; the time limit does.
+  (cd "$work" && timeout 60 vvp -n ./sim +image="$work/$name.hex" +halt="$halt" \
+      +latency="$latency" +trace="$work/$name.latency$latency.trace" "${sim_args[@]}") |
     grep -E '^(r[0-9]+|mem|epc|msr|timeout)( |$)' >"$actual" || true
   if ! diff -u "$work/$name.expected" "$actual"; then
     echo "$name, acknowledge latency $latency: the processor's end state differs from the model's" >&2
