@@ -18,7 +18,11 @@
 #include "generator/hdl/HDLElement.h"
 #include "generator/hdl/HDLNamedObject.h"
 
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace Plg {
 
@@ -52,6 +56,11 @@ std::size_t hashValue(const ControlInputSource &source);
 struct ConditionBinding {
     DFGResource *resource = nullptr;
     String resourceName;
+    String descriptionName; // the resource as the description names it; empty: graph-made
+    // The name the description's tables know the resource by.
+    const String &tableName() const {
+        return descriptionName.length() != 0 ? descriptionName : resourceName;
+    }
     HDLPort *port = nullptr;
     int stage = 0;
 };
@@ -334,6 +343,8 @@ private:
     HDLExpression *multiCycleControl(const ResrcPortPair &start, const MultiCycleRecord &record,
                                      bool cancel, HDLSignal *previous);
     HDLExpression *holdNop(const ResrcPortPair &key, int stage, HDLExpression *value);
+    void findBranchConditionSources();
+    HDLSignal *branchFreeAdvance(int stage);
 
     // generate's sections.
     void emitFetchEnable();
@@ -479,6 +490,10 @@ private:
     int stageCount_ = -1;
     int decodeStageIndex_ = -1;
     String pcResourceName_;
+    // (stage, resource) pairs whose outputs decide a branch in that stage, and the per-stage
+    // advance signals without the stage's own delay-slot term that their ports hold on.
+    std::set<std::pair<int, std::string>> branchConditionSources_;
+    std::map<int, HDLSignal *> branchFreeAdvanceSignals_;
 };
 
 template <class T> T ControllerComponent::listAt(const List<T> &list, int k) {

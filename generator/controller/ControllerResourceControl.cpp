@@ -128,8 +128,56 @@ HDLExpression *ControllerComponent::holdNop(const ResrcPortPair &key, int stage,
         return value;
     Type type;
     controlOutputType(key, type);
-    return select(isZero(ident(listAt(advanceStageSignals_, stage - 1))), literal(nop, type),
-                  value);
+    const bool decidesBranch = branchConditionSources_.count(
+                                   std::make_pair(stage, std::string(key.resource().c_str()))) != 0;
+    HDLSignal *advance =
+        decidesBranch ? branchFreeAdvance(stage) : listAt(advanceStageSignals_, stage - 1);
+    return select(isZero(ident(advance)), literal(nop, type), value);
+}
+
+// A resource whose output decides a branch in some stage: the stage's advance depends on that
+// branch (a branch carrying a request from its delay slot stays), so holding the resource's
+// ports on it would close a combinational loop.
+void ControllerComponent::findBranchConditionSources() {
+    branchConditionSources_.clear();
+    if (!bindings_)
+        return;
+    for (auto instr = instructions_->begin(); !instr.atEnd(); instr.next()) {
+        const StageFuncExecTable &table = instr.value()->funcExecs();
+        for (int stage = 1; stage <= table.count(); ++stage) {
+            const List<FuncExecInfo> *calls = table.get(stage);
+            if (!calls)
+                continue;
+            for (auto call = calls->begin(); !call.atEnd(); call.next()) {
+                const FuncExecInfo &exec = *call.get();
+                if (exec.condition.length() == 0 || !(exec.resource == pcResourceName()) ||
+                    !(exec.function == String("write")))
+                    continue;
+                ConditionBinding binding;
+                if (bindings_->findVariable(*instr.get(), exec.condition, stage, binding))
+                    branchConditionSources_.emplace(stage, binding.tableName().c_str());
+            }
+        }
+    }
+}
+
+// The stage's advance without its own delay-slot term: valid, not stalled, not flushed and
+// no older stage within the delay slots held for a request.
+HDLSignal *ControllerComponent::branchFreeAdvance(int stage) {
+    auto found = branchFreeAdvanceSignals_.find(stage);
+    if (found != branchFreeAdvanceSignals_.end())
+        return found->second;
+    const int n = stageCount();
+    const int last = stage + numDelayedSlots() < n ? stage + numDelayedSlots() : n;
+    HDLExpression *e = bitAnd(ident(listAt(validStageSignals_, stage - 1)),
+                              bitNot(ident(listAt(doStallSignals_, stage - 1))));
+    e = bitAnd(e, bitNot(ident(listAt(doFlushSignals_, stage - 1))));
+    for (int j = stage + 1; j <= last; ++j)
+        e = bitAnd(e, ident(listAt(intrPropagationCondSignals_, j - 1)));
+    HDLSignal *signal = newSignal(concat("advance_hold_", stageName(stage)), Type());
+    appendStatement(elements()->createAssignment(signal, e));
+    branchFreeAdvanceSignals_.emplace(stage, signal);
+    return signal;
 }
 
 // A port held at 'nop' while its stage does not advance must not be the source of a condition
@@ -154,13 +202,13 @@ void ControllerComponent::checkHoldLoops() {
         ConditionBinding binding;
         if (!bindings_->findVariable(instruction, variable, stage, binding))
             return;
-        auto port = held.find(std::make_pair(stage, std::string(binding.resourceName.c_str())));
+        auto port = held.find(std::make_pair(stage, std::string(binding.tableName().c_str())));
         if (port == held.end())
             return;
-        throw GenerationError(std::string("the control port `") + binding.resourceName.c_str() +
+        throw GenerationError(std::string("the control port `") + binding.tableName().c_str() +
                               "." + port->second + "' is held at its 'nop' value in stage `" +
                               stageName(stage).c_str() + "', where `" + variable.c_str() +
-                              "', read from `" + binding.resourceName.c_str() + "', decides " +
+                              "', read from `" + binding.tableName().c_str() + "', decides " +
                               what + "; the hold would close a combinational loop.");
     };
     if (interrupts_)
@@ -273,6 +321,7 @@ HDLExpression *ControllerComponent::multiCycleControl(const ResrcPortPair &start
 
 void ControllerComponent::makeResourceControl() {
     checkHoldLoops();
+    findBranchConditionSources();
     const int n = stageCount();
     const bool interrupts = useInterrupt();
     Map<ResrcPortPair, HDLSignal *> instSignals, intrSignals;

@@ -32,6 +32,8 @@ public:
             return false;
         out.resource = binding->resource;
         out.resourceName = binding->resource ? binding->resource->name() : String();
+        if (auto *vorn = dynamic_cast<const DFGVORNResource *>(binding->resource))
+            out.descriptionName = vorn->descriptionName();
         out.port = binding->port;
         out.stage = binding->stage;
         return true;

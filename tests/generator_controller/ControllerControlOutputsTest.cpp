@@ -117,6 +117,12 @@ TEST_F(ControllerControlOutputsTest, DecoderOutputEdgeCases) {
     }
 }
 
+static void describeFetchAndLater(DescriptionBuilder &d) {
+    d.call("A", 1, "rf", "write");
+    d.call("B", 1, "rf", "write");
+    d.call("B", 4, "rf", "write");
+}
+
 TEST_F(ControllerControlOutputsTest, ResourceControlChains) {
     const struct {
         const char *name;
@@ -145,12 +151,15 @@ TEST_F(ControllerControlOutputsTest, ResourceControlChains) {
              d.instruction("B");
          },
          "resctrl_alu_op_inst", "(advance_stage_IF == 0 ? 11 : 11)"},
-        {"several stages, all before decode: the output keeps its nop",
-         [](DescriptionBuilder &d) {
-             d.call("A", 1, "rf", "write");
-             d.call("B", 2, "rf", "write");
-         },
-         "CTRLOUT_RF_WE", "0", true},
+        // Stages before decode take the value every instruction gives there, so that a port
+        // set in fetch and again later (a program counter) is driven in fetch too.
+        {"shared port, fetch stage: the value of every instruction",
+         describeFetchAndLater, "resctrl_sh_rf_we_inst_F1", "1", true},
+        {"shared port: the later stage wins, fetch otherwise", describeFetchAndLater,
+         "resctrl_sh_rf_we_inst",
+         "((valid_stage_EX == 1 && strchzd_rf_we_EX == 1) ? resctrl_sh_rf_we_inst_EX : "
+         "(valid_stage_F1 == 1 ? resctrl_sh_rf_we_inst_F1 : 0))",
+         true},
     };
     for (const auto &row : table) {
         FreshFactories::reset();

@@ -348,7 +348,7 @@ TEST(LargeDescription, WorkedExampleLoadsAgainstTheBundledDatabase) {
               "stage 1 IF 0x1\n"
               "stage 2 EX 0x6\n"
               "resource PC usage1 pc32/rt/bit_width=32 ports6 functions: read/0 write/1 "
-              "increment/1 nop/1\n"
+              "load/1 increment/1 nop/1\n"
               "resource IR usage6 ir32/rt/bit_width=32 ports5 functions: read/0 write/1 nop/1\n"
               "resource GPR usage4 rf32/rt/bit_width=32 num_regs=32 ports9 functions: read/0 "
               "read2/0 write/1 nop/1\n"

@@ -108,27 +108,11 @@ TEST(BundledGeneration, AMemoryAcknowledgeFinishesTheControllersWait) {
     }
 }
 
-// Names in plg_controller that the sections still to come drive or read, and the processor's
-// interrupt input that only interrupt detection reads.
-bool pendingControllerName(const std::string &line) {
-    if (line.find("risc5") != std::string::npos && line.find("'irq'") != std::string::npos)
-        return true;
-    if (line.find("plg_controller") == std::string::npos)
-        return false;
-    for (const char *name :
-         {"CTRLOUT_", "DATAOUT_", "DATAIN_PC_", "fetch_enb", "decoded_", "strchzd_",
-          "branch_inst_at_", "multcyc_", "asgn_", "internal_intr_req_", "first_cycle_",
-          "resconf_solved_", "pipereg_enb_"})
-        if (line.find(name) != std::string::npos)
-            return true;
-    return false;
-}
-
 std::vector<std::string> warnings(const std::string &log, const char *marker) {
     std::vector<std::string> out;
     std::istringstream in(log);
     for (std::string line; std::getline(in, line);)
-        if (line.find(marker) != std::string::npos && !pendingControllerName(line))
+        if (line.find(marker) != std::string::npos)
             out.push_back(line);
     return out;
 }
@@ -138,9 +122,10 @@ TEST(BundledGeneration, SynthesisCheckAndLintFindNothing) {
     ASSERT_EQ(0, generate(dir).status);
     const std::string files = verilogFiles(dir.path() / "out");
     const std::string log = "'" + (dir.path() / "tool.log").string() + "'";
-    // No combinational loop, no undriven wire, no other warning of the check.
+    // No combinational loop through the whole processor, no undriven wire, no other warning.
     EXPECT_EQ(0, std::system(("yosys -p 'read_verilog" + files +
-                              "; hierarchy -check -top risc5; proc; check' >" + log + " 2>&1")
+                              "; hierarchy -check -top risc5; proc; flatten; check -assert' >" +
+                              log + " 2>&1")
                                  .c_str()));
     const std::string yosys = readFile(dir.path() / "tool.log");
     EXPECT_EQ(std::vector<std::string>{}, warnings(yosys, "Warning:"));

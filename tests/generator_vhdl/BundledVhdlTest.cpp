@@ -46,7 +46,9 @@ TEST(BundledVhdl, EveryFileIsAcceptedByGhdl) {
     for (const char *file : {"plg_controller.vhd", "plg_register_w32.vhd", "plg_mux3to1_w32.vhd",
                              "vorn_rf32_w32.vhd", "vorn_alu32_w32.vhd"})
         EXPECT_TRUE(fs::exists(out / file)) << file;
-    EXPECT_EQ(15, count); // with plg_register_w1, the controller's one-bit registers
+    // With the controller's own parts: the state machine and its registers of 1, 2, 3, 5, 9
+    // and 13 bits (control words, interrupt codes, delay-slot offsets).
+    EXPECT_EQ(20, count);
 
     const std::string top = readFile(out / "risc5.vhd");
     for (const char *text : {"entity risc5 is\n", "  component plg_controller\n",

@@ -103,7 +103,7 @@ module risc5_tb;
   // after `latency' waiting cycles.
   reg [31:0] im_rdata_q = 32'b0;
   reg im_ack_q = 1'b0;
-  wire im_now = latency == 0 && !rst && im_req && !im_cancel;
+  wire im_now = latency == 0 && !rst && im_req;
   always @* begin
     im_ack = im_now | im_ack_q;
     im_rdata = im_now ? imem[im_addr[15:2]] : im_rdata_q;

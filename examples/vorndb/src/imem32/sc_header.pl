@@ -5,7 +5,7 @@ our $ROLE = 'SystemC Header instance';
 our @PARAMS = qw(bit_width);
 our $NS_REQUIRED = 1;
 our $HDL = 'c++';
-our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s done_s misaligned update drive_cancel drive_ack);
+our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s done_s err_s addr_s data_s misaligned start answered update drive_outputs);
 #@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
@@ -67,24 +67,25 @@ namespace $NS {
       aderr2cpu("aderr2cpu"),
       busy_s("busy_s"),
       done_s("done_s"),
+      err_s("err_s"),
+      addr_s("addr_s"),
+      data_s("data_s"),
       busy_q(false), done_q(false), err_q(false), addr_q(0), data_q(0)
     {
       SC_METHOD( update );
       sensitive << clk.pos() << rst;
 
-      SC_METHOD( drive_cancel );
-      sensitive << cancel << busy_s;
-
-      SC_METHOD( drive_ack );
-      sensitive << req << done_s;
+      SC_METHOD( drive_outputs );
+      sensitive << addr << req << cancel << data2cpu << ack2cpu << aderr2cpu << busy_s
+                << done_s << err_s << addr_s << data_s;
     }
 
     void update();
-    void drive_cancel();
-    void drive_ack();
+    void drive_outputs();
 
   private:
-    sc_core::sc_signal< bool > busy_s, done_s;
+    sc_core::sc_signal< bool > busy_s, done_s, err_s;
+    sc_core::sc_signal< sc_dt::sc_uint<$w> > addr_s, data_s;
     bool busy_q, done_q, err_q;
     sc_dt::sc_uint<$w> addr_q, data_q;
   };

@@ -5,7 +5,7 @@ our $ROLE = 'SystemC Program instance';
 our @PARAMS = qw(bit_width);
 our $NS_REQUIRED = 1;
 our $HDL = 'c++';
-our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s done_s misaligned update drive_cancel drive_ack);
+our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s done_s err_s addr_s data_s misaligned start answered update drive_outputs);
 #@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
@@ -23,50 +23,50 @@ void $NS\::$INST\::update()
     addr_q = 0;
     data_q = 0;
   } else if ( clk.posedge() ) {
-    if ( busy_q ) {
-      if ( cancel.read() ) {
+    const bool misaligned = addr.read().range( $a, 0 ) != 0;
+    const bool start = req.read() && !busy_q && !misaligned;
+    if ( ack2cpu.read() && ( busy_q || start ) ) {
+      busy_q = false;
+      done_q = true;
+      data_q = data2cpu.read();
+      err_q = aderr2cpu.read();
+    } else if ( busy_q ) {
+      if ( cancel.read() )
         busy_q = false;
-      } else if ( ack2cpu.read() ) {
-        busy_q = false;
-        done_q = true;
-        data_q = data2cpu.read();
-        err_q = aderr2cpu.read();
-      }
     } else if ( req.read() && !cancel.read() ) {
-      const sc_dt::sc_uint<$w> a = addr.read();
-      if ( a.range( $a, 0 ) != 0 ) {
-        done_q = true;
-        err_q = true;
-      } else {
-        busy_q = true;
-        done_q = false;
-        err_q = false;
-        addr_q = a;
-      }
+      done_q = misaligned;
+      err_q = misaligned;
+      busy_q = !misaligned;
+      addr_q = addr.read();
     } else if ( cancel.read() ) {
       done_q = false;
     }
   }
+  busy_s.write( busy_q );
+  done_s.write( done_q );
+  err_s.write( err_q );
+  addr_s.write( addr_q );
+  data_s.write( data_q );
+}
+
+// A fetch goes to the memory in the cycle req starts it; a memory that answers at once
+// ends it in that cycle (cancel, which depends on ack, does not stop it).
+void $NS\::$INST\::drive_outputs()
+{
+  const bool busy = busy_s.read();
+  const bool misaligned = addr.read().range( $a, 0 ) != 0;
+  const bool start = req.read() && !busy && !misaligned;
+  const bool answered = ack2cpu.read() && ( busy || start );
   // Fetches are whole-word reads.
-  addr2mem.write( addr_q );
+  addr2mem.write( busy ? addr_s.read() : addr.read() );
   data2mem.write( 0 );
-  req2mem.write( busy_q );
+  req2mem.write( busy || start );
   rw2mem.write( false );
   mode2mem.write( 2 );
   ext2mem.write( false );
-  dout.write( data_q );
-  done_s.write( done_q );
-  aderr.write( err_q );
-  busy_s.write( busy_q );
-}
-
-void $NS\::$INST\::drive_cancel()
-{
-  cancel2mem.write( busy_s.read() && cancel.read() );
-}
-
-void $NS\::$INST\::drive_ack()
-{
-  ack.write( done_s.read() && !req.read() );
+  cancel2mem.write( busy && cancel.read() );
+  dout.write( answered ? data2cpu.read() : data_s.read() );
+  ack.write( answered || ( done_s.read() && !req.read() ) );
+  aderr.write( answered ? aderr2cpu.read() : err_s.read() );
 }
 END

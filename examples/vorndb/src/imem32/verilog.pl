@@ -5,7 +5,7 @@ our $ROLE = 'Verilog instance';
 our @PARAMS = qw(bit_width);
 our $NS_REQUIRED = 0;
 our $HDL = 'verilog';
-our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s done_s misaligned start answered update drive_cancel drive_ack);
+our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s done_s err_s addr_s data_s misaligned start answered update drive_outputs);
 #@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
@@ -50,8 +50,8 @@ module $INST (clk, rst, addr, req, cancel, dout, ack, aderr,
 
   wire misaligned = (addr[$a:0] != {$al\{1'b0}});
   // A fetch goes to the memory in the cycle req starts it; a memory that answers at
-  // once ends it in that cycle.
-  wire start = req & ~busy_q & ~cancel & ~misaligned;
+  // once ends it in that cycle (cancel, which depends on ack, does not stop it).
+  wire start = req & ~busy_q & ~misaligned;
   wire answered = ack2cpu & (busy_q | start);
 
   always @(posedge clk or posedge rst) begin

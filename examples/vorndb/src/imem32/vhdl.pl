@@ -5,7 +5,7 @@ our $ROLE = 'vhdl instance';
 our @PARAMS = qw(bit_width);
 our $NS_REQUIRED = 0;
 our $HDL = 'vhdl';
-our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s done_s misaligned update drive_cancel drive_ack);
+our @LOCAL_NAMES = qw(clk rst addr req cancel dout ack aderr addr2mem data2mem req2mem rw2mem mode2mem ext2mem cancel2mem data2cpu ack2cpu aderr2cpu busy_q done_q err_q addr_q data_q busy_s done_s err_s addr_s data_s misaligned start answered update drive_outputs);
 #@include names.pl
 #@include args.pl
 my $w = $P{bit_width};
@@ -54,8 +54,14 @@ architecture RTL of $INST is
   signal addr_q : std_logic_vector($m downto 0);
   signal data_q : std_logic_vector($m downto 0);
   signal misaligned : std_logic;
+  signal start : std_logic;
+  signal answered : std_logic;
 begin
   misaligned <= '0' when addr($a downto 0) = "$zeros" else '1';
+  -- A fetch goes to the memory in the cycle req starts it; a memory that answers
+  -- at once ends it in that cycle (cancel, which depends on ack, does not stop it).
+  start <= req and not busy_q and not misaligned;
+  answered <= ack2cpu and (busy_q or start);
 
   process (clk, rst)
   begin
@@ -66,25 +72,20 @@ begin
       addr_q <= (others => '0');
       data_q <= (others => '0');
     elsif rising_edge(clk) then
-      if busy_q = '1' then
+      if answered = '1' then
+        busy_q <= '0';
+        done_q <= '1';
+        data_q <= data2cpu;
+        err_q <= aderr2cpu;
+      elsif busy_q = '1' then
         if cancel = '1' then
           busy_q <= '0';
-        elsif ack2cpu = '1' then
-          busy_q <= '0';
-          done_q <= '1';
-          data_q <= data2cpu;
-          err_q <= aderr2cpu;
         end if;
       elsif req = '1' and cancel = '0' then
-        if misaligned = '1' then
-          done_q <= '1';
-          err_q <= '1';
-        else
-          busy_q <= '1';
-          done_q <= '0';
-          err_q <= '0';
-          addr_q <= addr;
-        end if;
+        done_q <= misaligned;
+        err_q <= misaligned;
+        busy_q <= not misaligned;
+        addr_q <= addr;
       elsif cancel = '1' then
         done_q <= '0';
       end if;
@@ -92,15 +93,15 @@ begin
   end process;
 
   -- Fetches are whole-word reads.
-  addr2mem <= addr_q;
+  addr2mem <= addr_q when busy_q = '1' else addr;
   data2mem <= (others => '0');
-  req2mem <= busy_q;
+  req2mem <= busy_q or start;
   rw2mem <= '0';
   mode2mem <= "10";
   ext2mem <= '0';
   cancel2mem <= busy_q and cancel;
-  dout <= data_q;
-  ack <= done_q and not req;
-  aderr <= err_q;
+  dout <= data2cpu when answered = '1' else data_q;
+  ack <= answered or (done_q and not req);
+  aderr <= aderr2cpu when answered = '1' else err_q;
 end RTL;
 END
