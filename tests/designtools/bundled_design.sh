@@ -23,7 +23,7 @@ yosys -q -p 'hierarchy -check -top risc5' rtl/*.v >yosys.out 2>&1 || { cat yosys
 iverilog -g2005 -o sim "$risc5_tests/risc5_tb.v" rtl/*.v 2>iverilog.err ||
     { cat iverilog.err; fail "iverilog with the testbench"; }
 for program in "$examples"/processor/programs/*.s; do
-  bash "$risc5_tests/run_program.sh" "$isa" "$zorp" "$des" "$work" "$program" ||
+  bash "$risc5_tests/run_program.sh" risc5 "$isa" "$zorp" "$des" "$work" "$program" ||
       fail "$(basename "$program"): the converted processor's end state differs"
 done
 

@@ -24,6 +24,8 @@ TEST(DatabaseInstanceTool, BundledModelsCompile) {
         {"vorn_dmem32_w32", "dmem32", "bit_width=32"},
         {"vorn_rf32_w32", "rf32", "bit_width=32 num_regs=32"},
         {"vorn_alu32_w16", "alu32", "bit_width=16"},
+        {"vorn_mul32_w32", "mul32", "bit_width=32"},
+        {"vorn_pcl32_w16", "pcl32", "bit_width=16"},
     };
     TempDir dir;
     Plg::VerilogWriter writer(Plg::defaultModelDatabase());

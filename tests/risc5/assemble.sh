@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Assembles one risc5 program with zorp into a $readmemh image and, optionally, writes the
+# Assembles one program of a bundled processor with zorp into a $readmemh image and, optionally, writes the
 # address of its label `halt' (the final self-jump) to a file.
 #   assemble.sh ZORP RISC5.DES PROGRAM.s IMAGE.hex [HALT_FILE]
 set -euo pipefail

@@ -15,8 +15,10 @@ processor=${PROCESSOR:-risc5}
 gpr=${PROCESSOR_GPR:-UV_GPR}
 epc=${PROCESSOR_EPC:-UV_EPC}
 msr=${PROCESSOR_MSR:-UV_MSR}
+# PROCESSOR_DEFINES: further testbench macros (-DNO_IRQ for a processor without interrupts).
+read -r -a extra_defines <<<"${PROCESSOR_DEFINES:-}"
 verilog_defines=(-DPROCESSOR="$processor" -DRISC5_GPR="dut.$gpr.regs" -DRISC5_EPC="dut.$epc.dout"
-  -DRISC5_MSR="dut.$msr.dout")
+  -DRISC5_MSR="dut.$msr.dout" "${extra_defines[@]}")
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 case $sim in

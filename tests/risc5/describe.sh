@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Writes the assembler description of the bundled processor's architecture file.
-#   describe.sh ORDO_ASM WORKDIR
-# Leaves WORKDIR/risc5.des.
+# Writes the assembler description of a bundled processor's architecture file.
+#   describe.sh PROCESSOR ORDO_ASM WORKDIR
+# Leaves WORKDIR/PROCESSOR.des.
 set -euo pipefail
-ordo_asm=$1
-work=$2
+processor=$1
+ordo_asm=$2
+work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+source "$here/processor.sh"
+processor_settings "$processor"
 rm -rf "$work"
 mkdir -p "$work"
-cp "$root/examples/processor/risc5.tr" "$work/"
-(cd "$work" && "$ordo_asm" -i risc5.tr >/dev/null)
+cp "$root/$proc_dir/$processor.tr" "$work/"
+(cd "$work" && "$ordo_asm" -i "$processor.tr" >/dev/null)

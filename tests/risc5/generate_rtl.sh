@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Generates the bundled processor as Verilog and compiles it with the testbench.
-#   generate_rtl.sh PILGO_VERILOG WORKDIR
+# Generates a bundled processor as Verilog and compiles it with the testbench.
+#   generate_rtl.sh PROCESSOR PILGO_VERILOG WORKDIR
 # Leaves WORKDIR/rtl (the modules) and WORKDIR/sim (the compiled testbench).
 set -euo pipefail
-pilgo=$1
-work=$2
+processor=$1
+pilgo=$2
+work=$3
 here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+source "$here/processor.sh"
+processor_settings "$processor"
 rm -rf "$work"
-bash "$here/generate.sh" "$pilgo" "$work/rtl" iverilog "$work"
+PROCESSOR=$processor PROCESSOR_DIR=$root/$proc_dir PROCESSOR_DEFINES="${proc_defines[*]}" \
+  bash "$here/generate.sh" "$pilgo" "$work/rtl" iverilog "$work"

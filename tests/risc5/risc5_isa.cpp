@@ -1,11 +1,16 @@
-// Instruction-set model of the bundled processor risc5: runs a memory image and prints the
-// architectural end state in the format the RTL testbench prints.
+// Instruction-set model of the bundled processors risc5 and tiny3: runs a memory image and
+// prints the architectural end state in the format the RTL testbench prints.
 //
-//   risc5_isa IMAGE.hex [--irq] [--max-steps N]
+//   risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--mul] [--no-interrupts]
+//             [--write-distance N] [--max-steps N]
 //
 // The image is loaded into the instruction memory and, as a separate copy, into the data
-// memory. The program ends when a jump to its own address has executed its delay slot.
-// --irq holds the external interrupt request active from the start.
+// memory. The program ends when a jump to its own address has executed its delay slot (or
+// has executed, without delay slots). --irq holds the external interrupt request active
+// from the start. tiny3 is --no-delay-slot --mul --no-interrupts --write-distance 2:
+// branches take effect at once, MUL exists, there is neither MTSR nor any interrupt (an
+// undefined instruction is an error of the program) nor the EPC and MSR of the end state,
+// and a register written by one instruction is seen from the second instruction after it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +26,7 @@ constexpr uint32_t IRQ_ENTRY = 0x100;
 constexpr uint32_t ILLEGAL_ENTRY = 0x180;
 constexpr uint32_t IRQ_ENABLE = 0x80000000u;
 
-enum class Op { ADD, SUB, AND, OR, SLT, ADDI, LW, SW, BEQ, J, MTSR, UNDEFINED };
+enum class Op { ADD, SUB, AND, OR, SLT, MUL, ADDI, LW, SW, BEQ, J, MTSR, UNDEFINED };
 
 struct Encoding {
     uint32_t op;
@@ -33,21 +38,32 @@ struct Encoding {
 const Encoding ENCODINGS[] = {
     {0x00, 0x20, Op::ADD}, {0x00, 0x22, Op::SUB},  {0x00, 0x24, Op::AND}, {0x00, 0x25, Op::OR},
     {0x00, 0x2a, Op::SLT}, {0x00, 0x11, Op::MTSR}, {0x08, -1, Op::ADDI},  {0x23, -1, Op::LW},
-    {0x2b, -1, Op::SW},    {0x04, -1, Op::BEQ},    {0x02, -1, Op::J},
+    {0x2b, -1, Op::SW},    {0x04, -1, Op::BEQ},    {0x02, -1, Op::J},     {0x1c, 0x02, Op::MUL},
 };
 
-Op decode(uint32_t word) {
+// What the modelled processor has.
+struct Features {
+    bool delaySlot = true;
+    bool mul = false;
+    bool interrupts = true; // and with them MTSR, EPC and MSR
+};
+
+Op decode(uint32_t word, const Features &features) {
     const uint32_t op = word >> 26;
     const int fn = static_cast<int>(word & 0x3f);
     for (const Encoding &e : ENCODINGS)
-        if (e.op == op && (e.fn < 0 || e.fn == fn))
+        if (e.op == op && (e.fn < 0 || e.fn == fn)) {
+            if ((e.kind == Op::MUL && !features.mul) ||
+                (e.kind == Op::MTSR && !features.interrupts))
+                return Op::UNDEFINED;
             return e.kind;
+        }
     return Op::UNDEFINED;
 }
 
 // The processor has no interlock and no bypass on registers: a register written by one
 // instruction is seen by the fourth instruction after it and later ones (it is written in the
-// last of five stages, read in the second).
+// last of five stages, read in the second); --write-distance changes the four.
 constexpr long kRegisterWriteDistance = 4;
 
 struct PendingWrite {
@@ -60,6 +76,7 @@ struct Machine {
     uint32_t reg[32] = {};
     std::deque<PendingWrite> pending;
     long count = 0; // instructions started
+    long writeDistance = kRegisterWriteDistance;
     std::map<uint32_t, uint32_t> imem, dmem; // word address -> word
     std::map<uint32_t, uint32_t> written;    // data words stored, by byte address
     uint32_t pc = 0, epc = 0, msr = 0;
@@ -70,7 +87,7 @@ struct Machine {
     }
     void set(int r, uint32_t value) {
         if (r != 0)
-            pending.push_back({r, value, count + kRegisterWriteDistance});
+            pending.push_back({r, value, count + writeDistance});
     }
     // Makes visible the writes due by now; with `all', every write (the pipeline drained).
     void retire(bool all) {
@@ -106,22 +123,42 @@ int32_t signExtend16(uint32_t word) { return static_cast<int16_t>(word & 0xffff)
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq] [--max-steps N]\n");
+        std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--mul] "
+                             "[--no-interrupts] [--write-distance N] [--max-steps N]\n");
         return 2;
     }
     bool irq = false;
+    Features features;
+    long writeDistance = kRegisterWriteDistance;
     long maxSteps = 100000;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--irq") == 0)
             irq = true;
-        else if (std::strcmp(argv[i], "--max-steps") == 0 && i + 1 < argc)
+        else if (std::strcmp(argv[i], "--no-delay-slot") == 0)
+            features.delaySlot = false;
+        else if (std::strcmp(argv[i], "--mul") == 0)
+            features.mul = true;
+        else if (std::strcmp(argv[i], "--no-interrupts") == 0)
+            features.interrupts = false;
+        else if (std::strcmp(argv[i], "--write-distance") == 0 && i + 1 < argc) {
+            writeDistance = std::strtol(argv[++i], nullptr, 10);
+            if (writeDistance < 1) {
+                std::fprintf(stderr, "risc5_isa: the write distance must be 1 or more\n");
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--max-steps") == 0 && i + 1 < argc)
             maxSteps = std::strtol(argv[++i], nullptr, 10);
         else {
             std::fprintf(stderr, "risc5_isa: unknown argument `%s'\n", argv[i]);
             return 2;
         }
     }
+    if (irq && !features.interrupts) {
+        std::fprintf(stderr, "risc5_isa: --irq needs interrupts\n");
+        return 2;
+    }
     Machine m;
+    m.writeDistance = writeDistance;
     if (!readImage(argv[1], m)) {
         std::fprintf(stderr, "risc5_isa: cannot read `%s'\n", argv[1]);
         return 2;
@@ -139,7 +176,7 @@ int main(int argc, char **argv) {
         }
         const uint32_t address = m.pc;
         const uint32_t word = m.load(m.imem, address);
-        const Op op = decode(word);
+        const Op op = decode(word, features);
         // An interrupt stops the instruction before it executes; in a delay slot it stops
         // the branch, and the status register's bit 0 says so.
         ++m.count;
@@ -157,6 +194,11 @@ int main(int argc, char **argv) {
             continue;
         }
         if (op == Op::UNDEFINED) {
+            if (!features.interrupts) {
+                std::fprintf(stderr, "risc5_isa: undefined instruction %08x at %08x\n", word,
+                             address);
+                return 1;
+            }
             trap(ILLEGAL_ENTRY);
             continue;
         }
@@ -180,6 +222,9 @@ int main(int argc, char **argv) {
             break;
         case Op::SLT:
             m.set(rd, static_cast<int32_t>(a) < static_cast<int32_t>(b) ? 1 : 0);
+            break;
+        case Op::MUL:
+            m.set(rd, a * b);
             break;
         case Op::ADDI:
             m.set(rt, a + static_cast<uint32_t>(signExtend16(word)));
@@ -215,7 +260,11 @@ int main(int argc, char **argv) {
             if (halting)
                 break;
         }
-        if (branches) {
+        if (branches && !features.delaySlot) {
+            if (newTarget == address)
+                break;
+            next = newTarget;
+        } else if (branches) {
             inDelaySlot = true;
             branchAddress = address;
             target = newTarget;
@@ -229,6 +278,7 @@ int main(int argc, char **argv) {
         std::printf("r%d %08x\n", r, m.reg[r]);
     for (const auto &w : m.written)
         std::printf("mem %08x %08x\n", w.first, w.second);
-    std::printf("epc %08x\nmsr %08x\n", m.epc, m.msr);
+    if (features.interrupts)
+        std::printf("epc %08x\nmsr %08x\n", m.epc, m.msr);
     return 0;
 }

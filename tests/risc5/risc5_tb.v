@@ -1,14 +1,17 @@
-// Testbench of the generated risc5 processor: instruction and data memories with a
-// configurable acknowledge latency, a level external interrupt, the architectural end state
-// in the instruction-set model's format and a per-cycle trace of the top-level ports.
+// Testbench of a generated processor with risc5's top-level ports: instruction and data
+// memories with a configurable acknowledge latency, a level external interrupt, the
+// architectural end state in the instruction-set model's format and a per-cycle trace of the
+// top-level ports.
 //
 // Plusargs: +image=FILE (read into both memories), +halt=HEX (the address of the final
 // self-jump), +latency=N (cycles the memories wait before they answer, default 0; the
 // instruction memory answers at once when it is 0), +irq=1 (interrupt
 // request held active), +trace=FILE, +maxcycles=N (default 20000).
-// Macros: PROCESSOR names the top-level module (default risc5); RISC5_GPR names the register
-// file's vector of 32 words, RISC5_EPC and RISC5_MSR the saved-address register's and the
-// status register's outputs inside the processor.
+// Macros: PROCESSOR names the processor's top module (default risc5); NO_IRQ leaves out the
+// interrupt port and the saved-address and status registers of a processor without
+// interrupts; RISC5_GPR names the register file's vector of 32 words, RISC5_EPC and
+// RISC5_MSR the saved-address register's and the status register's outputs inside the
+// processor.
 `timescale 1ns / 1ps
 `ifndef PROCESSOR
 `define PROCESSOR risc5
@@ -42,7 +45,10 @@ module risc5_tb;
   reg dm_err = 1'b0;
 
   `PROCESSOR dut (
-      .clk(clk), .rst(rst), .irq(irq),
+      .clk(clk), .rst(rst),
+`ifndef NO_IRQ
+      .irq(irq),
+`endif
       .im_addr(im_addr), .im_req(im_req), .im_cancel(im_cancel),
       .im_rdata(im_rdata), .im_ack(im_ack), .im_err(im_err),
       .dm_addr(dm_addr), .dm_wdata(dm_wdata), .dm_req(dm_req), .dm_rw(dm_rw),
@@ -154,8 +160,10 @@ module risc5_tb;
       for (i = 0; i < WORDS; i = i + 1)
         if (written[i])
           $display("mem %h %h", i * 4, dmem[i]);
+`ifndef NO_IRQ
       $display("epc %h", `RISC5_EPC);
       $display("msr %h", `RISC5_MSR);
+`endif
       if (trace)
         $fclose(trace);
       $finish;

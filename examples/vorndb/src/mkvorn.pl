@@ -36,6 +36,11 @@ my @MODELS = (
       params => [[bit_width => 32, 16]],
       est => { shape => [2100, 1700, 1750, 2000, 1850], timing => [0.9, 0.6, 0.8, 0.65, 0.75],
                power => [14, 9, 10, 13, 9.5] } },
+    { name => 'pcl32', class => 'register',
+      info => 'Program counter without delayed branch: a write loads at once, increments by 4',
+      params => [[bit_width => 32, 16]],
+      est => { shape => [2000, 1600, 1650, 1900, 1750], timing => [0.85, 0.55, 0.75, 0.6, 0.7],
+               power => [13, 8.5, 9.5, 12, 9] } },
     { name => 'ir32', class => 'register',
       info => 'Instruction register: loadable, asynchronous active-high reset',
       params => [[bit_width => 32, 16]],
@@ -66,6 +71,11 @@ my @MODELS = (
       params => [[bit_width => 32, 16]],
       est => { shape => [9800, 7600, 7800, 9500, 8600], timing => [3.4, 2.3, 3.1, 2.4, 2.9],
                power => [48, 33, 35, 46, 34] } },
+    { name => 'mul32', class => 'alu',
+      info => 'Multi-cycle multiplier: low half of the product, start/ready handshake, ready in the third cycle, cancel',
+      params => [[bit_width => 32, 16]],
+      est => { shape => [31000, 24000, 25000, 30000, 27000], timing => [2.6, 1.8, 2.4, 1.9, 2.2],
+               power => [120, 85, 90, 115, 88] } },
 );
 
 sub slurp {

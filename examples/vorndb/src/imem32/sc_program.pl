@@ -64,7 +64,8 @@ void $NS\::$INST\::drive_outputs()
   rw2mem.write( false );
   mode2mem.write( 2 );
   ext2mem.write( false );
-  cancel2mem.write( busy && cancel.read() );
+  // A fetch cancelled in the cycle it starts is dropped by the memory too.
+  cancel2mem.write( ( busy || start ) && cancel.read() );
   dout.write( answered ? data2cpu.read() : data_s.read() );
   ack.write( answered || ( done_s.read() && !req.read() ) );
   aderr.write( answered ? aderr2cpu.read() : err_s.read() );

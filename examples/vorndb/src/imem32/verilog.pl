@@ -85,7 +85,8 @@ module $INST (clk, rst, addr, req, cancel, dout, ack, aderr,
   assign rw2mem = 1'b0;
   assign mode2mem = 2'b10;
   assign ext2mem = 1'b0;
-  assign cancel2mem = busy_q & cancel;
+  // A fetch cancelled in the cycle it starts is dropped by the memory too.
+  assign cancel2mem = (busy_q | start) & cancel;
   assign dout = answered ? data2cpu : data_q;
   assign ack = answered | (done_q & ~req);
   assign aderr = answered ? aderr2cpu : err_q;

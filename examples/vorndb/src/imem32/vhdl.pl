@@ -99,7 +99,8 @@ begin
   rw2mem <= '0';
   mode2mem <= "10";
   ext2mem <= '0';
-  cancel2mem <= busy_q and cancel;
+  -- A fetch cancelled in the cycle it starts is dropped by the memory too.
+  cancel2mem <= (busy_q or start) and cancel;
   dout <= data2cpu when answered = '1' else data_q;
   ack <= answered or (done_q and not req);
   aderr <= aderr2cpu when answered = '1' else err_q;
