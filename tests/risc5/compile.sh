@@ -52,7 +52,8 @@ case $sim in
     for source in "$rtl"/*.cpp; do
       "$cxx" -std=c++17 -O1 -I"$rtl" -c -o "$out/obj/$(basename "${source%.cpp}").o" "$source"
     done
-    "$cxx" -std=c++17 -O1 -Wall -Wextra -DPROCESSOR="$processor" -DPROCESSOR_GPR="$gpr" \
+    "$cxx" -std=c++17 -O1 -Wall -Wextra "${extra_defines[@]}" -DPROCESSOR="$processor" \
+      -DPROCESSOR_GPR="$gpr" \
       -DPROCESSOR_EPC="$epc" -DPROCESSOR_MSR="$msr" -I"$rtl" -o "$out/sim" \
       "$here/risc5_tb.cpp" "$out"/obj/*.o -lsystemc
     ;;

@@ -103,7 +103,9 @@ SC_MODULE(Bench) {
           written_(kWords, false), gpr_(32, 0) {
         dut.clk(clk);
         dut.rst(rst);
+#ifndef NO_IRQ
         dut.irq(irq);
+#endif
         dut.im_addr(im_addr);
         dut.im_req(im_req);
         dut.im_cancel(im_cancel);
@@ -237,8 +239,10 @@ private:
         for (unsigned i = 0; i < kWords; ++i)
             if (written_[i])
                 std::printf("mem %08x %08x\n", i * 4, dmem_[i]);
+#ifndef NO_IRQ
         std::printf("epc %08x\n", static_cast<unsigned>(dut.PROCESSOR_EPC.dout.read()));
         std::printf("msr %08x\n", static_cast<unsigned>(dut.PROCESSOR_MSR.dout.read()));
+#endif
         std::fflush(stdout);
         trace_.reset();
         sc_core::sc_stop();

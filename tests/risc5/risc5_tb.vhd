@@ -33,7 +33,8 @@ entity risc5_tb is
     latency : natural := 0;
     irq : natural := 0;
     trace : string := "";
-    maxcycles : natural := 20000
+    maxcycles : natural := 20000;
+    interrupts : natural := 1  -- 0: a processor without interrupts (no epc and msr lines)
   );
 end entity risc5_tb;
 
@@ -303,8 +304,10 @@ begin
                     & hex_text(dmem(i)));
             end if;
           end loop;
-          print("epc " & hex_text(risc5_tb_state.epc));
-          print("msr " & hex_text(risc5_tb_state.msr));
+          if interrupts /= 0 then
+            print("epc " & hex_text(risc5_tb_state.epc));
+            print("msr " & hex_text(risc5_tb_state.msr));
+          end if;
           if tracing then
             file_close(trace_file);
           end if;

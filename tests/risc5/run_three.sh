@@ -5,7 +5,8 @@
 #   run_three.sh RISC5_ISA ZORP RISC5.DES PROGRAM.s OUT_DIR SIM=SIM_DIR...
 # Each SIM=SIM_DIR names a testbench that compile.sh built (iverilog, verilator, ghdl,
 # systemc); the first one's trace is the reference. Settings come from the program's
-# "; tb:" comment lines as in run_program.sh (irq=1, latency=N ...).
+# "; tb:" comment lines as in run_program.sh (irq=1, latency=N ...). PROCESSOR_ISA_ARGS holds
+# the model's options for a processor other than risc5.
 set -euo pipefail
 isa=$1
 zorp=$2
@@ -33,6 +34,8 @@ done
 [ ${#latencies[@]} -gt 0 ] || latencies=(0)
 isa_args=()
 [ $irq = 1 ] && isa_args+=(--irq)
+read -r -a processor_isa_args <<<"${PROCESSOR_ISA_ARGS:-}"
+isa_args+=("${processor_isa_args[@]}")
 "$isa" "$work/$name.hex" "${isa_args[@]}" >"$work/model.state"
 
 same=0

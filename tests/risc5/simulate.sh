@@ -3,6 +3,7 @@
 # instruction-set model's lines: registers, written memory words, epc, msr, and "timeout").
 #   simulate.sh SIM SIM_DIR IMAGE.hex HALT_HEX [LATENCY [IRQ [TRACE]]]
 # IRQ 1 holds the interrupt request active; TRACE receives the per-cycle port trace.
+# PROCESSOR_DEFINES holding -DNO_IRQ: a processor without interrupts (compile.sh).
 set -euo pipefail
 sim=$1
 dir=$2
@@ -25,6 +26,7 @@ case $sim in
     status=$? ;;
   ghdl)
     generics=(-gimage="$image" -ghalt=$((16#$halt)) -glatency="$latency" -girq="$irq")
+    [[ " ${PROCESSOR_DEFINES:-} " == *" -DNO_IRQ "* ]] && generics+=(-ginterrupts=0)
     [ -n "$trace" ] && generics+=(-gtrace="$trace")
     ghdl -r --std=08 --workdir="$dir" risc5_tb_select "${generics[@]}" \
       --ieee-asserts=disable-at-0 >"$log" 2>&1 || status=$?
