@@ -303,7 +303,7 @@ null = PC.increment();" },
       Condition { Internal_Condition { "" }, rst, Active_Value { 1 } },
       Cycles { 1 },
       MOD { variable { "wire [31:0] zero;" }, clk(1) { "zero = \"00000000000000000000000000000000\";
-null = PC.write(zero);
+null = PC.load(zero);
 null = MSR.write(zero);" } }
     },
     IRQ {
@@ -318,7 +318,7 @@ msr = < z31, ds >;
 entry = \"00000000000000000000000100000000\";
 null = EPC.write(epc);
 null = MSR.write(msr);
-null = PC.write(entry);" } }
+null = PC.load(entry);" } }
     },
     ILLEGAL {
       Type { Internal },
@@ -332,7 +332,7 @@ msr = < z31, ds >;
 entry = \"00000000000000000000000110000000\";
 null = EPC.write(epc);
 null = MSR.write(msr);
-null = PC.write(entry);" } }
+null = PC.load(entry);" } }
     }
   }
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The bundled risc5 design through tessar and the Verilog generator: the two files tessar
-# writes are accepted, and the generated processor compiles in iverilog and passes yosys's
-# hierarchy check.
+# writes are accepted, the generated processor compiles in iverilog, passes yosys's
+# hierarchy check and runs every test program to the instruction-set model's end state.
+#   bundled_design.sh TESSAR PILGO_VERILOG EXAMPLES RISC5_ISA ZORP RISC5.DES
 set -u
-tessar=$1 pilgo=$2 examples=$3
+tessar=$1 pilgo=$2 examples=$3 isa=$4 zorp=$5 des=$6
+risc5_tests=$(cd "$(dirname "$0")/../risc5" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VORNROOT=$examples/vorndb VORN_SEARCH_PATH='$VORNROOT/risc32'
@@ -18,6 +20,12 @@ mkdir rtl
 "$pilgo" -d rtl arch.file risc5.kdf >pilgo.out 2>&1 || { cat pilgo.out; fail "generator refused the pair"; }
 iverilog -g2005 -o risc5.vvp -s risc5 rtl/*.v 2>iverilog.err || { cat iverilog.err; fail "iverilog"; }
 yosys -q -p 'hierarchy -check -top risc5' rtl/*.v >yosys.out 2>&1 || { cat yosys.out; fail "yosys"; }
+iverilog -g2005 -o sim "$risc5_tests/risc5_tb.v" rtl/*.v 2>iverilog.err ||
+    { cat iverilog.err; fail "iverilog with the testbench"; }
+for program in "$examples"/processor/programs/*.s; do
+  bash "$risc5_tests/run_program.sh" "$isa" "$zorp" "$des" "$work" "$program" ||
+      fail "$(basename "$program"): the converted processor's end state differs"
+done
 
 # A second run over a changed design that the generator would refuse leaves the pair alone.
 cp arch.file arch.before; cp risc5.kdf kdf.before
