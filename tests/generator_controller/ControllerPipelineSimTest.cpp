@@ -3,15 +3,12 @@
 // that a stall or flush of a stage reaches every younger stage, that an advancing stage is
 // not stalled, that valid bits clear behind a stall or flush and hold in a stalled stage, and
 // that nothing is X once reset is over.
-#include "ProcessRunner.h"
-#include "generator/writers/verilog/VerilogWriter.h"
+#include "ControllerSim.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/support/DescriptionBuilder.h"
-#include "tests/support/NullModelDatabase.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -51,7 +48,7 @@ void describe(DescriptionBuilder &d, const Shape &shape, DFGResource *cmp, HDLPo
     for (const char *p : {"req", "cancel"})
         d.port("mem", p, 1, DIR_IN, PORT_CTRL);
     d.port("mem", "ack", 1, DIR_OUT, PORT_CTRL);
-    d.multiCycleFunction("mem", "load", {}, "req", '1', "ack", '1', "cancel", '1');
+    d.multiCycleFunction("mem", "load", {}, "req", 1, "ack", 1, "cancel", 1);
 
     const int dec = shape.stages >= 2 ? 2 : 1;
     const int after = dec < shape.stages ? dec + 1 : dec;
@@ -77,30 +74,6 @@ void describe(DescriptionBuilder &d, const Shape &shape, DFGResource *cmp, HDLPo
     d.bindings->add("br", "eq", eq);
 }
 
-// Signals that something in the controller drives: assignment targets and register outputs.
-std::set<HDLNamedObject *> drivenObjects(const ControllerComponent &c) {
-    std::set<HDLNamedObject *> driven;
-    for (auto it = c.statements().begin(); !it.atEnd(); it.next()) {
-        HDLStatement *s = *it.get();
-        if (auto *a = dynamic_cast<HDLAssignment *>(s))
-            driven.insert(a->target());
-        else if (auto *b = dynamic_cast<HDLBitAssignment *>(s))
-            driven.insert(b->target());
-        else if (auto *p = dynamic_cast<HDLPartAssignment *>(s))
-            driven.insert(p->target());
-    }
-    for (auto it = c.instances().begin(); !it.atEnd(); it.next())
-        for (auto con = it.get()->connections.begin(); !con.atEnd(); con.next())
-            if (con.get()->port->direction() == 1)
-                driven.insert(con.get()->actual);
-    return driven;
-}
-
-std::string range(const Type &type) {
-    return type.width() == 1 && !type.isVector() ? ""
-                                                 : "[" + std::to_string(type.width() - 1) + ":0] ";
-}
-
 // The testbench: random inputs every cycle, random interrupt requests forced onto intr_req_
 // (the interrupt sections are not part of this controller), and random values forced onto
 // whatever the controller leaves undriven.
@@ -120,12 +93,12 @@ std::string testbench(const ControllerComponent &c, const Shape &shape) {
         if (name == "CLK" || name == "RST")
             continue;
         if (port->direction() == 0) {
-            tb << "  reg " << range(port->type()) << name << ";\n";
+            tb << "  reg " << verilogRange(port->type()) << name << ";\n";
             drive << "    " << name << " = $random(seed);\n";
         } else {
-            tb << "  wire " << range(port->type()) << name << ";\n";
+            tb << "  wire " << verilogRange(port->type()) << name << ";\n";
             // Outputs that nothing drives yet read z; only x counts here.
-            const std::string bit = range(port->type()).empty() ? name : name + "[i]";
+            const std::string bit = verilogRange(port->type()).empty() ? name : name + "[i]";
             xcheck << "      for (i = 0; i < " << port->type().width() << "; i = i + 1) if (" << bit
                    << " === 1'bx) begin errors = errors + 1; $display(\"X on " << name
                    << "\"); end\n";
@@ -140,7 +113,7 @@ std::string testbench(const ControllerComponent &c, const Shape &shape) {
         // Stall requests come from random inputs too, not only from decoded instructions.
         const bool stall = name.rfind("stall_req_", 0) == 0;
         if (interrupt || stall || !driven.count(signal)) {
-            tb << "  reg " << range(signal->type()) << "f_" << name << ";\n";
+            tb << "  reg " << verilogRange(signal->type()) << "f_" << name << ";\n";
             forces << "    force dut." << name << " = f_" << name << ";\n";
             // Interrupts are rare, so that the pipeline also runs.
             drive << "    f_" << name << " = "
@@ -220,18 +193,9 @@ TEST_F(ControllerPipelineSimTest, InvariantsHoldUnderRandomInputs) {
         auto c = d.build();
         c->generate();
 
-        testing_support::TempDir dir;
-        PlgTest::NullModelDatabase database;
-        VerilogWriter writer(database);
-        c->write(writer, dir.path().c_str(), "ns", false);
-        testing_support::writeFile(dir.path() / "tb.v", testbench(*c, shape));
-        const std::string d_ = dir.path().string();
-        const std::string log = d_ + "/sim.log";
-        ASSERT_EQ(0, std::system(("cd '" + d_ + "' && iverilog -g2005 -o sim *.v >'" + log +
-                                  "' 2>&1 && vvp -n sim >>'" + log + "' 2>&1")
-                                     .c_str()))
-            << testing_support::readFile(log);
-        const std::string out = testing_support::readFile(log);
+        const SimResult sim = simulateController(*c, testbench(*c, shape));
+        ASSERT_TRUE(sim.ran) << sim.log;
+        const std::string &out = sim.log;
         EXPECT_NE(std::string::npos, out.find("PASS")) << out;
     }
 }
