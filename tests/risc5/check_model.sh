@@ -15,8 +15,7 @@ processor_settings "$processor"
 name=$(basename "$program" .s)
 mkdir -p "$work"
 bash "$here/assemble.sh" "$zorp" "$des" "$program" "$work/$name.model.hex"
+program_settings "$program"
 args=("${proc_isa_args[@]}")
-if sed -n 's/^; tb://p' "$program" | grep -qw 'irq=1'; then
-  args+=(--irq)
-fi
+[ "$tb_irq" = 1 ] && args+=(--irq)
 "$isa" "$work/$name.model.hex" "${args[@]}" | diff -u "$proc_expected/$name.state" -

@@ -11,6 +11,8 @@ sim=$1
 rtl=$(cd "$2" && pwd)
 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/processor.sh"
+processor_defaults
 processor=${PROCESSOR:-risc5}
 gpr=${PROCESSOR_GPR:-UV_GPR}
 epc=${PROCESSOR_EPC:-UV_EPC}

@@ -10,6 +10,8 @@ pilgo=$1
 rtl=$2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+source "$here/processor.sh"
+processor_defaults
 desc=${PROCESSOR_DIR:-$root/examples/processor}
 export VORNROOT="$root/examples/vorndb"
 export VORN_SEARCH_PATH='$VORNROOT/risc32'

@@ -7,9 +7,5 @@ processor=$1
 pilgo=$2
 work=$3
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$here/processor.sh"
-processor_settings "$processor"
 rm -rf "$work"
-PROCESSOR=$processor PROCESSOR_DIR=$root/$proc_dir PROCESSOR_DEFINES="${proc_defines[*]}" \
-  bash "$here/generate.sh" "$pilgo" "$work/rtl" iverilog "$work"
+PROCESSOR=$processor bash "$here/generate.sh" "$pilgo" "$work/rtl" iverilog "$work"

@@ -24,3 +24,34 @@ processor_settings() {
       ;;
   esac
 }
+
+# The simulation scripts' settings of the processor named by PROCESSOR (default risc5): for
+# a bundled one, PROCESSOR_DIR, PROCESSOR_DEFINES and PROCESSOR_ISA_ARGS left unset are
+# filled from processor_settings; another processor sets them itself.
+processor_defaults() {
+  case ${PROCESSOR:-risc5} in
+    risc5 | tiny3) ;;
+    *) return 0 ;;
+  esac
+  processor_settings "${PROCESSOR:-risc5}"
+  PROCESSOR_DIR=${PROCESSOR_DIR:-$(cd "$here/../.." && pwd)/$proc_dir}
+  PROCESSOR_DEFINES=${PROCESSOR_DEFINES-${proc_defines[*]}}
+  PROCESSOR_ISA_ARGS=${PROCESSOR_ISA_ARGS-${proc_isa_args[*]}}
+}
+
+# The testbench settings of a program, from its "; tb: irq=1 latency=N ..." comment lines:
+# tb_irq (1: the interrupt request held active) and tb_latencies (the memory latencies to
+# run, default 0).
+program_settings() {
+  tb_irq=0
+  tb_latencies=()
+  local word
+  for word in $(sed -n 's/^; tb://p' "$1"); do
+    case $word in
+      irq=1) tb_irq=1 ;;
+      latency=*) tb_latencies+=("${word#latency=}") ;;
+      *) echo "$1: unknown testbench setting \`$word'" >&2; exit 1 ;;
+    esac
+  done
+  [ ${#tb_latencies[@]} -gt 0 ] || tb_latencies=(0)
+}

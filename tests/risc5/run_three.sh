@@ -5,8 +5,9 @@
 #   run_three.sh RISC5_ISA ZORP RISC5.DES PROGRAM.s OUT_DIR SIM=SIM_DIR...
 # Each SIM=SIM_DIR names a testbench that compile.sh built (iverilog, verilator, ghdl,
 # systemc); the first one's trace is the reference. Settings come from the program's
-# "; tb:" comment lines as in run_program.sh (irq=1, latency=N ...). PROCESSOR_ISA_ARGS holds
-# the model's options for a processor other than risc5.
+# "; tb:" comment lines (processor.sh: irq=1, latency=N ...). PROCESSOR names the processor
+# (processor.sh gives a bundled one's settings; PROCESSOR_ISA_ARGS holds the model's options
+# for another).
 set -euo pipefail
 isa=$1
 zorp=$2
@@ -15,6 +16,8 @@ program=$4
 out=$5
 shift 5
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/processor.sh"
+processor_defaults
 name=$(basename "$program" .s)
 work="$out/$name"
 rm -rf "$work"
@@ -22,16 +25,8 @@ mkdir -p "$work"
 
 bash "$here/assemble.sh" "$zorp" "$des" "$program" "$work/$name.hex" "$work/$name.halt"
 halt=$(cat "$work/$name.halt")
-irq=0
-latencies=()
-for word in $(sed -n 's/^; tb://p' "$program"); do
-  case $word in
-    irq=1) irq=1 ;;
-    latency=*) latencies+=("${word#latency=}") ;;
-    *) echo "$program: unknown testbench setting \`$word'" >&2; exit 1 ;;
-  esac
-done
-[ ${#latencies[@]} -gt 0 ] || latencies=(0)
+program_settings "$program"
+irq=$tb_irq
 isa_args=()
 [ $irq = 1 ] && isa_args+=(--irq)
 read -r -a processor_isa_args <<<"${PROCESSOR_ISA_ARGS:-}"
@@ -40,7 +35,7 @@ isa_args+=("${processor_isa_args[@]}")
 
 same=0
 model=0
-for latency in "${latencies[@]}"; do
+for latency in "${tb_latencies[@]}"; do
   reference=
   for testbench in "$@"; do
     sim=${testbench%%=*}

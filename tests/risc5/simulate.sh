@@ -12,6 +12,9 @@ halt=$4
 latency=${5:-0}
 irq=${6:-0}
 trace=${7:-}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/processor.sh"
+processor_defaults
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
@@ -20,7 +23,9 @@ plusargs=(+image="$image" +halt="$halt" +latency="$latency")
 [ -n "$trace" ] && plusargs+=(+trace="$trace")
 status=0
 case $sim in
-  iverilog) vvp -n "$dir/sim" "${plusargs[@]}" >"$log" 2>&1 || status=$? ;;
+  # A combinational loop in the design stops simulated time, so +maxcycles never ends the
+  # run; the time limit does.
+  iverilog) timeout 60 vvp -n "$dir/sim" "${plusargs[@]}" >"$log" 2>&1 || status=$? ;;
   verilator) "$dir/sim" "${plusargs[@]}" >"$log" 2>&1 || status=$? ;;
   systemc) SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 "$dir/sim" "${plusargs[@]}" >"$log" 2>&1 ||
     status=$? ;;

@@ -6,6 +6,9 @@
 # The top-level entity is named by TOP.vhd; the instances probed are named by PROCESSOR_GPR,
 # PROCESSOR_EPC and PROCESSOR_MSR (default UV_GPR, UV_EPC, UV_MSR).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/processor.sh"
+processor_defaults
 top_file=$1
 out=$2
 gpr=${PROCESSOR_GPR:-UV_GPR}
