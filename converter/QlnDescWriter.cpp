@@ -1,10 +1,10 @@
 #include "converter/QlnDescWriter.h"
 
+#include "common/xml_escape.h"
 #include "converter/CompilerModel.h"
 #include "converter/FatalError.h"
 #include "converter/InstructionModel.h"
 #include "converter/StorageModel.h"
-#include "converter/XmlText.h"
 
 #include <unordered_set>
 
@@ -47,9 +47,9 @@ std::ostream &QlnDescVisitor::indented() { return out << std::string(indentation
 
 void QlnDescVisitor::VisitCkf(Ckf *ckf) {
     Instruction *instruction = ckf->getInstruction();
-    out << "<insn void_intrinsic=\"" << escapeXml(instruction->getVoidText()) << "\">\n";
+    out << "<insn void_intrinsic=\"" << orvane::escapeMarkup(instruction->getVoidText()) << "\">\n";
     indentation += 2;
-    indented() << "<mnemonic>" << escapeXml(instruction->getName()) << "</mnemonic>\n";
+    indented() << "<mnemonic>" << orvane::escapeMarkup(instruction->getName()) << "</mnemonic>\n";
     Visitinstruction(instruction);
     indented() << "<input>\n";
     for (CkfOperand *operand : ckf->getInputs())
@@ -68,9 +68,9 @@ void QlnDescVisitor::Visitinstruction(Instruction *instruction) {
     indented() << "<syntax>";
     for (const std::string &item : instruction->getFormatItems()) {
         if (!item.empty() && item.front() == '"')
-            out << escapeXml(item.substr(1, item.size() >= 2 ? item.size() - 2 : 0));
+            out << orvane::escapeMarkup(item.substr(1, item.size() >= 2 ? item.size() - 2 : 0));
         else
-            out << "%" << escapeXml(item);
+            out << "%" << orvane::escapeMarkup(item);
         out << " ";
     }
     out << "</syntax>\n";
@@ -96,7 +96,7 @@ void QlnDescVisitor::VisitBitField(BitField *field, int index) {
             out << "register\" subtype=\"GR";
         else
             out << "immediate";
-        out << "\" length=\"" << length << "\">" << escapeXml(fieldValue);
+        out << "\" length=\"" << length << "\">" << orvane::escapeMarkup(fieldValue);
         break;
     case kFieldOpCode:
         // An opcode that is not a binary text would be written as a wrong number.
@@ -124,7 +124,7 @@ void QlnDescVisitor::VisitCkfOperand(CkfOperand *operand) {
         out << operand->getType() << "_immediate_" << operand->getWidth();
     else
         out << "GR";
-    out << "\" width=\"" << operand->getWidth() << "\">" << escapeXml(operand->getName())
+    out << "\" width=\"" << operand->getWidth() << "\">" << orvane::escapeMarkup(operand->getName())
         << "</operand>\n";
     indentation -= 2;
 }
@@ -132,7 +132,7 @@ void QlnDescVisitor::VisitCkfOperand(CkfOperand *operand) {
 void QlnDescVisitor::writeRegisterNumber(Storage *storage, int &counter) {
     if (storage->getRegisterClassName().empty())
         return;
-    out << "    <regnum name=\"" << escapeXml(storage->getName()) << "\">" << counter
+    out << "    <regnum name=\"" << orvane::escapeMarkup(storage->getName()) << "\">" << counter
         << "</regnum>\n";
     ++counter;
 }
@@ -143,8 +143,8 @@ QlnDescWriter::QlnDescWriter(std::ostream &stream, const std::string &processorN
     : output(stream) {
     body << "<Processor  xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
             "xsi:noNamespaceSchemaLocation=\"./processor.xsd\">\n";
-    body << "<name>" << escapeXml(processorName) << "</name>\n";
-    body << "<nickname>" << escapeXml(lowerCaseCopy(nickname)) << "</nickname>\n";
+    body << "<name>" << orvane::escapeMarkup(processorName) << "</name>\n";
+    body << "<nickname>" << orvane::escapeMarkup(lowerCaseCopy(nickname)) << "</nickname>\n";
     body << "<register_type length=\"32\">GR</register_type>\n";
     body << "<register_bank type=\"GR\" size=\"32\" prefix=\"r\">GR</register_bank>\n";
     body << "<insn_length>32</insn_length>\n";
@@ -159,7 +159,7 @@ QlnDescWriter::QlnDescWriter(std::ostream &stream, const std::string &processorN
     for (Storage *storage : storages)
         visitor.writeRegisterNumber(storage, counter);
     body << "</gdb>\n";
-    body << "<behavior>" << escapeXml(processorName) << "-isa.cpp</behavior>\n";
+    body << "<behavior>" << orvane::escapeMarkup(processorName) << "-isa.cpp</behavior>\n";
     body << "</Processor>\n";
 }
 

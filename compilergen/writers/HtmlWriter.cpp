@@ -1,36 +1,13 @@
 #include "compilergen/writers/HtmlWriter.h"
 
+#include "common/xml_escape.h"
 #include "compilergen/model/ExpressionEvaluator.h"
 #include "compilergen/model/ProcessorDescription.h"
 
 namespace qg {
 
-std::string escape_markup(const std::string &text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
+// &#39; rather than &apos;: HTML readers of the XHTML page know only the former.
+std::string escape_markup(const std::string &text) { return orvane::escapeMarkup(text, "&#39;"); }
 
 namespace {
 

@@ -1,35 +1,11 @@
 #include "generator/datapath/VarinfoRecord.h"
 
+#include "common/xml_escape.h"
 #include "generator/core/RunState.h"
 
 namespace Plg {
 
-std::string escapeXmlText(const char *text) {
-    std::string out;
-    for (const char *p = text; *p; ++p) {
-        switch (*p) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += *p;
-            break;
-        }
-    }
-    return out;
-}
+std::string escapeXmlText(const char *text) { return orvane::escapeMarkup(text); }
 
 void writeVarinfoRecord(std::ostream &out, const String &instruction, const String &variable,
                         const String &signal) {

@@ -1,8 +1,8 @@
-#include "converter/XmlText.h"
+#include "common/xml_escape.h"
 
-namespace ordo {
+namespace orvane {
 
-std::string escapeXml(const std::string &text) {
+std::string escapeMarkup(std::string_view text, const char *apostrophe) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -20,7 +20,7 @@ std::string escapeXml(const std::string &text) {
             out += "&quot;";
             break;
         case '\'':
-            out += "&apos;";
+            out += apostrophe;
             break;
         default:
             out += c;
@@ -29,4 +29,4 @@ std::string escapeXml(const std::string &text) {
     return out;
 }
 
-} // namespace ordo
+} // namespace orvane
