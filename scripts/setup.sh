@@ -12,6 +12,8 @@ packages=(
   # fuzzing: clang and its libFuzzer runtime
   clang
   libclang-rt-14-dev
+  # the documentation's example checker
+  python3
   # wall time and peak memory in the benchmark scripts
   time
   # llvm-mc: reference encodings for the assembler's risc5 words

@@ -1,0 +1,68 @@
+// Outputs written beside their final paths and moved over them only once complete, so that a
+// failed run leaves every older output exactly as it was and no temporary behind.
+#ifndef ORVANE_COMMON_PENDING_FILE_H
+#define ORVANE_COMMON_PENDING_FILE_H
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+class PendingFile {
+public:
+    // Creates the temporary file beside `path`; ok() is false when it cannot.
+    explicit PendingFile(std::string path);
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+    ~PendingFile(); // removes the temporary unless published
+
+    // True while nothing has failed.
+    bool ok() const { return error_ == 0; }
+    // Appends text; false (and ok() false from then on) when it cannot be written.
+    bool write(std::string_view text);
+    // The stream of the temporary for printf-style writers; null when it could not be made.
+    // A failed write through it is caught by finish().
+    std::FILE *stream() const { return fp_; }
+
+    // Flushes, syncs and closes the temporary; false on any failure so far.
+    bool finish();
+    // Renames the finished temporary over the final path.
+    bool publish();
+    // finish() then publish().
+    bool commit() { return finish() && publish(); }
+
+    const std::string &path() const { return path_; }
+    // The system's text for the first failure ("No space left on device").
+    std::string reason() const;
+
+private:
+    bool fail(int error);
+
+    std::string path_;
+    std::string temporary_;
+    std::FILE *fp_ = nullptr;
+    int error_ = 0;
+    bool finished_ = false;
+};
+
+// The outputs of one run: none replaces its older file until every one is complete.
+class PendingFiles {
+public:
+    // Starts one more output; check ok() on the result (or rely on commit()).
+    PendingFile &open(std::string path);
+    // Finishes every output, then publishes them in the order opened. False when one fails;
+    // failed() names it. Nothing is published unless every output finished.
+    bool commit();
+    const PendingFile *failed() const { return failed_; }
+
+private:
+    std::vector<std::unique_ptr<PendingFile>> files_;
+    const PendingFile *failed_ = nullptr;
+};
+
+} // namespace orvane
+
+#endif

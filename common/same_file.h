@@ -1,0 +1,21 @@
+// Refusing an output that would land on one of the run's inputs.
+#ifndef ORVANE_COMMON_SAME_FILE_H
+#define ORVANE_COMMON_SAME_FILE_H
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+// True when both paths exist and name one file (same device and inode, links followed).
+bool sameFile(const std::string &a, const std::string &b);
+
+// The first (output, input) pair that names one file, checked in the order given.
+std::optional<std::pair<std::string, std::string>>
+findOutputOnInput(const std::vector<std::string> &outputs, const std::vector<std::string> &inputs);
+
+} // namespace orvane
+
+#endif
