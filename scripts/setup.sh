@@ -16,6 +16,8 @@ packages=(
   python3
   # wall time and peak memory in the benchmark scripts
   time
+  # building a program against the installed library
+  pkg-config
   # llvm-mc: reference encodings for the assembler's risc5 words
   llvm
   # mips-linux-gnu-as: the assembler benchmark's reference

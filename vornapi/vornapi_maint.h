@@ -7,7 +7,7 @@
 #ifndef VORNAPI_VORNAPI_MAINT_H
 #define VORNAPI_VORNAPI_MAINT_H
 
-#include "vornapi/vornapi.h"
+#include "vornapi/vornapi_core.h"
 
 #ifdef __cplusplus
 extern "C" {

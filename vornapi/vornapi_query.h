@@ -4,7 +4,7 @@
 #ifndef VORNAPI_VORNAPI_QUERY_H
 #define VORNAPI_VORNAPI_QUERY_H
 
-#include "vornapi/vornapi.h"
+#include "vornapi/vornapi_core.h"
 
 #ifdef __cplusplus
 extern "C" {

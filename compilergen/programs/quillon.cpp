@@ -1,5 +1,5 @@
 // quillon: the compiler generator.
-#include "compilergen/programs/QuillonMain.h"
+#include "compilergen/driver/QuillonMain.h"
 
 #include <iostream>
 

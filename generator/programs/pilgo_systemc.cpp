@@ -1,7 +1,7 @@
 // pilgo-systemc: the RTL generator build that writes SystemC.
 #include "generator/core/ModelDatabase.h"
 #include "generator/datapath/TopLevelBackEnd.h"
-#include "generator/programs/Driver.h"
+#include "generator/driver/Driver.h"
 #include "generator/writers/systemc/SystemCWriter.h"
 
 int main(int argc, char **argv) {

@@ -1,7 +1,7 @@
 // pilgo-vhdl: the RTL generator build that writes VHDL.
 #include "generator/core/ModelDatabase.h"
 #include "generator/datapath/TopLevelBackEnd.h"
-#include "generator/programs/Driver.h"
+#include "generator/driver/Driver.h"
 #include "generator/writers/vhdl/VHDLWriter.h"
 
 int main(int argc, char **argv) {

@@ -1,6 +1,6 @@
 #include "QuillonTestSupport.h"
 
-#include "compilergen/programs/QuillonMain.h"
+#include "compilergen/driver/QuillonMain.h"
 
 #include <filesystem>
 #include <fstream>

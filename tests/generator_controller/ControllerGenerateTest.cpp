@@ -2,7 +2,7 @@
 // of its sub-components; and a description error reported by the driver.
 #include "ProcessRunner.h"
 #include "generator/hdl/GenerationError.h"
-#include "generator/programs/Driver.h"
+#include "generator/driver/Driver.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/support/DescriptionBuilder.h"
 

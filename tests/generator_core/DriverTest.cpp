@@ -4,7 +4,7 @@
 
 #include "generator/core/ReportedError.h"
 #include "generator/core/RunTimeError.h"
-#include "generator/programs/Driver.h"
+#include "generator/driver/Driver.h"
 
 #include <gtest/gtest.h>
 

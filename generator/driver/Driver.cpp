@@ -1,4 +1,4 @@
-#include "generator/programs/Driver.h"
+#include "generator/driver/Driver.h"
 
 #include "generator/core/ArchParamFile.h"
 #include "generator/core/CommandLine.h"

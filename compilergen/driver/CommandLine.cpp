@@ -1,4 +1,4 @@
-#include "compilergen/programs/CommandLine.h"
+#include "compilergen/driver/CommandLine.h"
 
 #include <getopt.h>
 

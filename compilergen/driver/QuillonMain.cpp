@@ -1,7 +1,7 @@
-#include "compilergen/programs/QuillonMain.h"
+#include "compilergen/driver/QuillonMain.h"
 
 #include "compilergen/model/ProcessorDescription.h"
-#include "compilergen/programs/CommandLine.h"
+#include "compilergen/driver/CommandLine.h"
 #include "compilergen/writers/RegisterClassModel.h"
 
 #include <clocale>

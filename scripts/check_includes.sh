@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Checks the include graph of the repository:
+#   - common/ includes nothing of the project but itself; vornapi/ only common/;
+#   - the tool chains (client, generator, designtools, converter, assembler, compilergen) include
+#     common/, vornapi/ and their own folder, never each other's;
+#   - a programs/ folder is included only by the files beside it (its mains);
+#   - inside generator/, every include points to the same or a lower layer;
+#   - no chain of includes comes back to where it started.
+#   scripts/check_includes.sh [ROOT]   (default: this repository)
+# Prints each offending include and exits 1; exits 0 when the graph is clean.
+set -euo pipefail
+root=$(cd "${1:-$(dirname "$0")/..}" && pwd)
+cd "$root"
+
+chains="client generator designtools converter assembler compilergen"
+# Lowest first. A generator file belongs to the longest prefix that matches its path.
+layers="core hdl controller datapath writers/common writers driver programs"
+
+edges=$(mktemp)
+loops=$(mktemp)
+trap 'rm -f "$edges" "$loops"' EXIT
+
+folders=()
+for folder in common vornapi $chains tests fuzz bench; do
+  [ -d "$folder" ] && folders+=("$folder")
+done
+
+# One "file included" pair a line for every include of a project folder, and a "file file"
+# line for every source file so that tsort sees each one.
+project_folders=$(printf '%s|' common vornapi $chains tests fuzz bench)
+# The check's own sample trees (tests/includes) hold wrong includes on purpose.
+find "${folders[@]}" -path tests/includes -prune -o -type f \( -name '*.h' -o -name '*.hpp' \
+    -o -name '*.c' -o -name '*.cpp' -o -name '*.l' -o -name '*.y' \) -print | sort |
+  xargs -r awk -v folders="^(${project_folders%|})/" '
+    FNR == 1 { print FILENAME, FILENAME }
+    /^[[:space:]]*#[[:space:]]*include[[:space:]]*"/ {
+      match($0, /"[^"]*"/)
+      path = substr($0, RSTART + 1, RLENGTH - 2)
+      if (path ~ folders) print FILENAME, path
+    }' >"$edges"
+
+status=0
+awk -v chains="$chains" -v layers="$layers" '
+  BEGIN {
+    n = split(layers, name, " ")
+    split(chains, list, " "); for (i in list) chain[list[i]] = 1
+  }
+  function top(path) { sub(/\/.*/, "", path); return path }
+  function dir(path) { sub(/\/[^\/]*$/, "", path); return path }
+  function layer(path,    i, best, len, l) {
+    sub(/^generator\//, "", path)
+    best = 0; len = 0
+    for (i = 1; i <= n; i++) {
+      l = name[i]
+      if (substr(path, 1, length(l) + 1) == l "/" && length(l) > len) { best = i; len = length(l) }
+    }
+    return best
+  }
+  function complain(text) { print text; bad = 1 }
+  $1 == $2 {
+    if (top($1) == "generator" && layer($1) == 0)
+      complain($1 ": not in any generator layer (" layers ")")
+    next
+  }
+  {
+    from = top($1); to = top($2)
+    if (from == "common" && to != "common")
+      complain($1 ": includes " $2 "; common/ includes nothing of the project")
+    else if (from == "vornapi" && to != "common" && to != "vornapi")
+      complain($1 ": includes " $2 "; vornapi/ includes only common/")
+    else if (from in chain && to != from && to != "common" && to != "vornapi")
+      complain($1 ": includes " $2 " from the tool chain " to "/")
+    if ($2 ~ /(^|\/)programs\// && dir($1) != dir($2))
+      complain($1 ": includes " $2 ", which only the mains beside it may include")
+    if (from == "generator" && to == "generator") {
+      f = layer($1); t = layer($2)
+      if (t == 0) complain($1 ": includes " $2 ", which is in no generator layer")
+      else if (t > f) complain($1 ": includes " $2 " from the higher layer " name[t])
+    }
+  }
+  END { exit bad }' "$edges" || status=1
+
+# tsort names the files of any cycle on standard error.
+if ! tsort "$edges" >/dev/null 2>"$loops"; then
+  echo "include loop:"
+  sed -n '/input contains a loop/d; s/^tsort: /  /p' "$loops"
+  status=1
+fi
+
+if ((status == 0)); then
+  echo "includes run one way; generator layers: $layers"
+fi
+exit $status

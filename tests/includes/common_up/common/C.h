@@ -1,0 +1,1 @@
+#include "vornapi/V.h"

@@ -1,0 +1,1 @@
+#include "compilergen/programs/Main.h"
