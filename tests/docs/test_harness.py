@@ -25,8 +25,9 @@ class HarnessTest(unittest.TestCase):
             path = os.path.join(folder, "page.md")
             with open(path, "w") as out:
                 out.write(text)
-            result = subprocess.run([sys.executable, HARNESS, *options, path], stdout=subprocess.PIPE,
-                                    stderr=subprocess.STDOUT, universal_newlines=True)
+            result = subprocess.run([sys.executable, HARNESS, *options, path],
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                    universal_newlines=True)
             return result.returncode, result.stdout
 
     def assertPasses(self, text, *options):
@@ -70,7 +71,8 @@ class HarnessTest(unittest.TestCase):
 
     def test_wrong_expectations_fail(self):
         cases = {
-            "wrong output": (page(("console", "$ echo right\nwrong\n")), ["FAIL output of $ echo right", "wrong"]),
+            "wrong output": (page(("console", "$ echo right\nwrong\n")),
+                             ["FAIL output of $ echo right", "wrong"]),
             "missing output": (page(("console", "$ echo printed\n")), ["printed"]),
             "wrong exit status": (page(("console", "$ false; echo \"exit $?\"\nexit 0\n")),
                                   ["exit 1"]),
