@@ -35,7 +35,7 @@ private:
 
 class AsmDescWriter {
 public:
-    // Composes the whole description in memory; throws FatalError on a model that cannot be
+    // Composes the whole description in memory; throws orvane::ToolError on a model that cannot be
     // written so that the assembler reads it back.
     AsmDescWriter(std::ostream &output, const std::vector<Storage *> &storages,
                   const std::vector<InstructionType *> &types,

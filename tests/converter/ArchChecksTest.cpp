@@ -2,7 +2,7 @@
 // findings that stop a run.
 #include "converter/ArchitectureFile.h"
 #include "converter/CheckVisitor.h"
-#include "converter/FatalError.h"
+#include "common/tool_error.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +48,9 @@ struct Model {
         try {
             checkArchitecture(types, instructions);
             return "";
-        } catch (const FatalError &error) {
-            EXPECT_EQ(error.status, 255);
-            return error.message;
+        } catch (const orvane::ToolError &error) {
+            EXPECT_EQ(error.status(), 255);
+            return std::string(error.what());
         }
     }
 };

@@ -4,7 +4,7 @@
 #include "converter/AsmDescWriter.h"
 #include "converter/CheckVisitor.h"
 #include "converter/ConverterDriver.h"
-#include "converter/FatalError.h"
+#include "common/tool_error.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 using namespace ordotest;
 
-// Parses, checks and writes; the description, or the FatalError's message.
+// Parses, checks and writes; the description, or the error message.
 std::string describe(const std::string &text) {
     std::ostringstream out;
     try {
@@ -24,9 +24,9 @@ std::string describe(const std::string &text) {
         ordo::AsmDescWriter writer(out, model.getStorages(), model.getInstructionTypes(),
                                    model.getInstructions());
         writer.flush();
-    } catch (const ordo::FatalError &error) {
-        EXPECT_EQ(error.status, 255);
-        return error.message;
+    } catch (const orvane::ToolError &error) {
+        EXPECT_EQ(error.status(), 255);
+        return std::string(error.what());
     }
     return out.str();
 }
