@@ -74,7 +74,8 @@ bool isReadableNumber(const std::string &text) {
 
 const std::string &requireName(const std::string &text, const char *what) {
     if (!isReadableName(text))
-        refuse(std::string(what) + " \"" + orvane::excerpt(text) + "\" cannot be read by the assembler.");
+        refuse(std::string(what) + " \"" + orvane::excerpt(text) +
+               "\" cannot be read by the assembler.");
     return text;
 }
 
@@ -92,7 +93,8 @@ void requireBitRange(const BitField *field) {
 
 const char *componentName(int element) {
     if (element < 0 || element > 5)
-        throw orvane::ToolError("Fatal error at DumpVisitor::VisitBitField : unknown element\n", 255);
+        throw orvane::ToolError("Fatal error at DumpVisitor::VisitBitField : unknown element\n",
+                                255);
     if (element == kElementNone)
         refuse("an operand field without an element cannot be read by the assembler.");
     return kComponentNames[element];
@@ -122,7 +124,8 @@ void AsmDescVisitor::VisitStorage(Storage *storage) {
         // One table per class: a class met again after another would be a second table of
         // the same name.
         if (std::find(closedClasses.begin(), closedClasses.end(), cls) != closedClasses.end())
-            refuse("the entries of register class \"" + orvane::excerpt(cls) + "\" are not consecutive.");
+            refuse("the entries of register class \"" + orvane::excerpt(cls) +
+                   "\" are not consecutive.");
         if (!registerClass.empty()) {
             out << "  },\n";
             closedClasses.push_back(registerClass);
@@ -135,8 +138,7 @@ void AsmDescVisitor::VisitStorage(Storage *storage) {
     out << "    {" << Q << requireName(storage->getName(), "register name") << Q << "," << Q;
     if (!isReadableNumber(storage->getBinary()))
         refuse("register code \"" + orvane::excerpt(storage->getBinary()) + "\" of \"" +
-               orvane::excerpt(storage->getName()) +
-               "\" is no binary number.");
+               orvane::excerpt(storage->getName()) + "\" is no binary number.");
     out << storage->getBinary() << Q << "}";
 }
 
@@ -164,7 +166,8 @@ void AsmDescVisitor::VisitInstructionType(InstructionType *type) {
                 return f->getModeArgument() == item;
             });
             if (field == fields.end())
-                throw orvane::ToolError("Fatal Error : Illegal operand name.\n" + orvane::excerpt(item) + "\n", 255);
+                throw orvane::ToolError(
+                    "Fatal Error : Illegal operand name.\n" + orvane::excerpt(item) + "\n", 255);
             if (!firstBlock)
                 out << ",\n";
             firstBlock = false;
@@ -268,24 +271,27 @@ void AsmDescVisitor::VisitBitField(BitField *field) {
         // The assembler places a fixed field as exactly one binary digit per bit.
         if (value.size() != width || value.find_first_not_of("01") != std::string::npos)
             refuse("the value \"" + orvane::excerpt(value) + "\" of field \"" +
-                   orvane::excerpt(field->getName()) + "\" is not " +
-                   std::to_string(width) + " binary digits.");
+                   orvane::excerpt(field->getName()) + "\" is not " + std::to_string(width) +
+                   " binary digits.");
         break;
     case kFieldOperand:
         kind = "Operand";
         if (field->getValueAttribute() == 0)
             attribute = "name";
         else if (field->getValueAttribute() != 1)
-            throw orvane::ToolError("Fatal error at DumpVisitor::VisitBitField : unknown attribute\n", 255);
+            throw orvane::ToolError(
+                "Fatal error at DumpVisitor::VisitBitField : unknown attribute\n", 255);
         if (!isReadableName(value) && !isReadableNumber(value))
-            refuse("field value \"" + orvane::excerpt(value) + "\" cannot be read by the assembler.");
+            refuse("field value \"" + orvane::excerpt(value) +
+                   "\" cannot be read by the assembler.");
         break;
     case kFieldDontCare:
         kind = "OP-code";
         value.assign(width, '0');
         break;
     default:
-        throw orvane::ToolError("Fatal error at DumpVisitor::VisitBitField : unknown field type\n", 255);
+        throw orvane::ToolError("Fatal error at DumpVisitor::VisitBitField : unknown field type\n",
+                                255);
     }
     out << "    " << Q << kind << Q << " {" << Q << attribute << Q << "{" << Q << value << Q
         << "},width{" << Q << field->getHighBit() << Q << "," << Q << field->getLowBit() << Q
@@ -324,7 +330,8 @@ AsmDescWriter::AsmDescWriter(std::ostream &stream, const std::vector<Storage *> 
                           instruction->getOperandTypeName())
                  .second)
             refuse("instruction \"" + orvane::excerpt(instruction->getName()) +
-                   "\" of operand type \"" + orvane::excerpt(instruction->getOperandTypeName()) + "\" is defined twice.");
+                   "\" of operand type \"" + orvane::excerpt(instruction->getOperandTypeName()) +
+                   "\" is defined twice.");
         if (i != 0)
             body << ",\n\n";
         visitor.Visitinstruction(instruction);

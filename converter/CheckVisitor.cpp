@@ -53,9 +53,10 @@ void CheckVisitor::checkInstructionFormat(Instruction *instruction) {
             continue;
         const std::string shown =
             field->getModeArgument() == "const__" ? "const" : field->getModeArgument();
-        findings.emplace(kMissingElement,
-                         "The format of the instruction \"" + orvane::excerpt(instruction->getName()) +
-                             "\" does not have all of elements. \"" + orvane::excerpt(shown) + "\" is missed.");
+        findings.emplace(kMissingElement, "The format of the instruction \"" +
+                                              orvane::excerpt(instruction->getName()) +
+                                              "\" does not have all of elements. \"" +
+                                              orvane::excerpt(shown) + "\" is missed.");
     }
 }
 
@@ -69,7 +70,8 @@ void CheckVisitor::VisitInstructionType(InstructionType *type) {
             if (isQuoted(item) || modeArguments.count(item) != 0)
                 continue;
             findings.emplace(kFormatMismatch,
-                             "\"" + orvane::excerpt(items.front()) + "\" has wrong operand.: " + orvane::excerpt(item));
+                             "\"" + orvane::excerpt(items.front()) +
+                                 "\" has wrong operand.: " + orvane::excerpt(item));
             break;
         }
     }

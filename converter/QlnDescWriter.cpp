@@ -1,8 +1,8 @@
 #include "converter/QlnDescWriter.h"
 
+#include "common/tool_error.h"
 #include "common/xml_escape.h"
 #include "converter/CompilerModel.h"
-#include "common/tool_error.h"
 #include "converter/InstructionModel.h"
 #include "converter/StorageModel.h"
 
@@ -102,8 +102,9 @@ void QlnDescVisitor::VisitBitField(BitField *field, int index) {
         // An opcode that is not a binary text would be written as a wrong number.
         if (!isBinaryText(fieldValue))
             throw orvane::ToolError("Fatal Error : QlnDescVisitor::VisitBitField : not a binary "
-                                  "value: " +
-                                      fieldValue + "\n", 255);
+                                    "value: " +
+                                        orvane::excerpt(fieldValue) + "\n",
+                                    255);
         out << "opcode\" length=\"" << length << "\" value=\"" << binaryToInt(fieldValue)
             << "\">op_code" << index;
         break;

@@ -196,8 +196,8 @@ bool ArchParseContext::buildInstruction(const std::string &name, const std::stri
                                         const std::vector<std::string> &formatItems) {
     auto found = typeByName.find(typeName);
     if (found == typeByName.end())
-        return fail(255,
-                    "Fatal Error: BuildInstruction\nIllegal Instruction type: " + orvane::excerpt(typeName) + "\n");
+        return fail(255, "Fatal Error: BuildInstruction\nIllegal Instruction type: " +
+                             orvane::excerpt(typeName) + "\n");
     InstructionType *type = found->second;
     auto *instruction = file.create<Instruction>();
     instruction->setName(name);
@@ -263,8 +263,8 @@ void ArchParseContext::buildCkfOperand(const std::string &name, const std::strin
 bool ArchParseContext::buildCkf(const std::string &name, const std::string &instructionName) {
     auto found = instructionByName.find(instructionName);
     if (found == instructionByName.end())
-        return fail(255, "Fatal Error: BuildCkf \"" + orvane::excerpt(name) + "\"\n\"" + orvane::excerpt(instructionName) +
-                             "\" instruction not found \n");
+        return fail(255, "Fatal Error: BuildCkf \"" + orvane::excerpt(name) + "\"\n\"" +
+                             orvane::excerpt(instructionName) + "\" instruction not found \n");
     auto *ckf = file.create<Ckf>();
     ckf->setName(name);
     ckf->setInstruction(found->second);
@@ -389,7 +389,8 @@ bool ArchParseContext::buildBehavior(const std::string &name,
                                      const std::vector<Stmt *> &statements) {
     auto found = instructionByName.find(name);
     if (found == instructionByName.end())
-        return fail(255, "Fatal Error: BuildBehavior\nIllegal Instruction name : " + orvane::excerpt(name) + "\n");
+        return fail(255, "Fatal Error: BuildBehavior\nIllegal Instruction name : " +
+                             orvane::excerpt(name) + "\n");
     auto *behavior = file.create<Behavior>();
     behavior->setOperands(entryOperands);
     behavior->setStatements(statements);

@@ -4,8 +4,8 @@
 #ifndef ORDO_ARCHLANG_ARCHPARSECONTEXT_H
 #define ORDO_ARCHLANG_ARCHPARSECONTEXT_H
 
-#include "converter/ArchitectureFile.h"
 #include "common/tool_error.h"
+#include "converter/ArchitectureFile.h"
 
 #include <deque>
 #include <initializer_list>

@@ -201,8 +201,8 @@ TEST(ArchLanguage, LexicalRules) {
 
     // An unclosed string ends with its line; tokens have no length limit.
     const std::string longName(3000, 'n');
-    text = edit(fixture("mini.tr"), "processor_name { \"Mini\" }",
-                "processor_name { \"Mini #1\n }");
+    text =
+        edit(fixture("mini.tr"), "processor_name { \"Mini\" }", "processor_name { \"Mini #1\n }");
     text = edit(text, "r0 {", longName + " {");
     parsed = parseText(text);
     EXPECT_EQ(parsed.model->getProcessorName(), "Mini #1");

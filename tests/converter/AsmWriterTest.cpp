@@ -1,10 +1,10 @@
 // The assembler description: the text ordo-asm writes for the small fixture, the forms the
 // writer chooses, and the models it refuses to write.
 #include "ConverterTestSupport.h"
+#include "common/tool_error.h"
 #include "converter/AsmDescWriter.h"
 #include "converter/CheckVisitor.h"
 #include "converter/ConverterDriver.h"
-#include "common/tool_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The XML processor description: the blocks the writer composes, and the documents checked
 // by xmllint against processor.xsd.
 #include "ConverterTestSupport.h"
-#include "converter/ConverterDriver.h"
 #include "common/tool_error.h"
+#include "converter/ConverterDriver.h"
 #include "converter/QlnDescWriter.h"
 
 #include <gtest/gtest.h>
