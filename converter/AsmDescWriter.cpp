@@ -100,7 +100,13 @@ const char *componentName(int element) {
     return kComponentNames[element];
 }
 
-std::string component(const BitField *field) {
+// `tables` are the register classes written as resource tables; the assembler looks a
+// component's table up among them.
+std::string component(const BitField *field, const std::unordered_set<std::string> &tables) {
+    const std::string &table = field->getElementArgument();
+    if (!table.empty() && tables.count(table) == 0)
+        refuse("register class \"" + orvane::excerpt(table) + "\" of field \"" +
+               orvane::excerpt(field->getName()) + "\" has no register.");
     std::string text;
     text += Q;
     text += componentName(field->getElement());
@@ -108,7 +114,7 @@ std::string component(const BitField *field) {
     text += "{";
     text += Q + requireNameOrEmpty(field->getName(), "field name") + Q;
     text += ",";
-    text += Q + requireNameOrEmpty(field->getElementArgument(), "table name") + Q;
+    text += Q + requireNameOrEmpty(table, "table name") + Q;
     text += "}";
     return text;
 }
@@ -131,10 +137,16 @@ void AsmDescVisitor::VisitStorage(Storage *storage) {
             closedClasses.push_back(registerClass);
         }
         registerClass = cls;
+        writtenClasses.insert(cls);
+        registersOfClass.clear();
         out << "  " << Q << cls << Q << " {\n";
     } else {
         out << ",\n";
     }
+    // The assembler reads a table's register names as its keys.
+    if (!registersOfClass.insert(storage->getName()).second)
+        refuse("register \"" + orvane::excerpt(storage->getName()) + "\" of register class \"" +
+               orvane::excerpt(cls) + "\" is defined twice.");
     out << "    {" << Q << requireName(storage->getName(), "register name") << Q << "," << Q;
     if (!isReadableNumber(storage->getBinary()))
         refuse("register code \"" + orvane::excerpt(storage->getBinary()) + "\" of \"" +
@@ -186,7 +198,8 @@ void AsmDescVisitor::writeModeBlock(InstructionType *type, const BitField *field
         writeGroupedMode(type, field);
         return;
     }
-    out << std::string(10, ' ') << Q << kModeNames[mode] << Q << " {" << component(field) << "}";
+    out << std::string(10, ' ') << Q << kModeNames[mode] << Q << " {"
+        << component(field, writtenClasses) << "}";
 }
 
 // The modes whose operand spans several fields: the fields of the type with the same mode
@@ -234,7 +247,7 @@ void AsmDescVisitor::writeGroupedMode(InstructionType *type, const BitField *fie
     const std::string indent(10, ' ');
     out << indent << Q << kModeNames[mode] << Q << " {\n";
     for (std::size_t i = 0; i < components.size(); ++i)
-        out << indent << "  " << component(components[i])
+        out << indent << "  " << component(components[i], writtenClasses)
             << (i + 1 < components.size() ? ",\n" : "}");
 }
 

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace ordo {
@@ -29,7 +30,9 @@ private:
 
     std::ostream &out;
     std::string registerClass;
+    std::unordered_set<std::string> registersOfClass; // of the open class
     std::vector<std::string> closedClasses;
+    std::unordered_set<std::string> writtenClasses;
     std::string fieldValue;
 };
 

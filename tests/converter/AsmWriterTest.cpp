@@ -181,6 +181,15 @@ TEST(AsmWriter, ModelsTheAssemblerCouldNotReadAreRefused) {
               "width { 32 } usage { reg } location { RF } binary { 10 } }"),
          "Fatal Error : AsmDescWriter : the entries of register class \"GR\" are not "
          "consecutive.\n"},
+        {"register name met twice in one class",
+         edit(base, "r0 { class { GR }", "r1 { class { GR }"),
+         "Fatal Error : AsmDescWriter : register \"r1\" of register class \"GR\" is defined "
+         "twice.\n"},
+        {"operand of a register class without registers",
+         edit(base, "addr_mode { RDirect , rd , Resource , GR }",
+              "addr_mode { RDirect , rd , Resource , GS }"),
+         "Fatal Error : AsmDescWriter : register class \"GS\" of field \"rd\" has no "
+         "register.\n"},
         {"two instructions of one name and operand type",
          edit(edit(base, "\"sub\" { type", "\"add\" { type"), "format { \"sub\"",
               "format { \"add\""),
