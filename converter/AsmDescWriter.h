@@ -38,8 +38,8 @@ private:
 
 class AsmDescWriter {
 public:
-    // Composes the whole description in memory; throws orvane::ToolError on a model that cannot be
-    // written so that the assembler reads it back.
+    // Composes the whole description in memory; throws orvane::ToolError on a model that
+    // cannot be written so that the assembler reads it back.
     AsmDescWriter(std::ostream &output, const std::vector<Storage *> &storages,
                   const std::vector<InstructionType *> &types,
                   const std::vector<Instruction *> &instructions);
