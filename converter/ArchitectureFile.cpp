@@ -1,6 +1,6 @@
 #include "converter/ArchitectureFile.h"
 
-#include "converter/FatalError.h"
+#include "common/tool_error.h"
 #include "converter/archlang/ArchParseContext.h"
 
 #include <cstdio>
@@ -8,23 +8,27 @@
 
 namespace ordo {
 
-void ArchitectureFile::parse(const std::string &path, std::ostream &stray) {
+void ArchitectureFile::parse(const std::string &path) {
+    // A file that opens but cannot be read (a directory) is reported like one that cannot be
+    // opened: either way the run has no text to convert.
+    const std::string unreadable =
+        "The architecture file cannot be opend.\nfilename: " + path + "\n";
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(std::fopen(path.c_str(), "rb"),
                                                         &std::fclose);
     if (!in)
-        throw FatalError{255, "The architecture file cannot be opend.\nfilename: " + path + "\n"};
+        throw orvane::ToolError(unreadable, 255);
     std::string text;
     char chunk[65536];
     std::size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0)
         text.append(chunk, got);
     if (std::ferror(in.get()))
-        throw FatalError{2, "input in flex scanner failed\n"};
-    parseText(text, stray);
+        throw orvane::ToolError(unreadable, 255);
+    parseText(text);
 }
 
-void ArchitectureFile::parseText(const std::string &text, std::ostream &stray) {
-    ArchParseContext context(*this, stray);
+void ArchitectureFile::parseText(const std::string &text) {
+    ArchParseContext context(*this);
     context.run(text);
 }
 

@@ -8,7 +8,6 @@
 #include "converter/InstructionModel.h"
 #include "converter/StorageModel.h"
 
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,12 +28,11 @@ public:
     void setProcessorName(const std::string &text) { processorName = text; }
     void setProcessorNickname(const std::string &text) { processorNickname = text; }
 
-    // Reads the architecture file at `path` into this container. Characters that start no
-    // token are copied to `stray`. Throws FatalError when the file cannot be opened or read
-    // or does not parse.
-    void parse(const std::string &path, std::ostream &stray);
+    // Reads the architecture file at `path` into this container. Throws orvane::ToolError
+    // when the file cannot be opened or read or does not parse.
+    void parse(const std::string &path);
     // The same on a text in memory.
-    void parseText(const std::string &text, std::ostream &stray);
+    void parseText(const std::string &text);
 
     // Creates a model object that lives as long as this container.
     template <class T> T *create() {

@@ -1,6 +1,6 @@
 #include "converter/AsmDescWriter.h"
 
-#include "converter/FatalError.h"
+#include "common/tool_error.h"
 #include "converter/InstructionModel.h"
 #include "converter/StorageModel.h"
 
@@ -47,11 +47,11 @@ enum Mode {
 };
 
 [[noreturn]] void refuse(const std::string &reason) {
-    throw FatalError{255, "Fatal Error : AsmDescWriter : " + reason + "\n"};
+    throw orvane::ToolError("Fatal Error : AsmDescWriter : " + reason + "\n", 255);
 }
 
 [[noreturn]] void unknownAddressingMode() {
-    throw FatalError{255, "Fatal error at DumpVisitor::VisitBitField : unknown addrmode\n"};
+    throw orvane::ToolError("Fatal error at DumpVisitor::VisitBitField : unknown addrmode\n", 255);
 }
 
 // The assembler reads a name as a letter followed by letters, digits, "_" and "-", and
@@ -74,7 +74,8 @@ bool isReadableNumber(const std::string &text) {
 
 const std::string &requireName(const std::string &text, const char *what) {
     if (!isReadableName(text))
-        refuse(std::string(what) + " \"" + text + "\" cannot be read by the assembler.");
+        refuse(std::string(what) + " \"" + orvane::excerpt(text) +
+               "\" cannot be read by the assembler.");
     return text;
 }
 
@@ -85,20 +86,27 @@ const std::string &requireNameOrEmpty(const std::string &text, const char *what)
 
 void requireBitRange(const BitField *field) {
     if (field->getLowBit() < 0 || field->getHighBit() < field->getLowBit())
-        refuse("field \"" + field->getName() + "\" has the bit range " +
+        refuse("field \"" + orvane::excerpt(field->getName()) + "\" has the bit range " +
                std::to_string(field->getHighBit()) + ":" + std::to_string(field->getLowBit()) +
                ".");
 }
 
 const char *componentName(int element) {
     if (element < 0 || element > 5)
-        throw FatalError{255, "Fatal error at DumpVisitor::VisitBitField : unknown element\n"};
+        throw orvane::ToolError("Fatal error at DumpVisitor::VisitBitField : unknown element\n",
+                                255);
     if (element == kElementNone)
         refuse("an operand field without an element cannot be read by the assembler.");
     return kComponentNames[element];
 }
 
-std::string component(const BitField *field) {
+// `tables` are the register classes written as resource tables; the assembler looks a
+// component's table up among them.
+std::string component(const BitField *field, const std::unordered_set<std::string> &tables) {
+    const std::string &table = field->getElementArgument();
+    if (!table.empty() && tables.count(table) == 0)
+        refuse("register class \"" + orvane::excerpt(table) + "\" of field \"" +
+               orvane::excerpt(field->getName()) + "\" has no register.");
     std::string text;
     text += Q;
     text += componentName(field->getElement());
@@ -106,7 +114,7 @@ std::string component(const BitField *field) {
     text += "{";
     text += Q + requireNameOrEmpty(field->getName(), "field name") + Q;
     text += ",";
-    text += Q + requireNameOrEmpty(field->getElementArgument(), "table name") + Q;
+    text += Q + requireNameOrEmpty(table, "table name") + Q;
     text += "}";
     return text;
 }
@@ -122,20 +130,27 @@ void AsmDescVisitor::VisitStorage(Storage *storage) {
         // One table per class: a class met again after another would be a second table of
         // the same name.
         if (std::find(closedClasses.begin(), closedClasses.end(), cls) != closedClasses.end())
-            refuse("the entries of register class \"" + cls + "\" are not consecutive.");
+            refuse("the entries of register class \"" + orvane::excerpt(cls) +
+                   "\" are not consecutive.");
         if (!registerClass.empty()) {
             out << "  },\n";
             closedClasses.push_back(registerClass);
         }
         registerClass = cls;
+        writtenClasses.insert(cls);
+        registersOfClass.clear();
         out << "  " << Q << cls << Q << " {\n";
     } else {
         out << ",\n";
     }
+    // The assembler reads a table's register names as its keys.
+    if (!registersOfClass.insert(storage->getName()).second)
+        refuse("register \"" + orvane::excerpt(storage->getName()) + "\" of register class \"" +
+               orvane::excerpt(cls) + "\" is defined twice.");
     out << "    {" << Q << requireName(storage->getName(), "register name") << Q << "," << Q;
     if (!isReadableNumber(storage->getBinary()))
-        refuse("register code \"" + storage->getBinary() + "\" of \"" + storage->getName() +
-               "\" is no binary number.");
+        refuse("register code \"" + orvane::excerpt(storage->getBinary()) + "\" of \"" +
+               orvane::excerpt(storage->getName()) + "\" is no binary number.");
     out << storage->getBinary() << Q << "}";
 }
 
@@ -145,7 +160,7 @@ void AsmDescVisitor::VisitInstructionType(InstructionType *type) {
     const int high = fields.front()->getHighBit();
     const int low = fields.back()->getLowBit();
     if (low < 0 || high < low)
-        refuse("instruction type \"" + type->getName() + "\" has the bit range " +
+        refuse("instruction type \"" + orvane::excerpt(type->getName()) + "\" has the bit range " +
                std::to_string(high) + ":" + std::to_string(low) + ".");
     out << "      width{" << Q << high << Q << "," << Q << low << Q << "},\n";
     out << "      otype {\n";
@@ -163,7 +178,8 @@ void AsmDescVisitor::VisitInstructionType(InstructionType *type) {
                 return f->getModeArgument() == item;
             });
             if (field == fields.end())
-                throw FatalError{255, "Fatal Error : Illegal operand name.\n" + item + "\n"};
+                throw orvane::ToolError(
+                    "Fatal Error : Illegal operand name.\n" + orvane::excerpt(item) + "\n", 255);
             if (!firstBlock)
                 out << ",\n";
             firstBlock = false;
@@ -182,7 +198,8 @@ void AsmDescVisitor::writeModeBlock(InstructionType *type, const BitField *field
         writeGroupedMode(type, field);
         return;
     }
-    out << std::string(10, ' ') << Q << kModeNames[mode] << Q << " {" << component(field) << "}";
+    out << std::string(10, ' ') << Q << kModeNames[mode] << Q << " {"
+        << component(field, writtenClasses) << "}";
 }
 
 // The modes whose operand spans several fields: the fields of the type with the same mode
@@ -226,11 +243,11 @@ void AsmDescVisitor::writeGroupedMode(InstructionType *type, const BitField *fie
         break;
     }
     if (std::find(components.begin(), components.end(), nullptr) != components.end())
-        throw FatalError{255, "Fatal Error : Wrong Addressing Mode. \n"};
+        throw orvane::ToolError("Fatal Error : Wrong Addressing Mode. \n", 255);
     const std::string indent(10, ' ');
     out << indent << Q << kModeNames[mode] << Q << " {\n";
     for (std::size_t i = 0; i < components.size(); ++i)
-        out << indent << "  " << component(components[i])
+        out << indent << "  " << component(components[i], writtenClasses)
             << (i + 1 < components.size() ? ",\n" : "}");
 }
 
@@ -246,7 +263,7 @@ void AsmDescVisitor::Visitinstruction(Instruction *instruction) {
         first = false;
         const std::string *value = instruction->findFieldValue(field);
         if (!value)
-            throw FatalError{255, "Fatal Error : AsmDescVisitor::Visitinstruction\n"};
+            throw orvane::ToolError("Fatal Error : AsmDescVisitor::Visitinstruction\n", 255);
         fieldValue = *value;
         VisitBitField(field);
     }
@@ -266,25 +283,28 @@ void AsmDescVisitor::VisitBitField(BitField *field) {
         kind = field->getKind() == kFieldOpCode ? "OP-code" : "Reserved";
         // The assembler places a fixed field as exactly one binary digit per bit.
         if (value.size() != width || value.find_first_not_of("01") != std::string::npos)
-            refuse("the value \"" + value + "\" of field \"" + field->getName() + "\" is not " +
-                   std::to_string(width) + " binary digits.");
+            refuse("the value \"" + orvane::excerpt(value) + "\" of field \"" +
+                   orvane::excerpt(field->getName()) + "\" is not " + std::to_string(width) +
+                   " binary digits.");
         break;
     case kFieldOperand:
         kind = "Operand";
         if (field->getValueAttribute() == 0)
             attribute = "name";
         else if (field->getValueAttribute() != 1)
-            throw FatalError{255,
-                             "Fatal error at DumpVisitor::VisitBitField : unknown attribute\n"};
+            throw orvane::ToolError(
+                "Fatal error at DumpVisitor::VisitBitField : unknown attribute\n", 255);
         if (!isReadableName(value) && !isReadableNumber(value))
-            refuse("field value \"" + value + "\" cannot be read by the assembler.");
+            refuse("field value \"" + orvane::excerpt(value) +
+                   "\" cannot be read by the assembler.");
         break;
     case kFieldDontCare:
         kind = "OP-code";
         value.assign(width, '0');
         break;
     default:
-        throw FatalError{255, "Fatal error at DumpVisitor::VisitBitField : unknown field type\n"};
+        throw orvane::ToolError("Fatal error at DumpVisitor::VisitBitField : unknown field type\n",
+                                255);
     }
     out << "    " << Q << kind << Q << " {" << Q << attribute << Q << "{" << Q << value << Q
         << "},width{" << Q << field->getHighBit() << Q << "," << Q << field->getLowBit() << Q
@@ -322,8 +342,9 @@ AsmDescWriter::AsmDescWriter(std::ostream &stream, const std::vector<Storage *> 
         if (!seen.emplace(instruction->getName(), instruction->getType()->getName(),
                           instruction->getOperandTypeName())
                  .second)
-            refuse("instruction \"" + instruction->getName() + "\" of operand type \"" +
-                   instruction->getOperandTypeName() + "\" is defined twice.");
+            refuse("instruction \"" + orvane::excerpt(instruction->getName()) +
+                   "\" of operand type \"" + orvane::excerpt(instruction->getOperandTypeName()) +
+                   "\" is defined twice.");
         if (i != 0)
             body << ",\n\n";
         visitor.Visitinstruction(instruction);

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace ordo {
@@ -29,14 +30,16 @@ private:
 
     std::ostream &out;
     std::string registerClass;
+    std::unordered_set<std::string> registersOfClass; // of the open class
     std::vector<std::string> closedClasses;
+    std::unordered_set<std::string> writtenClasses;
     std::string fieldValue;
 };
 
 class AsmDescWriter {
 public:
-    // Composes the whole description in memory; throws FatalError on a model that cannot be
-    // written so that the assembler reads it back.
+    // Composes the whole description in memory; throws orvane::ToolError on a model that
+    // cannot be written so that the assembler reads it back.
     AsmDescWriter(std::ostream &output, const std::vector<Storage *> &storages,
                   const std::vector<InstructionType *> &types,
                   const std::vector<Instruction *> &instructions);

@@ -1,6 +1,6 @@
 #include "converter/CheckVisitor.h"
 
-#include "converter/FatalError.h"
+#include "common/tool_error.h"
 #include "converter/InstructionModel.h"
 
 namespace ordo {
@@ -53,9 +53,10 @@ void CheckVisitor::checkInstructionFormat(Instruction *instruction) {
             continue;
         const std::string shown =
             field->getModeArgument() == "const__" ? "const" : field->getModeArgument();
-        findings.emplace(kMissingElement,
-                         "The format of the instruction \"" + instruction->getName() +
-                             "\" does not have all of elements. \"" + shown + "\" is missed.");
+        findings.emplace(kMissingElement, "The format of the instruction \"" +
+                                              orvane::excerpt(instruction->getName()) +
+                                              "\" does not have all of elements. \"" +
+                                              orvane::excerpt(shown) + "\" is missed.");
     }
 }
 
@@ -69,7 +70,8 @@ void CheckVisitor::VisitInstructionType(InstructionType *type) {
             if (isQuoted(item) || modeArguments.count(item) != 0)
                 continue;
             findings.emplace(kFormatMismatch,
-                             "\"" + items.front() + "\" has wrong operand.: " + item);
+                             "\"" + orvane::excerpt(items.front()) +
+                                 "\" has wrong operand.: " + orvane::excerpt(item));
             break;
         }
     }
@@ -84,7 +86,7 @@ void CheckVisitor::reportFormatMismatches() const {
             report += "The instruction format is different from the instruction type.\n";
         report += text + "\n";
     }
-    throw FatalError{255, report};
+    throw orvane::ToolError(report, 255);
 }
 
 void checkArchitecture(const std::vector<InstructionType *> &types,

@@ -19,7 +19,7 @@ public:
     void Visitinstruction(Instruction *instruction) override;
     void VisitInstructionType(InstructionType *type) override;
     void checkInstructionFormat(Instruction *instruction);
-    // Throws FatalError with every finding when there is any.
+    // Throws orvane::ToolError with every finding when there is any.
     void reportFormatMismatches() const;
 
 private:
@@ -33,7 +33,7 @@ private:
     std::multimap<int, std::string> findings;
 };
 
-// Runs the checks over the model; throws FatalError with the report on any finding.
+// Runs the checks over the model; throws orvane::ToolError with the report on any finding.
 void checkArchitecture(const std::vector<InstructionType *> &types,
                        const std::vector<Instruction *> &instructions);
 

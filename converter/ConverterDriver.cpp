@@ -1,11 +1,15 @@
 #include "converter/ConverterDriver.h"
 
 #include "common/notice.h"
+#include "common/pending_file.h"
+#include "common/same_file.h"
+#include "common/tool_error.h"
 #include "converter/ArchitectureFile.h"
 #include "converter/CheckVisitor.h"
-#include "converter/FatalError.h"
 
-#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ordo {
 
@@ -35,6 +39,44 @@ std::string outputFileName(const std::string &archFile, const std::string &exten
     return archFile + extension;
 }
 
+namespace {
+
+// The output replaces an older file only by a rename once complete, so a missing directory,
+// a directory of that name or a file that may not be written is told apart beforehand, as
+// the open that truncated the file in place used to tell it.
+bool canReplace(const std::string &path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return true;
+    return !S_ISDIR(status.st_mode) && ::access(path.c_str(), W_OK) == 0;
+}
+
+void writeOutput(const std::string &archFile, const ConverterBackend &backend,
+                 ArchitectureFile &model, std::ostream &out) {
+    const std::string outputName = outputFileName(archFile, backend.extension);
+    // The names differ, but a link can make them one file; replacing it would lose the input.
+    if (const auto clash = orvane::findOutputOnInput({outputName}, {archFile}))
+        throw orvane::ToolError(orvane::format("The output file %s is the architecture file %s.\n",
+                                               clash->first.c_str(), clash->second.c_str()),
+                                255);
+    if (!canReplace(outputName))
+        throw orvane::ToolError(" cannot be opend.\n", 255);
+    orvane::PendingFile output(outputName);
+    if (!output.ok())
+        throw orvane::ToolError(" cannot be opend.\n", 255);
+    out << outputName << "\n";
+    std::ostringstream text;
+    backend.writeHead(text);
+    backend.writeBody(text, model);
+    output.write(text.str());
+    if (!output.commit())
+        throw orvane::ToolError(orvane::format("%s cannot be written: %s\n", outputName.c_str(),
+                                               output.reason().c_str()),
+                                255);
+}
+
+} // namespace
+
 int runConverter(int argc, const char *const *argv, const ConverterBackend &backend,
                  std::ostream &out, std::ostream &err) {
     const char *program = argc > 0 ? argv[0] : "ordo";
@@ -47,23 +89,14 @@ int runConverter(int argc, const char *const *argv, const ConverterBackend &back
     }
     try {
         ArchitectureFile model;
-        model.parse(archFile, out);
+        model.parse(archFile);
         checkArchitecture(model.getInstructionTypes(), model.getInstructions());
-        const std::string outputName = outputFileName(archFile, backend.extension);
-        std::ofstream output(outputName, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!output) {
-            err << " cannot be opend.\n";
-            return 255;
-        }
-        out << outputName << "\n";
-        backend.writeHead(output);
-        output.flush();
-        backend.writeBody(output, model);
+        writeOutput(archFile, backend, model, out);
         return 0;
-    } catch (const FatalError &error) {
+    } catch (const orvane::ToolError &error) {
         out.flush();
-        err << error.message;
-        return error.status;
+        err << error.what();
+        return error.status();
     }
 }
 

@@ -26,12 +26,12 @@ struct ConverterBackend {
     const char *extension; // ".xml" or ".des"
     // Writes the head of the output file (the notice lines in the output's comment form).
     std::function<void(std::ostream &)> writeHead;
-    // Composes and writes the body; throws FatalError on a model it cannot write.
+    // Composes and writes the body; throws orvane::ToolError on a model it cannot write.
     std::function<void(std::ostream &, ArchitectureFile &)> writeBody;
 };
 
-// One converter run; returns the exit status. Standard output carries the output file name
-// and the characters of the input that start no token; every message goes to `err`.
+// One converter run; returns the exit status. Standard output carries the output file name;
+// every message goes to `err`. The output replaces an older file only once it is complete.
 int runConverter(int argc, const char *const *argv, const ConverterBackend &backend,
                  std::ostream &out, std::ostream &err);
 

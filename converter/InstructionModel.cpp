@@ -1,6 +1,6 @@
 #include "converter/InstructionModel.h"
 
-#include "converter/FatalError.h"
+#include "common/tool_error.h"
 
 namespace ordo {
 
@@ -12,7 +12,7 @@ void InstructionType::addOperandType(const std::string &name, Instruction *instr
 const std::vector<std::string> &InstructionType::findOperandType(const std::string &name) const {
     auto found = operandTypes.find(name);
     if (found == operandTypes.end())
-        throw FatalError{255, "Fatal Error : Illegal fomat type.\n"};
+        throw orvane::ToolError("Fatal Error : Illegal fomat type.\n", 255);
     return found->second->getFormatItems();
 }
 

@@ -1,8 +1,8 @@
 #include "converter/QlnDescWriter.h"
 
+#include "common/tool_error.h"
 #include "common/xml_escape.h"
 #include "converter/CompilerModel.h"
-#include "converter/FatalError.h"
 #include "converter/InstructionModel.h"
 #include "converter/StorageModel.h"
 
@@ -79,7 +79,7 @@ void QlnDescVisitor::Visitinstruction(Instruction *instruction) {
     for (auto field = fields.rbegin(); field != fields.rend(); ++field, ++index) {
         const std::string *value = instruction->findFieldValue(*field);
         if (!value)
-            throw FatalError{255, "Fatal Error : QlnDescVisitor::Visitinstruction\n"};
+            throw orvane::ToolError("Fatal Error : QlnDescVisitor::Visitinstruction\n", 255);
         fieldValue = *value;
         VisitBitField(*field, index);
     }
@@ -91,7 +91,7 @@ void QlnDescVisitor::VisitBitField(BitField *field, int index) {
     switch (field->getKind()) {
     case kFieldOperand:
         if (field->getElement() == kElementNone)
-            throw FatalError{255, "Fatal Error : QlnDescVisitor::VisitBitField(0) \n"};
+            throw orvane::ToolError("Fatal Error : QlnDescVisitor::VisitBitField(0) \n", 255);
         if (field->getElement() == kElementResource)
             out << "register\" subtype=\"GR";
         else
@@ -101,9 +101,10 @@ void QlnDescVisitor::VisitBitField(BitField *field, int index) {
     case kFieldOpCode:
         // An opcode that is not a binary text would be written as a wrong number.
         if (!isBinaryText(fieldValue))
-            throw FatalError{255, "Fatal Error : QlnDescVisitor::VisitBitField : not a binary "
-                                  "value: " +
-                                      fieldValue + "\n"};
+            throw orvane::ToolError("Fatal Error : QlnDescVisitor::VisitBitField : not a binary "
+                                    "value: " +
+                                        orvane::excerpt(fieldValue) + "\n",
+                                    255);
         out << "opcode\" length=\"" << length << "\" value=\"" << binaryToInt(fieldValue)
             << "\">op_code" << index;
         break;

@@ -40,7 +40,7 @@ private:
 
 class QlnDescWriter {
 public:
-    // Composes the whole body in memory; throws FatalError on a model it cannot write.
+    // Composes the whole body in memory; throws orvane::ToolError on a model it cannot write.
     QlnDescWriter(std::ostream &output, const std::string &processorName,
                   const std::string &nickname, const std::vector<Storage *> &storages,
                   const std::vector<Ckf *> &ckfs);

@@ -25,8 +25,10 @@ for fuzzer in "$build"/fuzzers/*; do
   mkdir -p "$corpus"
   echo "fuzz: $name for ${seconds}s"
   count=$((count + 1))
+  # A dictionary named after the target beside its source is passed to it.
+  dict=$(find "$root/fuzz" -name "$name.dict" -print -quit)
   if ! (cd "$build" && "$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -seed="${ORVANE_FUZZ_SEED:-0}" \
+        -seed="${ORVANE_FUZZ_SEED:-0}" ${dict:+-dict="$dict"} \
         -print_final_stats=0 -artifact_prefix="$build/crashes/$name-" \
         "$corpus" "$build/fuzz-seeds/$name" >"$build/crashes/$name.log" 2>&1); then
     failed+=("$name")

@@ -1,17 +1,15 @@
 #include "converter/archlang/ArchParseContext.h"
 
+#include "ArchGrammar.hpp"
+#include "ArchScanner.hpp"
+#include "common/flex_scanner.h"
 #include "converter/archlang/ArchKeywords.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
 
-int archparse(ordo::ArchParseContext &ctx);
-
 namespace ordo {
-
-void startScanner(ArchParseContext &context, const std::string &text);
-void stopScanner(ArchParseContext &context);
 
 namespace {
 
@@ -62,19 +60,19 @@ int readDecimal(const std::string &text) {
     return static_cast<int>(value);
 }
 
-ArchParseContext::ArchParseContext(ArchitectureFile &target, std::ostream &strayOut)
-    : stray(strayOut), file(target) {}
-
-ArchParseContext::~ArchParseContext() { stopScanner(*this); }
+ArchParseContext::ArchParseContext(ArchitectureFile &target) : file(target) {}
 
 void ArchParseContext::run(const std::string &text) {
-    startScanner(*this, text);
+    using Scanner = orvane::FlexScanner<ArchParseContext, archlex_init_extra, archlex_destroy>;
+    Scanner owner(this);
+    arch_scan_bytes(text.data(), static_cast<int>(text.size()), owner.get());
+    scanner = owner.get();
     const int result = archparse(*this);
-    stopScanner(*this);
+    scanner = nullptr;
     if (hasFailure)
-        throw failure;
+        throw orvane::ToolError(failureMessage, failureStatus);
     if (result != 0)
-        throw FatalError{255, "parser failed\n"};
+        throw orvane::ToolError("parser failed\n", 255);
 }
 
 const std::string *ArchParseContext::keep(std::string text) {
@@ -84,7 +82,8 @@ const std::string *ArchParseContext::keep(std::string text) {
 bool ArchParseContext::fail(int status, std::string message) {
     if (!hasFailure) {
         hasFailure = true;
-        failure = FatalError{status, std::move(message)};
+        failureStatus = status;
+        failureMessage = std::move(message);
     }
     return false;
 }
@@ -92,7 +91,7 @@ bool ArchParseContext::fail(int status, std::string message) {
 bool ArchParseContext::reportSyntaxError(const std::string &message) {
     std::string report = "An error is occured ";
     if (section == kSectionBehavior)
-        report += "at \"Behavior Description\": " + behaviorName + ".\n\n";
+        report += "at \"Behavior Description\": " + orvane::excerpt(behaviorName) + ".\n\n";
     else if (const char *heading = sectionHeading(section))
         report += std::string(heading) + "\n\n";
     else
@@ -100,7 +99,7 @@ bool ArchParseContext::reportSyntaxError(const std::string &message) {
     if (isMisplacedSpelling(tokenText))
         report += "\"" + tokenText + "\" is misplaced.\n";
     report += message + "\n";
-    report += "line " + std::to_string(line) + " : " + tokenText + "\n";
+    report += "line " + std::to_string(line) + " : " + orvane::excerpt(tokenText) + "\n";
     return fail(255, std::move(report));
 }
 
@@ -197,8 +196,8 @@ bool ArchParseContext::buildInstruction(const std::string &name, const std::stri
                                         const std::vector<std::string> &formatItems) {
     auto found = typeByName.find(typeName);
     if (found == typeByName.end())
-        return fail(255,
-                    "Fatal Error: BuildInstruction\nIllegal Instruction type: " + typeName + "\n");
+        return fail(255, "Fatal Error: BuildInstruction\nIllegal Instruction type: " +
+                             orvane::excerpt(typeName) + "\n");
     InstructionType *type = found->second;
     auto *instruction = file.create<Instruction>();
     instruction->setName(name);
@@ -264,8 +263,8 @@ void ArchParseContext::buildCkfOperand(const std::string &name, const std::strin
 bool ArchParseContext::buildCkf(const std::string &name, const std::string &instructionName) {
     auto found = instructionByName.find(instructionName);
     if (found == instructionByName.end())
-        return fail(255, "Fatal Error: BuildCkf \"" + name + "\"\n\"" + instructionName +
-                             "\" instruction not found \n");
+        return fail(255, "Fatal Error: BuildCkf \"" + orvane::excerpt(name) + "\"\n\"" +
+                             orvane::excerpt(instructionName) + "\" instruction not found \n");
     auto *ckf = file.create<Ckf>();
     ckf->setName(name);
     ckf->setInstruction(found->second);
@@ -303,7 +302,7 @@ Operand *ArchParseContext::findOperand(const std::string &name) {
     auto found = operandByName.find(name);
     if (found != operandByName.end())
         return found->second;
-    reportSyntaxError("The identifier " + name + " does not exist.");
+    reportSyntaxError("The identifier " + orvane::excerpt(name) + " does not exist.");
     return nullptr;
 }
 
@@ -359,7 +358,7 @@ ExpFunc *ArchParseContext::buildCkfCall(const std::string &name,
                                         const std::vector<Exp *> &arguments) {
     auto found = ckfByName.find(name);
     if (found == ckfByName.end()) {
-        fail(255, "Unknown CKF is used in behavior section.\n" + name + "\n");
+        fail(255, "Unknown CKF is used in behavior section.\n" + orvane::excerpt(name) + "\n");
         return nullptr;
     }
     auto *func = file.create<ExpFunc>();
@@ -390,7 +389,8 @@ bool ArchParseContext::buildBehavior(const std::string &name,
                                      const std::vector<Stmt *> &statements) {
     auto found = instructionByName.find(name);
     if (found == instructionByName.end())
-        return fail(255, "Fatal Error: BuildBehavior\nIllegal Instruction name : " + name + "\n");
+        return fail(255, "Fatal Error: BuildBehavior\nIllegal Instruction name : " +
+                             orvane::excerpt(name) + "\n");
     auto *behavior = file.create<Behavior>();
     behavior->setOperands(entryOperands);
     behavior->setStatements(statements);

@@ -4,12 +4,11 @@
 #ifndef ORDO_ARCHLANG_ARCHPARSECONTEXT_H
 #define ORDO_ARCHLANG_ARCHPARSECONTEXT_H
 
+#include "common/tool_error.h"
 #include "converter/ArchitectureFile.h"
-#include "converter/FatalError.h"
 
 #include <deque>
 #include <initializer_list>
-#include <iosfwd>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,21 +42,19 @@ struct ModeArgument {
 
 class ArchParseContext {
 public:
-    ArchParseContext(ArchitectureFile &file, std::ostream &stray);
-    ~ArchParseContext();
+    explicit ArchParseContext(ArchitectureFile &file);
     ArchParseContext(const ArchParseContext &) = delete;
     ArchParseContext &operator=(const ArchParseContext &) = delete;
 
-    // Parses the whole text into the container; throws FatalError on any error.
+    // Parses the whole text into the container; throws orvane::ToolError on any error.
     void run(const std::string &text);
 
     // --- scanner side
-    void *scanner = nullptr;
+    void *scanner = nullptr; // the running scanner, set for the time of run()
     int line = 1;
     std::string tokenText;                   // the last token as it stands in the file
     const std::string *tokenValue = nullptr; // value of NAME, BINARY, STRING
     int tokenNumber = 0;                     // value of NUMBER
-    std::ostream &stray;
     const std::string *keep(std::string text);
 
     // --- parser side
@@ -127,7 +124,8 @@ private:
     template <class T> std::deque<std::vector<T>> &lists();
 
     bool hasFailure = false;
-    FatalError failure{0, {}};
+    int failureStatus = 0;
+    std::string failureMessage;
     std::deque<std::string> texts;
     std::deque<std::vector<std::string>> stringLists;
     std::deque<std::vector<int>> intLists;

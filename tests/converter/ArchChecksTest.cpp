@@ -1,8 +1,8 @@
 // The architecture checks: operand types shared by instructions of one format, and the
 // findings that stop a run.
+#include "common/tool_error.h"
 #include "converter/ArchitectureFile.h"
 #include "converter/CheckVisitor.h"
-#include "converter/FatalError.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +48,9 @@ struct Model {
         try {
             checkArchitecture(types, instructions);
             return "";
-        } catch (const FatalError &error) {
-            EXPECT_EQ(error.status, 255);
-            return error.message;
+        } catch (const orvane::ToolError &error) {
+            EXPECT_EQ(error.status(), 255);
+            return std::string(error.what());
         }
     }
 };

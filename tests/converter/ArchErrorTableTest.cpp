@@ -1,18 +1,22 @@
 // Malformed architecture files: each case edits the small fixture and expects the messages on
 // standard error and the exit status of ordo-qln.
 #include "ConverterTestSupport.h"
+#include "common/tool_error.h"
 #include "converter/ConverterDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
 using namespace ordotest;
+using namespace std::string_view_literals;
 
 struct ErrorCase {
     const char *what;
-    const char *from; // text of the fixture to replace ("" appends `to`)
-    const char *to;
+    std::string_view from; // text of the fixture to replace ("" appends `to`)
+    std::string_view to;
     const char *expected; // "%d" stands for the line of `lineNeedle` in the edited text
     const char *lineNeedle;
 };
@@ -97,9 +101,31 @@ const ErrorCase kCases[] = {
      "An error is occured at \"Behavior Description\": add.\n\n\"~\" is misplaced.\n"
      "syntax error\nline %d : ~\n",
      "~ ~"},
+    // The report shows the last token before the comment, and the line where the input ends.
     {"end of input inside a comment", "", "\n/* never closed\n\n",
-     "An error is occured at \"Behavior Description\": ld.\n\nEOF in comment\nline %d : /*\n",
+     "An error is occured at \"Behavior Description\": ld.\n\n\"}\" is misplaced.\n"
+     "EOF in comment\nline %d : }\n",
      "\n\n\n"},
+    {"end of input inside a comment after an open brace", "behavior { if", "behavior { /* if",
+     "An error is occured at \"Behavior Description\": ld.\n\n\"{\" is misplaced.\n"
+     "EOF in comment\nline %d : {\n",
+     "\n\n\n"},
+    {"character that starts no token", "sw_storage {", "sw_storage { #",
+     "An error is occured at \"Storage Spec.\".\n\nunexpected character\nline %d : #\n",
+     "sw_storage"},
+    {"NUL byte", "rd = rd + rs {", "rd = rd \0+ rs {"sv,
+     "An error is occured at \"Behavior Description\": add.\n\nunexpected character\n"
+     "line %d : \\x00\n",
+     "rd = rd"},
+    {"carriage return that ends no line", "format { \"ld\"", "format \r{ \"ld\"",
+     "An error is occured at \"Instruction Definition\".\n\nunexpected character\n"
+     "line %d : \\x0d\n",
+     "format \r"},
+    {"double quote that ends the file", "", "\"",
+     "An error is occured at \"Behavior Description\": ld.\n\nunexpected character\n"
+     "line %d : \"\n",
+     "\n\n\n"},
+
     {"text after the last section", "", "extra\n",
      "An error is occured at \"Behavior Description\": ld.\n\nsyntax error\nline %d : extra\n",
      "extra"},
@@ -128,7 +154,9 @@ TEST(ArchErrorTable, EachMalformedFileGivesItsReportAndStatus255) {
     const std::string base = fixture("mini.tr");
     for (const ErrorCase &c : kCases) {
         SCOPED_TRACE(c.what);
-        const std::string text = *c.from ? edit(base, c.from, c.to) : base + c.to;
+        const std::string text = c.from.empty()
+                                     ? base + std::string(c.to)
+                                     : edit(base, std::string(c.from), std::string(c.to));
         TempDir dir;
         writeFile(dir.file("cpu.tr"), text);
         const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
@@ -136,6 +164,27 @@ TEST(ArchErrorTable, EachMalformedFileGivesItsReportAndStatus255) {
         EXPECT_EQ(result.err, expectedText(c, text));
         EXPECT_EQ(result.out, "");
         EXPECT_FALSE(fileExists(dir.file("cpu.xml")));
+    }
+}
+
+TEST(ArchErrorTable, HugeTokensAreQuotedByAnExcerpt) {
+    const std::string huge(1 << 20, 'x');
+    const std::string shown = orvane::excerpt(huge);
+    const std::pair<const char *, const char *> cases[] = {
+        {"rd = rd + rs {", "rd = rd + %s {"}, // the unknown name and the last token
+        {"type { \"M\" } , void", "type { \"%s\" } , void"},
+        {"instruction { ld }", "instruction { %s }"},
+    };
+    for (const auto &[from, to] : cases) {
+        SCOPED_TRACE(to);
+        std::string replacement = to;
+        replacement.replace(replacement.find("%s"), 2, huge);
+        TempDir dir;
+        writeFile(dir.file("cpu.tr"), edit(fixture("mini.tr"), from, replacement));
+        const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
+        EXPECT_EQ(result.status, 255);
+        EXPECT_LT(result.err.size(), 1000u);
+        EXPECT_NE(result.err.find(shown), std::string::npos);
     }
 }
 

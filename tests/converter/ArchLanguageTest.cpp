@@ -1,7 +1,7 @@
 // What the architecture-file language builds: the model of the small fixture, the behaviour
-// trees, and the lexical rules that matter (const, strings, stray characters, CR LF).
+// trees, and the lexical rules that matter (const, strings, CR LF).
 #include "ConverterTestSupport.h"
-#include "converter/FatalError.h"
+#include "common/tool_error.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@ std::vector<std::string> namesOf(const std::vector<Operand *> &operands) {
 TEST(ArchLanguage, SectionsBeforeTheBehavioursBuildTheModel) {
     Parsed parsed = parseText(fixture("mini.tr"));
     const ArchitectureFile &file = *parsed.model;
-    EXPECT_EQ(parsed.stray, "");
     EXPECT_EQ(file.getProcessorName(), "Mini");
     EXPECT_EQ(file.getProcessorNickname(), "MiNi");
 
@@ -200,15 +199,13 @@ TEST(ArchLanguage, LexicalRules) {
     EXPECT_EQ(parsed.model->getInstructions()[2]->getFormatItems(),
               (std::vector<std::string>{"\"const\"", "addr", "const__"}));
 
-    // Characters that start no token are copied out and skipped; an unclosed string ends
-    // with its line; tokens have no length limit.
+    // An unclosed string ends with its line; tokens have no length limit.
     const std::string longName(3000, 'n');
-    text = edit(fixture("mini.tr"), "processor_name { \"Mini\" }",
-                "processor_name { \"Mini #1\n } # $");
+    text =
+        edit(fixture("mini.tr"), "processor_name { \"Mini\" }", "processor_name { \"Mini #1\n }");
     text = edit(text, "r0 {", longName + " {");
     parsed = parseText(text);
     EXPECT_EQ(parsed.model->getProcessorName(), "Mini #1");
-    EXPECT_EQ(parsed.stray, "#$");
     EXPECT_EQ(parsed.model->getStorages()[0]->getName(), longName);
 
     // A file may stop after its instructions; macro_data_type may be left out.
@@ -229,7 +226,6 @@ TEST(ArchLanguage, CrLfLineEndsReadAsOneLine) {
         crlf += c;
     }
     Parsed parsed = parseText(crlf);
-    EXPECT_EQ(parsed.stray, "");
     EXPECT_EQ(parsed.model->getInstructions().size(), 3u);
     EXPECT_EQ(parsed.model->getInstructions()[2]->getFormatItems().back(), "addr");
 
@@ -239,8 +235,8 @@ TEST(ArchLanguage, CrLfLineEndsReadAsOneLine) {
     try {
         parseText(broken);
         FAIL() << "no error";
-    } catch (const FatalError &error) {
-        EXPECT_EQ(error.message,
+    } catch (const orvane::ToolError &error) {
+        EXPECT_EQ(std::string(error.what()),
                   "An error is occured at \"Storage Spec.\".\n\nsyntax error\nline " +
                       std::to_string(lineOf(broken, "access { 1")) + " : 1\n");
     }

@@ -1,7 +1,7 @@
 // The architecture-file model: the visitor's dispatch and the operand types of an
 // instruction type.
+#include "common/tool_error.h"
 #include "converter/ArchitectureFile.h"
-#include "converter/FatalError.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +48,9 @@ TEST(ArchModel, OperandTypeKeepsItsFirstInstruction) {
     try {
         type->findOperandType("T1");
         FAIL() << "no error";
-    } catch (const ordo::FatalError &error) {
-        EXPECT_EQ(error.status, 255);
-        EXPECT_EQ(error.message, "Fatal Error : Illegal fomat type.\n");
+    } catch (const orvane::ToolError &error) {
+        EXPECT_EQ(error.status(), 255);
+        EXPECT_EQ(std::string(error.what()), "Fatal Error : Illegal fomat type.\n");
     }
 }
 

@@ -1,10 +1,10 @@
 // The assembler description: the text ordo-asm writes for the small fixture, the forms the
 // writer chooses, and the models it refuses to write.
 #include "ConverterTestSupport.h"
+#include "common/tool_error.h"
 #include "converter/AsmDescWriter.h"
 #include "converter/CheckVisitor.h"
 #include "converter/ConverterDriver.h"
-#include "converter/FatalError.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 using namespace ordotest;
 
-// Parses, checks and writes; the description, or the FatalError's message.
+// Parses, checks and writes; the description, or the error message.
 std::string describe(const std::string &text) {
     std::ostringstream out;
     try {
@@ -24,9 +24,9 @@ std::string describe(const std::string &text) {
         ordo::AsmDescWriter writer(out, model.getStorages(), model.getInstructionTypes(),
                                    model.getInstructions());
         writer.flush();
-    } catch (const ordo::FatalError &error) {
-        EXPECT_EQ(error.status, 255);
-        return error.message;
+    } catch (const orvane::ToolError &error) {
+        EXPECT_EQ(error.status(), 255);
+        return std::string(error.what());
     }
     return out.str();
 }
@@ -181,6 +181,15 @@ TEST(AsmWriter, ModelsTheAssemblerCouldNotReadAreRefused) {
               "width { 32 } usage { reg } location { RF } binary { 10 } }"),
          "Fatal Error : AsmDescWriter : the entries of register class \"GR\" are not "
          "consecutive.\n"},
+        {"register name met twice in one class",
+         edit(base, "r0 { class { GR }", "r1 { class { GR }"),
+         "Fatal Error : AsmDescWriter : register \"r1\" of register class \"GR\" is defined "
+         "twice.\n"},
+        {"operand of a register class without registers",
+         edit(base, "addr_mode { RDirect , rd , Resource , GR }",
+              "addr_mode { RDirect , rd , Resource , GS }"),
+         "Fatal Error : AsmDescWriter : register class \"GS\" of field \"rd\" has no "
+         "register.\n"},
         {"two instructions of one name and operand type",
          edit(edit(base, "\"sub\" { type", "\"add\" { type"), "format { \"sub\"",
               "format { \"add\""),

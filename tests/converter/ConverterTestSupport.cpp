@@ -66,10 +66,8 @@ RunResult runTool(Runner runner, const std::vector<std::string> &arguments) {
 }
 
 Parsed parseText(const std::string &text) {
-    Parsed parsed{std::make_unique<ordo::ArchitectureFile>(), {}};
-    std::ostringstream stray;
-    parsed.model->parseText(text, stray);
-    parsed.stray = stray.str();
+    Parsed parsed{std::make_unique<ordo::ArchitectureFile>()};
+    parsed.model->parseText(text);
     return parsed;
 }
 

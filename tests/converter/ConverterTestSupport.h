@@ -48,7 +48,6 @@ RunResult runTool(Runner runner, const std::vector<std::string> &arguments);
 // Parses a text; the model lives in the returned container.
 struct Parsed {
     std::unique_ptr<ordo::ArchitectureFile> model;
-    std::string stray;
 };
 Parsed parseText(const std::string &text);
 

@@ -1,4 +1,5 @@
-// The command line of ordo-qln, its output name and what it writes where.
+// The command line of the converters, their output name and what they write where: an output
+// replaces an older file only when complete, and never the input.
 #include "ConverterTestSupport.h"
 #include "common/notice.h"
 #include "converter/ConverterDriver.h"
@@ -10,6 +11,21 @@
 namespace {
 
 using namespace ordotest;
+
+struct Converter {
+    const char *name;
+    Runner run;
+    const char *extension;
+};
+
+const Converter kConverters[] = {{"ordo-qln", ordo::runQln, ".xml"},
+                                 {"ordo-asm", ordo::runAsm, ".des"}};
+
+// The entries of a directory: a temporary left behind shows here.
+std::size_t entryCount(const TempDir &dir) {
+    const std::filesystem::directory_iterator entries(dir.path());
+    return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+}
 
 std::string usage() {
     return std::string("    ") + orvane::noticeText() +
@@ -45,6 +61,7 @@ TEST(QlnDriver, OutputNameDropsOnlyAFinalTrSuffix) {
 TEST(QlnDriver, ConvertsTheFileOfTheLastPairNextToIt) {
     TempDir dir;
     writeFile(dir.file("cpu.tr"), fixture("mini.tr"));
+    writeFile(dir.file("cpu.xml"), "older output\n");
     const RunResult result =
         runTool(ordo::runQln, {"-i", dir.file("missing.tr"), "-i", dir.file("cpu.tr")});
     EXPECT_EQ(result.status, 0);
@@ -55,24 +72,60 @@ TEST(QlnDriver, ConvertsTheFileOfTheLastPairNextToIt) {
     EXPECT_NE(xml.find(std::string("\n ") + orvane::kGeneratedBy + " on "), std::string::npos);
     EXPECT_NE(xml.find(" \n-->\n<Processor  xmlns:xsi="), std::string::npos);
     EXPECT_EQ(xml.substr(xml.size() - 14), "</Processor>\n\n");
+    EXPECT_EQ(entryCount(dir), 2u);
 }
 
 TEST(QlnDriver, MissingInputAndUnwritableOutputEndWith255) {
     TempDir dir;
-    RunResult result = runTool(ordo::runQln, {"-i", dir.file("none.tr")});
-    EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.err,
-              "The architecture file cannot be opend.\nfilename: " + dir.file("none.tr") + "\n");
+    for (const char *name : {"none.tr", "folder.tr"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::create_directory(dir.file("folder.tr"));
+        const RunResult result = runTool(ordo::runQln, {"-i", dir.file(name)});
+        EXPECT_EQ(result.status, 255);
+        EXPECT_EQ(result.err,
+                  "The architecture file cannot be opend.\nfilename: " + dir.file(name) + "\n");
+        EXPECT_EQ(result.out, "");
+    }
 
     writeFile(dir.file("cpu.tr"), fixture("mini.tr"));
     std::filesystem::create_directory(dir.file("cpu.xml"));
-    result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
+    const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.err, " cannot be opend.\n");
     EXPECT_EQ(result.out, "");
 }
 
-TEST(QlnDriver, WriterFailureLeavesOnlyTheCommentBlock) {
+TEST(QlnDriver, AFailingRunLeavesTheOlderOutputByteIdentical) {
+    struct Cause {
+        const char *what;
+        const char *from;
+        const char *to;
+    };
+    const Cause causes[] = {
+        {"syntax error", "access { 4 }", "access { 1 }"},
+        {"unexpected character", "access { 4 }", "access { 4 } #"},
+        {"failed check", "\"ld\" addr", "\"ld\""},
+        // Refused by both writers once the head of the output is composed.
+        {"function code that is no binary", "binary { \"000011\" }", "binary { \"00001x\" }"},
+    };
+    const std::string older = "older output\n";
+    for (const Converter &converter : kConverters) {
+        for (const Cause &cause : causes) {
+            SCOPED_TRACE(std::string(converter.name) + ": " + cause.what);
+            TempDir dir;
+            const std::string output = dir.file(std::string("cpu") + converter.extension);
+            writeFile(dir.file("cpu.tr"), edit(fixture("mini.tr"), cause.from, cause.to));
+            writeFile(output, older);
+            const RunResult result = runTool(converter.run, {"-i", dir.file("cpu.tr")});
+            EXPECT_EQ(result.status, 255);
+            EXPECT_NE(result.err, "");
+            EXPECT_EQ(readFile(output), older);
+            EXPECT_EQ(entryCount(dir), 2u);
+        }
+    }
+}
+
+TEST(QlnDriver, WriterFailureIsReportedWithItsMessage) {
     TempDir dir;
     // The field of `ld` that carries the base register no longer says what it is.
     writeFile(dir.file("cpu.tr"),
@@ -80,7 +133,31 @@ TEST(QlnDriver, WriterFailureLeavesOnlyTheCommentBlock) {
     const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
     EXPECT_EQ(result.status, 255);
     EXPECT_EQ(result.err, "Fatal Error : QlnDescVisitor::VisitBitField(0) \n");
-    EXPECT_EQ(withoutNotice(readFile(dir.file("cpu.xml"))), "<!--\n-->\n");
+    EXPECT_FALSE(fileExists(dir.file("cpu.xml")));
+}
+
+TEST(QlnDriver, AnOutputThatIsTheInputIsRefused) {
+    enum Link { kHard, kSymbolic };
+    for (const Converter &converter : kConverters) {
+        for (const Link link : {kHard, kSymbolic}) {
+            SCOPED_TRACE(std::string(converter.name) + (link == kHard ? ": hard" : ": symbolic"));
+            TempDir dir;
+            const std::string input = dir.file("cpu.tr");
+            const std::string output = dir.file(std::string("cpu") + converter.extension);
+            writeFile(output, fixture("mini.tr"));
+            if (link == kHard)
+                std::filesystem::create_hard_link(output, input);
+            else
+                std::filesystem::create_symlink(output, input);
+            const RunResult result = runTool(converter.run, {"-i", input});
+            EXPECT_EQ(result.status, 255);
+            EXPECT_EQ(result.err,
+                      "The output file " + output + " is the architecture file " + input + ".\n");
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(readFile(output), fixture("mini.tr"));
+            EXPECT_EQ(entryCount(dir), 2u);
+        }
+    }
 }
 
 } // namespace

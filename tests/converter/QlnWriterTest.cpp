@@ -1,8 +1,8 @@
 // The XML processor description: the blocks the writer composes, and the documents checked
 // by xmllint against processor.xsd.
 #include "ConverterTestSupport.h"
+#include "common/tool_error.h"
 #include "converter/ConverterDriver.h"
-#include "converter/FatalError.h"
 #include "converter/QlnDescWriter.h"
 
 #include <gtest/gtest.h>
@@ -85,9 +85,9 @@ TEST(QlnWriter, OpcodeValueMustBeBinary) {
     try {
         bodyOf(text);
         FAIL() << "no error";
-    } catch (const ordo::FatalError &error) {
-        EXPECT_EQ(error.status, 255);
-        EXPECT_EQ(error.message,
+    } catch (const orvane::ToolError &error) {
+        EXPECT_EQ(error.status(), 255);
+        EXPECT_EQ(std::string(error.what()),
                   "Fatal Error : QlnDescVisitor::VisitBitField : not a binary value: 0x3\n");
     }
 }

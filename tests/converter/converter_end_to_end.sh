@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real ordo-qln on the bundled processor and on a broken file, and checks the
-# written description with xmllint against the schema; then ordo-asm on the bundled processor.
+# written description with xmllint against the schema; then ordo-asm on the bundled processor;
+# then failing runs of both (a refused file, a full disk), which must leave the older outputs
+# byte-identical.
 set -euo pipefail
 qln=$1 asm=$2 project=$3
 work=$(mktemp -d)
@@ -20,8 +22,9 @@ set +e
 status=$?
 set -e
 [ $status -eq 255 ] || { echo "status $status for a broken file"; exit 1; }
-[ "$(cat "$work/out.txt")" = "#" ] || { echo "stray character not copied"; exit 1; }
-grep -qx 'line 2 : ' "$work/err.txt" || { cat "$work/err.txt"; exit 1; }
+[ ! -s "$work/out.txt" ] || { echo "bytes on standard output"; od -c "$work/out.txt"; exit 1; }
+grep -qx 'unexpected character' "$work/err.txt" || { cat "$work/err.txt"; exit 1; }
+grep -qx 'line 2 : #' "$work/err.txt" || { cat "$work/err.txt"; exit 1; }
 [ ! -e "$work/bad.xml" ]
 
 set +e
@@ -36,4 +39,35 @@ for section in Resource_tbl Instruction_type Instruction; do
   grep -qx "$section {" "$work/risc5.des" || { echo "no $section section"; exit 1; }
 done
 [ "$(grep -c '^    type{' "$work/risc5.des")" -eq 11 ] || { echo "not 11 instructions"; exit 1; }
+
+# Failing runs: status 255, the older output unchanged, no temporary left beside it.
+cp "$work/risc5.tr" "$work/good.tr"
+# The first function code no longer binary: both writers refuse it after the head is composed.
+sed '0,/"100000"/s//"10000x"/' "$work/good.tr" > "$work/refused.tr"
+full_disk() { bash -c 'trap "" XFSZ; ulimit -f 1; exec "$0" "$@"' "$@"; }
+for tool in "$qln:xml" "$asm:des"; do
+  program=${tool%:*} output=risc5.${tool##*:}
+  cp "$work/$output" "$work/older"
+  for cause in refused full-disk; do
+    if [ $cause = refused ]; then
+      cp "$work/refused.tr" "$work/risc5.tr"
+      run=("$program")
+    else
+      cp "$work/good.tr" "$work/risc5.tr"
+      run=(full_disk "$program")
+    fi
+    set +e
+    (cd "$work" && "${run[@]}" -i risc5.tr) > "$work/out.txt" 2> "$work/err.txt"
+    status=$?
+    set -e
+    [ $status -eq 255 ] || { echo "$output, $cause: status $status"; exit 1; }
+    cmp -s "$work/older" "$work/$output" || { echo "$output, $cause: older output changed"; exit 1; }
+    if [ $cause = full-disk ]; then
+      [ "$(cat "$work/err.txt")" = "$output cannot be written: File too large" ] ||
+        { echo "$output, $cause:"; cat "$work/err.txt"; exit 1; }
+    fi
+    leftover=$(cd "$work" && ls -A | grep "^\.$output\." || true)
+    [ -z "$leftover" ] || { echo "$output, $cause: temporary left: $leftover"; exit 1; }
+  done
+done
 echo "ordo-qln and ordo-asm end to end: ok"
