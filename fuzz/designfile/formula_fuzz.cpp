@@ -1,5 +1,5 @@
 // Any bytes as a formula file: the evaluator computes the nine keys or stops with a message.
-#include "designtools/DesignError.h"
+#include "common/tool_error.h"
 #include "designtools/estimator/FormulaEvaluator.h"
 
 #include <cstddef>
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const char *key : {"area.max", "delay.min", "spower.typ"}) {
         try {
             evaluator.evaluate_formula(key, 0);
-        } catch (const dt::DesignError &) {
+        } catch (const orvane::ToolError &) {
         }
     }
     return 0;

@@ -1,6 +1,6 @@
 // The design-file reader: the tree it builds, the scanner's corner cases and its messages.
 #include "designtools/designfile/DesignReader.h"
-#include "designtools/DesignError.h"
+#include "common/tool_error.h"
 #include "designtools/designfile/DesignText.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ ParseOutcome parse(const std::string &text) {
     try {
         const dt::DesignTree tree = dt::rw_parse_design_text(text, out, err);
         dump(tree.root(), outcome.tree);
-    } catch (const dt::DesignError &error) {
+    } catch (const orvane::ToolError &error) {
         outcome.error = error.what();
     }
     outcome.out = out.str();
@@ -134,7 +134,7 @@ TEST(DesignReader, MissingFileIsReported) {
     try {
         dt::rw_read_design_file("/nonexistent/x.mod", out, err);
         FAIL();
-    } catch (const dt::DesignError &error) {
+    } catch (const orvane::ToolError &error) {
         EXPECT_STREQ(error.what(), "can't open: /nonexistent/x.mod\n");
         EXPECT_EQ(error.status(), 1);
     }

@@ -1,6 +1,6 @@
 // The formula evaluator's rules: left-to-right groups, functions, clamping, keys, refusals.
 #include "designtools/estimator/FormulaEvaluator.h"
-#include "designtools/DesignError.h"
+#include "common/tool_error.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ Outcome evaluate(const std::string &formulas, const std::string &key) {
     Outcome outcome;
     try {
         outcome.value = evaluator.evaluate_formula(key, 0);
-    } catch (const dt::DesignError &error) {
+    } catch (const orvane::ToolError &error) {
         outcome.error = error.what();
     }
     outcome.trace = trace.str();
