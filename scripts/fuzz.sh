@@ -25,8 +25,12 @@ for fuzzer in "$build"/fuzzers/*; do
   mkdir -p "$corpus"
   echo "fuzz: $name for ${seconds}s"
   count=$((count + 1))
+  # A dictionary <target>.dict beside the target's source.
+  dict=()
+  dict_file=$(find "$root/fuzz" -name "$name.dict" -print -quit)
+  if [ -n "$dict_file" ]; then dict=(-dict="$dict_file"); fi
   if ! (cd "$build" && "$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -seed="${ORVANE_FUZZ_SEED:-0}" \
+        -seed="${ORVANE_FUZZ_SEED:-0}" "${dict[@]}" \
         -print_final_stats=0 -artifact_prefix="$build/crashes/$name-" \
         "$corpus" "$build/fuzz-seeds/$name" >"$build/crashes/$name.log" 2>&1); then
     failed+=("$name")

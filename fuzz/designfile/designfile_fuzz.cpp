@@ -10,7 +10,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // The first byte picks the converter's or the estimator's reading.
+    // The first byte picks the converter's (even) or the estimator's (odd) reading.
     if (size == 0)
         return 0;
     const bool estimator = data[0] & 1;
