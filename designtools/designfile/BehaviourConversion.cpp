@@ -1,6 +1,6 @@
 // The MOT section (each instruction's behaviour, clock step by clock step) and the
 // Exception section (causes, masks and handlers of the processor's interrupts).
-#include "designtools/DesignError.h"
+#include "common/tool_error.h"
 #include "designtools/designfile/DesignConversion.h"
 #include "designtools/designfile/DesignText.h"
 
@@ -23,7 +23,7 @@ bool parseClockName(const std::string &name, int &clock) {
 }
 
 [[noreturn]] void missingKeyword(const char *keyword) {
-    throw DesignError(format("Keyword %s is missing!\n", keyword));
+    throw orvane::ToolError(orvane::format("Keyword %s is missing!\n", keyword), 1);
 }
 
 const rw_cell *requireKeyword(const rw_cell *from, const char *keyword) {
@@ -67,8 +67,9 @@ std::optional<rw_exception_condition> convertCondition(const rw_cell *exception,
         result.kind = kCondInstrSpecific;
     if (result.kind == kCondPort) {
         if (!condition->child || !condition->child->next)
-            throw DesignError(
-                format("Condition of exception %s is invalid.\n", exception->name.c_str()));
+            throw orvane::ToolError(
+                orvane::format("Condition of exception %s is invalid.\n", exception->name.c_str()),
+                1);
         result.port = rw_unquote(condition->child->next->name);
         result.active_value =
             conv::value(requireKeyword(condition, "Active_Value"), "Active_Value");
@@ -119,10 +120,11 @@ std::vector<rw_clock_step> convertClockSteps(const rw_cell *first) {
     std::vector<rw_clock_step> steps;
     for (const rw_cell *item = first; item; item = item->next) {
         if (!item->child)
-            throw DesignError("Structure Error: Item of MOD instruction name is missing!\n ");
+            throw orvane::ToolError("Structure Error: Item of MOD instruction name is missing!\n ",
+                                    1);
         rw_clock_step step;
         if (!parseClockName(item->name, step.clock))
-            throw DesignError("Keyword Error: keyword \"clk(N)\" is expected.\n ");
+            throw orvane::ToolError("Keyword Error: keyword \"clk(N)\" is expected.\n ", 1);
         const Text description = rw_unquote(item->child->name);
         if (description)
             step.description = rw_drop_escaped_quotes(*description);

@@ -1,6 +1,6 @@
 #include "designtools/designfile/DesignConversion.h"
 
-#include "designtools/DesignError.h"
+#include "common/tool_error.h"
 #include "designtools/designfile/DesignText.h"
 
 #include <cstring>
@@ -48,12 +48,13 @@ int rw_level(const Text &text) {
         return kGate;
     if (word == "Netlist")
         return kNetlist;
-    throw DesignError(format("%s is inappropriate abstruction level\n", word.c_str()));
+    throw orvane::ToolError(orvane::format("%s is inappropriate abstruction level\n", word.c_str()),
+                            1);
 }
 
 rw_width rw_width_of(const rw_cell *cell) {
     if (!cell || cell->name != "width")
-        throw DesignError("Keyword error: width is required\n");
+        throw orvane::ToolError("Keyword error: width is required\n", 1);
     const rw_cell &first = conv::firstChild(cell, "width");
     if (!first.next)
         conv::structureError("width");
@@ -89,16 +90,18 @@ void rw_missing_keyword(int section, bool fatal, const char *keyword, std::ostre
         what = "exceptionn";
         break;
     }
-    const std::string message = format("RWUTIL %s: cannot find keyword %s\n", what, keyword);
+    const std::string message =
+        orvane::format("RWUTIL %s: cannot find keyword %s\n", what, keyword);
     if (fatal)
-        throw DesignError(message);
+        throw orvane::ToolError(message, 1);
     err << message;
 }
 
 namespace conv {
 
 void structureError(const char *keyword) {
-    throw DesignError(format("Structure Error: Item of %s is missing!\n ", keyword));
+    throw orvane::ToolError(orvane::format("Structure Error: Item of %s is missing!\n ", keyword),
+                            1);
 }
 
 const rw_cell &firstChild(const rw_cell *cell, const char *keyword) {
@@ -164,8 +167,9 @@ void convertArch(const rw_cell *root, rw_design &design, std::ostream &err) {
         for (const rw_cell *item = stageList->child; item; item = item->next) {
             ++position;
             if (!isStageKeyword(item->name))
-                throw DesignError(
-                    format("Keyword Error: keyword \"stage%d\" is expected.\n", position));
+                throw orvane::ToolError(
+                    orvane::format("Keyword Error: keyword \"stage%d\" is expected.\n", position),
+                    1);
             param.stages.push_back({conv::value(item, item->name.c_str())});
         }
     } else {
@@ -212,7 +216,7 @@ rw_entity_port convertPort(const rw_cell &item, bool &endOfList) {
         port.io = kDirInout;
     const int bits = rw_strtoi(*widthText);
     if (bits < 1)
-        throw DesignError("Invalid bit-width. \n");
+        throw orvane::ToolError("Invalid bit-width. \n", 1);
     port.is_vector = bits >= 2;
     port.msb = bits - 1;
     port.attribute = conv::value(attribute, "attribute");
@@ -258,8 +262,8 @@ rw_instruction_field convertField(const rw_cell &item, Dialect dialect) {
     else if (item.name == "\"Dont_care\"")
         field.kind = kFieldDontCare;
     else
-        throw DesignError(
-            format("Keyword error: %s is not opecode or operand\n", item.name.c_str()));
+        throw orvane::ToolError(
+            orvane::format("Keyword error: %s is not opecode or operand\n", item.name.c_str()), 1);
     const rw_cell &carrier = conv::firstChild(&item, item.name.c_str());
     if (carrier.name == "\"name\"")
         field.name = conv::value(&carrier, "name");
@@ -269,11 +273,11 @@ rw_instruction_field convertField(const rw_cell &item, Dialect dialect) {
              (carrier.name == "\"Reserved\"" || carrier.name == "\"Dont_care\""))
         ; // a value kind of its own that sets neither text
     else if (dialect == Dialect::Estimator)
-        throw DesignError(
-            format("Keyword error: %s is not name or binary.\n", carrier.name.c_str()));
+        throw orvane::ToolError(
+            orvane::format("Keyword error: %s is not name or binary.\n", carrier.name.c_str()), 1);
     else
-        throw DesignError(
-            format("Keyword error: %s is not name or binary\n", carrier.name.c_str()));
+        throw orvane::ToolError(
+            orvane::format("Keyword error: %s is not name or binary\n", carrier.name.c_str()), 1);
     const rw_width width = rw_width_of(carrier.next);
     field.msb = width.msb;
     field.lsb = width.lsb;
@@ -340,7 +344,7 @@ std::optional<rw_instructions> rw_read_instructions(const rw_cell *root, std::os
         return std::nullopt;
     }
     if (!section->child)
-        throw DesignError("");
+        throw orvane::ToolError("", 1);
     rw_instructions instructions;
     instructions.kind = rw_unquote(section->child->name);
     for (const rw_cell *item = section->child->child; item; item = item->next) {
@@ -348,9 +352,10 @@ std::optional<rw_instructions> rw_read_instructions(const rw_cell *root, std::os
         instruction.name = rw_unquote(item->name);
         const rw_cell *type = rw_find(item, "type");
         if (!type)
-            throw DesignError("Structure Error: Item of instruction type is missing!\n ");
+            throw orvane::ToolError("Structure Error: Item of instruction type is missing!\n ", 1);
         if (!type->child)
-            throw DesignError("Structure Error: Item of instruction type name is missing!\n ");
+            throw orvane::ToolError("Structure Error: Item of instruction type name is missing!\n ",
+                                    1);
         instruction.type_name = rw_unquote(type->child->name);
         for (const rw_cell *f = item->child ? item->child->next : nullptr; f; f = f->next) {
             rw_instruction_field field = convertField(*f, dialect);
@@ -398,7 +403,7 @@ rw_resource convertResource(const rw_cell *item, std::ostream &err, Dialect dial
     resource.syn_level = rw_level(conv::value(syn, "for_synthesis"));
     for (const rw_cell *p = parameters->child ? parameters->child->next : nullptr; p; p = p->next) {
         if (!p->child)
-            throw DesignError("Structure Error: Item of parameter is missing!\n ");
+            throw orvane::ToolError("Structure Error: Item of parameter is missing!\n ", 1);
         resource.parameters.push_back({rw_unquote(p->name), rw_unquote(p->child->name)});
     }
     return resource;
@@ -428,7 +433,7 @@ void convertMotSection(const rw_cell *root, rw_design &design, std::ostream &err
         return;
     }
     if (!section->child)
-        throw DesignError("Structure Error: Item of MOT is missing!\n ");
+        throw orvane::ToolError("Structure Error: Item of MOT is missing!\n ", 1);
     if (section->child->name != "mnemonic")
         rw_missing_keyword(kSecMot, true, "mnemonic", err);
     design.mot = convertMot(section->child);

@@ -1,6 +1,6 @@
 // Turning a design tree into the design record. Sections are found by name with a
 // depth-first search; a missing optional keyword is reported on `err` and the conversion goes
-// on, a missing required one or a malformed item throws DesignError.
+// on, a missing required one or a malformed item throws ToolError.
 #ifndef ORVANE_DESIGNTOOLS_DESIGNCONVERSION_H
 #define ORVANE_DESIGNTOOLS_DESIGNCONVERSION_H
 

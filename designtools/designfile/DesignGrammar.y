@@ -10,9 +10,9 @@
 }
 
 %code {
-#include <ostream>
+#include "DesignScanner.hpp"
 
-int rwdesignlex(RWDESIGNSTYPE *value, void *scanner);
+#include <ostream>
 
 namespace {
 

@@ -1,15 +1,16 @@
 #include "designtools/designfile/DesignReader.h"
 
-#include "DesignGrammar.hpp"
-#include "designtools/DesignError.h"
+#include "common/file_handle.h"
+#include "common/flex_scanner.h"
+#include "common/tool_error.h"
 #include "designtools/designfile/DesignParseState.h"
 
-#include "common/file_handle.h"
+#include "DesignGrammar.hpp"
+// The scanner's header names the parser's value type by flex's default name.
+#define YYSTYPE RWDESIGNSTYPE
+#include "DesignScanner.hpp"
 
-struct yy_buffer_state;
-int rwdesignlex_init_extra(dt::DesignParseState *extra, void **scanner);
-int rwdesignlex_destroy(void *scanner);
-yy_buffer_state *rwdesign_scan_bytes(const char *bytes, int length, void *scanner);
+#include <cstdint>
 
 namespace dt {
 namespace {
@@ -26,17 +27,7 @@ std::size_t skipCommentHeader(const std::string &text) {
     return pos;
 }
 
-class Scanner {
-public:
-    explicit Scanner(DesignParseState &state) { rwdesignlex_init_extra(&state, &handle_); }
-    ~Scanner() { rwdesignlex_destroy(handle_); }
-    Scanner(const Scanner &) = delete;
-    Scanner &operator=(const Scanner &) = delete;
-    void *handle() const { return handle_; }
-
-private:
-    void *handle_ = nullptr;
-};
+using Scanner = orvane::FlexScanner<DesignParseState, rwdesignlex_init_extra, rwdesignlex_destroy>;
 
 } // namespace
 
@@ -44,18 +35,19 @@ DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std:
                                 Dialect dialect) {
     const std::size_t start = skipCommentHeader(text);
     if (text.size() - start > static_cast<std::size_t>(INT32_MAX))
-        throw DesignError("design file too large\n");
+        throw orvane::ToolError("design file too large\n", 1);
     DesignParseState state{out, err, 1, nullptr, {}, nullptr, dialect == Dialect::Converter};
-    Scanner scanner(state);
-    state.scanner = scanner.handle();
-    rwdesign_scan_bytes(text.data() + start, static_cast<int>(text.size() - start),
-                        scanner.handle());
+    Scanner scanner(&state);
+    state.scanner = scanner.get();
+    rwdesign_scan_bytes(text.data() + start, static_cast<int>(text.size() - start), scanner.get());
     if (rwdesignparse(state) != 0 || !state.error.empty()) {
         rw_free_tree(state.root);
         if (state.error == "memory exhausted" && dialect == Dialect::Estimator)
             state.error = "parser stack overflow";
-        throw DesignError(format("%d: %s\n", state.line,
-                                 state.error.empty() ? "syntax error" : state.error.c_str()));
+        throw orvane::ToolError(
+            orvane::format("%d: %s\n", state.line,
+                           state.error.empty() ? "syntax error" : state.error.c_str()),
+            1);
     }
     return DesignTree(state.root);
 }
@@ -64,7 +56,7 @@ DesignTree rw_read_design_file(const std::string &path, std::ostream &out, std::
                                Dialect dialect) {
     std::string text;
     if (orvane::readWholeFile(path.c_str(), text) != orvane::ReadStatus::Ok)
-        throw DesignError(format("can't open: %s\n", path.c_str()));
+        throw orvane::ToolError(orvane::format("can't open: %s\n", path.c_str()), 1);
     return rw_parse_design_text(text, out, err, dialect);
 }
 

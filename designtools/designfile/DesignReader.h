@@ -11,7 +11,7 @@
 namespace dt {
 
 // Parses a design text (the leading "//" lines are skipped). A stray double quote is echoed
-// to `out`, warnings go to `err`. Throws DesignError with the reader's message on a syntax
+// to `out`, warnings go to `err`. Throws ToolError with the reader's message on a syntax
 // error. The tree is empty for a text without items.
 // The estimator's dialect has no empty items and calls a too deep nesting a stack overflow.
 DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std::ostream &err,

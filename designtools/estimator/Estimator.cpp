@@ -2,7 +2,9 @@
 
 #include "common/file_handle.h"
 #include "common/notice.h"
-#include "designtools/DesignError.h"
+#include "common/pending_file.h"
+#include "common/same_file.h"
+#include "common/tool_error.h"
 #include "designtools/designfile/DesignConversion.h"
 #include "designtools/designfile/DesignReader.h"
 #include "designtools/designfile/DesignText.h"
@@ -10,9 +12,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <new>
+#include <sstream>
 
 namespace dt {
 
@@ -38,7 +40,8 @@ int rw_read_priority(const rw_cell *root) {
         return 1;
     if (value == "Power")
         return 2;
-    throw DesignError(format("%s is inappropriate priority\n", value.value_or("").c_str()));
+    throw orvane::ToolError(
+        orvane::format("%s is inappropriate priority\n", value.value_or("").c_str()), 1);
 }
 
 namespace {
@@ -85,9 +88,9 @@ void printRow(const est_triple &triple, const char *const labels[3], const char 
     const double values[3] = {triple.max, triple.typ, triple.min};
     for (int i = 0; i < 3; ++i) {
         if (values[i] == -1)
-            out << format("%s\tnone     \t%s\n", labels[i], unit);
+            out << orvane::format("%s\tnone     \t%s\n", labels[i], unit);
         else
-            out << format("%s\t%.2f\t%s\n", labels[i], values[i], unit);
+            out << orvane::format("%s\t%.2f\t%s\n", labels[i], values[i], unit);
     }
 }
 
@@ -130,12 +133,12 @@ est_triple estimate_resource(int kind, const rw_resource &resource, int priority
         level = 8;
         break;
     default:
-        throw DesignError(
-            format("Cannot get syn_level to %s\n", resource.name.value_or("").c_str()));
+        throw orvane::ToolError(
+            orvane::format("Cannot get syn_level to %s\n", resource.name.value_or("").c_str()), 1);
     }
     if (!safeModelPathPart(classpath) || !safeModelPathPart(model)) {
         reportFailure(streams, resource, "model path leaves the database root\n", failures);
-        streams.queryLog << format("(%f,%f,%f)\n", triple.min, triple.typ, triple.max);
+        streams.queryLog << orvane::format("(%f,%f,%f)\n", triple.min, triple.typ, triple.max);
         return triple;
     }
     const std::string path = "$VORNROOT" + classpath + model;
@@ -150,16 +153,17 @@ est_triple estimate_resource(int kind, const rw_resource &resource, int priority
     double values[3] = {0, 0, 0};
     const auto queryKind = static_cast<ModelQueries::Kind>(kind);
     if (const int rc = models.estimate(queryKind, values, path, level, params)) {
-        reportFailure(streams, resource, format(kQueryErrors[kind], rc), failures);
+        reportFailure(streams, resource, orvane::format(kQueryErrors[kind], rc), failures);
     } else {
         double factor = 1;
         const int trc = kind == ModelQueries::kShape ? models.gateFactor(factor, path, level) : 0;
         if (trc)
-            reportFailure(streams, resource, format("VORN TRANS_VAL ERROR(%d)\n", trc), failures);
+            reportFailure(streams, resource, orvane::format("VORN TRANS_VAL ERROR(%d)\n", trc),
+                          failures);
         else
             triple = {factor * values[2], factor * values[1], factor * values[0]};
     }
-    streams.queryLog << format("(%f,%f,%f)\n", triple.min, triple.typ, triple.max);
+    streams.queryLog << orvane::format("(%f,%f,%f)\n", triple.min, triple.typ, triple.max);
     return triple;
 }
 
@@ -180,7 +184,7 @@ arch_variables read_arch_variables(const rw_cell *root, std::ostream &out) {
     auto require = [root](const char *keyword, const char *message) {
         const rw_cell *item = rw_find(root, keyword);
         if (!item)
-            throw DesignError(message);
+            throw orvane::ToolError(message, 1);
         return item;
     };
     arch_variables v;
@@ -255,12 +259,34 @@ void print_estimate(const est_triple &area, const est_triple &delay, const est_t
 
 namespace {
 
+// The result file replaces an older one only once it is complete.
+void writeResultFile(const std::string &path, const std::string &text) {
+    orvane::PendingFile result(path);
+    if (!result.stream())
+        throw orvane::ToolError(orvane::format("ERROR : Cannot open %s\n", path.c_str()), 1);
+    if (!result.write(text) || !result.commit())
+        throw orvane::ToolError(
+            orvane::format("ERROR : Cannot write %s: %s\n", path.c_str(), result.reason().c_str()),
+            1);
+}
+
+void refuseResultOnInput(const Arguments &args, const std::string &formulaPath) {
+    if (!args.result)
+        return;
+    const auto clash = orvane::findOutputOnInput({args.result}, {args.component, formulaPath});
+    if (clash)
+        throw orvane::ToolError(orvane::format("ERROR : Result file %s is the input file %s\n",
+                                               clash->first.c_str(), clash->second.c_str()),
+                                1);
+}
+
 int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &models,
              const std::string &formulaPath) {
+    refuseResultOnInput(args, formulaPath);
     bool ok = false;
     const std::string component = readWholeFile(args.component, ok);
     if (!ok)
-        throw DesignError(format("Cant't open %s\n", args.component));
+        throw orvane::ToolError(orvane::format("Cant't open %s\n", args.component), 1);
     const DesignTree tree = rw_parse_design_text(copy_component_text(component), streams.out,
                                                  streams.err, Dialect::Estimator);
     int failures = 0;
@@ -281,7 +307,7 @@ int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &mod
             bool read = false;
             std::string text = readWholeFile(formulaPath, read);
             if (!read)
-                throw DesignError("ERROR : Cannot open formula.dat\n");
+                throw orvane::ToolError("ERROR : Cannot open formula.dat\n", 1);
             return text;
         },
         streams.formulaLog);
@@ -299,13 +325,9 @@ int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &mod
 
     const bool success = failures == 0;
     if (args.result) {
-        std::ofstream result(args.result, std::ios::trunc);
-        if (!result)
-            throw DesignError(format("ERROR : Cannot open %s\n", args.result));
-        print_estimate(area, delay, spower, none, none, success, result);
-        result.close();
-        if (!result)
-            throw DesignError(format("ERROR : Cannot write %s\n", args.result));
+        std::ostringstream text;
+        print_estimate(area, delay, spower, none, none, success, text);
+        writeResultFile(args.result, text.str());
     } else {
         print_estimate(area, delay, spower, none, none, success, streams.out);
     }
@@ -319,13 +341,13 @@ int run_estimator(int argc, const char *const *argv, EstimatorStreams &streams,
     streams.out << "// " << orvane::noticeText() << " \n";
     const Arguments args = parseArguments(argc, argv);
     if (!args.valid) {
-        streams.err << format("Usage : %s -c component_file {-o result_file}\n",
-                              argc > 0 ? argv[0] : "estimator");
+        streams.err << orvane::format("Usage : %s -c component_file {-o result_file}\n",
+                                      argc > 0 ? argv[0] : "estimator");
         return 1;
     }
     try {
         return estimate(args, streams, models, formulaPath);
-    } catch (const DesignError &error) {
+    } catch (const orvane::ToolError &error) {
         streams.out << error.what();
         return error.status();
     } catch (const std::bad_alloc &) {

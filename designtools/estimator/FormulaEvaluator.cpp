@@ -1,11 +1,10 @@
 #include "designtools/estimator/FormulaEvaluator.h"
 
-#include "designtools/DesignError.h"
+#include "common/tool_error.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 namespace dt {
 
@@ -52,8 +51,6 @@ bool number_text(const std::string &text, double &out) {
 
 namespace {
 
-[[noreturn]] void computeError() { throw DesignError("Error: Compute Error"); }
-
 bool isOneArgFunction(const std::string &name) {
     static const char *const names[] = {"log2", "ln",   "log10", "exp",
                                         "sqrt", "ceil", "floor", "abs"};
@@ -64,6 +61,55 @@ bool isTwoArgFunction(const std::string &name) {
     return name == "pow" || name == "max" || name == "min";
 }
 
+bool isFunction(const std::string &name) {
+    return isOneArgFunction(name) || isTwoArgFunction(name);
+}
+
+double applyOneArgFunction(const std::string &name, double x) {
+    if (name == "log2")
+        return std::log10(x) / std::log10(2.0);
+    if (name == "ln")
+        return std::log(x);
+    if (name == "log10")
+        return std::log10(x);
+    if (name == "exp")
+        return std::exp(x);
+    if (name == "sqrt")
+        return std::sqrt(x);
+    if (name == "ceil")
+        return std::ceil(x);
+    if (name == "floor")
+        return std::floor(x);
+    return x < 0 ? -x : x;
+}
+
+double applyTwoArgFunction(const std::string &name, double a, double b) {
+    if (name == "pow")
+        return std::pow(a, b);
+    if (name == "max")
+        return a > b ? a : b;
+    return a <= b ? a : b;
+}
+
+// Counts the evaluations in progress for the time one of them runs.
+class NestingLevel {
+public:
+    NestingLevel(int &nesting, const std::string &fileName) : nesting_(nesting) {
+        if (nesting_ >= FormulaEvaluator::kMaxNesting)
+            throw orvane::ToolError(orvane::format("ERROR : Formulas nest deeper than %d "
+                                                   "levels in %s\n",
+                                                   FormulaEvaluator::kMaxNesting, fileName.c_str()),
+                                    1);
+        ++nesting_;
+    }
+    ~NestingLevel() { --nesting_; }
+    NestingLevel(const NestingLevel &) = delete;
+    NestingLevel &operator=(const NestingLevel &) = delete;
+
+private:
+    int &nesting_;
+};
+
 } // namespace
 
 FormulaEvaluator::FormulaEvaluator(const estimate_table &estimates, const arch_variables &variables,
@@ -72,31 +118,10 @@ FormulaEvaluator::FormulaEvaluator(const estimate_table &estimates, const arch_v
     : estimates_(estimates), variables_(variables), readFormulaFile_(std::move(readFormulaFile)),
       trace_(trace), fileName_(std::move(fileName)) {}
 
-std::string FormulaEvaluator::read_formula(const std::string &key) {
-    std::istringstream file(readFormulaFile_());
-    std::string line;
-    std::string expression;
-    int found = 0;
-    for (int number = 1; std::getline(file, line); ++number) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
-        const std::size_t colon = line.find(':');
-        if (colon == std::string::npos)
-            throw DesignError(
-                format("ERROR : Cannot find \":\" in %s,line%d\n", fileName_.c_str(), number));
-        if (line.compare(0, colon, key) == 0 && colon == key.size()) {
-            if (found++ == 0)
-                expression = line.substr(colon + 1);
-        }
-    }
-    if (found == 0)
-        throw DesignError(
-            format("ERROR : Cannot find kye \"%s\" in %s\n", key.c_str(), fileName_.c_str()));
-    if (found > 1)
-        throw DesignError(format("ERROR : There are two more than \"%s\" in %s\n", key.c_str(),
-                                 fileName_.c_str()));
-    return expression;
+const std::string &FormulaEvaluator::read_formula(const std::string &key) {
+    if (!file_)
+        file_ = std::make_unique<FormulaFile>(readFormulaFile_(), fileName_);
+    return file_->expression(key);
 }
 
 bool FormulaEvaluator::lookup_arch_variable(const std::string &name, double &out) const {
@@ -154,184 +179,162 @@ bool FormulaEvaluator::lookup_aggregate(const std::string &name, double &out) co
     return false;
 }
 
-bool FormulaEvaluator::evaluate_function(const std::string &name, const std::string &arguments,
-                                         double &out) {
-    if (isOneArgFunction(name)) {
-        const double x = evaluateExpression("(" + arguments + ")", "(" + arguments + ")");
-        if (name == "log2")
-            out = std::log10(x) / std::log10(2.0);
-        else if (name == "ln")
-            out = std::log(x);
-        else if (name == "log10")
-            out = std::log10(x);
-        else if (name == "exp")
-            out = std::exp(x);
-        else if (name == "sqrt")
-            out = std::sqrt(x);
-        else if (name == "ceil")
-            out = std::ceil(x);
-        else if (name == "floor")
-            out = std::floor(x);
-        else
-            out = x < 0 ? -x : x;
-        return true;
-    }
-    // Two arguments, split at the first comma outside brackets.
-    std::vector<std::size_t> commas;
-    int depth = 0;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == '(')
-            ++depth;
-        else if (arguments[i] == ')')
-            --depth;
-        else if (arguments[i] == ',' && depth == 0)
-            commas.push_back(i);
-    }
-    if (commas.size() > 1)
-        return false;
-    const std::string first = commas.empty() ? arguments : arguments.substr(0, commas[0]);
-    const std::string second = commas.empty() ? "" : arguments.substr(commas[0] + 1);
-    const double a = evaluateExpression("(" + first + ")", "(" + first + ")");
-    const double b = evaluateExpression("(" + second + ")", "(" + second + ")");
-    if (name == "pow")
-        out = std::pow(a, b);
-    else if (name == "max")
-        out = a > b ? a : b;
-    else
-        out = a <= b ? a : b;
-    return true;
-}
-
 double FormulaEvaluator::evaluate_formula(const std::string &text, int mode) {
-    if (mode == 1)
-        return evaluateExpression(text, text);
+    if (mode == 1) {
+        const FormulaText source(text);
+        return evaluatePiece({&source, 0, source.size(), 0, false}, &text);
+    }
     double value = 0;
     if (number_text(text, value) || lookup_arch_variable(text, value) ||
         lookup_aggregate(text, value))
         return value;
-    if (std::find(keysInProgress_.begin(), keysInProgress_.end(), text) != keysInProgress_.end())
-        throw DesignError(format("ERROR : Formula \"%s\" refers to itself in %s\n", text.c_str(),
-                                 fileName_.c_str()));
-    const std::string expression = read_formula(text);
-    if (number_text(expression, value))
-        return value;
-    keysInProgress_.push_back(text);
-    value = evaluateExpression(expression, text);
-    keysInProgress_.pop_back();
+    return evaluateKey(text);
+}
+
+double FormulaEvaluator::evaluateKey(const std::string &key) {
+    const auto known = keys_.find(key);
+    if (known != keys_.end()) {
+        if (!known->second.done)
+            throw orvane::ToolError(
+                orvane::format("ERROR : Formula \"%s\" refers to itself in %s\n", key.c_str(),
+                               fileName_.c_str()),
+                1);
+        return known->second.value;
+    }
+    const std::string &expression = read_formula(key);
+    KeyValue &entry = keys_[key];
+    double value = 0;
+    if (!number_text(expression, value)) {
+        entry.text = std::make_unique<FormulaText>(expression);
+        try {
+            value = evaluatePiece({entry.text.get(), 0, entry.text->size(), 0, false}, &key);
+        } catch (...) {
+            keys_.erase(key);
+            throw;
+        }
+        entry.text.reset();
+    }
+    entry.done = true;
+    entry.value = value;
     return value;
 }
 
-std::vector<FormulaEvaluator::Token> FormulaEvaluator::tokenize(const std::string &text) {
-    std::vector<Token> tokens;
-    std::string operand;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+double FormulaEvaluator::evaluatePiece(const FormulaPiece &piece, const std::string *traceName) {
+    const NestingLevel level(nesting_, fileName_);
+    const std::vector<FormulaToken> tokens = tokenize(piece);
+    const bool tracing = static_cast<bool>(trace_);
+    if (tracing) {
+        trace_ << (traceName ? *traceName : piece.spelled()) << "\n";
+        for (const FormulaToken &token : tokens) {
+            if (token.isChar)
+                trace_ << token.c << "\n";
+            else
+                trace_ << orvane::format("%f\n", token.value);
+        }
+    }
+    const double result = reduce_tokens(tokens);
+    if (tracing)
+        trace_ << orvane::format("=> %f\n", result) << "\n";
+    return result < 0 ? 0 : result;
+}
+
+std::vector<FormulaToken> FormulaEvaluator::tokenize(const FormulaPiece &piece) {
+    const FormulaText &source = *piece.source;
+    const std::string &text = source.text();
+    std::vector<FormulaToken> tokens;
+    if (piece.opened)
+        tokens.push_back({true, '(', 0});
+    int closers = piece.closers;
+    std::size_t operand = std::string::npos; // where the pending operand starts
+    for (std::size_t i = piece.begin; i < piece.end; ++i) {
         const char c = text[i];
         if (classify_char(c) == 1) {
-            operand += c;
+            if (operand == std::string::npos)
+                operand = i;
             continue;
         }
-        if (!operand.empty()) {
-            const std::string name = operand;
-            operand.clear();
-            if (isOneArgFunction(name) || isTwoArgFunction(name)) {
+        if (operand != std::string::npos) {
+            const std::string name = text.substr(operand, i - operand);
+            operand = std::string::npos;
+            if (isFunction(name)) {
                 if (c != '(')
-                    throw DesignError(format("ERROR : Function \"%s\" don't have arg. in %s\n",
-                                             name.c_str(), fileName_.c_str()));
-                std::size_t end = i + 1;
-                for (int depth = 1; end < text.size(); ++end) {
-                    if (text[end] == '(')
-                        ++depth;
-                    else if (text[end] == ')' && --depth == 0)
-                        break;
+                    throw orvane::ToolError(
+                        orvane::format("ERROR : Function \"%s\" don't have arg. in %s\n",
+                                       name.c_str(), fileName_.c_str()),
+                        1);
+                // The argument runs to the matching ")": in the text, or one of the closing
+                // brackets after it, or to the very end.
+                Argument argument{i + 1, piece.end, 0};
+                const std::size_t close = source.closing(i);
+                const bool closedInText = close != std::string::npos && close < piece.end;
+                if (closedInText) {
+                    argument.end = close;
+                } else {
+                    const long open = 1 + source.balance(i + 1, piece.end);
+                    argument.closers = static_cast<int>(open <= closers ? open - 1 : closers);
+                    closers = open <= closers ? closers - static_cast<int>(open) : 0;
                 }
-                double value = 0;
-                if (evaluate_function(name, text.substr(i + 1, end - i - 1), value))
-                    tokens.push_back({false, 0, value});
-                i = end; // past the call's closing bracket
+                if (const std::optional<double> value = evaluateFunction(name, source, argument))
+                    tokens.push_back({false, 0, *value});
+                if (!closedInText)
+                    break;
+                i = close;
                 continue;
             }
             tokens.push_back({false, 0, evaluate_formula(name, 0)});
         }
         tokens.push_back({true, c, 0});
     }
-    // A function name at the very end has no argument list.
-    if (isOneArgFunction(operand) || isTwoArgFunction(operand))
-        throw DesignError(format("ERROR : Function \"%s\" don't have arg. in %s\n", operand.c_str(),
-                                 fileName_.c_str()));
+    if (operand != std::string::npos) {
+        // Ended by the first closing bracket after the text, or dropped at the very end.
+        const std::string name = text.substr(operand, piece.end - operand);
+        if (isFunction(name))
+            throw orvane::ToolError(
+                orvane::format("ERROR : Function \"%s\" don't have arg. in %s\n", name.c_str(),
+                               fileName_.c_str()),
+                1);
+        if (closers > 0)
+            tokens.push_back({false, 0, evaluate_formula(name, 0)});
+    }
+    tokens.insert(tokens.end(), static_cast<std::size_t>(closers), FormulaToken{true, ')', 0});
     return tokens;
 }
 
-double FormulaEvaluator::reduce(std::vector<Token> &tokens) {
-    if (tokens.size() < 3 || !tokens.front().isChar || tokens.front().c != '(' ||
-        !tokens.back().isChar || tokens.back().c != ')')
-        computeError();
-    while (tokens.size() > 2) {
-        std::size_t close = 1;
-        while (close < tokens.size() && !(tokens[close].isChar && tokens[close].c == ')'))
-            ++close;
-        if (close == tokens.size())
-            computeError();
-        std::size_t open = 0;
-        for (std::size_t i = close; i-- > 1;) {
-            if (tokens[i].isChar && tokens[i].c == '(') {
-                open = i;
+std::optional<double> FormulaEvaluator::evaluateFunction(const std::string &name,
+                                                         const FormulaText &source,
+                                                         const Argument &argument) {
+    if (isOneArgFunction(name))
+        return applyOneArgFunction(name, evaluateArgument(source, argument));
+    // Two arguments, split at the first comma outside brackets; a bracket still open at the
+    // argument's end holds every later comma.
+    const std::string &text = source.text();
+    std::size_t comma = std::string::npos;
+    for (std::size_t k = argument.begin; k < argument.end; ++k) {
+        if (text[k] == '(') {
+            const std::size_t close = source.closing(k);
+            if (close == std::string::npos || close >= argument.end)
                 break;
-            }
+            k = close;
+        } else if (text[k] == ',') {
+            if (comma != std::string::npos)
+                return std::nullopt;
+            comma = k;
         }
-        std::size_t n = close - open - 1;
-        if (n % 2 == 0)
-            throw DesignError("not kisuu.\n");
-        if (!tokens[open].isChar)
-            throw DesignError("Error: char\n");
-        tokens.erase(tokens.begin() + static_cast<long>(open));
-        if (tokens[open].isChar)
-            throw DesignError("Error: value\n");
-        double group = tokens[open].value;
-        tokens.erase(tokens.begin() + static_cast<long>(open));
-        while (n > 2) {
-            const Token op = tokens[open];
-            if (!op.isChar || classify_char(op.c) != 4)
-                throw DesignError("Error: \n");
-            tokens.erase(tokens.begin() + static_cast<long>(open));
-            if (tokens[open].isChar)
-                throw DesignError("Error: value\n");
-            const double value = tokens[open].value;
-            tokens.erase(tokens.begin() + static_cast<long>(open));
-            switch (op.c) {
-            case '+':
-                group += value;
-                break;
-            case '-':
-                group -= value;
-                break;
-            case '*':
-                group *= value;
-                break;
-            default:
-                group /= value;
-                break;
-            }
-            n -= 2;
-        }
-        tokens[open] = {false, 0, group};
     }
-    if (tokens.front().isChar)
-        computeError();
-    return tokens.front().value;
+    Argument first = argument;
+    Argument second{argument.end, argument.end, 0};
+    if (comma != std::string::npos) {
+        first = {argument.begin, comma, 0};
+        second = {comma + 1, argument.end, argument.closers};
+    }
+    const double a = evaluateArgument(source, first);
+    const double b = evaluateArgument(source, second);
+    return applyTwoArgFunction(name, a, b);
 }
 
-double FormulaEvaluator::evaluateExpression(const std::string &text, const std::string &traceName) {
-    std::vector<Token> tokens = tokenize(text);
-    trace_ << traceName << "\n";
-    for (const Token &token : tokens) {
-        if (token.isChar)
-            trace_ << token.c << "\n";
-        else
-            trace_ << format("%f\n", token.value);
-    }
-    double result = reduce(tokens);
-    trace_ << format("=> %f\n", result) << "\n";
-    return result < 0 ? 0 : result;
+double FormulaEvaluator::evaluateArgument(const FormulaText &source, const Argument &argument) {
+    return evaluatePiece({&source, argument.begin, argument.end, argument.closers + 1, true},
+                         nullptr);
 }
 
 } // namespace dt

@@ -1,6 +1,6 @@
 // The exception and instruction sections of the description: interrupt declarations, their
 // handlers, and each instruction's opcodes, operand variables and stage behaviour.
-#include "designtools/DesignError.h"
+#include "common/tool_error.h"
 #include "designtools/designfile/DesignText.h"
 #include "designtools/tessar/DescriptionWriter.h"
 
@@ -32,15 +32,18 @@ void writeDeclaration(std::ostream &out, const rw_exception &exception) {
     if (exception.type == kInternal) {
         const int kind = exception.condition ? exception.condition->kind : kCondOther;
         if (kind != kCondDecodeError && kind != kCondInstrSpecific)
-            throw DesignError(format("Unexpected cause condition type in internal exception "
-                                     "\"%s\"\n",
-                                     name.c_str()));
+            throw orvane::ToolError(
+                orvane::format("Unexpected cause condition type in internal exception "
+                               "\"%s\"\n",
+                               name.c_str()),
+                1);
         out << "    cause_condition_type "
             << (kind == kCondDecodeError ? "decode_error" : "instr_specific") << ";\n";
     } else {
         if (!exception.condition || exception.condition->kind != kCondPort)
-            throw DesignError(
-                format("error: Exception \"%s\" has no port condition.\n", name.c_str()));
+            throw orvane::ToolError(
+                orvane::format("error: Exception \"%s\" has no port condition.\n", name.c_str()),
+                1);
         out << "    cause_condition {\n";
         out << "      port " << textOr(exception.condition->port) << ";\n";
         out << "      active_value '" << textOr(exception.condition->active_value) << "';\n";
@@ -136,10 +139,12 @@ void writeInstruction(std::ostream &out, const rw_mot &entry, const rw_instructi
         std::string text = textOr(step.description);
         if (step.clock == ctx.decodeStage) {
             if (instrRegister.empty())
-                throw DesignError(dt::format("error: Instruction %s reads its operands in the "
-                                             "decode stage, but the design has no instruction "
-                                             "register.\n",
-                                             name.c_str()));
+                throw orvane::ToolError(
+                    orvane::format("error: Instruction %s reads its operands in the "
+                                   "decode stage, but the design has no instruction "
+                                   "register.\n",
+                                   name.c_str()),
+                    1);
             out << "      wire [" << topBit << ":0] tmp_ir; ";
             std::string prologue = "\n\ntmp_ir = " + instrRegister + ".read(); ";
             for (const rw_instruction_field &operand : format.operand) {
@@ -193,7 +198,7 @@ void write_exception_section(std::ostream &out, DescriptionContext &ctx) {
     out << "\n";
     for (const rw_exception &exception : exceptions) {
         if (!exception.name)
-            throw DesignError("error: An exception has no name.\n");
+            throw orvane::ToolError("error: An exception has no name.\n", 1);
         out << "  catch_interrupt " << *exception.name << " {\n";
         if (exception.variable)
             out << "    " << *exception.variable << "\n\n";
@@ -227,14 +232,17 @@ void write_instruction_section(std::ostream &out, DescriptionContext &ctx) {
     for (const rw_mot &entry : *ctx.design.mot) {
         const auto instruction = instructions.find(textOr(entry.name));
         if (instruction == instructions.end())
-            throw DesignError(format("error: Instruction %s has a behaviour but no encoding.\n",
-                                     textOr(entry.name)));
+            throw orvane::ToolError(
+                orvane::format("error: Instruction %s has a behaviour but no encoding.\n",
+                               textOr(entry.name)),
+                1);
         const auto format = formats.find(textOr(instruction->second->type_name));
         if (format == formats.end())
-            throw DesignError(dt::format("error: Instruction %s names the unknown instruction "
-                                         "type %s.\n",
-                                         textOr(entry.name),
-                                         textOr(instruction->second->type_name)));
+            throw orvane::ToolError(
+                orvane::format("error: Instruction %s names the unknown instruction "
+                               "type %s.\n",
+                               textOr(entry.name), textOr(instruction->second->type_name)),
+                1);
         writeInstruction(out, entry, *instruction->second, *format->second, ctx, instrRegister);
     }
 }

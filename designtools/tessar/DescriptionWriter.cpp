@@ -1,6 +1,6 @@
 #include "designtools/tessar/DescriptionWriter.h"
 
-#include "designtools/DesignError.h"
+#include "common/tool_error.h"
 #include "designtools/designfile/DesignText.h"
 #include "designtools/tessar/NameCheck.h"
 
@@ -85,9 +85,11 @@ LevelText levelText(int code, const rw_resource &resource) {
     default:
         break;
     }
-    throw DesignError(format("error: Resource '%s' asks for the Netlist level, which the "
-                             "generator cannot read.\n",
-                             textOr(resource.name)));
+    throw orvane::ToolError(
+        orvane::format("error: Resource '%s' asks for the Netlist level, which the "
+                       "generator cannot read.\n",
+                       textOr(resource.name)),
+        1);
 }
 
 std::string parameterLine(const rw_resource &resource, const std::string &modelPath,
@@ -107,9 +109,11 @@ std::string parameterLine(const rw_resource &resource, const std::string &modelP
             line += " ";
     }
     if (!any)
-        throw DesignError(format("error: Resource '%s' has no parameter that model '%s' "
-                                 "accepts.\n",
-                                 textOr(resource.name), textOr(resource.model)));
+        throw orvane::ToolError(
+            orvane::format("error: Resource '%s' has no parameter that model '%s' "
+                           "accepts.\n",
+                           textOr(resource.name), textOr(resource.model)),
+            1);
     return line;
 }
 
@@ -121,19 +125,32 @@ void writeLevelBlock(std::ostream &out, const char *block, const char *levelName
     out << "    };\n";
 }
 
-std::string memoryName(const std::vector<rw_resource> &resources, const char *usage,
-                       const char *twice, const char *none) {
-    const rw_resource *found = nullptr;
+struct Memories {
+    std::string instruction;
+    std::string data;
+};
+
+// One walk over the resources: a second memory of a kind ends the run where it stands, and
+// only then does a missing one.
+Memories findMemories(const std::vector<rw_resource> &resources) {
+    const rw_resource *instruction = nullptr;
+    const rw_resource *data = nullptr;
     for (const rw_resource &resource : resources) {
-        if (resource.use != usage)
-            continue;
-        if (found)
-            throw DesignError(twice);
-        found = &resource;
+        if (resource.use == "Inst. Memory") {
+            if (instruction)
+                throw orvane::ToolError("Instruction memory must be one.\n", 1);
+            instruction = &resource;
+        } else if (resource.use == "Data Memory") {
+            if (data)
+                throw orvane::ToolError("Data memory must be one.\n", 1);
+            data = &resource;
+        }
     }
-    if (!found)
-        throw DesignError(none);
-    return textOr(found->name);
+    if (!instruction)
+        throw orvane::ToolError("Instruction memory is not defined.\n", 1);
+    if (!data)
+        throw orvane::ToolError("Data memory is not defined.\n", 1);
+    return {textOr(instruction->name), textOr(data->name)};
 }
 
 struct PortConnection {
@@ -163,29 +180,36 @@ std::string connection(const rw_entity_port &port, const std::string &im, const 
         return "internal_controller";
     if (attribute == "unspecified") {
         if (!resourceNames.count(name))
-            throw DesignError(
-                format("Port name \"%s\" was not declared as VORN instance.\n", name.c_str()));
+            throw orvane::ToolError(
+                orvane::format("Port name \"%s\" was not declared as VORN instance.\n",
+                               name.c_str()),
+                1);
         return name + ".ext_port";
     }
     if (attribute.find('.') != std::string::npos)
         return attribute;
-    throw DesignError(format("Unexpected attribute in port \"%s\".\n", name.c_str()));
+    throw orvane::ToolError(orvane::format("Unexpected attribute in port \"%s\".\n", name.c_str()),
+                            1);
 }
 
 } // namespace
 
 void check_initial_letter(const std::string &name, const char *what) {
     if (name.empty() || !isAsciiLetter(name[0]))
-        throw DesignError(
-            format("%s : First character of %s name must be alphabet.\n", name.c_str(), what));
+        throw orvane::ToolError(
+            orvane::format("%s : First character of %s name must be alphabet.\n", name.c_str(),
+                           what),
+            1);
 }
 
 void check_field_initial_letter(const char *kindWord, const std::string &name,
                                 const std::string &format) {
     if (name.empty() || !isAsciiLetter(name[0]))
-        throw DesignError(dt::format(
-            "%s %s in instruction type %s : First character of %s name must be alphabet.\n",
-            kindWord, name.c_str(), format.c_str(), kindWord));
+        throw orvane::ToolError(
+            orvane::format(
+                "%s %s in instruction type %s : First character of %s name must be alphabet.\n",
+                kindWord, name.c_str(), format.c_str(), kindWord),
+            1);
 }
 
 std::string find_free_field_name(const rw_instr_type &format, const char *pattern, int &counter) {
@@ -195,7 +219,7 @@ std::string find_free_field_name(const rw_instr_type &format, const char *patter
             if (field.name)
                 taken.insert(*field.name);
     for (;;) {
-        const std::string name = dt::format(pattern, counter++);
+        const std::string name = orvane::format(pattern, counter++);
         if (!taken.count(name))
             return name;
     }
@@ -210,7 +234,8 @@ void write_stage_section(std::ostream &out, DescriptionContext &ctx) {
         const std::string name = stage_name(text);
         const std::string attributes = stageAttributes(text, position, ctx.decodeStage);
         if (attributes.empty() || name.empty())
-            throw DesignError(format("Unexpected stage attributes in stage %d\n", position));
+            throw orvane::ToolError(
+                orvane::format("Unexpected stage attributes in stage %d\n", position), 1);
         out << "  stage " << name << " : " << attributes << ";\n";
     }
 }
@@ -230,9 +255,11 @@ void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
         out << "  {\n    model \"" << textOr(resource.model) << "\";\n";
         const std::optional<std::string> path = ctx.models.search(textOr(resource.model));
         if (!path)
-            throw DesignError(format("error: Model '%s' of resource '%s' is not in the model "
-                                     "database.\n",
-                                     textOr(resource.model), name.c_str()));
+            throw orvane::ToolError(
+                orvane::format("error: Model '%s' of resource '%s' is not in the model "
+                               "database.\n",
+                               textOr(resource.model), name.c_str()),
+                1);
         const LevelText sim = levelText(resource.sim_level, resource);
         const LevelText syn = levelText(resource.syn_level, resource);
         writeLevelBlock(out, "for_simulation", sim.simulation,
@@ -304,11 +331,9 @@ void write_instruction_type_section(std::ostream &out, DescriptionContext &ctx) 
 
 void write_port_section(std::ostream &out, DescriptionContext &ctx) {
     const std::vector<rw_resource> &resources = *ctx.design.resources;
-    const std::string im =
-        memoryName(resources, "Inst. Memory", "Instruction memory must be one.\n",
-                   "Instruction memory is not defined.\n");
-    const std::string dm = memoryName(resources, "Data Memory", "Data memory must be one.\n",
-                                      "Data memory is not defined.\n");
+    const Memories memories = findMemories(resources);
+    const std::string &im = memories.instruction;
+    const std::string &dm = memories.data;
     const rw_entity &entity = *ctx.design.entity;
     out << "  top_module " << textOr(rw_unquote(entity.name)) << ";\n";
     const rw_entity_port *clock = nullptr;
@@ -323,10 +348,10 @@ void write_port_section(std::ostream &out, DescriptionContext &ctx) {
         }
     }
     if (!clock)
-        throw DesignError("Clock port is not defined.\n");
+        throw orvane::ToolError("Clock port is not defined.\n", 1);
     out << "  clock_port " << textOr(clock->name) << ";\n";
     if (!reset)
-        throw DesignError("Reset port is not defined.\n");
+        throw orvane::ToolError("Reset port is not defined.\n", 1);
     out << "  reset_port " << textOr(reset->name) << ";\n";
 
     std::unordered_set<std::string> resourceNames;
@@ -345,9 +370,11 @@ void write_port_section(std::ostream &out, DescriptionContext &ctx) {
             out << "  port " << name << " {\n";
         static const char *const kDirections[] = {nullptr, "in", "out", "inout"};
         if (port.io < kDirIn || port.io > kDirInout)
-            throw DesignError(format("error: Port '%s' has a direction other than in, out and "
-                                     "inout.\n",
-                                     name.c_str()));
+            throw orvane::ToolError(
+                orvane::format("error: Port '%s' has a direction other than in, out and "
+                               "inout.\n",
+                               name.c_str()),
+                1);
         out << "    direction " << kDirections[port.io] << ";\n";
         out << "    connect_to " << connection(port, im, dm, resourceNames) << ";\n";
         out << "  };\n";
@@ -358,7 +385,8 @@ void write_description(std::ostream &out, const std::string &processorName,
                        DescriptionContext &ctx) {
     const rw_design &design = ctx.design;
     if (!design.arch || !design.entity || !design.instruction_type || !design.resources)
-        throw DesignError("error: The design lacks a section that the description needs.\n");
+        throw orvane::ToolError("error: The design lacks a section that the description needs.\n",
+                                1);
     out << "mod \"" << processorName << "\"\n{\n";
     out << "/* Architecture Parameter */\n";
     write_stage_section(out, ctx);

@@ -11,7 +11,7 @@
 
 namespace dt {
 
-// Throws DesignError when the first character of `name` is not an ASCII letter.
+// Throws ToolError when the first character of `name` is not an ASCII letter.
 void check_initial_letter(const std::string &name, const char *what);
 void check_field_initial_letter(const char *kindWord, const std::string &name,
                                 const std::string &format);

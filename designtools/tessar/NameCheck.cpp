@@ -1,6 +1,6 @@
 #include "designtools/tessar/NameCheck.h"
 
-#include "designtools/DesignError.h"
+#include "common/tool_error.h"
 #include "designtools/designfile/DesignText.h"
 
 #include <algorithm>
@@ -108,7 +108,8 @@ public:
         else if (kind == kFieldDontCare)
             pattern = "error: Field name '%s' in instruction type '%s' is a reserved word.\n";
         if (pattern)
-            throw DesignError(format(pattern, field.name->c_str(), format_.c_str()));
+            throw orvane::ToolError(orvane::format(pattern, field.name->c_str(), format_.c_str()),
+                                    1);
     }
 
 private:
@@ -116,7 +117,7 @@ private:
 };
 
 void refuse(const char *pattern, const std::string &name) {
-    throw DesignError(format(pattern, name.c_str()));
+    throw orvane::ToolError(orvane::format(pattern, name.c_str()), 1);
 }
 
 } // namespace
@@ -162,9 +163,10 @@ void walk_format_fields(const rw_instr_type &format, int topBit, FieldVisitor &v
             }
         }
         if (position == before)
-            throw DesignError(
-                dt::format("error: No field of instruction type '%s' starts at bit %d.\n",
-                           format.name ? format.name->c_str() : "", position));
+            throw orvane::ToolError(
+                orvane::format("error: No field of instruction type '%s' starts at bit %d.\n",
+                               format.name ? format.name->c_str() : "", position),
+                1);
     }
 }
 

@@ -11,12 +11,12 @@ namespace dt {
 bool is_description_keyword(const std::string &name); // case-sensitive
 bool is_vhdl_reserved_word(const std::string &name);  // case-insensitive
 
-// Throws DesignError with the message of the first offending name.
+// Throws ToolError with the message of the first offending name.
 void check_reserved_words(const rw_design &design);
 
 // A format's fields in bit order, from the top bit of the instruction word down: at each
 // position the heads of the opcode, reserved, operand and dont_care lists are tried in that
-// order. Throws DesignError where no remaining field starts at the position reached.
+// order. Throws ToolError where no remaining field starts at the position reached.
 struct FieldVisitor {
     virtual ~FieldVisitor() = default;
     virtual void visit(int kind, const rw_instruction_field &field) = 0;

@@ -1,14 +1,15 @@
 #include "designtools/tessar/Tessar.h"
 
 #include "common/notice.h"
-#include "designtools/DesignError.h"
+#include "common/pending_file.h"
+#include "common/same_file.h"
+#include "common/tool_error.h"
 #include "designtools/designfile/DesignConversion.h"
 #include "designtools/designfile/DesignReader.h"
 #include "designtools/designfile/DesignText.h"
 #include "designtools/tessar/ArchFileWriter.h"
 #include "designtools/tessar/DescriptionWriter.h"
 #include "designtools/tessar/NameCheck.h"
-#include "designtools/tessar/PendingFile.h"
 
 #include <new>
 #include <sstream>
@@ -26,12 +27,42 @@ std::string processor_name(const std::string &path) {
 
 namespace {
 
+// The description is named after the design, so a design named like a description (or like
+// arch.file) would be overwritten by its own conversion.
+void refuseOutputOnInput(const std::string &designPath, const std::string &descriptionPath,
+                         const char *archFilePath) {
+    const auto clash = orvane::findOutputOnInput({archFilePath, descriptionPath}, {designPath});
+    if (clash)
+        throw orvane::ToolError(orvane::format("error: The output file %s is the design file %s.\n",
+                                               clash->first.c_str(), clash->second.c_str()),
+                                1);
+}
+
+// The writers need the architecture parameters, the entity with its name, the instruction
+// types and the resources; the conversion has already said which keyword it missed.
+void requireSections(const rw_design &design) {
+    if (!design.arch || !design.entity || !design.instruction_type || !design.resources)
+        throw orvane::ToolError("error: The design lacks a section that tessar needs.\n", 1);
+    if (!rw_unquote(design.entity->name))
+        throw orvane::ToolError("error: The design names no entity.\n", 1);
+}
+
+void writeOutput(orvane::PendingFiles &outputs, const std::string &path, const std::string &text) {
+    orvane::PendingFile &file = outputs.open(path);
+    if (!file.stream())
+        throw orvane::ToolError(orvane::format("can't open: %s\n", path.c_str()), 1);
+    if (!file.write(text))
+        throw orvane::ToolError(
+            orvane::format("can't write: %s: %s\n", path.c_str(), file.reason().c_str()), 1);
+}
+
 int convert(const std::string &designPath, std::ostream &out, std::ostream &err,
             ModelLookup &models, const char *archFilePath) {
+    const std::string descriptionPath = rw_make_path(designPath, nullptr, "kdf");
+    refuseOutputOnInput(designPath, descriptionPath, archFilePath);
     const DesignTree tree = rw_read_design_file(designPath, out, err);
     const rw_design design = rw_convert_design(tree.root(), err);
-    if (!design.arch || !design.entity || !design.instruction_type || !design.resources)
-        throw DesignError("error: The design lacks a section that tessar needs.\n");
+    requireSections(design);
     check_reserved_words(design);
 
     std::ostringstream arch;
@@ -44,13 +75,15 @@ int convert(const std::string &designPath, std::ostream &out, std::ostream &err,
     write_description(description, processor_name(designPath), ctx);
 
     // Both files are complete before either replaces an older one.
-    const std::string descriptionPath = rw_make_path(designPath, nullptr, "kdf");
-    PendingFile archFile(archFilePath);
-    archFile.write(arch.str());
-    PendingFile descriptionFile(descriptionPath);
-    descriptionFile.write(description.str());
-    archFile.commit();
-    descriptionFile.commit();
+    orvane::PendingFiles outputs;
+    writeOutput(outputs, archFilePath, arch.str());
+    writeOutput(outputs, descriptionPath, description.str());
+    if (!outputs.commit()) {
+        const orvane::PendingFile &failed = *outputs.failed();
+        throw orvane::ToolError(
+            orvane::format("can't write: %s: %s\n", failed.path().c_str(), failed.reason().c_str()),
+            1);
+    }
     return 0;
 }
 
@@ -65,7 +98,7 @@ int run_tessar(int argc, const char *const *argv, std::ostream &out, std::ostrea
     }
     try {
         return convert(argv[1], out, err, models, archFilePath);
-    } catch (const DesignError &error) {
+    } catch (const orvane::ToolError &error) {
         err << error.what();
         return error.status();
     } catch (const std::bad_alloc &) {

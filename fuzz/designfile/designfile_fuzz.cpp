@@ -1,6 +1,6 @@
 // Any bytes as a design file: the reader and the conversion either build their records or
 // stop with a message, never crash.
-#include "designtools/DesignError.h"
+#include "common/tool_error.h"
 #include "designtools/designfile/DesignConversion.h"
 #include "designtools/designfile/DesignReader.h"
 
@@ -10,7 +10,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // The first byte picks the converter's or the estimator's reading.
+    // The first byte picks the converter's (even) or the estimator's (odd) reading.
     if (size == 0)
         return 0;
     const bool estimator = data[0] & 1;
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const dt::DesignTree tree = dt::rw_parse_design_text(text, out, err);
             dt::rw_convert_design(tree.root(), err);
         }
-    } catch (const dt::DesignError &) {
+    } catch (const orvane::ToolError &) {
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 // The design conversion: searches, answers, widths, ports, fields and the behaviour sections.
 #include "designtools/designfile/DesignConversion.h"
-#include "designtools/DesignError.h"
+#include "common/tool_error.h"
 #include "designtools/designfile/DesignReader.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ Converted convert(const std::string &text) {
     try {
         const dt::DesignTree tree = dt::rw_parse_design_text(text, out, err);
         result.design = dt::rw_convert_design(tree.root(), err);
-    } catch (const dt::DesignError &error) {
+    } catch (const orvane::ToolError &error) {
         result.error = error.what();
     }
     result.err = err.str();

@@ -1,6 +1,6 @@
 // The design-file reader: the tree it builds, the scanner's corner cases and its messages.
 #include "designtools/designfile/DesignReader.h"
-#include "designtools/DesignError.h"
+#include "common/tool_error.h"
 #include "designtools/designfile/DesignText.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ ParseOutcome parse(const std::string &text) {
     try {
         const dt::DesignTree tree = dt::rw_parse_design_text(text, out, err);
         dump(tree.root(), outcome.tree);
-    } catch (const dt::DesignError &error) {
+    } catch (const orvane::ToolError &error) {
         outcome.error = error.what();
     }
     outcome.out = out.str();
@@ -97,7 +97,7 @@ TEST(DesignReader, LongListsAndDeepNestingStayOffTheCallStack) {
 }
 
 struct ErrorCase {
-    const char *text;
+    std::string text;
     const char *message;
 };
 
@@ -112,9 +112,16 @@ TEST(DesignReader, SyntaxErrorsNameTheLineAfterTheHeader) {
         {"a {\n b {\n", "3: syntax error\n"},
         {"// one\n// two\na {\nb,\nc,\n}\n", "4: parse error\n"},
         {"x { \"two\nlines\" }\n}", "3: syntax error\n"},
+        // A NUL byte belongs to no token, in a word, a quoted word or alone.
+        {std::string("a {\n b\0c }", 10), "2: syntax error\n"},
+        {std::string("a {\n\n \"b\0\" }", 13), "3: syntax error\n"},
+        {std::string("\0", 1), "1: syntax error\n"},
     };
-    for (const ErrorCase &c : cases)
-        EXPECT_EQ(parse(c.text).error, c.message) << c.text;
+    for (const ErrorCase &c : cases) {
+        const ParseOutcome outcome = parse(c.text);
+        EXPECT_EQ(outcome.error, c.message) << c.text;
+        EXPECT_EQ(outcome.out, "") << c.text; // nothing echoed
+    }
 }
 
 TEST(DesignReader, WarningsAndStrayQuotesLetTheParseGoOn) {
@@ -129,14 +136,19 @@ TEST(DesignReader, WarningsAndStrayQuotesLetTheParseGoOn) {
 
 TEST(DesignReader, LaterSlashLinesAreWords) { EXPECT_EQ(parse("a {\n//b }").tree, "a{//b}"); }
 
-TEST(DesignReader, MissingFileIsReported) {
-    std::ostringstream out, err;
-    try {
-        dt::rw_read_design_file("/nonexistent/x.mod", out, err);
-        FAIL();
-    } catch (const dt::DesignError &error) {
-        EXPECT_STREQ(error.what(), "can't open: /nonexistent/x.mod\n");
-        EXPECT_EQ(error.status(), 1);
+TEST(DesignReader, UnreadableFileIsReported) {
+    // A missing file, and a directory, which opens but cannot be read.
+    const std::string directory = ::testing::TempDir();
+    for (const std::string &path : {std::string("/nonexistent/x.mod"), directory}) {
+        std::ostringstream out, err;
+        try {
+            dt::rw_read_design_file(path, out, err);
+            ADD_FAILURE() << path;
+        } catch (const orvane::ToolError &error) {
+            EXPECT_EQ(error.what(), "can't open: " + path + "\n");
+            EXPECT_EQ(error.status(), 1);
+        }
+        EXPECT_EQ(out.str(), "") << path;
     }
 }
 

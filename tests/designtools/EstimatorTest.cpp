@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -115,6 +116,65 @@ TEST(Estimator, FailedQueriesAreReportedAndTheTableSaysSo) {
     EXPECT_NE(result.out.find("estimator: R1: VORN TRANS_VAL ERROR(7)\n"), std::string::npos);
     EXPECT_NE(result.out.find("Comment  \tFailed"), std::string::npos);
     EXPECT_EQ(result.out.find("Success"), std::string::npos);
+
+    // With -o the table is still written, and says so.
+    const std::string table = (dir.path() / "table.txt").string();
+    EXPECT_EQ(run(dir, models, {"-c", design, "-o", table}).status, 1);
+    EXPECT_NE(readFile(table).find("Comment  \tFailed"), std::string::npos);
+}
+
+TEST(Estimator, FailingRunsLeaveTheOlderResultFile) {
+    TempDir dir;
+    FakeQueries models;
+    const std::string design = (dir.path() / "cpu.mod").string();
+    const std::string formulas = (dir.path() / "formula.dat").string();
+    const std::string table = (dir.path() / "table.txt").string();
+    const std::string directory = (dir.path() / "sub").string();
+    std::filesystem::create_directory(directory);
+    const struct {
+        std::string result;
+        std::string design;
+        std::string out; // the end of standard output
+    } cases[] = {
+        {table, "d { a { } }", "1: syntax error\n"},
+        {table, std::string("d {\0}", 5), "1: syntax error\n"},
+        {design, kDesign, "ERROR : Result file " + design + " is the input file " + design + "\n"},
+        {formulas, kDesign,
+         "ERROR : Result file " + formulas + " is the input file " + formulas + "\n"},
+        {directory, kDesign, "ERROR : Cannot write " + directory + ": Is a directory\n"},
+    };
+    for (const auto &c : cases) {
+        writeFile(table, "older table");
+        const EstimatorRun result = run(dir, models, {"-c", design, "-o", c.result}, c.design);
+        EXPECT_EQ(result.status, 1) << c.out;
+        ASSERT_GE(result.out.size(), c.out.size()) << result.out;
+        EXPECT_EQ(result.out.substr(result.out.size() - c.out.size()), c.out);
+        EXPECT_EQ(readFile(table), "older table") << c.out;
+        EXPECT_EQ(readFile(design), c.design) << c.out;
+        EXPECT_EQ(readFile(formulas), kFormulas) << c.out;
+        std::size_t entries = 0;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path()))
+            entries += entry.path().filename() != "sub";
+        EXPECT_EQ(entries, 3u) << "a temporary file was left behind: " << c.out;
+    }
+}
+
+TEST(Estimator, UnwritableStandardOutputIsAFailure) {
+    TempDir dir;
+    writeFile(dir.path() / "formula.dat", kFormulas);
+    writeFile(dir.path() / "cpu.mod",
+              "d { Pipeline_architecture { Number_of_stages { 1 }, Multi_cycle_interlock { Yes },"
+              " Data_hazard_interlock { Yes }, Delayed_branch { Yes } } }");
+    const std::string program = ESTIMATOR_PROGRAM;
+    const testing_support::RunResult written =
+        testing_support::runProgram(program, {"-c", "cpu.mod"}, dir.path());
+    EXPECT_EQ(written.status, 0) << written.out;
+    EXPECT_NE(written.out.find("Comment  \tSuccess\n"), std::string::npos);
+
+    const testing_support::RunResult full = testing_support::runProgram(
+        "/bin/sh", {"-c", "exec \"$0\" -c cpu.mod >/dev/full", program}, dir.path());
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "estimator: cannot write standard output: No space left on device\n");
 }
 
 TEST(Estimator, ResultFileAndRefusals) {

@@ -1,6 +1,6 @@
 // The formula evaluator's rules: left-to-right groups, functions, clamping, keys, refusals.
 #include "designtools/estimator/FormulaEvaluator.h"
-#include "designtools/DesignError.h"
+#include "common/tool_error.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ Outcome evaluate(const std::string &formulas, const std::string &key) {
     Outcome outcome;
     try {
         outcome.value = evaluator.evaluate_formula(key, 0);
-    } catch (const dt::DesignError &error) {
+    } catch (const orvane::ToolError &error) {
         outcome.error = error.what();
     }
     outcome.trace = trace.str();
@@ -38,10 +38,19 @@ Outcome evaluate(const std::string &formulas, const std::string &key) {
 }
 
 struct Case {
-    const char *expression;
+    std::string expression;
     double value;
     const char *error;
 };
+
+std::string repeated(const std::string &text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+const char *const kNestingError = "ERROR : Formulas nest deeper than 256 levels in formula.dat\n";
 
 TEST(FormulaEvaluator, ExpressionTable) {
     const Case cases[] = {
@@ -73,14 +82,20 @@ TEST(FormulaEvaluator, ExpressionTable) {
         {"()", 0, "Error: Compute Error"},
         {"(self+1)", 0, "ERROR : Formula \"self\" refers to itself in formula.dat\n"},
         {"(loop_a)", 0, "ERROR : Formula \"loop_a\" refers to itself in formula.dat\n"},
+        // Brackets nest without limit; function calls up to the nesting limit.
+        {repeated("(", 100000) + "2" + repeated(")", 100000), 2, ""},
+        {"(" + repeated("abs(", 250) + "3" + repeated(")", 251), 3, ""},
+        {"(" + repeated("abs(", 300) + "3" + repeated(")", 301), 0, kNestingError},
+        {"(" + repeated("max(1,", 300) + "3" + repeated(")", 301), 0, kNestingError},
+        {"(" + repeated("1+", 100000) + "1)", 100001, ""},
     };
     for (const Case &c : cases) {
         const std::string file = std::string("# comment\n\nk : ") + c.expression +
                                  "\nother:42\nself:(self+1)\nloop_a:(loop_b)\nloop_b:(loop_a)\n";
         const Outcome outcome = evaluate(file, "k");
-        EXPECT_EQ(outcome.error, c.error) << c.expression;
+        EXPECT_EQ(outcome.error, c.error) << c.expression.substr(0, 40);
         if (!*c.error) {
-            EXPECT_NEAR(outcome.value, c.value, 1e-9) << c.expression;
+            EXPECT_NEAR(outcome.value, c.value, 1e-9) << c.expression.substr(0, 40);
         }
     }
 }
@@ -88,6 +103,9 @@ TEST(FormulaEvaluator, ExpressionTable) {
 TEST(FormulaEvaluator, FileErrors) {
     EXPECT_EQ(evaluate("k:1\n #x\n", "k").error,
               "ERROR : Cannot find \":\" in formula.dat,line2\n");
+    // Every line is read, also those after the key.
+    EXPECT_EQ(evaluate("k:(other)\nother:1\n\nbad\nworse\n", "k").error,
+              "ERROR : Cannot find \":\" in formula.dat,line4\n");
     EXPECT_EQ(evaluate("k:1\nk:2\n", "k").error,
               "ERROR : There are two more than \"k\" in formula.dat\n");
     EXPECT_EQ(evaluate("k:1\n", "area.max").error,
@@ -100,6 +118,34 @@ TEST(FormulaEvaluator, TraceShowsUsedKeysFirst) {
     EXPECT_EQ(outcome.trace, "inner\n(\n1.000000\n+\n2.000000\n)\n=> 3.000000\n\n"
                              "k\n(\n3.000000\n*\n2.000000\n)\n=> 6.000000\n\n");
     EXPECT_EQ(evaluate("k:0.5\n", "k").trace, "");
+    // A call left open takes the text's end; its argument then reads as closed by the
+    // brackets that close the enclosing argument.
+    const Outcome open = evaluate("k:(abs(abs(3\n", "k");
+    EXPECT_EQ(open.error, "Error: Compute Error");
+    EXPECT_EQ(open.trace, "(3)\n(\n3.000000\n)\n=> 3.000000\n\n(abs(3)\n(\n3.000000\n");
+}
+
+TEST(FormulaEvaluator, EachKeyIsEvaluatedOnce) {
+    // k16 uses k15 twice, which uses k14 twice, ...: one evaluation and one trace per key.
+    std::string file = "k0:(1+1)\n";
+    for (int i = 1; i <= 16; ++i)
+        file += "k" + std::to_string(i) + ":(k" + std::to_string(i - 1) + "+k" +
+                std::to_string(i - 1) + ")\n";
+    const Outcome doubled = evaluate(file, "k16");
+    EXPECT_EQ(doubled.error, "");
+    EXPECT_EQ(doubled.value, 131072);
+    std::size_t results = 0;
+    for (std::size_t at = doubled.trace.find("=> "); at != std::string::npos;
+         at = doubled.trace.find("=> ", at + 1))
+        ++results;
+    EXPECT_EQ(results, 17u);
+
+    // A chain of keys, each using the next, is bounded like nested calls.
+    std::string chain;
+    for (int i = 0; i < 300; ++i)
+        chain += "c" + std::to_string(i) + ":(c" + std::to_string(i + 1) + ")\n";
+    EXPECT_EQ(evaluate(chain + "c300:1\n", "c0").error, kNestingError);
+    EXPECT_EQ(evaluate(chain.substr(chain.find("c100:")) + "c300:1\n", "c100").value, 1);
 }
 
 TEST(FormulaEvaluator, TripleMaxTakesTheNewValueOnTies) {

@@ -160,6 +160,12 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         const char *message;
     } cases[] = {
         {"cpu { a, b", "1: syntax error\n"},
+        {edit("Vorn_workname", std::string("Vorn\0workname", 13)), "2: syntax error\n"},
+        {edit("entity_name { \"top\" },", ""),
+         "RWUTIL entity: cannot find keyword entity_name\nerror: The design names no entity.\n"},
+        {edit("Resource {", "Resources {"),
+         "RWUTIL resources: cannot find keyword Resource\n"
+         "error: The design lacks a section that tessar needs.\n"},
         {edit("IM {", "wire {"), "error: Resource name 'wire' is a reserved word.\n"},
         {edit("\"top\"", "\"Entity\""), "error: Entity name 'Entity' is VHDL a reserved word.\n"},
         {edit("q {", "ds_offset {"), "error: Port name 'ds_offset' is a reserved word.\n"},
@@ -173,6 +179,8 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
          "Port name \"q\" was not declared as VORN instance.\n"},
         {edit("attribute { clock }", "attribute { $ }"), "Clock port is not defined.\n"},
         {edit("\"Data Memory\"", "\"Inst. Memory\""), "Instruction memory must be one.\n"},
+        // A second memory is reported while the resources are walked, before a missing one.
+        {edit("\"Inst. Memory\"", "\"Data Memory\""), "Data memory must be one.\n"},
         {edit("\"Data Memory\"", "\"Plain Register\""), "Data memory is not defined.\n"},
         {edit("DM {", "9DM {"), "9DM : First character of resource name must be alphabet.\n"},
         {edit("direction { out }", "direction { sideways }"),
@@ -205,6 +213,47 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
             files += entry.is_regular_file();
         EXPECT_EQ(files, 3u) << "a temporary file was left behind: " << c.message;
+    }
+}
+
+TEST(Tessar, OutputsThatAreInputsOrUnwritableAreRefused) {
+    const struct {
+        const char *design;  // the design file's name
+        const char *arch;    // where arch.file goes
+        const char *message; // with DIR for the test's directory
+    } cases[] = {
+        {"cpu.kdf", "arch.file",
+         "error: The output file DIR/cpu.kdf is the design file DIR/cpu.kdf.\n"},
+        {"arch.file", "arch.file",
+         "error: The output file DIR/arch.file is the design file DIR/arch.file.\n"},
+        {"cpu.mod", "sub", "can't write: DIR/sub: Is a directory\n"},
+        {"cpu.mod", "none/arch.file", "can't open: DIR/none/arch.file\n"},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        const std::string folder = dir.path().string();
+        std::filesystem::create_directory(dir.path() / "sub");
+        writeFile(dir.path() / c.design, kBase);
+        writeFile(dir.path() / "cpu.kdf", std::string(c.design) == "cpu.kdf" ? kBase : "old");
+        FakeModels models;
+        const std::string designPath = folder + "/" + c.design;
+        const std::string archPath = folder + "/" + c.arch;
+        const char *argv[] = {"tessar", designPath.c_str()};
+        std::ostringstream out, err;
+        EXPECT_EQ(dt::run_tessar(2, argv, out, err, models, archPath.c_str()), 1) << c.message;
+        std::string message = c.message;
+        for (std::size_t at; (at = message.find("DIR")) != std::string::npos;)
+            message.replace(at, 3, folder);
+        EXPECT_EQ(err.str(), message);
+        EXPECT_EQ(readFile(designPath), kBase) << c.message;
+        if (std::string(c.design) != "cpu.kdf") {
+            EXPECT_EQ(readFile(dir.path() / "cpu.kdf"), "old") << c.message;
+        }
+        std::size_t entries = 0;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path()))
+            entries += entry.is_regular_file();
+        EXPECT_EQ(entries, std::string(c.design) == "cpu.kdf" ? 1u : 2u)
+            << "a file was left behind: " << c.message;
     }
 }
 

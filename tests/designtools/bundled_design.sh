@@ -32,4 +32,12 @@ cp arch.file arch.before; cp risc5.kdf kdf.before
 sed -i 's/class { pc32 }/class { nosuchmodel }/' risc5.mod
 "$tessar" risc5.mod 2>err.txt && fail "a design with an unknown model was accepted"
 cmp -s arch.file arch.before && cmp -s risc5.kdf kdf.before || fail "the older pair changed"
+
+# On a full disk the description cannot be written whole: the older pair stays, with no
+# temporary beside it.
+cp "$examples/processor/risc5.mod" risc5.mod
+(trap '' XFSZ; ulimit -f 1; exec "$tessar" risc5.mod) 2>err.txt && fail "a run on a full disk succeeded"
+[ "$(cat err.txt)" = "can't write: risc5.kdf: File too large" ] || { cat err.txt; fail "full-disk message"; }
+cmp -s arch.file arch.before && cmp -s risc5.kdf kdf.before || fail "a full disk changed the older pair"
+[ -z "$(find . -maxdepth 1 -name '.*.*' -type f)" ] || fail "a temporary file was left behind"
 echo PASS
