@@ -4,6 +4,7 @@
 start:  ADDI %r1, %r0, $12
         ADDI %r2, %r0, $-5
         ADDI %r3, %r0, $0x7ff0
+        ADD  %r0, %r0, %r0          ; r2 is read from the third instruction after it
         ADD  %r4, %r1, %r2          ; 7
         SUB  %r5, %r1, %r2          ; 17
         AND  %r6, %r3, %r1          ; 0
