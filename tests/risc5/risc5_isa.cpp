@@ -44,8 +44,8 @@ const Encoding ENCODINGS[] = {
     {0x2b, -1, Op::SW},    {0x04, -1, Op::BEQ},    {0x02, -1, Op::J},     {0x1c, 0x02, Op::MUL},
 };
 
-// quad4, decoded by its opcode fields too: op [31:26]; R: rd [25:21], rs [20:16], rt [15:11],
-// fn [3:0]; I: rd [25:21], rs [20:16], imm [15:0]; J: target [25:0].
+// quad4: op [31:26]; R: rd [25:21], rs [20:16], rt [15:11], pad [10:4] = 0, fn [3:0];
+// I: rd [25:21], rs [20:16], imm [15:0]; J: target [25:0]. Its decoder checks the pad bits.
 const Encoding QUAD4_ENCODINGS[] = {
     {0x01, 0x0, Op::ADD}, {0x01, 0x1, Op::SUB}, {0x01, 0x2, Op::AND}, {0x01, 0x3, Op::OR},
     {0x01, 0x4, Op::XOR}, {0x01, 0x6, Op::SLT}, {0x02, -1, Op::ADDI}, {0x04, -1, Op::LW},
@@ -71,9 +71,10 @@ struct Decoded {
 Decoded decodeQuad4(uint32_t word) {
     const uint32_t op = word >> 26;
     const int fn = static_cast<int>(word & 0xf);
+    const bool padClear = (word & 0x7f0) == 0;
     const int field1 = (word >> 21) & 31, field2 = (word >> 16) & 31, field3 = (word >> 11) & 31;
     for (const Encoding &e : QUAD4_ENCODINGS)
-        if (e.op == op && (e.fn < 0 || e.fn == fn)) {
+        if (e.op == op && (e.fn < 0 || (e.fn == fn && padClear))) {
             if (e.fn >= 0)
                 return {e.kind, field2, field3, field1};
             return {e.kind, field2, field1, 0};
