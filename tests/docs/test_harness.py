@@ -20,17 +20,18 @@ def page(*blocks):
 
 
 class HarnessTest(unittest.TestCase):
-    def run_page(self, text):
+    def run_page(self, text, *options):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "page.md")
             with open(path, "w") as out:
                 out.write(text)
-            result = subprocess.run([sys.executable, HARNESS, path], stdout=subprocess.PIPE,
-                                    stderr=subprocess.STDOUT, universal_newlines=True)
+            result = subprocess.run([sys.executable, HARNESS, *options, path],
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                    universal_newlines=True)
             return result.returncode, result.stdout
 
-    def assertPasses(self, text):
-        status, output = self.run_page(text)
+    def assertPasses(self, text, *options):
+        status, output = self.run_page(text, *options)
         self.assertEqual(status, 0, output)
 
     def assertFails(self, text, *fragments):
@@ -62,9 +63,16 @@ class HarnessTest(unittest.TestCase):
             with self.subTest(name):
                 self.assertPasses(text)
 
+    def test_configured_notice_reads_as_the_default(self):
+        text = page(("console", "$ echo '// Local notice '\n"
+                                "// Orvane processor design tools - generated file, do not edit\n"))
+        self.assertPasses(text, "--notice", "Local notice")
+        self.assertFails(text)
+
     def test_wrong_expectations_fail(self):
         cases = {
-            "wrong output": (page(("console", "$ echo right\nwrong\n")), ["FAIL output of $ echo right", "wrong"]),
+            "wrong output": (page(("console", "$ echo right\nwrong\n")),
+                             ["FAIL output of $ echo right", "wrong"]),
             "missing output": (page(("console", "$ echo printed\n")), ["printed"]),
             "wrong exit status": (page(("console", "$ false; echo \"exit $?\"\nexit 0\n")),
                                   ["exit 1"]),
