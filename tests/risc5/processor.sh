@@ -18,6 +18,12 @@ processor_settings() {
       proc_defines=(-DNO_IRQ)
       proc_expected=$here/expected/tiny3
       ;;
+    quad4)
+      proc_dir=examples/processor4
+      proc_isa_args=(--no-delay-slot --quad4 --no-interrupts --write-distance 3)
+      proc_defines=(-DNO_IRQ)
+      proc_expected=$here/expected/quad4
+      ;;
     *)
       echo "unknown processor \`$1'" >&2
       exit 2
@@ -30,7 +36,7 @@ processor_settings() {
 # filled from processor_settings; another processor sets them itself.
 processor_defaults() {
   case ${PROCESSOR:-risc5} in
-    risc5 | tiny3) ;;
+    risc5 | tiny3 | quad4) ;;
     *) return 0 ;;
   esac
   processor_settings "${PROCESSOR:-risc5}"

@@ -1,8 +1,8 @@
-// Instruction-set model of the bundled processors risc5 and tiny3: runs a memory image and
-// prints the architectural end state in the format the RTL testbench prints.
+// Instruction-set model of the bundled processors risc5, tiny3 and quad4: runs a memory image
+// and prints the architectural end state in the format the RTL testbench prints.
 //
 //   risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--mul] [--no-interrupts]
-//             [--write-distance N] [--max-steps N]
+//             [--write-distance N] [--quad4] [--max-steps N]
 //
 // The image is loaded into the instruction memory and, as a separate copy, into the data
 // memory. The program ends when a jump to its own address has executed its delay slot (or
@@ -11,6 +11,9 @@
 // branches take effect at once, MUL exists, there is neither MTSR nor any interrupt (an
 // undefined instruction is an error of the program) nor the EPC and MSR of the end state,
 // and a register written by one instruction is seen from the second instruction after it.
+// quad4 adds --quad4 (its own encoding, XOR, and BNE instead of BEQ; branch and jump
+// targets from the instruction's own address) to tiny3's options without --mul, with
+// --write-distance 3.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +29,7 @@ constexpr uint32_t IRQ_ENTRY = 0x100;
 constexpr uint32_t ILLEGAL_ENTRY = 0x180;
 constexpr uint32_t IRQ_ENABLE = 0x80000000u;
 
-enum class Op { ADD, SUB, AND, OR, SLT, MUL, ADDI, LW, SW, BEQ, J, MTSR, UNDEFINED };
+enum class Op { ADD, SUB, AND, OR, XOR, SLT, MUL, ADDI, LW, SW, BEQ, BNE, J, MTSR, UNDEFINED };
 
 struct Encoding {
     uint32_t op;
@@ -41,24 +44,58 @@ const Encoding ENCODINGS[] = {
     {0x2b, -1, Op::SW},    {0x04, -1, Op::BEQ},    {0x02, -1, Op::J},     {0x1c, 0x02, Op::MUL},
 };
 
+// quad4: op [31:26]; R: rd [25:21], rs [20:16], rt [15:11], pad [10:4] = 0, fn [3:0];
+// I: rd [25:21], rs [20:16], imm [15:0]; J: target [25:0]. Its decoder checks the pad bits.
+const Encoding QUAD4_ENCODINGS[] = {
+    {0x01, 0x0, Op::ADD}, {0x01, 0x1, Op::SUB}, {0x01, 0x2, Op::AND}, {0x01, 0x3, Op::OR},
+    {0x01, 0x4, Op::XOR}, {0x01, 0x6, Op::SLT}, {0x02, -1, Op::ADDI}, {0x04, -1, Op::LW},
+    {0x05, -1, Op::SW},   {0x06, -1, Op::BNE},  {0x07, -1, Op::J},
+};
+
 // What the modelled processor has.
 struct Features {
     bool delaySlot = true;
     bool mul = false;
     bool interrupts = true; // and with them MTSR, EPC and MSR
+    bool quad4 = false;
 };
 
-Op decode(uint32_t word, const Features &features) {
+// An instruction's kind and register fields in risc5's roles: rs the first source, rt the
+// second source or an immediate instruction's destination (the stored register of SW), rd an
+// R-format destination.
+struct Decoded {
+    Op op = Op::UNDEFINED;
+    int rs = 0, rt = 0, rd = 0;
+};
+
+Decoded decodeQuad4(uint32_t word) {
+    const uint32_t op = word >> 26;
+    const int fn = static_cast<int>(word & 0xf);
+    const bool padClear = (word & 0x7f0) == 0;
+    const int field1 = (word >> 21) & 31, field2 = (word >> 16) & 31, field3 = (word >> 11) & 31;
+    for (const Encoding &e : QUAD4_ENCODINGS)
+        if (e.op == op && (e.fn < 0 || (e.fn == fn && padClear))) {
+            if (e.fn >= 0)
+                return {e.kind, field2, field3, field1};
+            return {e.kind, field2, field1, 0};
+        }
+    return {};
+}
+
+Decoded decode(uint32_t word, const Features &features) {
+    if (features.quad4)
+        return decodeQuad4(word);
     const uint32_t op = word >> 26;
     const int fn = static_cast<int>(word & 0x3f);
+    const int rs = (word >> 21) & 31, rt = (word >> 16) & 31, rd = (word >> 11) & 31;
     for (const Encoding &e : ENCODINGS)
         if (e.op == op && (e.fn < 0 || e.fn == fn)) {
             if ((e.kind == Op::MUL && !features.mul) ||
                 (e.kind == Op::MTSR && !features.interrupts))
-                return Op::UNDEFINED;
-            return e.kind;
+                return {};
+            return {e.kind, rs, rt, rd};
         }
-    return Op::UNDEFINED;
+    return {};
 }
 
 // The processor has no interlock and no bypass on registers: a register written by one
@@ -124,7 +161,7 @@ int32_t signExtend16(uint32_t word) { return static_cast<int16_t>(word & 0xffff)
 int main(int argc, char **argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--mul] "
-                             "[--no-interrupts] [--write-distance N] [--max-steps N]\n");
+                             "[--no-interrupts] [--write-distance N] [--quad4] [--max-steps N]\n");
         return 2;
     }
     bool irq = false;
@@ -140,6 +177,8 @@ int main(int argc, char **argv) {
             features.mul = true;
         else if (std::strcmp(argv[i], "--no-interrupts") == 0)
             features.interrupts = false;
+        else if (std::strcmp(argv[i], "--quad4") == 0)
+            features.quad4 = true;
         else if (std::strcmp(argv[i], "--write-distance") == 0 && i + 1 < argc) {
             writeDistance = std::strtol(argv[++i], nullptr, 10);
             if (writeDistance < 1) {
@@ -176,7 +215,8 @@ int main(int argc, char **argv) {
         }
         const uint32_t address = m.pc;
         const uint32_t word = m.load(m.imem, address);
-        const Op op = decode(word, features);
+        const Decoded decoded = decode(word, features);
+        const Op op = decoded.op;
         // An interrupt stops the instruction before it executes; in a delay slot it stops
         // the branch, and the status register's bit 0 says so.
         ++m.count;
@@ -202,7 +242,7 @@ int main(int argc, char **argv) {
             trap(ILLEGAL_ENTRY);
             continue;
         }
-        const int rs = (word >> 21) & 31, rt = (word >> 16) & 31, rd = (word >> 11) & 31;
+        const int rs = decoded.rs, rt = decoded.rt, rd = decoded.rd;
         const uint32_t a = m.reg[rs], b = m.reg[rt];
         uint32_t next = address + 4;
         bool branches = false;
@@ -219,6 +259,9 @@ int main(int argc, char **argv) {
             break;
         case Op::OR:
             m.set(rd, a | b);
+            break;
+        case Op::XOR:
+            m.set(rd, a ^ b);
             break;
         case Op::SLT:
             m.set(rd, static_cast<int32_t>(a) < static_cast<int32_t>(b) ? 1 : 0);
@@ -244,10 +287,18 @@ int main(int argc, char **argv) {
                 newTarget = address + 4 + (static_cast<uint32_t>(signExtend16(word)) << 2);
             }
             break;
-        case Op::J:
-            branches = true;
-            newTarget = ((address + 4) & 0xf0000000u) | ((word & 0x3ffffff) << 2);
+        case Op::BNE: // quad4: from the branch's own address
+            if (a != b) {
+                branches = true;
+                newTarget = address + (static_cast<uint32_t>(signExtend16(word)) << 2);
+            }
             break;
+        case Op::J: {
+            const uint32_t base = features.quad4 ? address : address + 4;
+            branches = true;
+            newTarget = (base & 0xf0000000u) | ((word & 0x3ffffff) << 2);
+            break;
+        }
         case Op::MTSR:
             m.msr = a;
             break;
