@@ -52,7 +52,7 @@ TEST(ZorpCommandLine, WordsGiveTheirStatusAndMessages) {
         {{"-des", "tiny.des", "-src", "prog.s", "-a", "no/such/dir/list.txt"},
          255,
          "",
-         "assemblelist_output : asmlist: No such file or directory\n"},
+         "assemblelist_output : asmlist: no/such/dir/list.txt: No such file or directory\n"},
     };
     for (const WordsCase &c : cases) {
         std::string joined;

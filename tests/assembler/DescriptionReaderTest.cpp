@@ -2,7 +2,7 @@
 // lexical and list forms the format allows are read.
 #include "tests/assembler/AssemblerRunner.h"
 
-#include "assembler/AsmError.h"
+#include "common/tool_error.h"
 #include "assembler/desc/DescReader.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +178,7 @@ TEST(ZorpDescription, BundledProcessorTablesLoad) {
     EXPECT_EQ(tables.tables[0].resources.size(), 32u);
     EXPECT_EQ(tables.types.size(), 6u);
     EXPECT_EQ(tables.insns.size(), 11u);
-    EXPECT_THROW(zorp::readDescriptionFile("/nonexistent/risc5.des", tables), zorp::AsmError);
+    EXPECT_THROW(zorp::readDescriptionFile("/nonexistent/risc5.des", tables), orvane::ToolError);
 }
 
 } // namespace
