@@ -34,7 +34,6 @@ bool valueState(const std::string &word, State &state) {
     return true;
 }
 
-
 } // namespace
 
 std::string usageText() {

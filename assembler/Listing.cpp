@@ -148,8 +148,7 @@ void ListingWriter::symbolRows(const SymbolTable &table, bool undefinedRows) {
         const Section *section = program_.findSection(symbol->section);
         const uint64_t digits = section ? section->addrSpace / 4 : 4;
         std::string row = symbol->name + "\t" + symbol->section + "\t" +
-                          hex(symbol->lc & 0xffffffffu, digits) + "\t" +
-                          kKindTexts[symbol->kind];
+                          hex(symbol->lc & 0xffffffffu, digits) + "\t" + kKindTexts[symbol->kind];
         std::string value =
             baseDigits(undefinedRows ? symbol->lc : uint64_t(symbol->value) & 0xffffffffu, 16);
         if (settings_.littleEndian)
@@ -247,9 +246,12 @@ void writeListing(const Program &program, const std::vector<DumpList> &lists,
                   const Settings &settings, const RunStreams &streams) {
     std::string source;
     switch (orvane::readWholeFile(settings.srcFile.c_str(), source)) {
-    case orvane::ReadStatus::Ok: break;
-    case orvane::ReadStatus::OpenFailed: throw orvane::ToolError(systemError("srcfile"), 255);
-    default: throw orvane::ToolError("read error on " + settings.srcFile + "\n", 2);
+    case orvane::ReadStatus::Ok:
+        break;
+    case orvane::ReadStatus::OpenFailed:
+        throw orvane::ToolError(systemError("srcfile"), 255);
+    default:
+        throw orvane::ToolError("read error on " + settings.srcFile + "\n", 2);
     }
     // The list file is written beside its place and moved there only when complete, so a
     // failed run leaves an older listing as it was.

@@ -1,8 +1,8 @@
 #include "assembler/SecondPass.h"
 
-#include "common/tool_error.h"
 #include "assembler/InsnMatcher.h"
 #include "assembler/NumberText.h"
+#include "common/tool_error.h"
 
 #include <algorithm>
 
@@ -34,13 +34,13 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string &message) const {
-        throw orvane::ToolError(orvane::format("%s:%d: %s\n", settings_.srcFile.c_str(), line_, message.c_str()),
-                       255);
+        throw orvane::ToolError(
+            orvane::format("%s:%d: %s\n", settings_.srcFile.c_str(), line_, message.c_str()), 255);
     }
     [[noreturn]] void failDesc(const std::string &message) const {
-        throw orvane::ToolError(
-            orvane::format("%s:%d: %s.\n", tables_.fileName.c_str(), tables_.lastLine, message.c_str()),
-            255);
+        throw orvane::ToolError(orvane::format("%s:%d: %s.\n", tables_.fileName.c_str(),
+                                               tables_.lastLine, message.c_str()),
+                                255);
     }
     int64_t symbolValue(const std::string &name);
     int64_t evaluate(const Expression *root);
@@ -133,16 +133,18 @@ int64_t Encoder::evaluate(const Expression *root) {
 
 void Encoder::checkFit(int64_t value, uint64_t bits, const char *what) const {
     if (!fitsBits(value, bits))
-        fail(orvane::format("value %lld of %s does not fit in %llu bits", static_cast<long long>(value),
-                    what, static_cast<unsigned long long>(bits)));
+        fail(orvane::format("value %lld of %s does not fit in %llu bits",
+                            static_cast<long long>(value), what,
+                            static_cast<unsigned long long>(bits)));
 }
 
 std::string Encoder::encodeInsn(const Statement &statement) {
     const InsnMatch match = matchInstruction(tables_, statement.mnemonic, statement.operands);
     if (!match.insn)
         throw orvane::ToolError(orvane::format("%s:%d %s is not a valid insn or directive.\n",
-                              settings_.srcFile.c_str(), line_, orvane::excerpt(statement.mnemonic).c_str()),
-                       255);
+                                               settings_.srcFile.c_str(), line_,
+                                               orvane::excerpt(statement.mnemonic).c_str()),
+                                255);
     struct FieldCode {
         int64_t high;
         std::string text;
@@ -160,18 +162,21 @@ std::string Encoder::encodeInsn(const Statement &statement) {
             const OperandPart *part = &op;
             const InsnField *field = match.insn->findOperandField(component->field);
             if (!field)
-                failDesc(orvane::format("In definition of %s, field_name %s is not found in instruction "
-                                "field definition",
-                                mnemonic, orvane::excerpt(component->field).c_str()));
+                failDesc(
+                    orvane::format("In definition of %s, field_name %s is not found in instruction "
+                                   "field definition",
+                                   mnemonic, orvane::excerpt(component->field).c_str()));
             const uint64_t bits = uint64_t(field->high) - field->low + 1;
             std::string text;
             if (part->kind == kResource) {
                 const std::string *code = nullptr;
                 if (tables_.registerCode(component->table, *part->name, &code) !=
                     RegisterMatch::kFound)
-                    failDesc(orvane::format("In definition of %s, register %s has no code: field_name %s "
-                                    "names no resource table",
-                                    mnemonic, orvane::excerpt(*part->name).c_str(), orvane::excerpt(component->field).c_str()));
+                    failDesc(orvane::format(
+                        "In definition of %s, register %s has no code: field_name %s "
+                        "names no resource table",
+                        mnemonic, orvane::excerpt(*part->name).c_str(),
+                        orvane::excerpt(component->field).c_str()));
                 text = *code;
             } else {
                 int64_t value =
@@ -182,9 +187,10 @@ std::string Encoder::encodeInsn(const Statement &statement) {
                 text = binaryDigits(value, bits);
             }
             if (text.size() != bits)
-                failDesc(orvane::format("In definition of %s, width specification is not consistent "
-                                "with resource table definition",
-                                mnemonic));
+                failDesc(
+                    orvane::format("In definition of %s, width specification is not consistent "
+                                   "with resource table definition",
+                                   mnemonic));
             codes.push_back({int64_t(field->high), std::move(text)});
         });
     }
@@ -220,7 +226,8 @@ Dump Encoder::encode(const Statement &statement, const Section &section) {
     dump.addrWidth = section.addrSpace;
     dump.kind = statement.kind;
     if (section.addrSpace < 32 && statement.lc >> section.addrSpace)
-        baseInteger(statement.lc, 2, section.addrSpace, warnings_); // warns, as the digits lose bits
+        baseInteger(statement.lc, 2, section.addrSpace,
+                    warnings_); // warns, as the digits lose bits
     switch (statement.kind) {
     case kStringStatement:
         dump.code.digits.reserve(statement.text.size() * 8 + 8);

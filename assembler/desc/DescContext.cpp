@@ -30,9 +30,9 @@ void DescContext::fail(const std::string &message) const {
 
 void DescContext::unexpectedCharacter(unsigned char c) const {
     // Shown as itself only when printable: a NUL or a control byte must not reach the message.
-    fail("syntax error, unexpected character " +
-         (c > ' ' && c < 0x7f ? std::string("'") + char(c) + "'"
-                              : orvane::format("0x%02x", unsigned(c))));
+    fail("syntax error, unexpected character " + (c > ' ' && c < 0x7f
+                                                      ? std::string("'") + char(c) + "'"
+                                                      : orvane::format("0x%02x", unsigned(c))));
 }
 
 void DescContext::failOwn(const std::string &text) const { throw orvane::ToolError(text, 255); }
@@ -41,7 +41,8 @@ void DescContext::addResource(const std::string &name, const std::string &code) 
     if (table_.byName.count(name))
         failOwn("new_rsrc : same resource name " + orvane::excerpt(name) + "\n");
     if (!isBinary(code))
-        fail("register code " + orvane::excerpt(code) + " of " + orvane::excerpt(name) + " is not a binary number");
+        fail("register code " + orvane::excerpt(code) + " of " + orvane::excerpt(name) +
+             " is not a binary number");
     table_.byName.emplace(name, table_.resources.size());
     table_.resources.push_back({name, code});
 }
@@ -204,7 +205,8 @@ void DescContext::addField(const std::string &kind, const std::string &attribute
         if (value.size() != uint64_t(field.high) - field.low + 1)
             fail("Value for OP-code or Reserved is not consistent with WIDTH specification");
         if (!isBinary(value))
-            fail("Value " + orvane::excerpt(value) + " for OP-code or Reserved is not a binary number");
+            fail("Value " + orvane::excerpt(value) +
+                 " for OP-code or Reserved is not a binary number");
     }
     field.value = value;
     field.attribute = attribute;
@@ -234,8 +236,9 @@ void DescContext::finishInsn(const std::string &mnemonic) {
                     if (old.type == ref.type)
                         for (const std::string &oldOtype : old.operandTypes)
                             if (oldOtype == otype)
-                                failOwn("add_insn : same insn(" + orvane::excerpt(mnemonic) + ", " + orvane::excerpt(ref.type) +
-                                        ", " + orvane::excerpt(otype) + ")\n");
+                                failOwn("add_insn : same insn(" + orvane::excerpt(mnemonic) + ", " +
+                                        orvane::excerpt(ref.type) + ", " + orvane::excerpt(otype) +
+                                        ")\n");
     tables_.addInsn(std::move(insn));
 }
 

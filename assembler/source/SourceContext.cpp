@@ -1,12 +1,12 @@
 #include "assembler/source/SourceContext.h"
 
-#include "common/tool_error.h"
 #include "assembler/InsnMatcher.h"
 #include "assembler/NumberText.h"
+#include "common/tool_error.h"
 
 #include <algorithm>
-#include <ostream>
 #include <cstdlib>
+#include <ostream>
 
 namespace zorp {
 
@@ -61,14 +61,16 @@ uint64_t SourceContext::integer(const char *digits, int base) const {
         const int digit = *p <= '9' ? *p - '0' : (*p | 0x20) - 'a' + 10;
         value = value * unsigned(base) + unsigned(digit);
         if (value > kLocationLimit)
-            fail(orvane::format("number %s does not fit in 32 bits", orvane::excerpt(lastToken_).c_str()));
+            fail(orvane::format("number %s does not fit in 32 bits",
+                                orvane::excerpt(lastToken_).c_str()));
     }
     return value;
 }
 
 void SourceContext::syntaxError(const std::string &message) const {
-    throw orvane::ToolError(
-        fileName_ + ":" + std::to_string(line_) + ": " + message + " at " + orvane::excerpt(lastToken_) + "\n", 255);
+    throw orvane::ToolError(fileName_ + ":" + std::to_string(line_) + ": " + message + " at " +
+                                orvane::excerpt(lastToken_) + "\n",
+                            255);
 }
 
 void SourceContext::unexpectedCharacter(unsigned char c) const {
@@ -91,7 +93,8 @@ bool SourceContext::ignored() {
 
 void SourceContext::endStatement() {
     if (ended_ && content_)
-        warn(orvane::format("Warning:%s:%d: statement after .end is ignored\n", fileName_.c_str(), line_));
+        warn(orvane::format("Warning:%s:%d: statement after .end is ignored\n", fileName_.c_str(),
+                            line_));
     content_ = false;
     line_ += 1 + extraLines_;
     extraLines_ = 0;
@@ -121,7 +124,7 @@ void SourceContext::advance(uint64_t bits) {
 
 void SourceContext::duplicate(const std::string &name, const Symbol &earlier) const {
     fail(orvane::format("symbol %s is already defined on line %d", orvane::excerpt(name).c_str(),
-                earlier.lines.empty() ? 0 : earlier.lines.front()));
+                        earlier.lines.empty() ? 0 : earlier.lines.front()));
 }
 
 void SourceContext::defineLabel(const std::string &name) {
@@ -153,9 +156,10 @@ void SourceContext::instruction(const std::string &mnemonic) {
     parts_.clear();
     const InsnMatch match = matchInstruction(tables_, mnemonic, operands);
     if (!match.insn)
-        throw orvane::ToolError(orvane::format("%s:%d %s is not a valid insn or directive.\n", fileName_.c_str(),
-                              line_, orvane::excerpt(mnemonic).c_str()),
-                       255);
+        throw orvane::ToolError(orvane::format("%s:%d %s is not a valid insn or directive.\n",
+                                               fileName_.c_str(), line_,
+                                               orvane::excerpt(mnemonic).c_str()),
+                                255);
     Statement &statement = newStatement(kInsnStatement);
     statement.mnemonic = mnemonic;
     statement.operands = operands;
@@ -220,9 +224,10 @@ void SourceContext::section(const std::string &name, const std::string *attr) {
             if (*attr == names[i])
                 code = i;
         if (code < 0)
-            throw orvane::ToolError(orvane::format("%s:%d:.section : Unknown section attribute %s\n",
-                                  fileName_.c_str(), line_, orvane::excerpt(*attr).c_str()),
-                           255);
+            throw orvane::ToolError(
+                orvane::format("%s:%d:.section : Unknown section attribute %s\n", fileName_.c_str(),
+                               line_, orvane::excerpt(*attr).c_str()),
+                255);
     }
     Section *section = program_.findSection(name);
     current_ = section ? section : program_.addSection(name, code);
@@ -233,15 +238,16 @@ void SourceContext::org(uint64_t address) {
         return;
     const uint32_t width = current_->addrSpace;
     if (width < 32 && address > (uint64_t(1) << width))
-        warn(orvane::format("Warning:%s:%d: .org: specified address is larger than the adress space "
-                    "limit 2^%d.\n",
-                    fileName_.c_str(), line_, int(width)));
+        warn(
+            orvane::format("Warning:%s:%d: .org: specified address is larger than the adress space "
+                           "limit 2^%d.\n",
+                           fileName_.c_str(), line_, int(width)));
     if (current_->lc < address) {
         const uint64_t gap = address - current_->lc;
         if (gap > 65536)
             warn(orvane::format("Warning:%s:%d: .org: Specified address gap is too large. Disable "
-                        "emitting paddig zeros.\n",
-                        fileName_.c_str(), line_));
+                                "emitting paddig zeros.\n",
+                                fileName_.c_str(), line_));
         else
             newStatement(kPaddingStatement).count = gap;
     }
@@ -283,7 +289,7 @@ void SourceContext::addrSpace(uint64_t value) {
         return;
     if (value > 32)
         warn(orvane::format("Warning:%s:%d:.addr_space: Specified address space is too large %d\n",
-                    fileName_.c_str(), line_, int(value)));
+                            fileName_.c_str(), line_, int(value)));
     current_->addrSpace = uint32_t(value);
 }
 
@@ -295,9 +301,10 @@ void SourceContext::addressing(const std::string &word) {
     else if (word == "Word")
         current_->addressing = 1;
     else
-        throw orvane::ToolError(orvane::format("%s:%d:.addressing : Unknown addressing %s\n", fileName_.c_str(),
-                              line_, orvane::excerpt(word).c_str()),
-                       255);
+        throw orvane::ToolError(orvane::format("%s:%d:.addressing : Unknown addressing %s\n",
+                                               fileName_.c_str(), line_,
+                                               orvane::excerpt(word).c_str()),
+                                255);
 }
 
 void SourceContext::endian(const std::string &word) {
@@ -308,9 +315,10 @@ void SourceContext::endian(const std::string &word) {
     else if (word == "Little")
         settings_.littleEndian = true;
     else
-        throw orvane::ToolError(
-            orvane::format("%s:%d:.endian : Unknown endian %s\n", fileName_.c_str(), line_, orvane::excerpt(word).c_str()),
-            255);
+        throw orvane::ToolError(orvane::format("%s:%d:.endian : Unknown endian %s\n",
+                                               fileName_.c_str(), line_,
+                                               orvane::excerpt(word).c_str()),
+                                255);
 }
 
 void SourceContext::equ(const std::string &name, uint64_t value) {
@@ -349,7 +357,8 @@ std::vector<uint32_t> SourceContext::specNumbers(const std::string &text, std::s
         p = *end ? end + 1 : end;
     }
     if (numbers.size() != count || numbers[0] == 0)
-        throw orvane::ToolError(directive + ": bad specification " + orvane::excerpt(text) + "\n", 1);
+        throw orvane::ToolError(directive + ": bad specification " + orvane::excerpt(text) + "\n",
+                                1);
     return numbers;
 }
 
@@ -377,8 +386,9 @@ void SourceContext::fixedSpec(int size, const std::string &text) {
         }
     const std::vector<uint32_t> n = specNumbers(text, 4, kFixedSpecNames[size]);
     if (n[1] > kMaxFractionBits || n[3] > kMaxFractionBits || n[2] == 0)
-        throw orvane::ToolError(std::string(kFixedSpecNames[size]) + ": bad specification " + orvane::excerpt(text) + "\n",
-                       1);
+        throw orvane::ToolError(std::string(kFixedSpecNames[size]) + ": bad specification " +
+                                    orvane::excerpt(text) + "\n",
+                                1);
     ++program_.fixedSpecUses[size];
     program_.fixedSpecs[size] = {n[2], n[1], n[3]};
 }
@@ -393,8 +403,9 @@ void SourceContext::accumSpec(int size, const std::string &text) {
         }
     const std::vector<uint32_t> n = specNumbers(text, 6, kAccumSpecNames[size]);
     if (n[3] == 0)
-        throw orvane::ToolError(std::string(kAccumSpecNames[size]) + ": bad specification " + orvane::excerpt(text) + "\n",
-                       1);
+        throw orvane::ToolError(std::string(kAccumSpecNames[size]) + ": bad specification " +
+                                    orvane::excerpt(text) + "\n",
+                                1);
     ++program_.accumSpecUses[size];
     program_.accumSpecs[size] = {{n[3], n[1], n[2], n[4], n[5]}};
 }
@@ -435,7 +446,7 @@ const Expression *SourceContext::fixedValue(int size, bool isUnsigned, bool nega
     const std::size_t point = text.find('.');
     if (text.find_first_not_of('0') < point)
         fail(orvane::format("fixed-point constant %s does not fit: its integer part must be 0",
-                    text.c_str()));
+                            text.c_str()));
     if (isUnsigned && negative) {
         warn("Warning: minus sign specified for unsigned fixed constant. Ignore it\n");
         negative = false;

@@ -5,8 +5,8 @@
 #include "assembler/desc/DescReader.h"
 #include "assembler/desc/DescWriter.h"
 #include "common/tool_error.h"
-#include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
 
 namespace {
 
