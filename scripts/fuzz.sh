@@ -23,10 +23,15 @@ for fuzzer in "$build"/fuzzers/*; do
   name=$(basename "$fuzzer")
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
+  # A grammar's keywords, when <target>.dict stands beside the target's source.
+  dict=()
+  for file in "$root"/fuzz/*/"$name.dict"; do
+    if [ -f "$file" ]; then dict=("-dict=$file"); fi
+  done
   echo "fuzz: $name for ${seconds}s"
   count=$((count + 1))
   if ! (cd "$build" && "$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -seed="${ORVANE_FUZZ_SEED:-0}" \
+        -seed="${ORVANE_FUZZ_SEED:-0}" "${dict[@]}" \
         -print_final_stats=0 -artifact_prefix="$build/crashes/$name-" \
         "$corpus" "$build/fuzz-seeds/$name" >"$build/crashes/$name.log" 2>&1); then
     failed+=("$name")
