@@ -121,6 +121,12 @@ std::string baseInteger(uint64_t value, int base, uint64_t width, std::ostream &
     return std::string(width - text.size(), '0') + text;
 }
 
+std::string shownCharacter(unsigned char c) {
+    if (c > ' ' && c < 0x7f)
+        return std::string("'") + char(c) + "'";
+    return orvane::format("0x%02x", unsigned(c));
+}
+
 std::string binaryDigits(int64_t value, uint64_t width) {
     std::string text(width, '0');
     const uint64_t bits = static_cast<uint64_t>(value);

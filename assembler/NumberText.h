@@ -24,6 +24,10 @@ std::string baseDigits(uint64_t value, int base);
 // a width keeps the low digits and warns.
 std::string baseInteger(uint64_t value, int base, uint64_t width, std::ostream &warnings);
 
+// A byte for a message: itself in quotes when printable, else its code ("0x00"), so that
+// no NUL or control byte reaches standard error.
+std::string shownCharacter(unsigned char c);
+
 // Low `width` bits of `value` in binary, two's complement for negative values; no warning.
 std::string binaryDigits(int64_t value, uint64_t width);
 

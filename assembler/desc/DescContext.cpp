@@ -1,5 +1,6 @@
 #include "assembler/desc/DescContext.h"
 
+#include "assembler/NumberText.h"
 #include "common/tool_error.h"
 
 #include <cerrno>
@@ -29,10 +30,7 @@ void DescContext::fail(const std::string &message) const {
 }
 
 void DescContext::unexpectedCharacter(unsigned char c) const {
-    // Shown as itself only when printable: a NUL or a control byte must not reach the message.
-    fail("syntax error, unexpected character " + (c > ' ' && c < 0x7f
-                                                      ? std::string("'") + char(c) + "'"
-                                                      : orvane::format("0x%02x", unsigned(c))));
+    fail("syntax error, unexpected character " + shownCharacter(c));
 }
 
 void DescContext::failOwn(const std::string &text) const { throw orvane::ToolError(text, 255); }

@@ -74,11 +74,9 @@ void SourceContext::syntaxError(const std::string &message) const {
 }
 
 void SourceContext::unexpectedCharacter(unsigned char c) const {
-    // Shown as itself only when printable: a NUL or a control byte must not reach the message.
-    const std::string shown = c > ' ' && c < 0x7f ? std::string("'") + char(c) + "'"
-                                                  : orvane::format("0x%02x", unsigned(c));
+    // The line of the byte itself: an unterminated string may have taken a line end.
     throw orvane::ToolError(fileName_ + ":" + std::to_string(line_ + extraLines_) +
-                                ": syntax error, unexpected character " + shown + "\n",
+                                ": syntax error, unexpected character " + shownCharacter(c) + "\n",
                             255);
 }
 
