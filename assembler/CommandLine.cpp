@@ -2,7 +2,7 @@
 
 #include "common/notice.h"
 
-#include <cstdio>
+#include <ostream>
 
 namespace zorp {
 
@@ -34,11 +34,6 @@ bool valueState(const std::string &word, State &state) {
     return true;
 }
 
-void printUsage() {
-    const std::string text = usageText();
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
-
 } // namespace
 
 std::string usageText() {
@@ -55,7 +50,8 @@ std::string usageText() {
            "\t -debug:   Enable debuggin output.\n";
 }
 
-int parseCommandLine(const std::vector<std::string> &words, Settings &settings) {
+int parseCommandLine(const std::vector<std::string> &words, Settings &settings,
+                     const RunStreams &streams) {
     State state = State::kNormal;
     for (const std::string &word : words) {
         const std::string option = withoutBlanks(word);
@@ -64,17 +60,17 @@ int parseCommandLine(const std::vector<std::string> &words, Settings &settings) 
         switch (state) {
         case State::kNormal:
             if (option == "-help" || option == "-h") {
-                printUsage();
+                streams.err << usageText();
                 return 0;
             }
             if (option == "-version" || option == "-v") {
-                std::printf("zorp %s\n", "0.2");
+                streams.out << "zorp 0.2\n";
                 return 0;
             }
             if (option == "-debug")
                 settings.debug = true;
             else
-                std::fputs(word.c_str(), stdout);
+                streams.out << word;
             break;
         case State::kEndian:
             if (option == "Big" || option == "B" || option == "b")
@@ -82,8 +78,7 @@ int parseCommandLine(const std::vector<std::string> &words, Settings &settings) 
             else if (option == "Little" || option == "L" || option == "l")
                 settings.littleEndian = true;
             else {
-                std::fputs("endian must be Big or Little\n", stderr);
-                printUsage();
+                streams.err << "endian must be Big or Little\n" << usageText();
                 return 255;
             }
             state = State::kNormal;
@@ -107,7 +102,7 @@ int parseCommandLine(const std::vector<std::string> &words, Settings &settings) 
         }
     }
     if (!settings.hasDes || !settings.hasSrc) {
-        printUsage();
+        streams.err << usageText();
         return 255;
     }
     return kContinueRun;

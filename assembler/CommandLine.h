@@ -2,6 +2,7 @@
 #ifndef ASSEMBLER_COMMANDLINE_H
 #define ASSEMBLER_COMMANDLINE_H
 
+#include "assembler/RunStreams.h"
 #include "assembler/Settings.h"
 
 #include <string>
@@ -13,7 +14,8 @@ constexpr int kContinueRun = -1;
 
 // Fills `settings` from the words after the program name. Returns kContinueRun when the run
 // goes on, or the exit status when the command line ends it (usage, version, errors).
-int parseCommandLine(const std::vector<std::string> &words, Settings &settings);
+int parseCommandLine(const std::vector<std::string> &words, Settings &settings,
+                     const RunStreams &streams);
 
 std::string usageText();
 

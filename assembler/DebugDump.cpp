@@ -1,6 +1,6 @@
 #include "assembler/DebugDump.h"
 
-#include "assembler/AsmError.h"
+#include "common/tool_error.h"
 
 namespace zorp {
 
@@ -29,7 +29,7 @@ const char *const kKindTabbed[] = {"Label\t", "Equ\t", "Equiv\t", "Undefined\t",
                                    "Multipledefined\t"};
 const char *const kKindSpaced[] = {"Label ", "Equ ", "Equiv ", "Undefined ", "Multipledefined "};
 
-std::string hex(uint64_t value) { return format("%lx", static_cast<unsigned long>(value)); }
+std::string hex(uint64_t value) { return orvane::format("%lx", static_cast<unsigned long>(value)); }
 
 class Dumper {
 public:
@@ -72,8 +72,8 @@ void Dumper::insnTypes(const DescTables &tables) {
     line("Instruction Type \n ");
     for (const InsnType &type : tables.types) {
         out += "insn_type : " + type.name + " \n";
-        out += format("high      : %d \n", int(type.high));
-        out += format("low       : %d \n", int(type.low));
+        out += orvane::format("high      : %d \n", int(type.high));
+        out += orvane::format("low       : %d \n", int(type.low));
         for (const OperandType &otype : type.operandTypes) {
             out += "Operand Type : " + otype.name + " \n";
             out += "Addressing Mode : ";
@@ -95,8 +95,8 @@ void Dumper::insnTypes(const DescTables &tables) {
 void Dumper::fields(const char *title, const std::vector<InsnField> &list) {
     line(title);
     for (const InsnField &field : list)
-        out += "value : " + field.value + " \t" + format("high  : %d \t", int(field.high)) +
-               format("low   : %d \n", int(field.low));
+        out += "value : " + field.value + " \t" + orvane::format("high  : %d \t", int(field.high)) +
+               orvane::format("low   : %d \n", int(field.low));
 }
 
 void Dumper::insns(const DescTables &tables) {
@@ -125,10 +125,10 @@ void Dumper::sections(const Program &program) {
         out += "section attribute : ";
         line(kAttrTexts[section.attr]);
         out += "size : " + hex(section.lc) + " \n";
-        out += format("addr_space : %d \n", int(section.addrSpace));
+        out += orvane::format("addr_space : %d \n", int(section.addrSpace));
         line(section.addressing ? "addressing : Word " : "addressing : Byte ");
-        out += format("bitwidth per byte : %d \n", int(section.bitsPerByte));
-        out += format("word alignment : %d \n", int(section.wordAlignment));
+        out += orvane::format("bitwidth per byte : %d \n", int(section.bitsPerByte));
+        out += orvane::format("word alignment : %d \n", int(section.wordAlignment));
     }
 }
 
@@ -148,7 +148,7 @@ void Dumper::expression(const Expression *root) {
             continue;
         out += "value : " + hex(uint64_t(node->value)) + " \n";
         out += "symbol name : " + (node->symbol ? *node->symbol : std::string()) + " \n";
-        out += format("operator    : %c \n", node->op ? node->op : ' ');
+        out += orvane::format("operator    : %c \n", node->op ? node->op : ' ');
         if (!node->op)
             continue;
         pending.push_back(node->right);
@@ -163,7 +163,7 @@ void Dumper::statements(const Program &program) {
     for (const Section &section : program.sections) {
         out += "Section : " + section.name + " \n";
         for (const Statement *statement : section.statements) {
-            out += format("lineno : %d  \n", statement->line);
+            out += orvane::format("lineno : %d  \n", statement->line);
             out += "lc     : " + hex(statement->lc) + " \n";
             switch (statement->kind) {
             case kStringStatement:
@@ -187,7 +187,7 @@ void Dumper::statements(const Program &program) {
                 }
                 break;
             case kDataStatement:
-                out += format("data_size : %ld \n", static_cast<long>(statement->width));
+                out += orvane::format("data_size : %ld \n", static_cast<long>(statement->width));
                 expression(statement->expr);
                 break;
             case kPaddingStatement:
@@ -219,7 +219,7 @@ void Dumper::symbolRecords(const char *title, const SymbolTable &table) {
         out += "lc      : " + hex(symbol->lc) + " \n";
         out += "section : " + symbol->section + " \n";
         for (int number : symbol->lines)
-            out += format("lineno  : %d \n", number);
+            out += orvane::format("lineno  : %d \n", number);
     }
 }
 
@@ -229,7 +229,7 @@ void Dumper::dumpLists(const std::vector<DumpList> &lists) {
         out += "Section : " + list.section->name + " \n";
         line("--begin-- ");
         for (const Dump &dump : list.dumps) {
-            out += format("%d :  ", dump.line) + dump.locationDigits() + "  ";
+            out += orvane::format("%d :  ", dump.line) + dump.locationDigits() + "  ";
             line(dump.kind == kPaddingStatement ? std::string() : dump.code.text());
         }
         line("--end-- ");

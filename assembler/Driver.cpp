@@ -1,65 +1,76 @@
 #include "assembler/Driver.h"
 
-#include "assembler/AsmError.h"
 #include "assembler/CommandLine.h"
 #include "assembler/DebugDump.h"
 #include "assembler/Listing.h"
+#include "assembler/RunStreams.h"
 #include "assembler/SecondPass.h"
 #include "assembler/desc/DescReader.h"
 #include "assembler/source/SourceReader.h"
+#include "common/same_file.h"
+#include "common/tool_error.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <new>
 
 namespace zorp {
 
 namespace {
 
-// The listing must never overwrite the program it lists.
-void refuseListOverSource(const Settings &settings) {
+// The listing must never overwrite what it is made from.
+void refuseListOverInput(const Settings &settings) {
     if (!settings.hasList)
         return;
-    std::error_code error;
-    const bool same = settings.listFile == settings.srcFile ||
-                      std::filesystem::equivalent(settings.listFile, settings.srcFile, error);
-    if (same)
-        throw AsmError("zorp: the list file " + settings.listFile +
-                           " is the source file; it would be overwritten\n",
-                       255);
+    const auto found =
+        orvane::findOutputOnInput({settings.listFile}, {settings.srcFile, settings.desFile});
+    if (!found)
+        return;
+    const char *input = found->second == settings.srcFile ? "source" : "description";
+    throw orvane::ToolError("zorp: the list file " + settings.listFile + " is the " + input +
+                                " file; it would be overwritten\n",
+                            255);
 }
 
-int assemble(Settings &settings) {
-    refuseListOverSource(settings);
+// Standard output that cannot be written fails the run.
+void writeOut(std::ostream &out, std::string_view text) {
+    if (const auto reason = writeFailure(out, text))
+        throw orvane::ToolError("zorp: standard output: " + *reason + "\n", 255);
+}
+
+int assemble(Settings &settings, const RunStreams &streams) {
+    refuseListOverInput(settings);
     DescTables tables;
     readDescriptionFile(settings.desFile, tables);
     Program program;
-    readSourceFile(tables, program, settings);
-    const std::vector<DumpList> lists = makeDumpLists(tables, program, settings);
-    writeListing(program, lists, settings);
-    if (settings.debug) {
-        const std::string text = debugDumps(settings, tables, program, lists);
-        std::fwrite(text.data(), 1, text.size(), stdout);
-    }
+    readSourceFile(tables, program, settings, streams);
+    const std::vector<DumpList> lists = makeDumpLists(tables, program, settings, streams.err);
+    writeListing(program, lists, settings, streams);
+    if (settings.debug)
+        writeOut(streams.out, debugDumps(settings, tables, program, lists));
     return 0;
+}
+
+int run(const std::vector<std::string> &words, const RunStreams &streams) {
+    Settings settings;
+    int status = parseCommandLine(words, settings, streams);
+    if (status == kContinueRun)
+        status = assemble(settings, streams);
+    writeOut(streams.out, {});
+    return status;
 }
 
 } // namespace
 
-int runAssembler(const std::vector<std::string> &words) {
-    Settings settings;
-    const int status = parseCommandLine(words, settings);
-    if (status != kContinueRun)
-        return status;
+int runAssembler(const std::vector<std::string> &words, std::ostream &out, std::ostream &err) {
+    const RunStreams streams{out, err};
     try {
-        return assemble(settings);
-    } catch (const AsmError &error) {
-        std::fflush(stdout);
-        std::fputs(error.what(), stderr);
+        return run(words, streams);
+    } catch (const orvane::ToolError &error) {
+        out.flush();
+        err << error.what() << std::flush;
         return error.status();
     } catch (const std::bad_alloc &) {
-        std::fflush(stdout);
-        std::fputs("zorp: out of memory\n", stderr);
+        out.flush();
+        err << "zorp: out of memory\n" << std::flush;
         return 255;
     }
 }

@@ -2,14 +2,17 @@
 #ifndef ASSEMBLER_DRIVER_H
 #define ASSEMBLER_DRIVER_H
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace zorp {
 
-// Runs the assembler on the words after the program name and returns the exit status;
-// messages go to standard error.
-int runAssembler(const std::vector<std::string> &words);
+// Runs the assembler on the words after the program name and returns the exit status. What
+// the run prints goes to `out` (notices, the listing without a list file, version, -debug
+// output) and `err` (usage, warnings, the message that ends a failed run); a failed write to
+// `out` fails the run.
+int runAssembler(const std::vector<std::string> &words, std::ostream &out, std::ostream &err);
 
 } // namespace zorp
 

@@ -1,13 +1,14 @@
 #include "assembler/Listing.h"
 
-#include "assembler/AsmError.h"
 #include "assembler/NumberText.h"
 #include "common/file_handle.h"
 #include "common/notice.h"
+#include "common/pending_file.h"
+#include "common/tool_error.h"
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <string_view>
 
 namespace zorp {
@@ -28,30 +29,36 @@ uint64_t digitsValue(const Code &code, uint64_t begin, uint64_t count) {
     return value;
 }
 
-std::string hexDigits(uint64_t value, uint64_t digits) {
-    return baseInteger(value, 16, digits == 0 ? 0 : digits);
+std::string hexDigits(uint64_t value, uint64_t digits, std::ostream &warnings) {
+    return baseInteger(value, 16, digits, warnings);
 }
 
+// Builds the three lists as one text, which goes out only once it is complete.
 class ListingWriter {
 public:
-    ListingWriter(std::FILE *out, const Program &program, const std::vector<DumpList> &lists,
-                  const Settings &settings)
-        : out_(out), program_(program), lists_(lists), settings_(settings) {}
+    ListingWriter(const Program &program, const std::vector<DumpList> &lists,
+                  const Settings &settings, std::ostream &warnings)
+        : program_(program), lists_(lists), settings_(settings), warnings_(warnings) {}
 
     void sourceProgram(const std::string &source);
     void crossReference();
     void sectionData();
+    const std::string &text() const { return text_; }
 
 private:
-    void print(const std::string &text) { std::fwrite(text.data(), 1, text.size(), out_); }
+    void print(const std::string &text) { text_ += text; }
+    std::string hex(uint64_t value, uint64_t digits) const {
+        return hexDigits(value, digits, warnings_);
+    }
     std::string locationText(const Dump &dump) const;
     std::string shownCode(const Dump &dump) const;
     void symbolRows(const SymbolTable &table, bool undefinedRows);
 
-    std::FILE *out_;
     const Program &program_;
     const std::vector<DumpList> &lists_;
     const Settings &settings_;
+    std::ostream &warnings_;
+    std::string text_;
 };
 
 std::string ListingWriter::locationText(const Dump &dump) const {
@@ -59,19 +66,19 @@ std::string ListingWriter::locationText(const Dump &dump) const {
     if (dump.addrWidth < 64)
         value &= (uint64_t(1) << dump.addrWidth) - 1;
     if (value > 0xffffffffu) {
-        warn(format("Warning: location counter value %s is too large,\n",
-                    dump.locationDigits().c_str()));
-        warn("truncated to 0xffffffff.\n");
+        warnings_ << orvane::format("Warning: location counter value %s is too large,\n",
+                                    dump.locationDigits().c_str())
+                  << "truncated to 0xffffffff.\n";
         value = 0xffffffffu;
     }
-    return hexDigits(value, (uint64_t(dump.addrWidth) + 3) / 4);
+    return hex(value, (uint64_t(dump.addrWidth) + 3) / 4);
 }
 
 std::string ListingWriter::shownCode(const Dump &dump) const {
-    const std::string hex = codeHex(dump.code);
+    const std::string code = codeHex(dump.code, warnings_);
     if (settings_.littleEndian && dump.kind != kStringStatement)
-        return littleEndianText(hex);
-    return hex;
+        return littleEndianText(code, warnings_);
+    return code;
 }
 
 void ListingWriter::sourceProgram(const std::string &source) {
@@ -120,12 +127,12 @@ void ListingWriter::sourceProgram(const std::string &source) {
         if (dump->kind == kPaddingStatement) {
             for (int64_t r = int64_t(2 * dump->count) - int64_t(d); r > 0; r -= int64_t(d)) {
                 lc += k;
-                row += "\t" + hexDigits(lc & 0xffffffffu, location.size()) + "\t" + code + "\n";
+                row += "\t" + hex(lc & 0xffffffffu, location.size()) + "\t" + code + "\n";
             }
         } else {
             for (std::size_t at = d; at < code.size(); at += d) {
                 lc += k;
-                row += "\t" + hexDigits(lc & 0xffffffffu, location.size()) + "\t";
+                row += "\t" + hex(lc & 0xffffffffu, location.size()) + "\t";
                 row.append(code, at, d);
                 row += '\n';
             }
@@ -141,12 +148,11 @@ void ListingWriter::symbolRows(const SymbolTable &table, bool undefinedRows) {
         const Section *section = program_.findSection(symbol->section);
         const uint64_t digits = section ? section->addrSpace / 4 : 4;
         std::string row = symbol->name + "\t" + symbol->section + "\t" +
-                          hexDigits(symbol->lc & 0xffffffffu, digits) + "\t" +
-                          kKindTexts[symbol->kind];
+                          hex(symbol->lc & 0xffffffffu, digits) + "\t" + kKindTexts[symbol->kind];
         std::string value =
-            hexDigits(undefinedRows ? symbol->lc : uint64_t(symbol->value) & 0xffffffffu, 0);
+            baseDigits(undefinedRows ? symbol->lc : uint64_t(symbol->value) & 0xffffffffu, 16);
         if (settings_.littleEndian)
-            value = littleEndianText(value);
+            value = littleEndianText(value, warnings_);
         row += value + "\t";
         for (int line : symbol->lines)
             row += std::to_string(line) + " ";
@@ -170,11 +176,11 @@ void ListingWriter::sectionData() {
     print("Sec\tAttr\t\tSize\n");
     for (const Section &section : program_.sections) {
         print(section.name + " \t" + kAttrTexts[section.attr]);
-        print(format("%lx \n", static_cast<unsigned long>(section.lc)));
-        print(format("addr_space : %d \n", int(section.addrSpace)));
+        print(orvane::format("%lx \n", static_cast<unsigned long>(section.lc)));
+        print(orvane::format("addr_space : %d \n", int(section.addrSpace)));
         print(section.addressing ? "addressing : Word \n" : "addressing : Byte \n");
-        print(format("bitwidth per byte : %d \n", int(section.bitsPerByte)));
-        print(format("word alignment : %d \n", int(section.wordAlignment)));
+        print(orvane::format("bitwidth per byte : %d \n", int(section.bitsPerByte)));
+        print(orvane::format("word alignment : %d \n", int(section.wordAlignment)));
     }
 }
 
@@ -182,30 +188,35 @@ std::string systemError(const char *what) {
     return std::string("assemblelist_output : ") + what + ": " + std::strerror(errno) + "\n";
 }
 
+// A list file that cannot be written: one line naming it and the reason.
+orvane::ToolError listError(const std::string &path, const std::string &reason) {
+    return orvane::ToolError("assemblelist_output : asmlist: " + path + ": " + reason + "\n", 255);
+}
+
 } // namespace
 
-std::string codeHex(const Code &code) {
+std::string codeHex(const Code &code, std::ostream &warnings) {
     const uint64_t n = code.size();
     if (n <= 32)
-        return hexDigits(digitsValue(code, 0, n), (n + 3) / 4);
-    std::string text = hexDigits(digitsValue(code, 0, 32), 8);
+        return hexDigits(digitsValue(code, 0, n), (n + 3) / 4, warnings);
+    std::string text = hexDigits(digitsValue(code, 0, 32), 8, warnings);
     uint64_t at = 32;
     while ((n - at) / 8 > 4) {
-        text += hexDigits(digitsValue(code, at, 32), 8);
+        text += hexDigits(digitsValue(code, at, 32), 8, warnings);
         at += 32;
     }
     const uint64_t rest = n - at;
     const uint64_t value = digitsValue(code, at, rest);
-    return text + hexDigits(rest > 32 ? value & 0xffffffffu : value, 2 * (rest / 8));
+    return text + hexDigits(rest > 32 ? value & 0xffffffffu : value, 2 * (rest / 8), warnings);
 }
 
-std::string littleEndianText(const std::string &hex) {
+std::string littleEndianText(const std::string &hex, std::ostream &warnings) {
     if (hex.size() % 2 != 0) {
-        warn("string " + hex + " is not even length\n");
+        warnings << "string " << hex << " is not even length\n";
         return hex;
     }
     if (hex.size() < 4) {
-        warn("length of string " + hex + " is too short\n");
+        warnings << "length of string " << hex << " is too short\n";
         return hex;
     }
     std::string out;
@@ -232,30 +243,37 @@ std::vector<std::string> splitLines(const std::string &text) {
 }
 
 void writeListing(const Program &program, const std::vector<DumpList> &lists,
-                  const Settings &settings) {
+                  const Settings &settings, const RunStreams &streams) {
     std::string source;
     switch (orvane::readWholeFile(settings.srcFile.c_str(), source)) {
-    case orvane::ReadStatus::Ok: break;
-    case orvane::ReadStatus::OpenFailed: throw AsmError(systemError("srcfile"), 255);
-    default: throw AsmError("read error on " + settings.srcFile + "\n", 2);
+    case orvane::ReadStatus::Ok:
+        break;
+    case orvane::ReadStatus::OpenFailed:
+        throw orvane::ToolError(systemError("srcfile"), 255);
+    default:
+        throw orvane::ToolError("read error on " + settings.srcFile + "\n", 2);
     }
-    orvane::FileHandle listFile;
+    // The list file is written beside its place and moved there only when complete, so a
+    // failed run leaves an older listing as it was.
+    std::optional<orvane::PendingFile> listFile;
     if (settings.hasList) {
-        listFile = orvane::FileHandle::open(settings.listFile.c_str(), "w");
-        if (!listFile)
-            throw AsmError(systemError("asmlist"), 255);
-        std::setvbuf(listFile.get(), nullptr, _IOFBF, 1 << 20);
+        listFile.emplace(settings.listFile);
+        if (!listFile->ok())
+            throw listError(settings.listFile, listFile->reason());
     }
-    orvane::writeNoticeLines(stdout, "//", "");
-    std::fflush(stdout);
-    std::FILE *out = listFile ? listFile.get() : stdout;
-    ListingWriter writer(out, program, lists, settings);
+    if (const auto reason = writeFailure(streams.out, orvane::noticeLines("//", "")))
+        throw listError("standard output", *reason);
+    ListingWriter writer(program, lists, settings, streams.err);
     writer.sourceProgram(source);
     writer.crossReference();
     writer.sectionData();
-    // A listing that did not reach its file whole is an error, the close included.
-    if (std::fflush(out) != 0 || (listFile && !listFile.close()))
-        throw AsmError(systemError("asmlist"), 255);
+    if (listFile) {
+        if (!listFile->write(writer.text()) || !listFile->commit())
+            throw listError(settings.listFile, listFile->reason());
+        return;
+    }
+    if (const auto reason = writeFailure(streams.out, writer.text()))
+        throw listError("standard output", *reason);
 }
 
 } // namespace zorp

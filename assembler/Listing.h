@@ -3,25 +3,27 @@
 #define ASSEMBLER_LISTING_H
 
 #include "assembler/Program.h"
+#include "assembler/RunStreams.h"
 #include "assembler/SecondPass.h"
 #include "assembler/Settings.h"
 
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace zorp {
 
-// Writes the notice lines to standard output and the three lists to the list file (or
-// standard output).
+// Writes the notice lines to streams.out and the three lists to the list file (or
+// streams.out); warnings go to streams.err. The list file replaces an older one only when
+// complete; a listing that cannot be written whole ends the run.
 void writeListing(const Program &program, const std::vector<DumpList> &lists,
-                  const Settings &settings);
+                  const Settings &settings, const RunStreams &streams);
 
 // Hexadecimal text of a dump's code, in listing form (big endian).
-std::string codeHex(const Code &code);
+std::string codeHex(const Code &code, std::ostream &warnings);
 
 // The code text byte-reversed for little endian; odd or short texts stay, with a warning.
-std::string littleEndianText(const std::string &hex);
+std::string littleEndianText(const std::string &hex, std::ostream &warnings);
 
 // Splits a text into lines at LF, CR LF or CR, each line keeping its line end.
 std::vector<std::string> splitLines(const std::string &text);

@@ -1,6 +1,6 @@
 #include "assembler/NumberText.h"
 
-#include "assembler/AsmError.h"
+#include "common/tool_error.h"
 
 #include <algorithm>
 #include <cctype>
@@ -97,7 +97,7 @@ uint64_t fixedPointBits(const std::string &fractionText, uint32_t fractionBits, 
     return value;
 }
 
-std::string baseInteger(uint64_t value, int base, uint64_t width) {
+std::string baseDigits(uint64_t value, int base) {
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     value &= 0xffffffffu;
     std::string text;
@@ -106,13 +106,25 @@ std::string baseInteger(uint64_t value, int base, uint64_t width) {
         value /= unsigned(base);
     } while (value != 0);
     std::reverse(text.begin(), text.end());
+    return text;
+}
+
+std::string baseInteger(uint64_t value, int base, uint64_t width, std::ostream &warnings) {
+    const std::string text = baseDigits(value, base);
     if (width == 0)
         return text;
     if (text.size() > width) {
-        warn(format("warning : base_integer(%d) > width(%d)\n", int(text.size()), int(width)));
+        warnings << orvane::format("warning : base_integer(%d) > width(%d)\n", int(text.size()),
+                                   int(width));
         return text.substr(text.size() - width);
     }
     return std::string(width - text.size(), '0') + text;
+}
+
+std::string shownCharacter(unsigned char c) {
+    if (c > ' ' && c < 0x7f)
+        return std::string("'") + char(c) + "'";
+    return orvane::format("0x%02x", unsigned(c));
 }
 
 std::string binaryDigits(int64_t value, uint64_t width) {

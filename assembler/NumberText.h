@@ -3,6 +3,7 @@
 #define ASSEMBLER_NUMBERTEXT_H
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace zorp {
@@ -16,9 +17,16 @@ std::string unescape(const std::string &text);
 uint64_t fixedPointBits(const std::string &fractionText, uint32_t fractionBits, bool negative,
                         long double *fraction);
 
-// Digits of `value` (as unsigned 32 bits) in `base`, right-aligned in `width` characters;
-// width 0 means as many as needed. Too narrow a width keeps the low digits and warns.
-std::string baseInteger(uint64_t value, int base, uint64_t width);
+// Digits of `value` (as unsigned 32 bits) in `base`, as many as needed.
+std::string baseDigits(uint64_t value, int base);
+
+// baseDigits right-aligned in `width` characters; width 0 means as many as needed. Too narrow
+// a width keeps the low digits and warns.
+std::string baseInteger(uint64_t value, int base, uint64_t width, std::ostream &warnings);
+
+// A byte for a message: itself in quotes when printable, else its code ("0x00"), so that
+// no NUL or control byte reaches standard error.
+std::string shownCharacter(unsigned char c);
 
 // Low `width` bits of `value` in binary, two's complement for negative values; no warning.
 std::string binaryDigits(int64_t value, uint64_t width);

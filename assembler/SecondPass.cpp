@@ -1,8 +1,8 @@
 #include "assembler/SecondPass.h"
 
-#include "assembler/AsmError.h"
 #include "assembler/InsnMatcher.h"
 #include "assembler/NumberText.h"
+#include "common/tool_error.h"
 
 #include <algorithm>
 
@@ -26,20 +26,21 @@ int64_t asSigned32(uint64_t bits) { return int64_t(int32_t(uint32_t(bits))); }
 
 class Encoder {
 public:
-    Encoder(const DescTables &tables, Program &program, const Settings &settings)
-        : tables_(tables), program_(program), settings_(settings) {}
+    Encoder(const DescTables &tables, Program &program, const Settings &settings,
+            std::ostream &warnings)
+        : tables_(tables), program_(program), settings_(settings), warnings_(warnings) {}
 
     Dump encode(const Statement &statement, const Section &section);
 
 private:
     [[noreturn]] void fail(const std::string &message) const {
-        throw AsmError(format("%s:%d: %s\n", settings_.srcFile.c_str(), line_, message.c_str()),
-                       255);
+        throw orvane::ToolError(
+            orvane::format("%s:%d: %s\n", settings_.srcFile.c_str(), line_, message.c_str()), 255);
     }
     [[noreturn]] void failDesc(const std::string &message) const {
-        throw AsmError(
-            format("%s:%d: %s.\n", tables_.fileName.c_str(), tables_.lastLine, message.c_str()),
-            255);
+        throw orvane::ToolError(orvane::format("%s:%d: %s.\n", tables_.fileName.c_str(),
+                                               tables_.lastLine, message.c_str()),
+                                255);
     }
     int64_t symbolValue(const std::string &name);
     int64_t evaluate(const Expression *root);
@@ -50,13 +51,14 @@ private:
     const DescTables &tables_;
     Program &program_;
     const Settings &settings_;
+    std::ostream &warnings_;
     int line_ = 0;
 };
 
 int64_t Encoder::symbolValue(const std::string &name) {
     const Symbol *symbol = program_.defined.find(name);
     if (!symbol)
-        fail(format("undefined symbol %s", name.c_str()));
+        fail(orvane::format("undefined symbol %s", orvane::excerpt(name).c_str()));
     program_.undefined.removeNewest(name);
     return symbol->value;
 }
@@ -131,22 +133,25 @@ int64_t Encoder::evaluate(const Expression *root) {
 
 void Encoder::checkFit(int64_t value, uint64_t bits, const char *what) const {
     if (!fitsBits(value, bits))
-        fail(format("value %lld of %s does not fit in %llu bits", static_cast<long long>(value),
-                    what, static_cast<unsigned long long>(bits)));
+        fail(orvane::format("value %lld of %s does not fit in %llu bits",
+                            static_cast<long long>(value), what,
+                            static_cast<unsigned long long>(bits)));
 }
 
 std::string Encoder::encodeInsn(const Statement &statement) {
     const InsnMatch match = matchInstruction(tables_, statement.mnemonic, statement.operands);
     if (!match.insn)
-        throw AsmError(format("%s:%d %s is not a valid insn or directive.\n",
-                              settings_.srcFile.c_str(), line_, statement.mnemonic.c_str()),
-                       255);
+        throw orvane::ToolError(orvane::format("%s:%d %s is not a valid insn or directive.\n",
+                                               settings_.srcFile.c_str(), line_,
+                                               orvane::excerpt(statement.mnemonic).c_str()),
+                                255);
     struct FieldCode {
         int64_t high;
         std::string text;
     };
     std::vector<FieldCode> codes;
-    const char *mnemonic = statement.mnemonic.c_str();
+    const std::string mnemonicText = orvane::excerpt(statement.mnemonic);
+    const char *mnemonic = mnemonicText.c_str();
     for (std::size_t i = 0; i < statement.operands.size(); ++i) {
         const Operand &operand = statement.operands[i];
         const AddressingMode &mode = match.operandType->modes[i];
@@ -157,31 +162,35 @@ std::string Encoder::encodeInsn(const Statement &statement) {
             const OperandPart *part = &op;
             const InsnField *field = match.insn->findOperandField(component->field);
             if (!field)
-                failDesc(format("In definition of %s, field_name %s is not found in instruction "
-                                "field definition",
-                                mnemonic, component->field.c_str()));
+                failDesc(
+                    orvane::format("In definition of %s, field_name %s is not found in instruction "
+                                   "field definition",
+                                   mnemonic, orvane::excerpt(component->field).c_str()));
             const uint64_t bits = uint64_t(field->high) - field->low + 1;
             std::string text;
             if (part->kind == kResource) {
                 const std::string *code = nullptr;
                 if (tables_.registerCode(component->table, *part->name, &code) !=
                     RegisterMatch::kFound)
-                    failDesc(format("In definition of %s, register %s has no code: field_name %s "
-                                    "names no resource table",
-                                    mnemonic, part->name->c_str(), component->field.c_str()));
+                    failDesc(orvane::format(
+                        "In definition of %s, register %s has no code: field_name %s "
+                        "names no resource table",
+                        mnemonic, orvane::excerpt(*part->name).c_str(),
+                        orvane::excerpt(component->field).c_str()));
                 text = *code;
             } else {
                 int64_t value =
                     part->kind == kSymbol ? symbolValue(*part->name) : evaluate(part->expr);
                 if (part->kind == kSymbol && operand.mode == kPCrelative)
                     value -= int64_t(statement.lc);
-                checkFit(value, bits, ("field " + field->value).c_str());
+                checkFit(value, bits, ("field " + orvane::excerpt(field->value)).c_str());
                 text = binaryDigits(value, bits);
             }
             if (text.size() != bits)
-                failDesc(format("In definition of %s, width specification is not consistent "
-                                "with resource table definition",
-                                mnemonic));
+                failDesc(
+                    orvane::format("In definition of %s, width specification is not consistent "
+                                   "with resource table definition",
+                                   mnemonic));
             codes.push_back({int64_t(field->high), std::move(text)});
         });
     }
@@ -217,7 +226,8 @@ Dump Encoder::encode(const Statement &statement, const Section &section) {
     dump.addrWidth = section.addrSpace;
     dump.kind = statement.kind;
     if (section.addrSpace < 32 && statement.lc >> section.addrSpace)
-        baseInteger(statement.lc, 2, section.addrSpace); // warns, as the digits lose bits
+        baseInteger(statement.lc, 2, section.addrSpace,
+                    warnings_); // warns, as the digits lose bits
     switch (statement.kind) {
     case kStringStatement:
         dump.code.digits.reserve(statement.text.size() * 8 + 8);
@@ -249,7 +259,7 @@ Dump Encoder::encode(const Statement &statement, const Section &section) {
 
 std::string Dump::locationDigits() const {
     if (addrWidth == 0)
-        return baseInteger(lc, 2, 0);
+        return baseDigits(lc, 2);
     std::string text(addrWidth, '0');
     for (uint32_t i = 0; i < addrWidth && i < 64; ++i)
         if (lc >> i & 1)
@@ -258,8 +268,8 @@ std::string Dump::locationDigits() const {
 }
 
 std::vector<DumpList> makeDumpLists(const DescTables &tables, Program &program,
-                                    const Settings &settings) {
-    Encoder encoder(tables, program, settings);
+                                    const Settings &settings, std::ostream &warnings) {
+    Encoder encoder(tables, program, settings, warnings);
     std::vector<DumpList> lists(program.sections.size());
     std::size_t index = 0;
     for (const Section &section : program.sections) {

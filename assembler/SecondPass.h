@@ -7,6 +7,7 @@
 #include "assembler/Settings.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,10 @@ struct DumpList {
     std::vector<Dump> dumps;
 };
 
-// Encodes every statement; a fault ends the pass with an AsmError.
+// Encodes every statement; a fault ends the pass with an orvane::ToolError. Location counters
+// too wide for their section are reported to `warnings`.
 std::vector<DumpList> makeDumpLists(const DescTables &tables, Program &program,
-                                    const Settings &settings);
+                                    const Settings &settings, std::ostream &warnings);
 
 } // namespace zorp
 

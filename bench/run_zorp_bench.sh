@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Assembles one generated risc5 program of about 100,000 lines with zorp -a and the same
 # program in MIPS syntax with mips-linux-gnu-as -al, and prints both times, peak memory and
-# the ratio.
+# the ratio. First, zorp's times for one comment line of 1, 2 and 4 MB in the source and in
+# the description (the time should double with the line, not grow fourfold).
 #   bench/run_zorp_bench.sh [BUILD_DIR] [LINES]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,6 +12,35 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 zorp="$build/assembler/zorp"
 des="$root/tests/assembler/fixtures/risc5.des"
+# The best of three runs: the machine may be shared.
+measure() { # label, command...
+  local label=$1 best="" kb=0
+  shift
+  for run in 1 2 3; do
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" ||
+      { cat "$work/err" >&2; exit 1; }
+    read -r secs mem <"$work/time"
+    if [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$secs; fi
+    kb=$mem
+  done
+  printf "%-20s %8.3f s %8d KiB peak\n" "$label" "$best" "$kb"
+  echo "$best" >"$work/$label.secs"
+}
+
+# One comment line of the given size in MB, then one instruction.
+long_line() { # prefix, megabytes
+  printf '%s' "$1"
+  head -c $(($2 * 1048576)) /dev/zero | tr '\0' x
+  printf '\n'
+}
+for mb in 1 2 4; do
+  { long_line ';' "$mb"; echo 'ADD %r1, %r2, %r3'; } >"$work/long.s"
+  { long_line '//' "$mb"; cat "$des"; } >"$work/long.des"
+  measure "source-comment-${mb}MB" "$zorp" -des "$des" -src "$work/long.s" -a "$work/long.lst"
+  measure "desc-comment-${mb}MB" "$zorp" -des "$work/long.des" -src "$work/long.s" \
+    -a "$work/long.lst"
+done
+
 command -v mips-linux-gnu-as >/dev/null || { echo "mips-linux-gnu-as not found" >&2; exit 1; }
 
 # Blocks of ten instructions: ALU, immediate, load and store, a forward branch and a jump back.
@@ -32,21 +62,6 @@ awk -v n="$lines" -v zorp="$work/prog.s" -v gas="$work/prog_gas.s" 'BEGIN {
   printf "L%d:\tADD %%r0, %%r0, %%r0\n", i > zorp
   printf "L%d:\tadd $0, $0, $0\n", i > gas
 }'
-
-# The best of three runs: the machine may be shared.
-measure() { # label, command...
-  local label=$1 best="" kb=0
-  shift
-  for run in 1 2 3; do
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" ||
-      { cat "$work/err" >&2; exit 1; }
-    read -r secs mem <"$work/time"
-    if [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$secs; fi
-    kb=$mem
-  done
-  printf "%-20s %8.3f s %8d KiB peak\n" "$label" "$best" "$kb"
-  echo "$best" >"$work/$label.secs"
-}
 
 echo "$(wc -l <"$work/prog.s") source lines"
 # zorp's risc5 addresses are 16 bits by default; the program needs more.

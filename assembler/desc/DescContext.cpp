@@ -1,6 +1,7 @@
 #include "assembler/desc/DescContext.h"
 
-#include "assembler/AsmError.h"
+#include "assembler/NumberText.h"
+#include "common/tool_error.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -25,23 +26,28 @@ void DescContext::keepHeadComment(const char *text, std::size_t length) {
 void DescContext::markTypeListLeadingComma() { tables_.typeListLeadingComma = true; }
 
 void DescContext::fail(const std::string &message) const {
-    throw AsmError(fileName_ + ":" + std::to_string(line) + ": " + message + ".\n", 255);
+    throw orvane::ToolError(fileName_ + ":" + std::to_string(line) + ": " + message + ".\n", 255);
 }
 
-void DescContext::failOwn(const std::string &text) const { throw AsmError(text, 255); }
+void DescContext::unexpectedCharacter(unsigned char c) const {
+    fail("syntax error, unexpected character " + shownCharacter(c));
+}
+
+void DescContext::failOwn(const std::string &text) const { throw orvane::ToolError(text, 255); }
 
 void DescContext::addResource(const std::string &name, const std::string &code) {
     if (table_.byName.count(name))
-        failOwn("new_rsrc : same resource name " + name + "\n");
+        failOwn("new_rsrc : same resource name " + orvane::excerpt(name) + "\n");
     if (!isBinary(code))
-        fail("register code " + code + " of " + name + " is not a binary number");
+        fail("register code " + orvane::excerpt(code) + " of " + orvane::excerpt(name) +
+             " is not a binary number");
     table_.byName.emplace(name, table_.resources.size());
     table_.resources.push_back({name, code});
 }
 
 void DescContext::finishTable(const std::string &name) {
     if (tables_.findTable(name))
-        failOwn("new_rsrc_tbl : same resource table name " + name + "\n");
+        failOwn("new_rsrc_tbl : same resource table name " + orvane::excerpt(name) + "\n");
     table_.name = name;
     tables_.addTable(std::move(table_));
     table_ = ResourceTable();
@@ -51,9 +57,9 @@ void DescContext::addComponent(const std::string &kind, const std::string &field
                                const std::string &table) {
     const int code = componentFromName(kind);
     if (code < 0)
-        failOwn("des_conv_comp_to_enum : Unknown component name " + kind + "\n");
+        failOwn("des_conv_comp_to_enum : Unknown component name " + orvane::excerpt(kind) + "\n");
     if (!table.empty() && !tables_.findTable(table))
-        fail("resource table name " + table + " is not found");
+        fail("resource table name " + orvane::excerpt(table) + " is not found");
     components_.push_back({static_cast<ComponentKind>(code), field, table});
 }
 
@@ -140,7 +146,7 @@ void DescContext::checkComponents(const AddressingMode &mode) const {
 void DescContext::finishMode(const std::string &name) {
     const int code = modeFromName(name);
     if (code < 0)
-        fail("conv_amode_to_enum : Unknown addressing_mode_name " + name);
+        fail("conv_amode_to_enum : Unknown addressing_mode_name " + orvane::excerpt(name));
     AddressingMode mode{code, std::move(components_)};
     components_.clear();
     checkComponents(mode);
@@ -150,7 +156,7 @@ void DescContext::finishMode(const std::string &name) {
 void DescContext::finishOperandType(const std::string &name) {
     for (const OperandType &type : operandTypes_)
         if (type.name == name)
-            failOwn("new_operand_type : same otype_name " + name + "\n");
+            failOwn("new_operand_type : same otype_name " + orvane::excerpt(name) + "\n");
     operandTypes_.push_back({name, std::move(modes_)});
     modes_.clear();
 }
@@ -188,7 +194,7 @@ void DescContext::addField(const std::string &kind, const std::string &attribute
     else if (kind == "Reserved")
         field.kind = kReserved;
     else
-        failOwn("conv_iftype_to_enum : Unknown insn field type " + kind + "\n");
+        failOwn("conv_iftype_to_enum : Unknown insn field type " + orvane::excerpt(kind) + "\n");
     field.high = widthNumber(high);
     field.low = widthNumber(low);
     if (field.high < field.low)
@@ -197,7 +203,8 @@ void DescContext::addField(const std::string &kind, const std::string &attribute
         if (value.size() != uint64_t(field.high) - field.low + 1)
             fail("Value for OP-code or Reserved is not consistent with WIDTH specification");
         if (!isBinary(value))
-            fail("Value " + value + " for OP-code or Reserved is not a binary number");
+            fail("Value " + orvane::excerpt(value) +
+                 " for OP-code or Reserved is not a binary number");
     }
     field.value = value;
     field.attribute = attribute;
@@ -227,8 +234,9 @@ void DescContext::finishInsn(const std::string &mnemonic) {
                     if (old.type == ref.type)
                         for (const std::string &oldOtype : old.operandTypes)
                             if (oldOtype == otype)
-                                failOwn("add_insn : same insn(" + mnemonic + ", " + ref.type +
-                                        ", " + otype + ")\n");
+                                failOwn("add_insn : same insn(" + orvane::excerpt(mnemonic) + ", " +
+                                        orvane::excerpt(ref.type) + ", " + orvane::excerpt(otype) +
+                                        ")\n");
     tables_.addInsn(std::move(insn));
 }
 

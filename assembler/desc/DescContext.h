@@ -28,6 +28,8 @@ public:
 
     // "%s:%d: %s.\n" with the file name and the current line.
     [[noreturn]] void fail(const std::string &message) const;
+    // A byte that no token takes, as a syntax error at the current line.
+    [[noreturn]] void unexpectedCharacter(unsigned char c) const;
     // A message of its own form.
     [[noreturn]] void failOwn(const std::string &text) const;
 

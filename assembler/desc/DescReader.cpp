@@ -1,54 +1,34 @@
 #include "assembler/desc/DescReader.h"
 
 #include "DescGrammar.hpp"
-#include "assembler/AsmError.h"
-#include "common/file_handle.h"
+#include "assembler/InputFile.h"
 #include "assembler/desc/DescContext.h"
+#include "common/flex_scanner.h"
+#include "common/tool_error.h"
 
-#include <cstdio>
-#include <memory>
+// flex's header names the token value type by its default name.
+#define YYSTYPE DES_STYPE
+#include "DescScanner.hpp"
+#undef YYSTYPE
 
-typedef void *des_scan_t;
-int des_lex_init_extra(zorp::DescContext *extra, des_scan_t *scanner);
-int des_lex_destroy(des_scan_t scanner);
-void des_set_in(FILE *in, des_scan_t scanner);
+#include <climits>
 
 namespace zorp {
 
-namespace {
-
-class Scanner {
-public:
-    Scanner(DescContext &ctx, std::FILE *in) {
-        des_lex_init_extra(&ctx, &scanner_);
-        des_set_in(in, scanner_);
-    }
-    ~Scanner() { des_lex_destroy(scanner_); }
-    Scanner(const Scanner &) = delete;
-    Scanner &operator=(const Scanner &) = delete;
-    des_scan_t get() const { return scanner_; }
-
-private:
-    des_scan_t scanner_ = nullptr;
-};
-
-} // namespace
-
-void readDescription(std::FILE *in, const std::string &name, DescTables &tables) {
+void readDescription(const std::string &text, const std::string &name, DescTables &tables) {
+    if (text.size() > std::size_t(INT_MAX) - 2)
+        throw orvane::ToolError("read error on " + name + "\n", 2);
     DescContext ctx(name, tables);
-    Scanner scanner(ctx, in);
+    orvane::FlexScanner<DescContext, des_lex_init_extra, des_lex_destroy> scanner(&ctx);
+    // One buffer for the whole text: a token is never rescanned as more input arrives.
+    des__scan_bytes(text.data(), int(text.size()), scanner.get());
     des_parse(ctx, scanner.get());
     tables.fileName = name;
     tables.lastLine = ctx.line;
-    if (std::ferror(in))
-        throw AsmError("read error on " + name + "\n", 2);
 }
 
 void readDescriptionFile(const std::string &path, DescTables &tables) {
-    const orvane::FileHandle in = orvane::FileHandle::open(path.c_str(), "r");
-    if (!in)
-        throw AsmError("could not open " + path + "\n", 255);
-    readDescription(in.get(), path, tables);
+    readDescription(readInputFile(path), path, tables);
 }
 
 } // namespace zorp

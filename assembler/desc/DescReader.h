@@ -1,10 +1,10 @@
-// Reads an assembler description into its tables; every fault ends the read with an AsmError.
+// Reads an assembler description into its tables; every fault ends the read with an
+// orvane::ToolError.
 #ifndef ASSEMBLER_DESC_DESCREADER_H
 #define ASSEMBLER_DESC_DESCREADER_H
 
 #include "assembler/DescTables.h"
 
-#include <cstdio>
 #include <string>
 
 namespace zorp {
@@ -12,8 +12,8 @@ namespace zorp {
 // Reads the file `path`; "could not open" when it cannot be opened.
 void readDescriptionFile(const std::string &path, DescTables &tables);
 
-// Reads a description from an open stream; `name` prefixes the messages.
-void readDescription(std::FILE *in, const std::string &name, DescTables &tables);
+// Reads the description held in `text`; `name` prefixes the messages.
+void readDescription(const std::string &text, const std::string &name, DescTables &tables);
 
 } // namespace zorp
 

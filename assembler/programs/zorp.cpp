@@ -1,9 +1,11 @@
 // zorp: the table-driven assembler.
 #include "assembler/Driver.h"
 
+#include <iostream>
 #include <string>
 #include <vector>
 
 int main(int argc, char **argv) {
-    return zorp::runAssembler(std::vector<std::string>(argv + 1, argv + argc));
+    return zorp::runAssembler(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                              std::cerr);
 }

@@ -1,12 +1,12 @@
 #include "assembler/source/SourceContext.h"
 
-#include "assembler/AsmError.h"
 #include "assembler/InsnMatcher.h"
 #include "assembler/NumberText.h"
+#include "common/tool_error.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
+#include <ostream>
 
 namespace zorp {
 
@@ -36,8 +36,9 @@ OperandBuilder &OperandBuilder::symbol(const std::string &name) {
 }
 
 SourceContext::SourceContext(const std::string &fileName, const DescTables &tables,
-                             Program &program, Settings &settings)
-    : fileName_(fileName), tables_(tables), program_(program), settings_(settings) {
+                             Program &program, Settings &settings, const RunStreams &streams)
+    : fileName_(fileName), tables_(tables), program_(program), settings_(settings),
+      streams_(streams) {
     current_ = program_.addSection(".text", kWritable);
     program_.addSection(".data", kData);
 }
@@ -60,18 +61,27 @@ uint64_t SourceContext::integer(const char *digits, int base) const {
         const int digit = *p <= '9' ? *p - '0' : (*p | 0x20) - 'a' + 10;
         value = value * unsigned(base) + unsigned(digit);
         if (value > kLocationLimit)
-            fail(format("number %s does not fit in 32 bits", lastToken_.c_str()));
+            fail(orvane::format("number %s does not fit in 32 bits",
+                                orvane::excerpt(lastToken_).c_str()));
     }
     return value;
 }
 
 void SourceContext::syntaxError(const std::string &message) const {
-    throw AsmError(
-        fileName_ + ":" + std::to_string(line_) + ": " + message + " at " + lastToken_ + "\n", 255);
+    throw orvane::ToolError(fileName_ + ":" + std::to_string(line_) + ": " + message + " at " +
+                                orvane::excerpt(lastToken_) + "\n",
+                            255);
+}
+
+void SourceContext::unexpectedCharacter(unsigned char c) const {
+    // The line of the byte itself: an unterminated string may have taken a line end.
+    throw orvane::ToolError(fileName_ + ":" + std::to_string(line_ + extraLines_) +
+                                ": syntax error, unexpected character " + shownCharacter(c) + "\n",
+                            255);
 }
 
 void SourceContext::fail(const std::string &message) const {
-    throw AsmError(fileName_ + ":" + std::to_string(line_) + ": " + message + "\n", 255);
+    throw orvane::ToolError(fileName_ + ":" + std::to_string(line_) + ": " + message + "\n", 255);
 }
 
 bool SourceContext::ignored() {
@@ -81,7 +91,8 @@ bool SourceContext::ignored() {
 
 void SourceContext::endStatement() {
     if (ended_ && content_)
-        warn(format("Warning:%s:%d: statement after .end is ignored\n", fileName_.c_str(), line_));
+        warn(orvane::format("Warning:%s:%d: statement after .end is ignored\n", fileName_.c_str(),
+                            line_));
     content_ = false;
     line_ += 1 + extraLines_;
     extraLines_ = 0;
@@ -110,8 +121,8 @@ void SourceContext::advance(uint64_t bits) {
 }
 
 void SourceContext::duplicate(const std::string &name, const Symbol &earlier) const {
-    fail(format("symbol %s is already defined on line %d", name.c_str(),
-                earlier.lines.empty() ? 0 : earlier.lines.front()));
+    fail(orvane::format("symbol %s is already defined on line %d", orvane::excerpt(name).c_str(),
+                        earlier.lines.empty() ? 0 : earlier.lines.front()));
 }
 
 void SourceContext::defineLabel(const std::string &name) {
@@ -143,9 +154,10 @@ void SourceContext::instruction(const std::string &mnemonic) {
     parts_.clear();
     const InsnMatch match = matchInstruction(tables_, mnemonic, operands);
     if (!match.insn)
-        throw AsmError(format("%s:%d %s is not a valid insn or directive.\n", fileName_.c_str(),
-                              line_, mnemonic.c_str()),
-                       255);
+        throw orvane::ToolError(orvane::format("%s:%d %s is not a valid insn or directive.\n",
+                                               fileName_.c_str(), line_,
+                                               orvane::excerpt(mnemonic).c_str()),
+                                255);
     Statement &statement = newStatement(kInsnStatement);
     statement.mnemonic = mnemonic;
     statement.operands = operands;
@@ -210,9 +222,10 @@ void SourceContext::section(const std::string &name, const std::string *attr) {
             if (*attr == names[i])
                 code = i;
         if (code < 0)
-            throw AsmError(format("%s:%d:.section : Unknown section attribute %s\n",
-                                  fileName_.c_str(), line_, attr->c_str()),
-                           255);
+            throw orvane::ToolError(
+                orvane::format("%s:%d:.section : Unknown section attribute %s\n", fileName_.c_str(),
+                               line_, orvane::excerpt(*attr).c_str()),
+                255);
     }
     Section *section = program_.findSection(name);
     current_ = section ? section : program_.addSection(name, code);
@@ -223,15 +236,16 @@ void SourceContext::org(uint64_t address) {
         return;
     const uint32_t width = current_->addrSpace;
     if (width < 32 && address > (uint64_t(1) << width))
-        warn(format("Warning:%s:%d: .org: specified address is larger than the adress space "
-                    "limit 2^%d.\n",
-                    fileName_.c_str(), line_, int(width)));
+        warn(
+            orvane::format("Warning:%s:%d: .org: specified address is larger than the adress space "
+                           "limit 2^%d.\n",
+                           fileName_.c_str(), line_, int(width)));
     if (current_->lc < address) {
         const uint64_t gap = address - current_->lc;
         if (gap > 65536)
-            warn(format("Warning:%s:%d: .org: Specified address gap is too large. Disable "
-                        "emitting paddig zeros.\n",
-                        fileName_.c_str(), line_));
+            warn(orvane::format("Warning:%s:%d: .org: Specified address gap is too large. Disable "
+                                "emitting paddig zeros.\n",
+                                fileName_.c_str(), line_));
         else
             newStatement(kPaddingStatement).count = gap;
     }
@@ -272,8 +286,8 @@ void SourceContext::addrSpace(uint64_t value) {
     if (ignored())
         return;
     if (value > 32)
-        warn(format("Warning:%s:%d:.addr_space: Specified address space is too large %d\n",
-                    fileName_.c_str(), line_, int(value)));
+        warn(orvane::format("Warning:%s:%d:.addr_space: Specified address space is too large %d\n",
+                            fileName_.c_str(), line_, int(value)));
     current_->addrSpace = uint32_t(value);
 }
 
@@ -285,9 +299,10 @@ void SourceContext::addressing(const std::string &word) {
     else if (word == "Word")
         current_->addressing = 1;
     else
-        throw AsmError(format("%s:%d:.addressing : Unknown addressing %s\n", fileName_.c_str(),
-                              line_, word.c_str()),
-                       255);
+        throw orvane::ToolError(orvane::format("%s:%d:.addressing : Unknown addressing %s\n",
+                                               fileName_.c_str(), line_,
+                                               orvane::excerpt(word).c_str()),
+                                255);
 }
 
 void SourceContext::endian(const std::string &word) {
@@ -298,9 +313,10 @@ void SourceContext::endian(const std::string &word) {
     else if (word == "Little")
         settings_.littleEndian = true;
     else
-        throw AsmError(
-            format("%s:%d:.endian : Unknown endian %s\n", fileName_.c_str(), line_, word.c_str()),
-            255);
+        throw orvane::ToolError(orvane::format("%s:%d:.endian : Unknown endian %s\n",
+                                               fileName_.c_str(), line_,
+                                               orvane::excerpt(word).c_str()),
+                                255);
 }
 
 void SourceContext::equ(const std::string &name, uint64_t value) {
@@ -339,7 +355,8 @@ std::vector<uint32_t> SourceContext::specNumbers(const std::string &text, std::s
         p = *end ? end + 1 : end;
     }
     if (numbers.size() != count || numbers[0] == 0)
-        throw AsmError(directive + ": bad specification " + text + "\n", 1);
+        throw orvane::ToolError(directive + ": bad specification " + orvane::excerpt(text) + "\n",
+                                1);
     return numbers;
 }
 
@@ -362,13 +379,14 @@ void SourceContext::fixedSpec(int size, const std::string &text) {
         return;
     for (int i = 0; i < 3; ++i)
         if (program_.fixedSpecUses[i] > 1) {
-            warn(format("Warning: %s is already used, ignore it.\n", kFixedSpecNames[i]));
+            warn(orvane::format("Warning: %s is already used, ignore it.\n", kFixedSpecNames[i]));
             return;
         }
     const std::vector<uint32_t> n = specNumbers(text, 4, kFixedSpecNames[size]);
     if (n[1] > kMaxFractionBits || n[3] > kMaxFractionBits || n[2] == 0)
-        throw AsmError(std::string(kFixedSpecNames[size]) + ": bad specification " + text + "\n",
-                       1);
+        throw orvane::ToolError(std::string(kFixedSpecNames[size]) + ": bad specification " +
+                                    orvane::excerpt(text) + "\n",
+                                1);
     ++program_.fixedSpecUses[size];
     program_.fixedSpecs[size] = {n[2], n[1], n[3]};
 }
@@ -378,13 +396,14 @@ void SourceContext::accumSpec(int size, const std::string &text) {
         return;
     for (int i = 0; i < 3; ++i)
         if (program_.accumSpecUses[i] > 1) {
-            warn(format("Warning: %s is already used, ignore it.\n", kAccumSpecNames[i]));
+            warn(orvane::format("Warning: %s is already used, ignore it.\n", kAccumSpecNames[i]));
             return;
         }
     const std::vector<uint32_t> n = specNumbers(text, 6, kAccumSpecNames[size]);
     if (n[3] == 0)
-        throw AsmError(std::string(kAccumSpecNames[size]) + ": bad specification " + text + "\n",
-                       1);
+        throw orvane::ToolError(std::string(kAccumSpecNames[size]) + ": bad specification " +
+                                    orvane::excerpt(text) + "\n",
+                                1);
     ++program_.accumSpecUses[size];
     program_.accumSpecs[size] = {{n[3], n[1], n[2], n[4], n[5]}};
 }
@@ -424,8 +443,8 @@ const Expression *SourceContext::fixedValue(int size, bool isUnsigned, bool nega
                                             const std::string &text) {
     const std::size_t point = text.find('.');
     if (text.find_first_not_of('0') < point)
-        fail(format("fixed-point constant %s does not fit: its integer part must be 0",
-                    text.c_str()));
+        fail(orvane::format("fixed-point constant %s does not fit: its integer part must be 0",
+                            text.c_str()));
     if (isUnsigned && negative) {
         warn("Warning: minus sign specified for unsigned fixed constant. Ignore it\n");
         negative = false;
@@ -435,9 +454,10 @@ const Expression *SourceContext::fixedValue(int size, bool isUnsigned, bool nega
     long double fraction = 0;
     const uint64_t value = fixedPointBits(text.substr(point + 1), bits, negative, &fraction);
     if (settings_.debug) {
-        std::printf("%s -> %f, %f\n", text.c_str(), double(fraction), std::atof(text.c_str()));
-        std::printf("result = %s\n", binaryDigits(int64_t(value), bits + 1).c_str());
-        std::printf("xval = 0x%lx\n", static_cast<unsigned long>(value));
+        streams_.out << orvane::format("%s -> %f, %f\n", text.c_str(), double(fraction),
+                                       std::atof(text.c_str()))
+                     << "result = " << binaryDigits(int64_t(value), bits + 1) << "\n"
+                     << orvane::format("xval = 0x%lx\n", static_cast<unsigned long>(value));
     }
     return number(value);
 }

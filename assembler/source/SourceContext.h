@@ -5,6 +5,7 @@
 
 #include "assembler/DescTables.h"
 #include "assembler/Program.h"
+#include "assembler/RunStreams.h"
 #include "assembler/Settings.h"
 
 #include <deque>
@@ -31,8 +32,9 @@ private:
 
 class SourceContext {
 public:
+    // Warnings go to streams.err, the -debug traces of fixed-point constants to streams.out.
     SourceContext(const std::string &fileName, const DescTables &tables, Program &program,
-                  Settings &settings);
+                  Settings &settings, const RunStreams &streams);
 
     // Scanner services.
     const std::string *keep(const char *text, std::size_t length);
@@ -42,6 +44,8 @@ public:
     void swallowedLineEnd() { ++extraLines_; }
 
     [[noreturn]] void syntaxError(const std::string &message) const;
+    // A byte that no token takes.
+    [[noreturn]] void unexpectedCharacter(unsigned char c) const;
     [[noreturn]] void fail(const std::string &message) const; // "file:line: message\n"
 
     // Statements.
@@ -83,6 +87,7 @@ public:
     int line() const { return line_; }
 
 private:
+    void warn(const std::string &text) { streams_.err << text; }
     bool ignored(); // true after .end: the statement is dropped
     Statement &newStatement(StatementKind kind);
     void advance(uint64_t bits);
@@ -97,6 +102,7 @@ private:
     const DescTables &tables_;
     Program &program_;
     Settings &settings_;
+    RunStreams streams_;
     Section *current_ = nullptr;
     bool ended_ = false;
     bool content_ = false;

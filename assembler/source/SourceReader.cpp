@@ -1,52 +1,35 @@
 #include "assembler/source/SourceReader.h"
 
 #include "SourceGrammar.hpp"
-#include "assembler/AsmError.h"
-#include "common/file_handle.h"
+#include "assembler/InputFile.h"
 #include "assembler/source/SourceContext.h"
+#include "common/flex_scanner.h"
+#include "common/tool_error.h"
 
-#include <memory>
+// flex's header names the token value type by its default name.
+#define YYSTYPE SRC_STYPE
+#include "SourceScanner.hpp"
+#undef YYSTYPE
 
-typedef void *src_scan_t;
-int src_lex_init_extra(zorp::SourceContext *extra, src_scan_t *scanner);
-int src_lex_destroy(src_scan_t scanner);
-void src_set_in(FILE *in, src_scan_t scanner);
+#include <climits>
 
 namespace zorp {
 
-namespace {
-
-class Scanner {
-public:
-    Scanner(SourceContext &ctx, std::FILE *in) {
-        src_lex_init_extra(&ctx, &scanner_);
-        src_set_in(in, scanner_);
-    }
-    ~Scanner() { src_lex_destroy(scanner_); }
-    Scanner(const Scanner &) = delete;
-    Scanner &operator=(const Scanner &) = delete;
-    src_scan_t get() const { return scanner_; }
-
-private:
-    src_scan_t scanner_ = nullptr;
-};
-
-} // namespace
-
-void readSource(std::FILE *in, const std::string &name, const DescTables &tables, Program &program,
-                Settings &settings) {
-    SourceContext ctx(name, tables, program, settings);
-    Scanner scanner(ctx, in);
+void readSource(const std::string &text, const std::string &name, const DescTables &tables,
+                Program &program, Settings &settings, const RunStreams &streams) {
+    if (text.size() > std::size_t(INT_MAX) - 2)
+        throw orvane::ToolError("read error on " + name + "\n", 2);
+    SourceContext ctx(name, tables, program, settings, streams);
+    orvane::FlexScanner<SourceContext, src_lex_init_extra, src_lex_destroy> scanner(&ctx);
+    // One buffer for the whole text: a token is never rescanned as more input arrives.
+    src__scan_bytes(text.data(), int(text.size()), scanner.get());
     src_parse(ctx, scanner.get());
-    if (std::ferror(in))
-        throw AsmError("read error on " + name + "\n", 2);
 }
 
-void readSourceFile(const DescTables &tables, Program &program, Settings &settings) {
-    const orvane::FileHandle in = orvane::FileHandle::open(settings.srcFile.c_str(), "r");
-    if (!in)
-        throw AsmError("could not open " + settings.srcFile + "\n", 255);
-    readSource(in.get(), settings.srcFile, tables, program, settings);
+void readSourceFile(const DescTables &tables, Program &program, Settings &settings,
+                    const RunStreams &streams) {
+    const std::string text = readInputFile(settings.srcFile);
+    readSource(text, settings.srcFile, tables, program, settings, streams);
 }
 
 } // namespace zorp

@@ -4,19 +4,20 @@
 
 #include "assembler/DescTables.h"
 #include "assembler/Program.h"
+#include "assembler/RunStreams.h"
 #include "assembler/Settings.h"
 
-#include <cstdio>
 #include <string>
 
 namespace zorp {
 
 // Reads settings.srcFile; "could not open" when it cannot be opened.
-void readSourceFile(const DescTables &tables, Program &program, Settings &settings);
+void readSourceFile(const DescTables &tables, Program &program, Settings &settings,
+                    const RunStreams &streams);
 
-// Reads a source from an open stream; `name` prefixes the messages.
-void readSource(std::FILE *in, const std::string &name, const DescTables &tables, Program &program,
-                Settings &settings);
+// Reads the source held in `text`; `name` prefixes the messages.
+void readSource(const std::string &text, const std::string &name, const DescTables &tables,
+                Program &program, Settings &settings, const RunStreams &streams);
 
 } // namespace zorp
 

@@ -1,14 +1,13 @@
 // Feeds arbitrary bytes to the assembly-source parser and the second pass, against a small
 // fixed description.
-#include "assembler/AsmError.h"
 #include "assembler/SecondPass.h"
 #include "assembler/desc/DescReader.h"
 #include "assembler/source/SourceReader.h"
+#include "common/tool_error.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -31,9 +30,7 @@ Instruction {
 const zorp::DescTables &tables() {
     static const zorp::DescTables *loaded = [] {
         auto *t = new zorp::DescTables;
-        std::FILE *in = fmemopen(const_cast<char *>(kDescription), std::strlen(kDescription), "r");
-        zorp::readDescription(in, "fuzz.des", *t);
-        std::fclose(in);
+        zorp::readDescription(kDescription, "fuzz.des", *t);
         return t;
     }();
     return *loaded;
@@ -42,17 +39,19 @@ const zorp::DescTables &tables() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(
-        fmemopen(const_cast<uint8_t *>(data), size, "r"), &std::fclose);
-    if (!in || size == 0)
+    if (size == 0)
         return 0;
+    // Warnings and traces are dropped: the stream has no buffer.
+    std::ostream discard(nullptr);
+    const zorp::RunStreams streams{discard, discard};
     zorp::Program program;
     zorp::Settings settings;
     settings.srcFile = "fuzz.s";
     try {
-        zorp::readSource(in.get(), "fuzz.s", tables(), program, settings);
-        zorp::makeDumpLists(tables(), program, settings);
-    } catch (const zorp::AsmError &) {
+        zorp::readSource(std::string(reinterpret_cast<const char *>(data), size), "fuzz.s",
+                         tables(), program, settings, streams);
+        zorp::makeDumpLists(tables(), program, settings, discard);
+    } catch (const orvane::ToolError &) {
     }
     return 0;
 }

@@ -40,7 +40,7 @@ TEST(ZorpCommandLine, WordsGiveTheirStatusAndMessages) {
         {{"foo", "-des", "tiny.des", "-src", "prog.s"}, 0, "foo*", ""},
         {{"-des", "missing.des", "-src", "prog.s"}, 255, "", "could not open missing.des\n"},
         {{"-des", "tiny.des", "-src", "missing.s"}, 255, "", "could not open missing.s\n"},
-        // The listing never replaces the program it lists.
+        // The listing never replaces the program it lists or its description.
         {{"-des", "tiny.des", "-src", "prog.s", "-a", "prog.s"},
          255,
          "",
@@ -49,10 +49,17 @@ TEST(ZorpCommandLine, WordsGiveTheirStatusAndMessages) {
          255,
          "",
          "zorp: the list file ./prog.s is the source file; it would be overwritten\n"},
+        {{"-des", "tiny.des", "-src", "prog.s", "-a", "tiny.des"},
+         255,
+         "",
+         "zorp: the list file tiny.des is the description file; it would be overwritten\n"},
+        // A directory is no input file.
+        {{"-des", ".", "-src", "prog.s"}, 255, "", "could not open .\n"},
+        {{"-des", "tiny.des", "-src", "."}, 255, "", "could not open .\n"},
         {{"-des", "tiny.des", "-src", "prog.s", "-a", "no/such/dir/list.txt"},
          255,
          "",
-         "assemblelist_output : asmlist: No such file or directory\n"},
+         "assemblelist_output : asmlist: no/such/dir/list.txt: No such file or directory\n"},
     };
     for (const WordsCase &c : cases) {
         std::string joined;

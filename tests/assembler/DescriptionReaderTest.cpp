@@ -2,8 +2,8 @@
 // lexical and list forms the format allows are read.
 #include "tests/assembler/AssemblerRunner.h"
 
-#include "assembler/AsmError.h"
 #include "assembler/desc/DescReader.h"
+#include "common/tool_error.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +110,16 @@ TEST(ZorpDescription, MalformedDescriptionsStopWithTheirMessage) {
          "new_operand_type : same otype_name RR\n"},
         {"repeated instruction", edited("\"mv\" {", std::string(kMv) + ",\"mv\" {"),
          "add_insn : same insn(mv, T, RR)\n"},
+        // A byte that no token takes is refused at its line.
+        {"NUL between tokens", edited("Instruction {", std::string("Instruction \0{", 14)),
+         "D:19: syntax error, unexpected character 0x00.\n"},
+        {"period in a name", edited("\"mv\"", "\"m.v\""),
+         "D:20: syntax error, unexpected character '.'.\n"},
+        // A huge name is quoted only in part.
+        {"long unknown component",
+         edited(R"("Resource"{"rd","GR"})", "\"" + std::string(100000, 'R') + R"("{"rd","GR"})"),
+         "des_conv_comp_to_enum : Unknown component name " +
+             orvane::excerpt(std::string(100000, 'R')) + "\n"},
         // A carriage return and line feed end one line.
         {"lines ending in CR LF", "Resource_tbl {\r\n}\r\nInstruction_type {\r\n",
          "D:4: syntax error.\n"},
@@ -178,7 +188,7 @@ TEST(ZorpDescription, BundledProcessorTablesLoad) {
     EXPECT_EQ(tables.tables[0].resources.size(), 32u);
     EXPECT_EQ(tables.types.size(), 6u);
     EXPECT_EQ(tables.insns.size(), 11u);
-    EXPECT_THROW(zorp::readDescriptionFile("/nonexistent/risc5.des", tables), zorp::AsmError);
+    EXPECT_THROW(zorp::readDescriptionFile("/nonexistent/risc5.des", tables), orvane::ToolError);
 }
 
 } // namespace

@@ -2,31 +2,21 @@
 // a read, and reading and writing what the writer wrote changes nothing.
 #include "tests/assembler/AssemblerRunner.h"
 
-#include "assembler/AsmError.h"
 #include "assembler/desc/DescReader.h"
 #include "assembler/desc/DescWriter.h"
+#include "common/tool_error.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <memory>
 
 namespace {
 
 using testing_support::readFile;
 
 std::string readAndWrite(const std::string &text) {
-    std::string buffer = text;
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(fmemopen(buffer.data(), buffer.size(), "r"),
-                                                        &std::fclose);
-    if (!in) {
-        ADD_FAILURE() << "fmemopen";
-        return "";
-    }
     zorp::DescTables tables;
     try {
-        zorp::readDescription(in.get(), "round.des", tables);
-    } catch (const zorp::AsmError &error) {
+        zorp::readDescription(text, "round.des", tables);
+    } catch (const orvane::ToolError &error) {
         ADD_FAILURE() << error.what();
         return "";
     }

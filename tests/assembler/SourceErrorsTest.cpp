@@ -2,6 +2,8 @@
 // goes on.
 #include "tests/assembler/AssemblerRunner.h"
 
+#include "common/tool_error.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,9 +11,9 @@ namespace {
 using asmtest::assemble;
 
 struct SourceCase {
-    const char *source;
+    std::string source;
     int status;
-    const char *err; // "S" stands for prog.s, "D" for the description's path
+    std::string err; // "S" stands for prog.s, "D" for the description's path
 };
 
 std::string expand(const std::string &text) {
@@ -76,6 +78,15 @@ TEST(ZorpSource, FaultsStopWithTheirMessage) {
         {".endian big\n", 255, "S:1:.endian : Unknown endian big\n"},
         {".float_spec 0:1:8:23\n", 1, ".float_spec: bad specification 0:1:8:23\n"},
         {".fixed_spec 16:70,16:15\n", 1, ".fixed_spec: bad specification 16:70,16:15\n"},
+        // A byte that no token takes is refused at its line, never echoed or skipped.
+        {std::string("nop\nnop \0\nnop\n", 14), 255,
+         "S:2: syntax error, unexpected character 0x00\n"},
+        {"nop\n\nx: nop # note\n", 255, "S:3: syntax error, unexpected character '#'\n"},
+        {"nop\x01\n", 255, "S:1: syntax error, unexpected character 0x01\n"},
+        {".ascii \"abc\n\x7f\n", 255, "S:2: syntax error, unexpected character 0x7f\n"},
+        // A huge token is quoted only in part.
+        {"br " + std::string(100000, 'a') + "\n", 255,
+         "S:1: undefined symbol " + orvane::excerpt(std::string(100000, 'a')) + "\n"},
     };
     for (const SourceCase &c : cases) {
         SCOPED_TRACE(c.source);
