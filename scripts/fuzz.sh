@@ -23,11 +23,6 @@ for fuzzer in "$build"/fuzzers/*; do
   name=$(basename "$fuzzer")
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
-  # A grammar's keywords, when <target>.dict stands beside the target's source.
-  dict=()
-  for file in "$root"/fuzz/*/"$name.dict"; do
-    if [ -f "$file" ]; then dict=("-dict=$file"); fi
-  done
   echo "fuzz: $name for ${seconds}s"
   count=$((count + 1))
   # A dictionary named after the target beside its source is passed to it.
