@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz and runs each on its seeds for the
-# given number of seconds (default 60). New inputs go to build-fuzz/corpus/<target>, crashing
-# inputs to build-fuzz/crashes/. Exits non-zero when a target fails. ORVANE_FUZZ_SEED fixes
-# libFuzzer's random seed (0, the default, picks a new one each run).
+# given number of seconds (default 60), with its dictionary where it has one. New inputs go to
+# build-fuzz/corpus/<target>, crashing inputs to build-fuzz/crashes/. Exits non-zero when a
+# target fails. ORVANE_FUZZ_SEED fixes libFuzzer's random seed (0, the default, picks a new
+# one each run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -23,10 +24,12 @@ for fuzzer in "$build"/fuzzers/*; do
   name=$(basename "$fuzzer")
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
+  dict=()
+  [ -f "$build/fuzz-dicts/$name.dict" ] && dict=(-dict="$build/fuzz-dicts/$name.dict")
   echo "fuzz: $name for ${seconds}s"
   count=$((count + 1))
   if ! (cd "$build" && "$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -seed="${ORVANE_FUZZ_SEED:-0}" \
+        -seed="${ORVANE_FUZZ_SEED:-0}" "${dict[@]}" \
         -print_final_stats=0 -artifact_prefix="$build/crashes/$name-" \
         "$corpus" "$build/fuzz-seeds/$name" >"$build/crashes/$name.log" 2>&1); then
     failed+=("$name")
