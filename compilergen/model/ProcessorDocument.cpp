@@ -58,8 +58,7 @@ private:
         const XMLFileLoc line = e.getLineNumber();
         const XMLFileLoc column = e.getColumnNumber();
         const std::string id = narrow(e.getSystemId());
-        diagnostics.push_back(tree::error<char>(tree::severity::error,
-                                                id.empty() ? path_ : id,
+        diagnostics.push_back(tree::error<char>(tree::severity::error, id.empty() ? path_ : id,
                                                 line == static_cast<XMLFileLoc>(-1) ? 0 : line,
                                                 column == static_cast<XMLFileLoc>(-1) ? 0 : column,
                                                 narrow(e.getMessage())));

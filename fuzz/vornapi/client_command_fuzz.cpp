@@ -12,8 +12,7 @@ namespace {
 
 using vornclient::ArgShape;
 
-void checkShape(const std::string &command, const std::string &word, ArgShape shape,
-                size_t count) {
+void checkShape(const std::string &command, const std::string &word, ArgShape shape, size_t count) {
     const auto args = vornclient::commandArguments(command, shape, count);
     if (!args)
         return;
