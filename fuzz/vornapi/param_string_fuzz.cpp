@@ -30,10 +30,13 @@ std::vector<Entry> entries(const vorn_pargv *list) {
 void checkReadBack(const vorn_pargv *list, const std::string &params) {
     const std::vector<Entry> first = entries(list);
     std::string words, key;
+    bool firstValue = true;
     for (const Entry &e : first) {
         words += (words.empty() ? "" : " ") + e.key + "=" + e.value;
-        if (e.kind == VORN_PARAM_MODEL)
-            key += (key.empty() ? "" : ",") + e.value;
+        if (e.kind == VORN_PARAM_MODEL) {
+            key += (firstValue ? "" : ",") + e.value;
+            firstValue = false;
+        }
     }
     vorn_pargv *again = nullptr;
     if (vorn_parse_pargv(words.c_str(), &again) != 0)
