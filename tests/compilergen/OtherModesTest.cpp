@@ -4,6 +4,7 @@
 
 #include "compilergen/model/ExpressionEvaluator.h"
 #include "compilergen/model/ProcessorDescription.h"
+#include "compilergen/writers/ArchcTemplate.h"
 #include "compilergen/writers/BinutilsWriter.h"
 #include "compilergen/writers/HtmlWriter.h"
 
@@ -116,6 +117,37 @@ TEST(QuillonArchc, NicknameMustBeAnIdentifier) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Error: the nickname \"../x\" is no C identifier and cannot name the "
                        "ArchC files.\n");
+}
+
+TEST(QuillonArchc, TemplatePrefixesAndSections) {
+    const struct {
+        const char *text;
+        const char *registerPrefix;
+        const char *immediatePrefix;
+        const char *sections; // each section's lines joined by "|", sections by "#"
+    } cases[] = {
+        {"register : $\nimmediate:#\nskipped\n/* a\nx\n/* b\n/* c\ny\n/* d\n", "$", "#",
+         "/* a|x#/* b#/* c|y"},
+        // The line current before the skip is passed over unexamined, a section's opener too.
+        {"/* lost\nx\n/* a\n", " ", " ", "/* a##"},
+        {"register : $\n/* lost\n/* a\n", "$", " ", "/* a##"},
+        // A register line behind an immediate line is passed over.
+        {"immediate : longword\nregister : $\n/* a\n", " ", "long", "/* a##"},
+        {"register:\n\n/* a\nlast without line end", " ", " ", "/* a##"},
+        {"no sections\nat all\n", " ", " ", "##"},
+    };
+    for (const auto &c : cases) {
+        const qg::ArchcTemplate read = qg::read_archc_template(c.text);
+        std::string sections;
+        for (int k = 0; k < 3; ++k) {
+            for (std::size_t i = 0; i < read.sections[k].size(); ++i)
+                sections += (i ? "|" : "") + read.sections[k][i];
+            sections += k < 2 ? "#" : "";
+        }
+        EXPECT_EQ(read.register_prefix, c.registerPrefix) << c.text;
+        EXPECT_EQ(read.immediate_prefix, c.immediatePrefix) << c.text;
+        EXPECT_EQ(sections, c.sections) << c.text;
+    }
 }
 
 TEST(QuillonHtml, EscapedWellFormedAndBitExact) {
