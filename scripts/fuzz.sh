@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz and runs each on its seeds for the
-# given number of seconds (default 60). New inputs go to build-fuzz/corpus/<target>, crashing
-# inputs to build-fuzz/crashes/. Exits non-zero when a target fails. ORVANE_FUZZ_SEED fixes
-# libFuzzer's random seed (0, the default, picks a new one each run).
+# given number of seconds (default 60), with its dictionary where it has one. New inputs go to
+# build-fuzz/corpus/<target>, crashing inputs to build-fuzz/crashes/. Exits non-zero when a
+# target fails. ORVANE_FUZZ_SEED fixes libFuzzer's random seed (0, the default, picks a new
+# one each run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}

@@ -36,7 +36,8 @@ public:
     void set_error(bool value) { error_ = value; }
     std::ostream &out() const { return out_; }
     std::ostream &err() const { return err_; }
-    // The folder of the description document, where its side files are looked for.
+    // The description document as given, and its folder, where its side files are looked for.
+    const std::string &document_path() const { return path_; }
     const std::string &document_directory() const { return directory_; }
 
     bool is_register_bank(const std::string &name) const;
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<HtmlWriter> html_;
     std::ostream &out_;
     std::ostream &err_;
+    std::string path_;
     std::string directory_;
 };
 

@@ -40,9 +40,13 @@ std::string narrow(const XMLCh *text) {
 }
 
 // Collects the parser's errors and fatal errors in the order reported; warnings are dropped.
+// An error without a document identifier (the file could not be opened or read) is placed
+// in the file being read.
 class CollectingErrorHandler : public ErrorHandler {
 public:
     tree::diagnostics<char> diagnostics;
+
+    void reading(const std::string &path) { path_ = path; }
 
     void warning(const SAXParseException &) override {}
     void error(const SAXParseException &e) override { add(e); }
@@ -53,11 +57,14 @@ private:
     void add(const SAXParseException &e) {
         const XMLFileLoc line = e.getLineNumber();
         const XMLFileLoc column = e.getColumnNumber();
-        diagnostics.push_back(tree::error<char>(tree::severity::error, narrow(e.getSystemId()),
+        const std::string id = narrow(e.getSystemId());
+        diagnostics.push_back(tree::error<char>(tree::severity::error, id.empty() ? path_ : id,
                                                 line == static_cast<XMLFileLoc>(-1) ? 0 : line,
                                                 column == static_cast<XMLFileLoc>(-1) ? 0 : column,
                                                 narrow(e.getMessage())));
     }
+
+    std::string path_;
 };
 
 // Limits how far entity references may expand (the classic "billion laughs").
@@ -101,6 +108,7 @@ std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
     parser.setSkipDTDValidation(true);
     parser.useCachedGrammarInParse(true);
     // Opened here directly: the parser itself resolves no entity.
+    handler.reading(schemaPath);
     XMLCh *schemaName = XMLString::transcode(schemaPath.c_str());
     const LocalFileInputSource schemaSource(schemaName);
     XMLString::release(&schemaName);
@@ -111,6 +119,7 @@ std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
     if (handler.diagnostics.empty()) {
         // Some faults reach the caller as exceptions instead of through the error handler
         // (a malformed XML declaration, for one); they are reported like the others.
+        handler.reading(path);
         try {
             parser.parse(path.c_str());
         } catch (const XMLException &e) {

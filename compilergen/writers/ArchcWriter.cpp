@@ -1,59 +1,21 @@
 #include "compilergen/writers/ArchcWriter.h"
 
+#include "common/pending_file.h"
+#include "common/same_file.h"
 #include "compilergen/model/ProcessorDescription.h"
 #include "compilergen/model/SideFile.h"
 #include "compilergen/model/StringUtil.h"
+#include "compilergen/writers/ArchcTemplate.h"
 
-#include <cctype>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace qg {
 namespace {
 
-bool beginsWith(const std::string &line, const char *prefix) {
-    return line.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+// The output path of `name` in `directory`; the current directory's files go by their names.
+std::string outputPath(const std::string &directory, const std::string &name) {
+    return directory == "." ? name : directory + "/" + name;
 }
-
-// "register : WORD" or "immediate : WORD", blanks around the colon optional; the word is cut
-// to the four characters a prefix may hold.
-std::string prefixWord(const std::string &line, const char *keyword) {
-    std::size_t at = std::char_traits<char>::length(keyword);
-    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])))
-        ++at;
-    if (at >= line.size() || line[at] != ':')
-        return " ";
-    ++at;
-    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])))
-        ++at;
-    std::size_t end = at;
-    while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])))
-        ++end;
-    if (end == at)
-        return " ";
-    return line.substr(at, std::min<std::size_t>(end - at, 4));
-}
-
-// The template's lines, read whole; the last one only when a line end follows it.
-class TemplateLines {
-public:
-    explicit TemplateLines(const std::string &text) : text_(text) {}
-    bool next(std::string &line) {
-        const std::size_t end = text_.find('\n', at_);
-        if (end == std::string::npos) {
-            at_ = text_.size();
-            return false;
-        }
-        line = text_.substr(at_, end - at_);
-        at_ = end + 1;
-        return true;
-    }
-
-private:
-    const std::string &text_;
-    std::size_t at_ = 0;
-};
 
 } // namespace
 
@@ -69,36 +31,16 @@ std::string ArchcWriter::architecture_text() const {
     return text;
 }
 
-std::string ArchcWriter::isa_text(const std::string &templateText) const {
+std::string ArchcWriter::isa_text(const ArchcTemplate &tmpl) const {
     const Processor_t &p = description_.processor();
     const InstructionFormatTable &formats = description_.format_table();
     const std::string nick = p.nickname();
-    std::string registerPrefix = " ", immediatePrefix = " ";
-
-    TemplateLines lines(templateText);
-    std::string line;
-    bool more = lines.next(line);
-    if (more && beginsWith(line, "register")) {
-        registerPrefix = prefixWord(line, "register");
-        more = lines.next(line);
-    }
-    if (more && beginsWith(line, "immediate")) {
-        immediatePrefix = prefixWord(line, "immediate");
-        more = lines.next(line);
-    }
-    // The line current here is passed over; copying starts at the next "/*" line.
-    if (more)
-        do
-            more = lines.next(line);
-        while (more && !beginsWith(line, "/*"));
-    auto section = [&](const std::string &indent) {
+    const std::string &registerPrefix = tmpl.register_prefix;
+    const std::string &immediatePrefix = tmpl.immediate_prefix;
+    auto section = [&](int index, const std::string &indent) {
         std::string copied;
-        while (more) {
+        for (const std::string &line : tmpl.sections[index])
             copied += indent + line + "\n";
-            more = lines.next(line);
-            if (more && beginsWith(line, "/*"))
-                break;
-        }
         return copied;
     };
 
@@ -124,9 +66,9 @@ std::string ArchcWriter::isa_text(const std::string &templateText) const {
     }
 
     std::string text = "AC_ISA(" + nick + ") {\n";
-    text += section("\t");
+    text += section(0, "\t");
     text += formatLines + "\n";
-    text += section("\t");
+    text += section(1, "\t");
     text += instrLines + "\n";
     for (const register_bank_t &bank : p.register_bank()) {
         const std::string last = std::to_string(bank.size() - 1);
@@ -134,7 +76,7 @@ std::string ArchcWriter::isa_text(const std::string &templateText) const {
                 "\"[0.." + last + "] = [0.." + last + "];\n\t}\n\n";
     }
     text += "\tISA_CTOR(" + nick + ") {\n";
-    text += section("\t\t");
+    text += section(2, "\t\t");
     for (const insn_t &insn : p.insn()) {
         std::string mn = insn.mnemonic();
         to_lower(mn);
@@ -187,23 +129,25 @@ std::string ArchcWriter::isa_text(const std::string &templateText) const {
 
 void ArchcWriter::write(const std::string &templatePath, const std::string &directory) {
     const std::string nick = description_.processor().nickname();
+    std::ostream &err = description_.err();
     // The nickname names the files: only a C identifier may, so that no path is made of it.
     if (!is_c_identifier(nick)) {
-        description_.err() << "Error: the nickname \"" << nick
-                           << "\" is no C identifier and cannot name the ArchC files." << std::endl;
+        err << "Error: the nickname \"" << nick
+            << "\" is no C identifier and cannot name the ArchC files." << std::endl;
         description_.set_error(true);
         return;
     }
-    auto writeFile = [&](const std::string &name, const std::string &text) {
-        std::ofstream out(directory + "/" + name, std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            description_.err() << "Error: cannot write " << name << "." << std::endl;
-            description_.set_error(true);
-        }
-    };
-    writeFile(nick + ".ac", architecture_text());
+    const std::string architecturePath = outputPath(directory, nick + ".ac");
+    const std::string isaPath = outputPath(directory, nick + "_isa.ac");
+    if (const auto clash = orvane::findOutputOnInput(
+            {architecturePath, isaPath}, {description_.document_path(), templatePath})) {
+        err << "Error: the output file " << clash->first << " is the input " << clash->second
+            << "; it would be overwritten." << std::endl;
+        description_.set_error(true);
+        return;
+    }
+    // The template is read before anything is written: a missing one leaves both older
+    // files as they were.
     std::string templateText;
     const std::size_t slash = templatePath.rfind('/');
     const std::string problem =
@@ -213,12 +157,18 @@ void ArchcWriter::write(const std::string &templatePath, const std::string &dire
                   slash == std::string::npos ? "." : templatePath.substr(0, slash == 0 ? 1 : slash),
                   templatePath.substr(slash == std::string::npos ? 0 : slash + 1), templateText);
     if (!problem.empty()) {
-        writeFile(nick + "_isa.ac", "AC_ISA(" + nick + ") {\n");
-        description_.err() << "File is not opend !!" << std::endl;
+        err << "File is not opend !!" << std::endl;
         description_.set_error(true);
         return;
     }
-    writeFile(nick + "_isa.ac", isa_text(templateText));
+    orvane::PendingFiles files;
+    files.open(architecturePath).write(architecture_text());
+    files.open(isaPath).write(isa_text(read_archc_template(templateText)));
+    if (!files.commit()) {
+        const orvane::PendingFile &failed = *files.failed();
+        err << "Error: cannot write " << failed.path() << ": " << failed.reason() << std::endl;
+        description_.set_error(true);
+    }
 }
 
 } // namespace qg

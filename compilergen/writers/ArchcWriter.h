@@ -7,16 +7,18 @@
 namespace qg {
 
 class ProcessorDescription;
+struct ArchcTemplate;
 
 class ArchcWriter {
 public:
     explicit ArchcWriter(ProcessorDescription &description) : description_(description) {}
-    // Writes both files into `directory` (the current one for the program).
+    // Writes both files into `directory` (the current one for the program), together or not
+    // at all: a refused or failing run leaves the older files as they were.
     void write(const std::string &templatePath, const std::string &directory = ".");
 
 private:
     std::string architecture_text() const;
-    std::string isa_text(const std::string &templateText) const;
+    std::string isa_text(const ArchcTemplate &tmpl) const;
 
     ProcessorDescription &description_;
 };

@@ -112,8 +112,12 @@ void HtmlWriter::write() {
         for (int64_t k = length - 1; k >= 0; --k)
             out += "<th>" + std::to_string(k) + "</th>";
         out += "</tr>\n";
+        // The first field starts at bit 0 and the bit row runs from the top bit down: the
+        // cells go from the last field to the first, each under its own bits.
         std::string types, names, values, lengths;
-        for (const field_t &field : insn.field()) {
+        const auto &fields = insn.field();
+        for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+            const field_t &field = *it;
             const std::string type = field.type();
             const std::string span = "<td colspan=\"" + std::to_string(field.length()) + "\">";
             types += span + escape_markup(type) +

@@ -63,6 +63,16 @@ TEST(QuillonDescription, RefusedDocuments) {
     }
 }
 
+TEST(QuillonDescription, AFileThatCannotBeReadIsNamedInItsLines) {
+    // The runner shows the path given as desc.xml.
+    for (const char *path : {"nothere.xml", "/nonexistent/desc.xml"}) {
+        const auto run = qgtest::runQuillonOnFile(path);
+        EXPECT_EQ(run.status, 1) << path;
+        EXPECT_EQ(run.err.rfind("desc.xml:0:0 error: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.out, "") << path;
+    }
+}
+
 TEST(QuillonDescription, TheDeliveredSchemaValidatesWhateverTheDocumentNames) {
     std::string xml =
         description(kRegisters, insn("a", "<field type=\"wrong\" length=\"16\">f</field>"));

@@ -2,6 +2,9 @@
 // small descriptions.
 #include "QuillonTestSupport.h"
 
+#include "compilergen/model/ExpressionEvaluator.h"
+#include "compilergen/model/ProcessorDescription.h"
+#include "compilergen/writers/ArchcTemplate.h"
 #include "compilergen/writers/BinutilsWriter.h"
 #include "compilergen/writers/HtmlWriter.h"
 
@@ -9,11 +12,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 
 namespace {
 
 using qgtest::document;
 using qgtest::runQuillon;
+using qgtest::runQuillonOnFile;
 
 std::string body(const std::string &stream, const std::string &name) {
     const std::string head = "m4_define(<<<<" + name + ">>>>,<<<<\n";
@@ -112,6 +119,37 @@ TEST(QuillonArchc, NicknameMustBeAnIdentifier) {
                        "ArchC files.\n");
 }
 
+TEST(QuillonArchc, TemplatePrefixesAndSections) {
+    const struct {
+        const char *text;
+        const char *registerPrefix;
+        const char *immediatePrefix;
+        const char *sections; // each section's lines joined by "|", sections by "#"
+    } cases[] = {
+        {"register : $\nimmediate:#\nskipped\n/* a\nx\n/* b\n/* c\ny\n/* d\n", "$", "#",
+         "/* a|x#/* b#/* c|y"},
+        // The line current before the skip is passed over unexamined, a section's opener too.
+        {"/* lost\nx\n/* a\n", " ", " ", "/* a##"},
+        {"register : $\n/* lost\n/* a\n", "$", " ", "/* a##"},
+        // A register line behind an immediate line is passed over.
+        {"immediate : longword\nregister : $\n/* a\n", " ", "long", "/* a##"},
+        {"register:\n\n/* a\nlast without line end", " ", " ", "/* a##"},
+        {"no sections\nat all\n", " ", " ", "##"},
+    };
+    for (const auto &c : cases) {
+        const qg::ArchcTemplate read = qg::read_archc_template(c.text);
+        std::string sections;
+        for (int k = 0; k < 3; ++k) {
+            for (std::size_t i = 0; i < read.sections[k].size(); ++i)
+                sections += (i ? "|" : "") + read.sections[k][i];
+            sections += k < 2 ? "#" : "";
+        }
+        EXPECT_EQ(read.register_prefix, c.registerPrefix) << c.text;
+        EXPECT_EQ(read.immediate_prefix, c.immediatePrefix) << c.text;
+        EXPECT_EQ(sections, c.sections) << c.text;
+    }
+}
+
 TEST(QuillonHtml, EscapedWellFormedAndBitExact) {
     const auto run = runQuillon(
         document("<name>A&lt;B</name><nickname>t</nickname>" + kRegisters +
@@ -127,6 +165,69 @@ TEST(QuillonHtml, EscapedWellFormedAndBitExact) {
     EXPECT_NE(run.out.find("<td>r0,r1</td>"), std::string::npos);
     EXPECT_EQ(qg::escape_markup("<a href='x'>&\"</a>"),
               "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;");
+}
+
+// The cells of the table row headed `header` that follows `from`, each with its column span.
+std::vector<std::pair<std::string, int>> rowCells(const std::string &html, std::size_t from,
+                                                  const std::string &header) {
+    const std::size_t head = html.find("<th>" + header + "</th>", from);
+    const std::size_t end = html.find('\n', head);
+    const std::string row = head == std::string::npos ? "" : html.substr(head, end - head);
+    static const std::regex cell(R"re(<t[dh](?: colspan="(\d+)")?>(.*?)</t[dh]>)re");
+    std::vector<std::pair<std::string, int>> cells;
+    for (std::sregex_iterator it(row.begin(), row.end(), cell), stop; it != stop; ++it)
+        cells.emplace_back((*it)[2], (*it)[1].matched ? std::stoi((*it)[1]) : 1);
+    cells.erase(cells.begin()); // the row's header
+    return cells;
+}
+
+// The first field starts at bit 0 and the bit row runs from the top bit down: every named
+// cell must span exactly its field's columns, and an opcode's value bits stand under them.
+TEST(QuillonHtml, EveryRisc5FieldStandsUnderItsOwnBits) {
+    const auto run = runQuillonOnFile(QG_RISC5_XML, {"--html"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ostringstream out, err;
+    const qg::ProcessorDescription risc5(QG_RISC5_XML, out, err, QG_SCHEMA);
+    ASSERT_FALSE(risc5.processor().insn().empty());
+    for (const auto &insn : risc5.processor().insn()) {
+        const std::string mn = insn.mnemonic();
+        const int64_t length = insn.length() ? *insn.length() : risc5.processor().insn_length();
+        const std::size_t section = run.out.find("<h5><a name=\"" + mn + "_SPEC\">");
+        ASSERT_NE(section, std::string::npos) << mn;
+        // The lowest bit of every field by name, and the value bit each column shows.
+        std::map<std::string, std::pair<int64_t, int64_t>> bitsOf;
+        int64_t low = 0;
+        for (const auto &field : insn.field()) {
+            bitsOf[field] = {low, low + field.length() - 1};
+            low += field.length();
+        }
+        const auto bitRow = rowCells(run.out, section, "Bin");
+        ASSERT_EQ(static_cast<int64_t>(bitRow.size()), length) << mn;
+        for (int64_t column = 0; column < length; ++column)
+            EXPECT_EQ(bitRow[column].first, std::to_string(length - 1 - column)) << mn;
+        const auto values = rowCells(run.out, section, "Value");
+        int64_t column = 0;
+        std::size_t named = 0;
+        for (const auto &[name, span] : rowCells(run.out, section, "Name")) {
+            const auto field = bitsOf.find(name);
+            ASSERT_NE(field, bitsOf.end()) << mn << ": " << name;
+            EXPECT_EQ(length - 1 - column, field->second.second) << mn << ": top bit of " << name;
+            EXPECT_EQ(length - column - span, field->second.first) << mn << ": bit 0 of " << name;
+            column += span;
+            ++named;
+        }
+        EXPECT_EQ(named, insn.field().size()) << mn;
+        for (const auto &field : insn.field()) {
+            if (!qg::ProcessorDescription::is_opcode_field(field.type()))
+                continue;
+            int64_t value = 0;
+            ASSERT_EQ(qg::evaluate_expression(std::string(field.value()).c_str(), value), 0);
+            for (int64_t bit = bitsOf[field].first; bit <= bitsOf[field].second; ++bit)
+                EXPECT_EQ(values.at(length - 1 - bit).first,
+                          std::to_string((value >> (bit - bitsOf[field].first)) & 1))
+                    << mn << ": bit " << bit << " of " << std::string(field);
+        }
+    }
 }
 
 } // namespace

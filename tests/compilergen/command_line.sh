@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# quillon's command line: help, version, repeated options, input counts and mode precedence.
+# quillon's command line: help, version, repeated options, input counts and mode precedence;
+# lost standard output; the ArchC files of failing and refused runs.
 set -u
 quillon=$1 tr=$2 ordo=$3
 work=$(mktemp -d)
@@ -29,4 +30,52 @@ expect 1 'Usage: Quillon' - -- desc.xml template
 expect 1 '^m4_changequote' 'behavior file not found' -- --bin desc.xml
 expect 0 '^m4_changequote' - -- -B -C desc.xml
 expect 0 '^m4_changequote' - -- desc.xml
+
+# Standard output that cannot be written: status 1 and one line naming the reason, in every
+# mode that writes there.
+: >risc5-isa.cpp # the behaviour file the description names
+expect_lost_output() {
+    "$quillon" "$@" >/dev/full 2>err.txt
+    local got=$?
+    if [ "$got" != 1 ] || [ "$(wc -l <err.txt)" != 1 ] ||
+        ! grep -qx 'Error: cannot write standard output: No space left on device' err.txt; then
+        echo "case '$*' >/dev/full: status $got"; cat err.txt; failures=$((failures + 1))
+    fi
+}
+expect_lost_output desc.xml
+expect_lost_output --binutils desc.xml
+expect_lost_output --html desc.xml
+expect_lost_output --behavior-template desc.xml
+expect_lost_output -V
+
+# ArchC files: a failing or refused run leaves the earlier files byte-identical and no
+# temporary behind; a good run replaces both.
+# expect_archc STATUS STDERR-PATTERN -- COMMAND...
+expect_archc() {
+    local status=$1 errpat=$2; shift 3
+    cp risc5.ac earlier.ac && cp risc5_isa.ac earlier_isa.ac
+    "$@" >out.txt 2>err.txt
+    local got=$? kept=yes want=yes
+    cmp -s risc5.ac earlier.ac && cmp -s risc5_isa.ac earlier_isa.ac || kept=no
+    [ "$status" = 0 ] && want=no
+    if [ "$got" != "$status" ] || [ "$kept" != "$want" ] || ! matches "$errpat" err.txt ||
+        ls -A | grep -q '^\.risc5'; then
+        echo "case '$*': status $got, earlier files kept: $kept"; cat err.txt
+        failures=$((failures + 1))
+    fi
+}
+earlier() { printf 'earlier architecture\n' >risc5.ac && printf 'earlier isa\n' >risc5_isa.ac; }
+full_disk() { bash -c 'trap "" XFSZ; ulimit -f 1; exec "$@"' -- "$@"; }
+tmpl=$(dirname "$tr")/risc5_archc.tmpl
+earlier; expect_archc 0 - -- "$quillon" --archc desc.xml "$tmpl"
+earlier; expect_archc 1 '^File is not opend !!$' -- "$quillon" --archc desc.xml missing.tmpl
+earlier; expect_archc 1 '^File is not opend !!$' -- "$quillon" --archc desc.xml
+earlier; expect_archc 1 '^Error: cannot write risc5_isa\.ac: File too large$' -- \
+    full_disk "$quillon" --archc desc.xml "$tmpl"
+earlier; cp desc.xml risc5.ac
+expect_archc 1 '^Error: the output file risc5\.ac is the input risc5\.ac; it would be overwritten\.$' -- \
+    "$quillon" --archc risc5.ac "$tmpl"
+earlier; cp "$tmpl" risc5_isa.ac
+expect_archc 1 '^Error: the output file risc5_isa\.ac is the input risc5_isa\.ac; it would' -- \
+    "$quillon" --archc desc.xml risc5_isa.ac
 [ "$failures" = 0 ] && echo PASS || echo "FAIL: $failures cases"
