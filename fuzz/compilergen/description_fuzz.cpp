@@ -7,19 +7,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    char path[] = "/tmp/quillon-fuzz-XXXXXX";
-    const int fd = mkstemp(path);
+    // The scratch file goes where the tools put theirs: $TMPDIR, else /tmp.
+    const char *tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillon-fuzz-XXXXXX";
+    const int fd = mkstemp(path.data());
     if (fd < 0)
         return 0;
     if (write(fd, data, size) != static_cast<ssize_t>(size)) {
         close(fd);
-        unlink(path);
+        unlink(path.c_str());
         return 0;
     }
     close(fd);
@@ -30,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } catch (const xsd::cxx::tree::exception<char> &) {
     } catch (const qg::FatalGenerationError &) {
     }
-    unlink(path);
+    unlink(path.c_str());
     return 0;
 }
