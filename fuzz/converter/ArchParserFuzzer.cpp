@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <memory>
 #include <sstream>
 #include <string>
 
@@ -49,14 +48,10 @@ void writeXml(ordo::ArchitectureFile &model) {
     std::abort();
 }
 
-void checkAssemblerReadsBack(std::string description) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(
-        fmemopen(description.data(), description.size(), "r"), &std::fclose);
-    if (!in)
-        std::abort();
+void checkAssemblerReadsBack(const std::string &description) {
     zorp::DescTables tables;
     try {
-        zorp::readDescription(in.get(), "fuzz.des", tables);
+        zorp::readDescription(description, "fuzz.des", tables);
     } catch (const std::exception &error) {
         fault("the assembler refuses what ordo-asm wrote: ", error.what());
     }
