@@ -25,8 +25,11 @@ for fuzzer in "$build"/fuzzers/*; do
   mkdir -p "$corpus"
   echo "fuzz: $name for ${seconds}s"
   count=$((count + 1))
+  # A dictionary named after the target, beside its source, is handed to it.
+  dict=()
+  for file in "$root"/fuzz/*/"$name".dict; do if [ -f "$file" ]; then dict=(-dict="$file"); fi; done
   if ! (cd "$build" && "$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-        -seed="${ORVANE_FUZZ_SEED:-0}" \
+        -seed="${ORVANE_FUZZ_SEED:-0}" "${dict[@]}" \
         -print_final_stats=0 -artifact_prefix="$build/crashes/$name-" \
         "$corpus" "$build/fuzz-seeds/$name" >"$build/crashes/$name.log" 2>&1); then
     failed+=("$name")

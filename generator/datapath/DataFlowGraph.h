@@ -15,7 +15,7 @@ namespace Plg {
 class DFGControllerResource;
 class DFGEdge;
 class DFGResource;
-class DFGSource;
+struct DFGSource;
 class DFGVORNResource;
 class DFGVarTable;
 class DFGVarTableCollection;
