@@ -46,10 +46,6 @@ private:
     int error_ = 0;
 };
 
-[[noreturn]] void cannotWrite(const std::string &path, int error) {
-    throw GenerationError("cannot write output file `" + path + "': " + orvane::errnoText(error));
-}
-
 } // namespace
 
 void writeDatabaseInstance(ModelDatabase &database, RunOutputs &outputs,
@@ -72,7 +68,7 @@ void writeDatabaseInstance(ModelDatabase &database, RunOutputs &outputs,
     const std::string output = request.outputFile.c_str();
     ScratchFile scratch(output);
     if (!scratch.ok())
-        cannotWrite(output, scratch.error());
+        cannotWriteOutput(output, orvane::errnoText(scratch.error()));
     if (int rc = database.writeInstance(scratch.path().c_str(), modelPath, level, request.language,
                                         request.options))
         throw GenerationError("cannot write the instance of database component " +
@@ -83,10 +79,10 @@ void writeDatabaseInstance(ModelDatabase &database, RunOutputs &outputs,
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad())
-        cannotWrite(output, EIO);
+        cannotWriteOutput(output, orvane::errnoText(EIO));
     orvane::PendingFile &file = outputs.open(output);
     if (!file.write(text.str()))
-        throw GenerationError("cannot write output file `" + output + "': " + file.reason());
+        cannotWriteOutput(output, file.reason());
 }
 
 } // namespace Plg

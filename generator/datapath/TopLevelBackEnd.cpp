@@ -23,7 +23,7 @@ void TopLevelBackEnd::write(const String &outputDir, const String &nameSpace, bo
         throw InternalError("Plg_TopLevelBackEnd", 27);
     orvane::PendingFile &summary = outputs_.open("structure.arch");
     if (!summary.write(top_->structureSummary()))
-        throw GenerationError("cannot write output file `structure.arch': " + summary.reason());
+        cannotWriteOutput(summary.path(), summary.reason());
     top_->write(writer_, outputDir, nameSpace, synthesis);
 }
 

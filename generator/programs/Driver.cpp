@@ -33,8 +33,7 @@ void closeVarinfo(RunOutputs &outputs) {
     varinfoStream << "</varinfo>" << std::endl;
     orvane::PendingFile &file = outputs.open(kVarinfoFile);
     if (!file.write(varinfoStream.str()))
-        throw GenerationError(std::string("cannot write output file `") + kVarinfoFile +
-                              "': " + file.reason());
+        cannotWriteOutput(kVarinfoFile, file.reason());
 }
 
 std::vector<std::string> inputFiles() {
@@ -51,8 +50,7 @@ void commitOutputs(RunOutputs &outputs) {
         throw GenerationError("output file `" + clash->first + "' is the input file `" +
                               clash->second + "'; nothing was written.");
     if (!outputs.commit())
-        throw GenerationError("cannot write output file `" + outputs.failedPath() +
-                              "': " + outputs.failedReason());
+        cannotWriteOutput(outputs.failedPath(), outputs.failedReason());
 }
 
 void generateAndWrite(ModelBackEnd &backEnd, RunOutputs &outputs) {

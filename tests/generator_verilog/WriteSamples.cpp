@@ -22,8 +22,7 @@ int main(int argc, char **argv) {
         Plg::VerilogWriter writer(database, outputs);
         Plg::buildSampleTop()->write(writer, argv[1], "ns_sample_top", true);
         if (!outputs.commit())
-            throw Plg::GenerationError("cannot write output file `" + outputs.failedPath() +
-                                       "': " + outputs.failedReason());
+            Plg::cannotWriteOutput(outputs.failedPath(), outputs.failedReason());
     } catch (const Plg::RunTimeError &failure) {
         std::fprintf(stderr, "pilgo: error: %s\n", failure.what());
         return 255;

@@ -25,8 +25,7 @@ int main(int argc, char **argv) {
         Plg::buildSampleSelect()->write(writer, argv[1], "ns_sample_select", true);
         Plg::buildSampleShell()->write(writer, argv[1], "ns_sample_shell", true);
         if (!outputs.commit())
-            throw Plg::GenerationError("cannot write output file `" + outputs.failedPath() +
-                                       "': " + outputs.failedReason());
+            Plg::cannotWriteOutput(outputs.failedPath(), outputs.failedReason());
     } catch (const Plg::RunTimeError &failure) {
         std::fprintf(stderr, "pilgo: error: %s\n", failure.what());
         return 255;

@@ -27,11 +27,7 @@ OutputFile::OutputFile(RunOutputs &outputs, const std::string &path, const char 
 
 void OutputFile::close() {
     if (!file_.write(text_.str()))
-        cannotWriteOutput(file_);
-}
-
-void cannotWriteOutput(const orvane::PendingFile &file) {
-    throw GenerationError("cannot write output file `" + file.path() + "': " + file.reason());
+        cannotWriteOutput(file_.path(), file_.reason());
 }
 
 } // namespace Plg

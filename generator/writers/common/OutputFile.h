@@ -35,9 +35,6 @@ private:
     std::ostringstream text_;
 };
 
-// Raises GenerationError "cannot write output file `path': reason" for a failed output.
-[[noreturn]] void cannotWriteOutput(const orvane::PendingFile &file);
-
 } // namespace Plg
 
 #endif
