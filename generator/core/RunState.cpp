@@ -9,7 +9,7 @@ int instructionWidth = 0;
 int lineNumber = 1;
 String topModuleName;
 String descriptionName;
-std::ofstream varinfoStream;
+std::ostringstream varinfoStream;
 
 const String *findOption(int id) { return optionTable.find(id).value(); }
 

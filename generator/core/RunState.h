@@ -6,7 +6,7 @@
 #include "generator/core/Map.h"
 #include "generator/core/String.h"
 
-#include <fstream>
+#include <sstream>
 
 namespace Plg {
 
@@ -41,8 +41,8 @@ extern int lineNumber;
 // The description's top_module name and its name after mod.
 extern String topModuleName;
 extern String descriptionName;
-// varinfo.xml in the current directory; writes are dropped when it could not be opened.
-extern std::ofstream varinfoStream;
+// The text of varinfo.xml, collected during the run and written with its other outputs.
+extern std::ostringstream varinfoStream;
 
 // The text of an option, or null when the id is absent.
 const String *findOption(int id);

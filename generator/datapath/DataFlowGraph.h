@@ -8,12 +8,14 @@
 #include "generator/core/Map.h"
 #include "generator/core/String.h"
 
+#include <string>
+
 namespace Plg {
 
 class DFGControllerResource;
 class DFGEdge;
 class DFGResource;
-class DFGSource;
+struct DFGSource;
 class DFGVORNResource;
 class DFGVarTable;
 class DFGVarTableCollection;
@@ -32,6 +34,7 @@ public:
     void build(const Map<int, String> &parameters, const StageInfoTable &stages,
                const ResourceMap &resources, const InstrMap &instructions,
                const InterruptBehaviorMap &interruptBehaviours, const InterruptMap &interrupts);
+    // Also takes the text of structure.arch from the merged graph.
     void mergeDuplicateEdges();
     void checkPreDecodeBehaviour(int decodeStage, const InstrMap &instructions);
     void insertInputSelectors();
@@ -54,17 +57,17 @@ public:
     const List<DFGEdge *> &edges() const { return edges_; }
     const List<DFGResource *> &pendingResources() const { return pendingResources_; }
     DFGControllerResource *controller() const { return controller_; }
+    // The text of structure.arch, made by mergeDuplicateEdges.
+    const std::string &structureSummary() const { return structureSummary_; }
     // The database-model resource of a description resource; null when there is none.
     DFGVORNResource *vornResource(const String &name) const;
 
     // The port of the resource that is the index-th (0-based) input, resp. output, of the
     // named function.
     static HDLPort *functionInputPort(DFGResource *resource, const String &resourceName,
-                                      const String &function, int index,
-                                      const ResourceMap &table);
+                                      const String &function, int index, const ResourceMap &table);
     static HDLPort *functionOutputPort(DFGResource *resource, const String &resourceName,
-                                       const String &function, int index,
-                                       const ResourceMap &table);
+                                       const String &function, int index, const ResourceMap &table);
 
 private:
     struct Binding {
@@ -106,6 +109,7 @@ private:
     Map<DFGResource *, int> pending_;
     // Edge -> its node in the ordered list, so removal does not search the list.
     Map<DFGEdge *, List<DFGEdge *>::Iterator> edgeIndex_;
+    std::string structureSummary_;
 };
 
 } // namespace Plg

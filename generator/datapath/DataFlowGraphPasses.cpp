@@ -19,8 +19,6 @@ namespace Plg {
 
 namespace {
 
-const char *const kUnit = "Plg_DataFlowGraph";
-
 // Calls visit(resource, port, a copy of the port's edges) for each port of each resource of
 // the list, in order, that has edges and the given direction (any when direction < 0). The
 // copy lets the visitor re-target edges of the port while it works.
@@ -54,8 +52,7 @@ void DataFlowGraph::mergeDuplicateEdges() {
                              instr.mergeDuplicates();
                              xcpt.mergeDuplicates();
                          });
-    StructureWriter writer("structure.arch", resources_, edges_, *this);
-    writer.write();
+    structureSummary_ = StructureWriter(resources_, edges_, *this).text();
 }
 
 void DataFlowGraph::checkPreDecodeBehaviour(int decodeStage, const InstrMap &instructions) {

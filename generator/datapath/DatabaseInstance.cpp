@@ -1,14 +1,55 @@
 #include "generator/datapath/DatabaseInstance.h"
 
+#include "common/tool_error.h"
 #include "generator/hdl/GenerationError.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 namespace Plg {
 
 namespace {
+
 std::string quoted(const String &text) { return std::string("`") + text.c_str() + "'"; }
+
+// A file the model database writes into, beside the output it stands for, removed when done.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::string &output) {
+        const std::size_t slash = output.rfind('/');
+        const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+        std::string pattern = output.substr(0, base) + "." + output.substr(base) + ".XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) {
+            error_ = errno;
+            return;
+        }
+        ::close(fd);
+        path_ = pattern;
+    }
+    ScratchFile(const ScratchFile &) = delete;
+    ScratchFile &operator=(const ScratchFile &) = delete;
+    ~ScratchFile() {
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+    }
+
+    bool ok() const { return !path_.empty(); }
+    const std::string &path() const { return path_; }
+    int error() const { return error_; }
+
+private:
+    std::string path_;
+    int error_ = 0;
+};
+
 } // namespace
 
-void writeDatabaseInstance(ModelDatabase &database, const DatabaseInstanceRequest &request) {
+void writeDatabaseInstance(ModelDatabase &database, RunOutputs &outputs,
+                           const DatabaseInstanceRequest &request) {
     database.setDefaultLanguage(request.defaultLanguage);
 
     int level = 0;
@@ -24,11 +65,24 @@ void writeDatabaseInstance(ModelDatabase &database, const DatabaseInstanceReques
                               " in the model database (model database error " + std::to_string(rc) +
                               ").");
 
-    if (int rc = database.writeInstance(request.outputFile.c_str(), modelPath, level,
-                                        request.language, request.options))
+    const std::string output = request.outputFile.c_str();
+    ScratchFile scratch(output);
+    if (!scratch.ok())
+        cannotWriteOutput(output, orvane::errnoText(scratch.error()));
+    if (int rc = database.writeInstance(scratch.path().c_str(), modelPath, level, request.language,
+                                        request.options))
         throw GenerationError("cannot write the instance of database component " +
                               quoted(request.name) + " into " + quoted(request.outputFile) +
                               " (model database error " + std::to_string(rc) + ").");
+
+    std::ifstream in(scratch.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        cannotWriteOutput(output, orvane::errnoText(EIO));
+    orvane::PendingFile &file = outputs.open(output);
+    if (!file.write(text.str()))
+        cannotWriteOutput(output, file.reason());
 }
 
 } // namespace Plg

@@ -6,6 +6,7 @@
 #define PLG_DATABASEINSTANCE_H
 
 #include "generator/core/ModelDatabase.h"
+#include "generator/core/RunOutputs.h"
 
 namespace Plg {
 
@@ -21,9 +22,11 @@ struct DatabaseInstanceRequest {
 };
 
 // Sets the default language, converts the level, finds the model and has the instance
-// written. Any non-zero result raises GenerationError naming the component, so a file that
+// written into a scratch file beside the output, whose text then becomes one of the run's
+// outputs. Any non-zero result raises GenerationError naming the component, so a file that
 // was not written never passes for a finished model.
-void writeDatabaseInstance(ModelDatabase &database, const DatabaseInstanceRequest &request);
+void writeDatabaseInstance(ModelDatabase &database, RunOutputs &outputs,
+                           const DatabaseInstanceRequest &request);
 
 } // namespace Plg
 

@@ -2,14 +2,13 @@
 
 #include "common/notice.h"
 #include "generator/core/PortInfo.h"
-#include "generator/core/ReportedError.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/datapath/DFGEdgeSet.h"
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/hdl/Component.h"
 
-#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,18 +29,11 @@ DFGVORNResource *databaseResource(DFGResource *resource) {
     return vorn && vorn->vornComponent() ? vorn : nullptr;
 }
 
-// The file's own notice, then the reason the run ends, both as the user sees them.
-[[noreturn]] void cannotWrite(const String &path) {
-    throw ReportedError(std::string("Fatal Error: Output file cannot be opened.\n"
-                                    "pilgo: error: the structure summary `") +
-                        path.c_str() + "' cannot be written.");
-}
-
 } // namespace
 
-StructureWriter::StructureWriter(const String &path, const List<DFGResource *> &resources,
-                                 const List<DFGEdge *> &edges, DataFlowGraph &graph)
-    : path_(path), resources_(resources), edges_(edges), graph_(&graph) {}
+StructureWriter::StructureWriter(const List<DFGResource *> &resources, const List<DFGEdge *> &edges,
+                                 DataFlowGraph &graph)
+    : resources_(resources), edges_(edges), graph_(&graph) {}
 
 void StructureWriter::line(std::ostream &out, int indent, const char *text) const {
     out << std::string(static_cast<std::size_t>(indent < 1 ? 1 : indent), ' ') << text << '\n';
@@ -106,10 +98,8 @@ void StructureWriter::writeConnections(std::ostream &out, int indent,
     line(out, indent, "}");
 }
 
-void StructureWriter::write() {
-    std::ofstream out(path_.c_str(), std::ios::out | std::ios::trunc);
-    if (!out)
-        cannotWrite(path_);
+std::string StructureWriter::text() {
+    std::ostringstream out;
     out << orvane::noticeLines("//", "");
     out << "structure\n{\n";
     indent_ = 2;
@@ -177,9 +167,7 @@ void StructureWriter::write() {
         }
     }
     out << "}\n";
-    out.close();
-    if (!out)
-        cannotWrite(path_);
+    return out.str();
 }
 
 } // namespace Plg

@@ -8,6 +8,7 @@
 #include "generator/core/String.h"
 
 #include <ostream>
+#include <string>
 
 namespace Plg {
 
@@ -19,13 +20,11 @@ class HDLPort;
 
 class StructureWriter {
 public:
-    StructureWriter(const String &path, const List<DFGResource *> &resources,
-                    const List<DFGEdge *> &edges, DataFlowGraph &graph);
+    StructureWriter(const List<DFGResource *> &resources, const List<DFGEdge *> &edges,
+                    DataFlowGraph &graph);
 
-    // Writes the whole file. A file that cannot be created or written is reported with
-    // "Fatal Error: Output file cannot be opened." on standard error and then raised as a
-    // GenerationError, so the run does not end as if it had succeeded.
-    void write();
+    // The whole text of the file; the run writes it with its other outputs.
+    std::string text();
 
     // The database-model resource that a value reaching (resource, port) ends in, following
     // the first edge of the first used output of each operator; out receives its port and
@@ -39,7 +38,6 @@ private:
     void writeConnections(std::ostream &out, int indent,
                           const Map<HDLPort *, List<DFGEdge *>> &edges, int stage);
 
-    String path_;
     int indent_ = 0;
     List<DFGResource *> resources_;
     List<DFGEdge *> edges_;

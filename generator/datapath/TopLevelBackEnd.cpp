@@ -5,6 +5,7 @@
 #include "generator/core/RunTimeError.h"
 #include "generator/datapath/ComponentFactory.h"
 #include "generator/datapath/TopLevelComponent.h"
+#include "generator/hdl/GenerationError.h"
 
 namespace Plg {
 
@@ -20,6 +21,9 @@ void TopLevelBackEnd::generate() {
 void TopLevelBackEnd::write(const String &outputDir, const String &nameSpace, bool synthesis) {
     if (!top_)
         throw InternalError("Plg_TopLevelBackEnd", 27);
+    orvane::PendingFile &summary = outputs_.open("structure.arch");
+    if (!summary.write(top_->structureSummary()))
+        cannotWriteOutput(summary.path(), summary.reason());
     top_->write(writer_, outputDir, nameSpace, synthesis);
 }
 

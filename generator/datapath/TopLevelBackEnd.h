@@ -4,6 +4,7 @@
 #define PLG_TOPLEVELBACKEND_H
 
 #include "generator/core/ModelBackEnd.h"
+#include "generator/core/RunOutputs.h"
 
 namespace Plg {
 
@@ -12,16 +13,18 @@ class TopLevelComponent;
 
 class TopLevelBackEnd : public ModelBackEnd {
 public:
-    // The writer is not owned and must outlive the back end.
-    explicit TopLevelBackEnd(HDLWriter &writer) : writer_(writer) {}
+    // The writer and the outputs are not owned and must outlive the back end.
+    TopLevelBackEnd(HDLWriter &writer, RunOutputs &outputs) : writer_(writer), outputs_(outputs) {}
 
     // Makes the top level from the processor name, its ports and the description tables,
     // then generates it.
     void generate() override;
+    // Writes the modules with the writer and adds structure.arch to the outputs.
     void write(const String &outputDir, const String &nameSpace, bool synthesis) override;
 
 private:
     HDLWriter &writer_;
+    RunOutputs &outputs_;
     TopLevelComponent *top_ = nullptr;
 };
 

@@ -182,6 +182,7 @@ void TopLevelComponent::generate() {
     graph.build(*parameters_, *stages_, *resources_, *instructions_, *interruptBehaviours_,
                 *interrupts_);
     graph.mergeDuplicateEdges();
+    structureSummary_ = graph.structureSummary();
     graph.checkPreDecodeBehaviour(decodeStage, *instructions_);
     graph.insertInputSelectors();
     graph.insertPipelineRegisters();

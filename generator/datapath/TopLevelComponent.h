@@ -8,6 +8,8 @@
 #include "generator/core/ResrcPortPair.h"
 #include "generator/hdl/Component.h"
 
+#include <string>
+
 namespace Plg {
 
 class DFGResource;
@@ -40,6 +42,9 @@ public:
 
     // Generates each distinct component of the instance list once, in order of first instance.
     void generateSubComponents();
+
+    // The text of structure.arch, known once generate() has merged the graph's edges.
+    const std::string &structureSummary() const { return structureSummary_; }
 
     // Whether parameter use_interrupt is "yes" (InternalError line 272 when absent).
     bool useInterrupt() const;
@@ -113,6 +118,7 @@ private:
     Map<String, NameHolder> names_;
     Map<String, const ComponentInstance *> instanceIndex_;
     int unusedSignals_ = 0;
+    std::string structureSummary_;
 };
 
 } // namespace Plg

@@ -8,9 +8,11 @@
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/core/SemanticChecks.h"
+#include "generator/hdl/GenerationError.h"
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace Plg {
 
@@ -18,19 +20,40 @@ namespace {
 
 const char *const kUnit = "main";
 
+const char *const kVarinfoFile = "varinfo.xml";
+
 void openVarinfo() {
-    // A file that cannot be opened is not reported; the failed stream drops every write.
-    varinfoStream.open("varinfo.xml", std::ios::out | std::ios::trunc);
+    varinfoStream.str("");
+    varinfoStream.clear();
     varinfoStream << "<?xml version=\"1.0\" encoding=\"utf-8\"?>" << std::endl;
     varinfoStream << "<varinfo>" << std::endl;
 }
 
-void closeVarinfo() {
+void closeVarinfo(RunOutputs &outputs) {
     varinfoStream << "</varinfo>" << std::endl;
-    varinfoStream.close();
+    orvane::PendingFile &file = outputs.open(kVarinfoFile);
+    if (!file.write(varinfoStream.str()))
+        cannotWriteOutput(kVarinfoFile, file.reason());
 }
 
-void generateAndWrite(ModelBackEnd &backEnd) {
+std::vector<std::string> inputFiles() {
+    std::vector<std::string> inputs;
+    for (int id : {OPT_ARCH_PARAM_FILE, OPT_PROC_DESC_FILE})
+        if (const String *path = findOption(id))
+            inputs.emplace_back(path->c_str());
+    return inputs;
+}
+
+// Refuses an output that is one of the inputs, then moves every output over its older file.
+void commitOutputs(RunOutputs &outputs) {
+    if (auto clash = outputs.findOutputOnInput(inputFiles()))
+        throw GenerationError("output file `" + clash->first + "' is the input file `" +
+                              clash->second + "'; nothing was written.");
+    if (!outputs.commit())
+        cannotWriteOutput(outputs.failedPath(), outputs.failedReason());
+}
+
+void generateAndWrite(ModelBackEnd &backEnd, RunOutputs &outputs) {
     backEnd.generate();
 
     const String *outputDir = findOption(OPT_OUTPUT_DIR);
@@ -50,11 +73,14 @@ void generateAndWrite(ModelBackEnd &backEnd) {
     String nameSpace("ns_");
     nameSpace.append(topModuleName);
     backEnd.write(*outputDir, nameSpace, synthesis);
+    closeVarinfo(outputs);
+    commitOutputs(outputs);
 }
 
 } // namespace
 
-int runGenerator(int argc, char **argv, ModelBackEnd *backEnd, Diagnostics &diagnostics) {
+int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outputs,
+                 Diagnostics &diagnostics) {
     int code = parseCommandLine(argc, argv, diagnostics);
     if (code == 0)
         code = readArchParamFile();
@@ -74,15 +100,10 @@ int runGenerator(int argc, char **argv, ModelBackEnd *backEnd, Diagnostics &diag
         if (!runSemanticChecks(diagnostics))
             return -1;
 
-        if (!backEnd) {
-            diagnostics.message(
-                "pilgo: error: RTL generation is not available in this build yet.\n");
-            return -1;
-        }
-        // Only a run that gets this far writes varinfo.xml; one that stops before leaves an
-        // existing file as it was.
+        // The outputs are written only when the whole run succeeds; a run that stops earlier
+        // leaves every older output as it was.
         openVarinfo();
-        generateAndWrite(*backEnd);
+        generateAndWrite(backEnd, outputs);
     } catch (const ReportedError &error) {
         diagnostics.message(std::string(error.what()) + "\n");
         return -1;
@@ -91,14 +112,13 @@ int runGenerator(int argc, char **argv, ModelBackEnd *backEnd, Diagnostics &diag
         return -1;
     }
 
-    closeVarinfo();
     diagnostics.message("Generating model was finished.\n");
     return 0;
 }
 
-int runGenerator(int argc, char **argv, ModelBackEnd *backEnd) {
+int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outputs) {
     Diagnostics diagnostics(std::cerr, std::cout);
-    return runGenerator(argc, argv, backEnd, diagnostics);
+    return runGenerator(argc, argv, backEnd, outputs, diagnostics);
 }
 
 } // namespace Plg

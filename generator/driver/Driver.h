@@ -6,17 +6,20 @@
 
 #include "generator/core/Diagnostics.h"
 #include "generator/core/ModelBackEnd.h"
+#include "generator/core/RunOutputs.h"
 
 namespace Plg {
 
 // The whole run: command line, parameter file, description, checks, then the varinfo.xml
-// frame around the back end. Returns the exit status: 0, 1 (usage), the front-end error code, or -1
-// (status 255) for a caught RunTimeError. A null back end ends the run after the front end with a
-// message that RTL generation is not available. Every message of the run goes to `diagnostics`.
-int runGenerator(int argc, char **argv, ModelBackEnd *backEnd, Diagnostics &diagnostics);
+// frame around the back end, and last the outputs committed together (an output that is one
+// of the two input files is refused first). Returns the exit status: 0, 1 (usage), the
+// front-end error code, or -1 (status 255) for a caught RunTimeError, a failed write among them.
+// Every message of the run goes to `diagnostics`.
+int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outputs,
+                 Diagnostics &diagnostics);
 
 // The same with the program's diagnostics over standard error and standard output.
-int runGenerator(int argc, char **argv, ModelBackEnd *backEnd);
+int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outputs);
 
 } // namespace Plg
 

@@ -21,6 +21,11 @@ private:
     std::string message_;
 };
 
+// The error of an output that could not be written: its path and the system's reason.
+[[noreturn]] inline void cannotWriteOutput(const std::string &path, const std::string &reason) {
+    throw GenerationError("cannot write output file `" + path + "': " + reason);
+}
+
 } // namespace Plg
 
 #endif

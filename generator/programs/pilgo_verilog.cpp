@@ -5,7 +5,8 @@
 #include "generator/writers/verilog/VerilogWriter.h"
 
 int main(int argc, char **argv) {
-    Plg::VerilogWriter writer(Plg::defaultModelDatabase());
-    Plg::TopLevelBackEnd backEnd(writer);
-    return Plg::runGenerator(argc, argv, &backEnd);
+    Plg::RunOutputs outputs;
+    Plg::VerilogWriter writer(Plg::defaultModelDatabase(), outputs);
+    Plg::TopLevelBackEnd backEnd(writer, outputs);
+    return Plg::runGenerator(argc, argv, backEnd, outputs);
 }

@@ -5,7 +5,8 @@
 #include "generator/writers/vhdl/VHDLWriter.h"
 
 int main(int argc, char **argv) {
-    Plg::VHDLWriter writer(Plg::defaultModelDatabase());
-    Plg::TopLevelBackEnd backEnd(writer);
-    return Plg::runGenerator(argc, argv, &backEnd);
+    Plg::RunOutputs outputs;
+    Plg::VHDLWriter writer(Plg::defaultModelDatabase(), outputs);
+    Plg::TopLevelBackEnd backEnd(writer, outputs);
+    return Plg::runGenerator(argc, argv, backEnd, outputs);
 }

@@ -166,7 +166,8 @@ TEST(ControllerDriverDeathTest, DescriptionErrorEndsTheRunWith255) {
         testing_support::writeFile("d.txt", testing_support::readFile(fixtures + "/valid.desc"));
         const char *argv[] = {"pilgo", "-m", "sim", "-d", ".", "p.txt", "d.txt", nullptr};
         PcWithoutRead backEnd;
-        const int status = runGenerator(7, const_cast<char **>(argv), &backEnd);
+        RunOutputs outputs;
+        const int status = runGenerator(7, const_cast<char **>(argv), backEnd, outputs);
         std::fflush(nullptr);
         std::exit(status);
     };

@@ -48,8 +48,11 @@ struct SimResult {
 inline SimResult simulateController(ControllerComponent &c, const std::string &testbench) {
     testing_support::TempDir dir;
     PlgTest::NullModelDatabase database;
-    VerilogWriter writer(database);
+    RunOutputs outputs;
+    VerilogWriter writer(database, outputs);
     c.write(writer, dir.path().c_str(), "ns", false);
+    if (!outputs.commit())
+        return {false, "cannot write " + outputs.failedPath() + ": " + outputs.failedReason()};
     testing_support::writeFile(dir.path() / "tb.v", testbench);
     const std::string d = dir.path().string();
     const std::string log = d + "/sim.log";

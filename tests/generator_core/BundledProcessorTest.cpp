@@ -33,12 +33,10 @@ RunResult runOn(const std::string &description) {
     return runProgram(PILGO_VERILOG, {"-d", ".", "arch.param", "processor.desc"}, dir.path());
 }
 
-TEST(BundledProcessor, LoadsWithoutErrorOrWarning) {
+TEST(BundledProcessor, GeneratesWithoutErrorOrWarning) {
     const RunResult r = runOn(readFile(kProcessor + "/processor.desc"));
-    // Whatever the later phases report, the front end and the checks say nothing.
-    for (const char *text :
-         {"pilgo error", "warning", "illegal opecode", "violated", "unused interrupt"})
-        EXPECT_EQ(std::string::npos, r.err.find(text)) << r.err;
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("Generating model was finished.\n", r.err);
 }
 
 TEST(BundledProcessor, EachCheckEndsTheRunWith255) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -65,7 +66,9 @@ private:
     std::ostringstream messages;
     std::ostringstream output;
     Plg::Diagnostics diagnostics(messages, output);
-    const int status = Plg::runGenerator(7, const_cast<char **>(argv), &backEnd, diagnostics);
+    Plg::RunOutputs outputs;
+    const int status =
+        Plg::runGenerator(7, const_cast<char **>(argv), backEnd, outputs, diagnostics);
     writeFile("messages.txt", messages.str());
     writeFile("output.txt", output.str());
     std::fflush(nullptr);
@@ -108,7 +111,8 @@ TEST(DriverDeathTest, ErrorObjectsEndTheRunWith255) {
         TempDir dir;
         EXPECT_EXIT(runIn(dir, "syn", row.outcome), testing::ExitedWithCode(255), "");
         EXPECT_EQ(row.err, messagesOf(dir));
-        EXPECT_EQ(kVarinfoHead, readFile(dir.path() / "varinfo.xml"));
+        // A failed run writes no output.
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "varinfo.xml"));
         EXPECT_EQ("generate\n", readFile(dir.path() / "backend.txt"));
     }
 }

@@ -19,8 +19,6 @@ namespace {
 
 const std::string kFixtures = GENERATOR_CORE_FIXTURES;
 const std::string kVarinfoHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<varinfo>\n";
-const std::string kNotAvailable =
-    "pilgo: error: RTL generation is not available in this build yet.\n";
 const std::string kFinished = "Generating model was finished.\n";
 const std::string kVarinfoTail = "</varinfo>\n";
 // What a varinfo.xml of an earlier run holds in the tests.
@@ -56,7 +54,7 @@ std::vector<Case> cases() {
     const std::string base = baseParams();
     const std::string longLine = "use_interrupt:" + std::string(250, ' ') + "no";
     std::vector<Case> table = {
-        {"front end passes", normal, base, 255, kNotAvailable},
+        {"front end passes", normal, base, 0, kFinished},
         {"no arguments", {}, base, 4, "pilgo error: code 4\nunjust num of argument.\n"},
         {"seven arguments even with -h",
          {"-h", "a", "b", "c", "d", "e", "f"},
@@ -145,19 +143,15 @@ std::vector<Case> cases() {
          replaceLine("num_delayed_slots", "num_delayed_slots : 2a"), 18,
          invalidValue(18, "use_delayed_slots", "2a")},
         {"blanks inside the value and tabs around the colon", normal,
-         replaceLine("use_branch_predict", "use_branch_predict\t:\tn o"), 255, kNotAvailable},
-        {"last line without newline", normal, base.substr(0, base.size() - 1), 255, kNotAvailable},
+         replaceLine("use_branch_predict", "use_branch_predict\t:\tn o"), 0, kFinished},
+        {"last line without newline", normal, base.substr(0, base.size() - 1), 0, kFinished},
         // The largest width passes the parameter file; the 32-bit instruction type of the
         // description then leaves the upper bits without a field.
         {"empty delayed slots and the largest width", normal,
          replaceLine("num_delayed_slots", "num_delayed_slots :",
                      replaceLine("instruction_width", "instruction_width : 1024")),
          51, "pilgo error: code 51 : d.txt(15)\nanonymous field, type: T.\n"},
-        {"later -d wins",
-         {"-d", "missing", "-d", "out", "p.txt", "d.txt"},
-         base,
-         255,
-         kNotAvailable},
+        {"later -d wins", {"-d", "missing", "-d", "out", "p.txt", "d.txt"}, base, 0, kFinished},
     };
     // One case per yes/no parameter.
     const struct {
@@ -203,20 +197,17 @@ TEST_P(GeneratorProgramTest, FrontEndOutcomes) {
         prepare(dir, c.params);
         const RunResult r = runProgram(GetParam(), c.args, dir.path());
         EXPECT_EQ("", r.out);
+        EXPECT_EQ(c.status, r.status);
+        EXPECT_EQ(c.err, r.err);
         const std::string varinfo = readFile(dir.path() / "varinfo.xml");
-        // Every build has its back end: once the front end is through, the model is generated
-        // and the frame closed.
-        if (c.err == kNotAvailable) {
-            EXPECT_EQ(0, r.status);
-            EXPECT_EQ(kFinished, r.err);
+        if (c.status == 0) {
+            // Once the front end is through, the model is generated and the frame closed.
             EXPECT_EQ(0u, varinfo.rfind(kVarinfoHead, 0));
             ASSERT_GE(varinfo.size(), kVarinfoTail.size());
             EXPECT_EQ(kVarinfoTail, varinfo.substr(varinfo.size() - kVarinfoTail.size()));
             EXPECT_TRUE(std::filesystem::exists(dir.path() / "structure.arch"));
             continue;
         }
-        EXPECT_EQ(c.status, r.status);
-        EXPECT_EQ(c.err, r.err);
         // A run that stops before generating a model leaves the earlier file alone.
         EXPECT_EQ(kEarlierVarinfo, varinfo);
     }

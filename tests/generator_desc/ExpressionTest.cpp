@@ -65,7 +65,8 @@ TEST(Expressions, TypesVariablesAndClones) {
                      Type(SIG_BITVECTOR, Range(1, 0)),
                      {}});
     for (Case &c : cases) {
-        SCOPED_TRACE(typeid(*c.expression).name());
+        const ExpBase &expression = *c.expression;
+        SCOPED_TRACE(typeid(expression).name());
         EXPECT_EQ(c.expression->type(), c.type);
         EXPECT_EQ(names(*c.expression), c.variables);
         std::unique_ptr<ExpBase> copy(c.expression->clone());
@@ -73,7 +74,9 @@ TEST(Expressions, TypesVariablesAndClones) {
         EXPECT_EQ(copy->type(), c.type);
         EXPECT_EQ(names(*copy), c.variables);
         std::unique_ptr<ExpBase> second(copy->clone());
-        EXPECT_EQ(typeid(*second), typeid(*copy));
+        const ExpBase &secondCopy = *second;
+        const ExpBase &firstCopy = *copy;
+        EXPECT_EQ(typeid(secondCopy), typeid(firstCopy));
     }
 }
 

@@ -140,8 +140,8 @@ TEST(FunctionText, DeviationsAreRefused) {
         "function read { protocol { single_cycle_protocol { re = '1'; } } }", // re not a control
         "function read { control { in bit re; } protocol { single_cycle_protocol { re '1'; } } }",
         "function read { control { in bit re; } protocol { single_cycle_protocol { re = x; } } }",
-        "function read { control { in bit go; } protocol { multi_cycle_protocol {"
-        " start_signal go = \"1\"; } } }",
+        ("function read { control { in bit go; } protocol { multi_cycle_protocol {"
+         " start_signal go = \"1\"; } } }"),
         "function read { control { in bit re; } protocol { other { } } }",
         "function read { unknown { } }",
         "function read { input { bit [4:0] addr; }",

@@ -68,6 +68,41 @@ TEST(DescriptionSyntax, RefusedConstructs) {
     }
 }
 
+// A byte that no token starts with, NUL and 8-bit bytes included, is the error token of a syntax
+// error at its line; the scanner never copies it to standard output. In a comment it is skipped.
+TEST(DescriptionSyntax, UnexpectedBytes) {
+    const struct {
+        std::string inserted;
+        int code;
+        std::string token; // a NUL ends the token's text
+    } cases[] = {
+        {std::string(1, '\0'), 27, ""},
+        {"\x01", 27, "\x01"},
+        {"$", 27, "$"},
+        {"\xff", 27, "\xff"},
+        {"@`", 27, "@"},
+        {std::string("/* \0\x01$ */", 9), 0, ""},
+    };
+    const std::string base = kBaseDescription;
+    const std::size_t at = base.find("num_stages 2;");
+    ASSERT_NE(at, std::string::npos);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.inserted);
+        FakeModelDatabase db = makeFixtureDatabase();
+        testing::internal::CaptureStdout();
+        const ParseOutcome outcome =
+            parseDescription(base.substr(0, at) + c.inserted + base.substr(at), db);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(outcome.code, c.code) << outcome.report;
+        if (c.code == 0)
+            continue;
+        EXPECT_EQ(outcome.report, header(27, outcome.path, 2) +
+                                      "syntax error: instruction: , stage: 1, line: 3,\n"
+                                      "error token: " +
+                                      c.token + ".\n");
+    }
+}
+
 TEST(DescriptionSyntax, CommentHeaderLinesAreNotCounted) {
     FakeModelDatabase db = makeFixtureDatabase();
     const Edit edit{"num_stages 2;", "num_stages 0;"};

@@ -178,15 +178,11 @@ TEST_F(TopLevelTest, RealResourcesConnectEachPortToItsFirstParentSideObject) {
     inv->setInstructionName("not<1>");
     inv->setVariableName("n");
 
-    char dir[] = "/tmp/toplevelXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/varinfo.xml";
-    varinfoStream.open(path);
+    varinfoStream.str("");
     rf->emitHdl(top);
     inv->emitHdl(top);
     unusedAnd->emitHdl(top); // its output has no wire: nothing
     preg->emitHdl(top);
-    varinfoStream.close();
 
     ASSERT_EQ(top.instances().size(), 2);
     const ComponentInstance &rfInstance = *top.instances().begin().get();
@@ -211,13 +207,8 @@ TEST_F(TopLevelTest, RealResourcesConnectEachPortToItsFirstParentSideObject) {
     auto *zeros = dynamic_cast<HDLLiteral *>(spare->value());
     ASSERT_NE(zeros, nullptr);
     EXPECT_EQ(zeros->literal().bits(), "00000000");
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "<var_info><instr_name>not&lt;1&gt;</instr_name><var_name>n"
-                          "</var_name><sig_name>bitnot_00</sig_name></var_info>\n");
-    std::remove(path.c_str());
-    rmdir(dir);
+    EXPECT_EQ(varinfoStream.str(), "<var_info><instr_name>not&lt;1&gt;</instr_name><var_name>n"
+                                   "</var_name><sig_name>bitnot_00</sig_name></var_info>\n");
 }
 
 // Counts its generate calls.

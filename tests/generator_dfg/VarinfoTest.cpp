@@ -33,18 +33,9 @@ TEST(VarinfoTest, RecordsKeepPlainNamesAndEscapeTheFiveSpecialCharacters) {
 }
 
 TEST(VarinfoTest, FunctionOutputsNameTheDatabaseInstancePort) {
-    char dir[] = "/tmp/varinfoXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/varinfo.xml";
-    varinfoStream.open(path);
+    varinfoStream.str("");
     writeFunctionOutputRecord("add", "t", "ALU", "Out1");
-    varinfoStream.close();
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), record("add", "t", "UV_ALU/Out1"));
-    std::remove(path.c_str());
-    rmdir(dir);
+    EXPECT_EQ(varinfoStream.str(), record("add", "t", "UV_ALU/Out1"));
 }
 
 // Runs xmllint --noout on the file; its exit status.

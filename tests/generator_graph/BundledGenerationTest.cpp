@@ -174,8 +174,10 @@ TEST(BundledGeneration, AnUnwritableSummaryEndsTheRunWithAnError) {
     fs::create_directory(dir.path() / "structure.arch");
     const RunResult r = generate(dir);
     EXPECT_EQ(255, r.status);
-    EXPECT_EQ(0u, r.err.find("Fatal Error: Output file cannot be opened.\npilgo: error: "));
-    EXPECT_EQ(std::string::npos, r.err.find("finished"));
+    EXPECT_EQ("pilgo: error: cannot write output file `structure.arch': Is a directory\n", r.err);
+    // Nothing else of the run is written either.
+    EXPECT_FALSE(fs::exists(dir.path() / "varinfo.xml"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
 }
 
 } // namespace
@@ -200,8 +202,9 @@ TEST(BundledGeneration, FetchThatDiffersBetweenInstructionsEndsTheRun) {
               "error stage: 1, error instruction(s): SUB, AND, OR, SLT, ADDI, LW, SW, BEQ, J, "
               "MTSR\n",
               r.err);
-    // The summary is written before the check.
-    EXPECT_TRUE(fs::exists(dir.path() / "structure.arch"));
+    // The summary is made before the check but, like every output, written only by a run that
+    // succeeds.
+    EXPECT_FALSE(fs::exists(dir.path() / "structure.arch"));
 }
 
 } // namespace

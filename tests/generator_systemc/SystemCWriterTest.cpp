@@ -41,7 +41,7 @@ public:
     }
     int writeInstance(const char *outputFile, const String &modelPath, int level, int language,
                       const String &parameters) override {
-        calls.push_back(std::string(outputFile) + " " + modelPath.c_str() + " " +
+        calls.push_back(fillScratch(outputFile, "instance text\n") + " " + modelPath.c_str() + " " +
                         std::to_string(level) + " " + std::to_string(language) + " [" +
                         parameters.c_str() + "]");
         return writeResult;
@@ -83,7 +83,12 @@ protected:
                    : text.substr(from + 6, to - from - 6);
     }
 
-    void write(AutoGenComponent &c) { c.write(writer, dir.path().c_str(), "ns_x", true); }
+    void write(AutoGenComponent &c) {
+        c.write(writer, dir.path().c_str(), "ns_x", true);
+        commit();
+    }
+    // Moves what the writer wrote over the files in dir.
+    void commit() { ASSERT_TRUE(outputs.commit()) << outputs.failedReason(); }
 
     // A module "m" whose body is the given statements; its program's processes.
     std::string processesOf(const List<HDLStatement *> &statements) {
@@ -102,7 +107,8 @@ protected:
     HDLNamedObjectFactory &objects = *HDLNamedObjectFactory::instance();
     HDLElementFactory &elements = *HDLElementFactory::instance();
     RecordingDatabase database;
-    SystemCWriter writer{database};
+    RunOutputs outputs;
+    SystemCWriter writer{database, outputs};
     TempDir dir;
     const Type bit{SIG_BIT, Range(0, 0)};
     const Type byte{SIG_BITVECTOR, Range(7, 0)};
@@ -759,12 +765,14 @@ TEST_F(SystemCWriterTest, TypeTexts) {
 TEST_F(SystemCWriterTest, OutputFilePaths) {
     HandMade m("m");
     m.write(writer, (dir.path() + "/").c_str(), "ns", true);
+    commit();
     EXPECT_TRUE(std::filesystem::exists(dir.file("m.h")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("m.cpp")));
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     HandMade n("n");
     n.write(writer, "", "ns", true);
+    commit();
     std::filesystem::current_path(previous);
     EXPECT_TRUE(std::filesystem::exists(dir.file("n.h")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("n.cpp")));
@@ -777,24 +785,23 @@ TEST_F(SystemCWriterTest, OutputThatCannotBeOpenedOrWrittenIsAnError) {
         m.write(writer, missing.c_str(), "ns", true);
         ADD_FAILURE() << "no error";
     } catch (const GenerationError &error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "cannot open output file (header) `" + missing + "/m.h'");
+        EXPECT_EQ(std::string(error.what()), "cannot open output file (header) `" + missing +
+                                                 "/m.h': No such file or directory");
     }
-    // The program file's place is taken by a directory: the header is left empty.
+    EXPECT_FALSE(outputs.commit()); // the failed output fails its set
+    // The program file's place is taken by a directory: the header does not appear either.
     std::filesystem::create_directory(dir.file("m.cpp"));
-    try {
-        m.write(writer, dir.path().c_str(), "ns", true);
-        ADD_FAILURE() << "no error";
-    } catch (const GenerationError &error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "cannot open output file (program) `" + dir.file("m.cpp") + "'");
-    }
-    EXPECT_EQ(std::filesystem::file_size(dir.file("m.h")), 0u);
+    m.write(writer, dir.path().c_str(), "ns", true);
+    EXPECT_FALSE(outputs.commit());
+    EXPECT_EQ(outputs.failedPath(), dir.file("m.cpp"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("m.h")));
 }
 
 TEST_F(SystemCWriterTest, DatabaseComponentGoesThroughTheModelDatabase) {
     writer.writeDatabaseComponent(dir.path().c_str(), "ns_cpu", "N", "m", "rt", "bit_width=8",
                                   true);
+    commit();
+    EXPECT_EQ(readMasked(dir.file("N.cpp")), "instance text\n");
     const std::string base = dir.file("N");
     EXPECT_EQ(
         database.calls,

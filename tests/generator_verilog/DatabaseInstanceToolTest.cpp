@@ -28,11 +28,13 @@ TEST(DatabaseInstanceTool, BundledModelsCompile) {
         {"vorn_pcl32_w16", "pcl32", "bit_width=16"},
     };
     TempDir dir;
-    Plg::VerilogWriter writer(Plg::defaultModelDatabase());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.model);
+        Plg::RunOutputs outputs;
+        Plg::VerilogWriter writer(Plg::defaultModelDatabase(), outputs);
         writer.writeDatabaseComponent(dir.path().c_str(), "ns_top", c.name, c.model, "rt",
                                       c.parameters, true);
+        ASSERT_TRUE(outputs.commit()) << outputs.failedReason();
         const std::string file = (dir.path() / (std::string(c.name) + ".v")).string();
         EXPECT_NE(readFile(file).find(std::string("module ") + c.name), std::string::npos);
         const auto run = runProgram(IVERILOG_PROGRAM, {"-o", "/dev/null", file}, dir.path());

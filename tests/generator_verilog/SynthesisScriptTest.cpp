@@ -13,6 +13,7 @@ class SynthesisScriptTest : public FreshFactories, public ::testing::Test {
 protected:
     HDLNamedObjectFactory &objects = *HDLNamedObjectFactory::instance();
     TempDir dir;
+    RunOutputs outputs;
     const Type bit{SIG_BIT, Range(0, 0)};
 };
 
@@ -29,7 +30,8 @@ TEST_F(SynthesisScriptTest, ReadsEachComponentOnceAndClocksTheFirstClockPort) {
     instances.pushBack(InstanceView(&i2, &b, &none, &noConnections));
     instances.pushBack(InstanceView(&i3, &a, &none, &noConnections));
 
-    writeSynthesisScript("top", dir.file("top").c_str(), ports, instances);
+    writeSynthesisScript(outputs, "top", dir.file("top").c_str(), ports, instances);
+    ASSERT_TRUE(outputs.commit());
     EXPECT_EQ(readMasked(dir.file("top.scr")),
               "read comp_a.db\n"
               "read comp_b.db\n"
@@ -44,7 +46,8 @@ TEST_F(SynthesisScriptTest, ReadsEachComponentOnceAndClocksTheFirstClockPort) {
 }
 
 TEST_F(SynthesisScriptTest, WithoutInstancesAndClockStartsWithAnalyzeAndHasNoClockLine) {
-    writeSynthesisScript("m", dir.file("m").c_str(), {}, {});
+    writeSynthesisScript(outputs, "m", dir.file("m").c_str(), {}, {});
+    ASSERT_TRUE(outputs.commit());
     EXPECT_EQ(readMasked(dir.file("m.scr")),
               "analyze -f vhdl m.vhd\n\n"
               "elaborate m\n\n"
@@ -58,10 +61,11 @@ TEST_F(SynthesisScriptTest, WithoutInstancesAndClockStartsWithAnalyzeAndHasNoClo
 TEST_F(SynthesisScriptTest, UnopenableScriptIsAnError) {
     const std::string base = dir.file("missing/m");
     try {
-        writeSynthesisScript("m", base.c_str(), {}, {});
+        writeSynthesisScript(outputs, "m", base.c_str(), {}, {});
         ADD_FAILURE();
     } catch (const GenerationError &error) {
-        EXPECT_EQ(std::string(error.what()), "cannot open output file `" + base + ".scr'");
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot open output file `" + base + ".scr': No such file or directory");
     }
 }
 

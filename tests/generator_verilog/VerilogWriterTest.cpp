@@ -44,7 +44,8 @@ public:
     }
     int writeInstance(const char *outputFile, const String &modelPath, int level, int language,
                       const String &parameters) override {
-        calls.push_back(std::string("instance ") + outputFile + " " + modelPath.c_str() + " " +
+        const std::string output = fillScratch(outputFile, "instance text\n");
+        calls.push_back("instance " + output + " " + modelPath.c_str() + " " +
                         std::to_string(level) + " " + std::to_string(language) + " [" +
                         parameters.c_str() + "]");
         return writeResult;
@@ -70,13 +71,19 @@ protected:
         return at == std::string::npos ? text : text.substr(at);
     }
 
-    void write(AutoGenComponent &c) { c.write(writer, dir.path().c_str(), "ns_x", true); }
+    void write(AutoGenComponent &c) {
+        c.write(writer, dir.path().c_str(), "ns_x", true);
+        commit();
+    }
+    // Moves what the writer wrote over the files in dir.
+    void commit() { ASSERT_TRUE(outputs.commit()) << outputs.failedReason(); }
 
     ComponentFactory &factory = *ComponentFactory::instance();
     HDLNamedObjectFactory &objects = *HDLNamedObjectFactory::instance();
     HDLElementFactory &elements = *HDLElementFactory::instance();
     FakeModelDatabase database;
-    VerilogWriter writer{database};
+    RunOutputs outputs;
+    VerilogWriter writer{database, outputs};
     TempDir dir;
     const Type bit{SIG_BIT, Range(0, 0)};
     const Type byte{SIG_BITVECTOR, Range(7, 0)};
@@ -292,6 +299,7 @@ TEST_F(VerilogWriterTest, SharedNamesReachModuleAndFileNames) {
 
     VORNComponent *alu = factory.getVornComponent({}, "lib/cls/alu", "rt", "a=1 bit_width=16");
     alu->write(writer, dir.path().c_str(), "ns_x", true);
+    commit();
     EXPECT_EQ(database.calls.back(), "instance " + dir.file("vorn_alu_w16.v") +
                                          " /db/lib/cls/lib/cls/alu 2 1 [instance=vorn_alu_w16 "
                                          "a=1 bit_width=16]");
@@ -537,22 +545,27 @@ TEST_F(VerilogWriterTest, OutputThatCannotBeOpenedOrWrittenIsAnError) {
         m.write(writer, missing.c_str(), "", false);
         ADD_FAILURE();
     } catch (const GenerationError &error) {
-        EXPECT_EQ(std::string(error.what()), "cannot open output file `" + missing + "/m.v'");
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot open output file `" + missing + "/m.v': No such file or directory");
     }
-    if (std::filesystem::exists("/dev/full")) {
-        OutputFile full("/dev/full");
-        full.stream() << std::string(1 << 16, 'x');
-        try {
-            full.close();
-            ADD_FAILURE();
-        } catch (const GenerationError &error) {
-            EXPECT_STREQ(error.what(), "cannot write output file `/dev/full'");
-        }
-    }
+    EXPECT_FALSE(outputs.commit()); // the failed output fails its set
+    // A file that cannot replace its older one fails the commit, and no other file moves.
+    HandMade n("n");
+    n.write(writer, dir.path().c_str(), "", false);
+    std::filesystem::create_directory(dir.file("m.v"));
+    m.write(writer, dir.path().c_str(), "", false);
+    EXPECT_FALSE(outputs.commit());
+    EXPECT_EQ(outputs.failedPath(), dir.file("m.v"));
+    EXPECT_EQ(outputs.failedReason(), "Is a directory");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("n.v")));
+    EXPECT_EQ(std::filesystem::directory_iterator(dir.file("m.v")),
+              std::filesystem::directory_iterator());
 }
 
 TEST_F(VerilogWriterTest, DatabaseComponentGoesThroughTheModelDatabase) {
     writer.writeDatabaseComponent(dir.path().c_str(), "ns", "vorn_m", "m", "rt", "", false);
+    commit();
+    EXPECT_EQ(readMasked(dir.file("vorn_m.v")), "instance text\n");
     EXPECT_EQ(database.calls,
               (std::vector<std::string>{"lang vhdl", "level rt", "search m",
                                         "instance " + dir.file("vorn_m.v") +
@@ -592,6 +605,7 @@ TEST_F(VerilogWriterTest, DatabaseComponentGoesThroughTheModelDatabase) {
 
 TEST_F(VerilogWriterTest, SampleTopWritesEveryDistinctComponent) {
     buildSampleTop()->write(writer, dir.path().c_str(), "ns_sample_top", true);
+    commit();
     for (const char *module : {"sample_top", "plg_mux3to1_w8", "plg_register_w8", "plg_mux2to1_w8",
                                "plg_mux8to1_w4", "plg_register_w1", "plg_proc_fsm"})
         EXPECT_TRUE(std::filesystem::exists(dir.file(std::string(module) + ".v"))) << module;

@@ -18,8 +18,11 @@ int main(int argc, char **argv) {
     std::filesystem::create_directories(argv[1], error);
     try {
         PlgTest::NullModelDatabase database; // the samples hold no database component
-        Plg::VerilogWriter writer(database);
+        Plg::RunOutputs outputs;
+        Plg::VerilogWriter writer(database, outputs);
         Plg::buildSampleTop()->write(writer, argv[1], "ns_sample_top", true);
+        if (!outputs.commit())
+            Plg::cannotWriteOutput(outputs.failedPath(), outputs.failedReason());
     } catch (const Plg::RunTimeError &failure) {
         std::fprintf(stderr, "pilgo: error: %s\n", failure.what());
         return 255;

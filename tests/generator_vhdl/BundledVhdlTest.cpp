@@ -66,25 +66,19 @@ TEST(BundledVhdl, EveryFileIsAcceptedByGhdl) {
 }
 
 TEST(BundledVhdl, FailuresEndTheRunWithAnError) {
-    // A generated file that cannot be opened, and a database component that the library
-    // cannot write: both are reported, neither passes for a finished model.
-    struct Case {
-        const char *blocked;
-        const char *message;
-    };
-    const Case cases[] = {
-        {"risc5.vhd", "pilgo: error: cannot open output file `out/risc5.vhd'\n"},
-        {"vorn_alu32_w32.vhd",
-         "pilgo: error: cannot write the instance of database component `vorn_alu32_w32' into "
-         "`out/vorn_alu32_w32.vhd'"},
-    };
-    for (const Case &c : cases) {
+    // A generated file and a database component whose places are taken: both are reported,
+    // neither passes for a finished model, and nothing of the run is written.
+    for (const char *blocked : {"risc5.vhd", "vorn_alu32_w32.vhd"}) {
         TempDir dir;
-        fs::create_directories(dir.path() / "out" / c.blocked);
+        fs::create_directories(dir.path() / "out" / blocked);
         const RunResult r = generate(dir, kProcessor + "/processor.desc");
-        EXPECT_EQ(255, r.status) << c.blocked;
-        EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
-        EXPECT_EQ(std::string::npos, r.err.find("finished")) << r.err;
+        EXPECT_EQ(255, r.status) << blocked;
+        EXPECT_EQ(std::string("pilgo: error: cannot write output file `out/") + blocked +
+                      "': Is a directory\n",
+                  r.err);
+        EXPECT_FALSE(fs::exists(dir.path() / "varinfo.xml"));
+        EXPECT_EQ(
+            1, std::distance(fs::directory_iterator(dir.path() / "out"), fs::directory_iterator()));
     }
 }
 

@@ -44,7 +44,8 @@ public:
     }
     int writeInstance(const char *outputFile, const String &modelPath, int level, int language,
                       const String &parameters) override {
-        calls.push_back(std::string("instance ") + outputFile + " " + modelPath.c_str() + " " +
+        const std::string output = fillScratch(outputFile, "instance text\n");
+        calls.push_back("instance " + output + " " + modelPath.c_str() + " " +
                         std::to_string(level) + " " + std::to_string(language) + " [" +
                         parameters.c_str() + "]");
         return writeResult;
@@ -78,7 +79,12 @@ protected:
         return at == std::string::npos ? text : text.substr(at + 1);
     }
 
-    void write(AutoGenComponent &c) { c.write(writer, dir.path().c_str(), "ns_x", true); }
+    void write(AutoGenComponent &c) {
+        c.write(writer, dir.path().c_str(), "ns_x", true);
+        commit();
+    }
+    // Moves what the writer wrote over the files in dir.
+    void commit() { ASSERT_TRUE(outputs.commit()) << outputs.failedReason(); }
 
     // The text of one element written by a fresh visitor at statement level.
     static std::string render(HDLElement *element) {
@@ -92,7 +98,8 @@ protected:
     HDLNamedObjectFactory &objects = *HDLNamedObjectFactory::instance();
     HDLElementFactory &elements = *HDLElementFactory::instance();
     FakeModelDatabase database;
-    VHDLWriter writer{database};
+    RunOutputs outputs;
+    VHDLWriter writer{database, outputs};
     TempDir dir;
     const Type bit{SIG_BIT, Range(0, 0)};
     const Type byte{SIG_BITVECTOR, Range(7, 0)};
@@ -286,6 +293,7 @@ TEST_F(VHDLWriterTest, EmptyComponentLeavesOutNothingButItsBody) {
 
 TEST_F(VHDLWriterTest, ComponentWithoutPortsIsDeclaredAndInstantiatedWithoutPortClause) {
     buildSampleShell()->write(writer, dir.path().c_str(), "ns", true);
+    commit();
     const std::string text = written("sample_shell");
     const std::size_t entity = text.find("entity sample_shell is\n");
     ASSERT_NE(entity, std::string::npos);
@@ -452,6 +460,7 @@ TEST_F(VHDLWriterTest, ExpressionLayoutAndParentheses) {
 
 TEST_F(VHDLWriterTest, SelectFunctionIsDeclaredOnlyWhereCalled) {
     buildSampleSelect()->write(writer, dir.path().c_str(), "ns", true);
+    commit();
     EXPECT_EQ(architectureBody("sample_select"), "begin\n"
                                                  "  Y <= plg_select(S = '1', A, B) and C;\n"
                                                  "  Z <= \n"
@@ -482,6 +491,7 @@ TEST_F(VHDLWriterTest, SelectFunctionIsDeclaredOnlyWhereCalled) {
 
     // The sample top's alternatives all stand at statement level: no function.
     buildSampleTop()->write(writer, dir.path().c_str(), "ns", true);
+    commit();
     const std::string top = written("sample_top");
     EXPECT_EQ(top.find("function"), std::string::npos);
     EXPECT_NE(top.find("  Q <= ((reg_out and not A) or A(3 downto 0) & \"1010\") xor K_ONE;\n"),
@@ -676,9 +686,12 @@ TEST_F(VHDLWriterTest, OutputFilesAndDatabaseComponents) {
         m.write(writer, missing.c_str(), "", false);
         ADD_FAILURE();
     } catch (const GenerationError &error) {
-        EXPECT_EQ(std::string(error.what()), "cannot open output file `" + missing + "/m.vhd'");
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot open output file `" + missing + "/m.vhd': No such file or directory");
     }
+    EXPECT_FALSE(outputs.commit()); // the failed output fails its set
     m.write(writer, (dir.path() + "/").c_str(), "", false);
+    commit();
     EXPECT_TRUE(std::filesystem::exists(dir.file("m.vhd")));
 
     writer.writeDatabaseComponent(dir.path().c_str(), "ns", "vorn_m", "m", "rt", "", false);

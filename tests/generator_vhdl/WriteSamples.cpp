@@ -19,10 +19,13 @@ int main(int argc, char **argv) {
     std::filesystem::create_directories(argv[1], error);
     try {
         PlgTest::NullModelDatabase database; // the samples hold no database component
-        Plg::VHDLWriter writer(database);
+        Plg::RunOutputs outputs;
+        Plg::VHDLWriter writer(database, outputs);
         Plg::buildSampleTop()->write(writer, argv[1], "ns_sample_top", true);
         Plg::buildSampleSelect()->write(writer, argv[1], "ns_sample_select", true);
         Plg::buildSampleShell()->write(writer, argv[1], "ns_sample_shell", true);
+        if (!outputs.commit())
+            Plg::cannotWriteOutput(outputs.failedPath(), outputs.failedReason());
     } catch (const Plg::RunTimeError &failure) {
         std::fprintf(stderr, "pilgo: error: %s\n", failure.what());
         return 255;

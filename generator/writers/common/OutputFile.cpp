@@ -15,22 +15,19 @@ std::string outputFilePath(const String &outDir, const String &name, const char 
     return path + name.c_str() + extension;
 }
 
-OutputFile::OutputFile(const std::string &path, const char *kind)
-    : path_(path), out_(path, std::ios::out | std::ios::trunc) {
-    if (!out_.is_open()) {
+OutputFile::OutputFile(RunOutputs &outputs, const std::string &path, const char *kind)
+    : file_(outputs.open(path)) {
+    if (!file_.ok()) {
         std::string message = "cannot open output file";
         if (kind)
             message += std::string(" (") + kind + ")";
-        throw GenerationError(message + " `" + path_ + "'");
+        throw GenerationError(message + " `" + path + "': " + file_.reason());
     }
 }
 
 void OutputFile::close() {
-    out_.flush();
-    const bool written = out_.good();
-    out_.close();
-    if (!written || out_.fail())
-        throw GenerationError("cannot write output file `" + path_ + "'");
+    if (!file_.write(text_.str()))
+        cannotWriteOutput(file_.path(), file_.reason());
 }
 
 } // namespace Plg

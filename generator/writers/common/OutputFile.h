@@ -1,10 +1,12 @@
-// The files that the HDL writers create: path rule, opening and checked closing.
+// The files that the HDL writers create: path rule, and the text of one file handed to the run's
+// outputs when complete.
 #ifndef PLG_OUTPUTFILE_H
 #define PLG_OUTPUTFILE_H
 
+#include "generator/core/RunOutputs.h"
 #include "generator/core/String.h"
 
-#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace Plg {
@@ -14,23 +16,23 @@ namespace Plg {
 // GenerationError rather than reach the file system.
 std::string outputFilePath(const String &outDir, const String &name, const char *extension);
 
-// A file created or truncated for writing. Failing to open raises GenerationError
-// "cannot open output file" [+ " (kind)"] + " `path'"; a write that failed is found by
-// close(), which raises "cannot write output file `path'". The destructor closes quietly.
+// One output of the run. Its temporary is made at once: when that fails GenerationError
+// "cannot open output file" [+ " (kind)"] + " `path': reason" is raised. close() hands the text
+// over and raises "cannot write output file `path': reason" when it could not be written; the
+// file replaces its older one only when the run commits its outputs.
 class OutputFile {
 public:
-    explicit OutputFile(const std::string &path, const char *kind = nullptr);
+    OutputFile(RunOutputs &outputs, const std::string &path, const char *kind = nullptr);
     OutputFile(const OutputFile &) = delete;
     OutputFile &operator=(const OutputFile &) = delete;
 
-    std::ostream &stream() { return out_; }
-    const std::string &path() const { return path_; }
-    // Flushes and closes; raises GenerationError when anything written was lost.
+    std::ostream &stream() { return text_; }
+    const std::string &path() const { return file_.path(); }
     void close();
 
 private:
-    std::string path_;
-    std::ofstream out_;
+    orvane::PendingFile &file_;
+    std::ostringstream text_;
 };
 
 } // namespace Plg

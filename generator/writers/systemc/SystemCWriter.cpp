@@ -136,8 +136,8 @@ void SystemCWriter::writeGeneratedComponent(const String &outputDir, const Strin
                                             const List<HDLSignal *> &signals,
                                             const List<InstanceView> &instances, HDLArchBody *body,
                                             bool) {
-    OutputFile headerFile(outputFilePath(outputDir, name, ".h"), "header");
-    OutputFile programFile(outputFilePath(outputDir, name, ".cpp"), "program");
+    OutputFile headerFile(outputs_, outputFilePath(outputDir, name, ".h"), "header");
+    OutputFile programFile(outputs_, outputFilePath(outputDir, name, ".cpp"), "program");
     std::ostream &header = headerFile.stream();
     std::ostream &program = programFile.stream();
     const std::string guard = includeGuard(namespaceName.c_str(), name.c_str());
@@ -199,10 +199,10 @@ void SystemCWriter::writeDatabaseComponent(const String &outputDir, const String
                           .c_str();
     request.outputFile = outputFilePath(outputDir, name, ".h").c_str();
     request.language = LANG_SYSTEMC_HEADER;
-    writeDatabaseInstance(database_, request);
+    writeDatabaseInstance(database_, outputs_, request);
     request.outputFile = outputFilePath(outputDir, name, ".cpp").c_str();
     request.language = LANG_SYSTEMC_PROGRAM;
-    writeDatabaseInstance(database_, request);
+    writeDatabaseInstance(database_, outputs_, request);
 }
 
 } // namespace Plg

@@ -4,6 +4,7 @@
 #define PLG_SYSTEMCWRITER_H
 
 #include "generator/core/ModelDatabase.h"
+#include "generator/core/RunOutputs.h"
 #include "generator/hdl/HDLWriter.h"
 
 #include <ostream>
@@ -14,7 +15,9 @@ namespace Plg {
 class SystemCWriter : public HDLWriter {
 public:
     // Database components are written through the given model database.
-    explicit SystemCWriter(ModelDatabase &database) : database_(database) {}
+    // Every file written is one of the run's outputs.
+    SystemCWriter(ModelDatabase &database, RunOutputs &outputs)
+        : database_(database), outputs_(outputs) {}
 
     // Writes OUTDIR/NAME.h and OUTDIR/NAME.cpp; the model-type flag is not used.
     void writeGeneratedComponent(const String &outputDir, const String &namespaceName,
@@ -44,6 +47,7 @@ public:
 
 private:
     ModelDatabase &database_;
+    RunOutputs &outputs_;
 };
 
 } // namespace Plg

@@ -6,9 +6,9 @@
 
 namespace Plg {
 
-void writeSynthesisScript(const String &name, const String &pathBase, const List<HDLPort *> &ports,
-                          const List<InstanceView> &instances) {
-    OutputFile file(std::string(pathBase.c_str()) + ".scr");
+void writeSynthesisScript(RunOutputs &outputs, const String &name, const String &pathBase,
+                          const List<HDLPort *> &ports, const List<InstanceView> &instances) {
+    OutputFile file(outputs, std::string(pathBase.c_str()) + ".scr");
     std::ostream &out = file.stream();
 
     Set<String> read;

@@ -3,6 +3,7 @@
 #define PLG_SYNTHESISSCRIPT_H
 
 #include "generator/core/List.h"
+#include "generator/core/RunOutputs.h"
 #include "generator/core/String.h"
 #include "generator/hdl/HDLWriter.h"
 
@@ -12,8 +13,8 @@ namespace Plg {
 // in order of first instance), analysis and elaboration of NAME, a 20-unit clock on the first
 // clock port, a zero delay constraint, compile and write. A file that cannot be opened or
 // written raises GenerationError.
-void writeSynthesisScript(const String &name, const String &pathBase, const List<HDLPort *> &ports,
-                          const List<InstanceView> &instances);
+void writeSynthesisScript(RunOutputs &outputs, const String &name, const String &pathBase,
+                          const List<HDLPort *> &ports, const List<InstanceView> &instances);
 
 } // namespace Plg
 

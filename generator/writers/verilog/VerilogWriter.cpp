@@ -94,7 +94,7 @@ void VerilogWriter::writeGeneratedComponent(const String &outputDir, const Strin
                                             const List<HDLSignal *> &signals,
                                             const List<InstanceView> &instances, HDLArchBody *body,
                                             bool) {
-    OutputFile file(outputFilePath(outputDir, name, ".v"));
+    OutputFile file(outputs_, outputFilePath(outputDir, name, ".v"));
     std::ostream &out = file.stream();
     writeFileHeader(out, kComment, name.c_str());
     out << "module " << name.c_str() << '\n';
@@ -128,7 +128,7 @@ void VerilogWriter::writeDatabaseComponent(const String &outputDir, const String
     request.designLevel = designLevel;
     request.language = LANG_VERILOG;
     request.options = (std::string("instance=") + name.c_str() + " " + parameters.c_str()).c_str();
-    writeDatabaseInstance(database_, request);
+    writeDatabaseInstance(database_, outputs_, request);
 }
 
 } // namespace Plg

@@ -2,6 +2,7 @@
 #ifndef PLG_VERILOGWRITER_H
 #define PLG_VERILOGWRITER_H
 
+#include "generator/core/RunOutputs.h"
 #include "generator/datapath/DatabaseInstance.h"
 #include "generator/hdl/HDLWriter.h"
 
@@ -12,7 +13,9 @@ namespace Plg {
 class VerilogWriter : public HDLWriter {
 public:
     // Database components are written through the given model database.
-    explicit VerilogWriter(ModelDatabase &database) : database_(database) {}
+    // Every file written is one of the run's outputs.
+    VerilogWriter(ModelDatabase &database, RunOutputs &outputs)
+        : database_(database), outputs_(outputs) {}
 
     // Writes OUTDIR/NAME.v: banner, header, ports, parameters, wires, instances, body.
     // The namespace and syn are not used.
@@ -36,6 +39,7 @@ public:
 
 private:
     ModelDatabase &database_;
+    RunOutputs &outputs_;
 };
 
 } // namespace Plg

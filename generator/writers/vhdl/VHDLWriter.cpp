@@ -157,7 +157,7 @@ void VHDLWriter::writeGeneratedComponent(const String &outputDir, const String &
     }
     checkNames(name, ports, constants, signals, instances, selectFunction);
 
-    OutputFile file(outputFilePath(outputDir, name, ".vhd"));
+    OutputFile file(outputs_, outputFilePath(outputDir, name, ".vhd"));
     std::ostream &out = file.stream();
     writeFileHeader(out, kComment, name.c_str());
     out << "library IEEE;\n";
@@ -193,7 +193,7 @@ void VHDLWriter::writeDatabaseComponent(const String &outputDir, const String &,
     request.designLevel = designLevel;
     request.language = LANG_VHDL;
     request.options = (std::string("instance=") + name.c_str() + " " + parameters.c_str()).c_str();
-    writeDatabaseInstance(database_, request);
+    writeDatabaseInstance(database_, outputs_, request);
 }
 
 } // namespace Plg

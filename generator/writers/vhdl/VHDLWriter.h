@@ -3,6 +3,7 @@
 #ifndef PLG_VHDLWRITER_H
 #define PLG_VHDLWRITER_H
 
+#include "generator/core/RunOutputs.h"
 #include "generator/datapath/DatabaseInstance.h"
 #include "generator/hdl/HDLWriter.h"
 
@@ -13,7 +14,9 @@ namespace Plg {
 class VHDLWriter : public HDLWriter {
 public:
     // Database components are written through the given model database.
-    explicit VHDLWriter(ModelDatabase &database) : database_(database) {}
+    // Every file written is one of the run's outputs.
+    VHDLWriter(ModelDatabase &database, RunOutputs &outputs)
+        : database_(database), outputs_(outputs) {}
 
     // Writes OUTDIR/NAME.vhd: banner, library clause, entity with its ports, architecture RTL
     // with component declarations, constants, signals, port maps and the body. The names
@@ -40,6 +43,7 @@ public:
 
 private:
     ModelDatabase &database_;
+    RunOutputs &outputs_;
 };
 
 } // namespace Plg

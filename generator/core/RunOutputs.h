@@ -1,0 +1,42 @@
+// The files of one generator run: module files, varinfo.xml and structure.arch. Each is written
+// beside its final path and none replaces its older file until every one is complete, so a run
+// that fails leaves the older outputs exactly as they were.
+#ifndef PLG_RUNOUTPUTS_H
+#define PLG_RUNOUTPUTS_H
+
+#include "common/pending_file.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Plg {
+
+class RunOutputs {
+public:
+    // Starts one more output; check ok() on the result before relying on it.
+    orvane::PendingFile &open(const std::string &path);
+
+    // The first (output, input) pair that names one file.
+    std::optional<std::pair<std::string, std::string>>
+    findOutputOnInput(const std::vector<std::string> &inputs) const;
+
+    // Finishes every output, then moves each over its final path. An output whose final path is
+    // a directory fails before anything moves. False on failure; failedPath() and
+    // failedReason() then tell which file and why. Either way the outputs opened so far are
+    // done with, and later ones start a new set.
+    bool commit();
+    const std::string &failedPath() const { return failedPath_; }
+    const std::string &failedReason() const { return failedReason_; }
+
+private:
+    orvane::PendingFiles files_;
+    std::vector<std::string> paths_;
+    std::string failedPath_;
+    std::string failedReason_;
+};
+
+} // namespace Plg
+
+#endif
