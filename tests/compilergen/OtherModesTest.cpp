@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -173,10 +172,23 @@ std::vector<std::pair<std::string, int>> rowCells(const std::string &html, std::
     const std::size_t head = html.find("<th>" + header + "</th>", from);
     const std::size_t end = html.find('\n', head);
     const std::string row = head == std::string::npos ? "" : html.substr(head, end - head);
-    static const std::regex cell(R"re(<t[dh](?: colspan="(\d+)")?>(.*?)</t[dh]>)re");
+    // Cells are <td>, <th> or <td colspan="N">, each closed on the same row.
     std::vector<std::pair<std::string, int>> cells;
-    for (std::sregex_iterator it(row.begin(), row.end(), cell), stop; it != stop; ++it)
-        cells.emplace_back((*it)[2], (*it)[1].matched ? std::stoi((*it)[1]) : 1);
+    const std::string colspan = " colspan=\"";
+    for (std::size_t at = row.find("<t"); at != std::string::npos; at = row.find("<t", at)) {
+        const std::size_t open = row.find('>', at);
+        if (open == std::string::npos)
+            break;
+        const std::string tag = row.substr(at, open - at);
+        const std::size_t span = tag.find(colspan);
+        const int columns =
+            span == std::string::npos ? 1 : std::stoi(tag.substr(span + colspan.size()));
+        const std::size_t close = row.find("</t", open);
+        if (close == std::string::npos)
+            break;
+        cells.emplace_back(row.substr(open + 1, close - open - 1), columns);
+        at = close + 3;
+    }
     cells.erase(cells.begin()); // the row's header
     return cells;
 }
