@@ -5,9 +5,19 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane {
+
+namespace {
+
+bool isDirectory(const std::string &path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace
 
 PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
     const std::size_t slash = path_.rfind('/');
@@ -96,6 +106,15 @@ bool PendingFiles::commit() {
     failed_ = nullptr;
     for (const auto &file : files_) {
         if (!file->finish()) {
+            failed_ = file.get();
+            return false;
+        }
+    }
+    // A rename cannot replace a directory: find that out before any output moves, so that the
+    // outputs move all or none.
+    for (const auto &file : files_) {
+        if (isDirectory(file->path())) {
+            file->fail(EISDIR);
             failed_ = file.get();
             return false;
         }

@@ -39,6 +39,7 @@ public:
     std::string reason() const;
 
 private:
+    friend class PendingFiles;
     bool fail(int error);
 
     std::string path_;
@@ -54,7 +55,8 @@ public:
     // Starts one more output; check ok() on the result (or rely on commit()).
     PendingFile &open(std::string path);
     // Finishes every output, then publishes them in the order opened. False when one fails;
-    // failed() names it. Nothing is published unless every output finished.
+    // failed() names it. Nothing is published unless every output finished and none would
+    // land on a directory.
     bool commit();
     const PendingFile *failed() const { return failed_; }
 

@@ -122,6 +122,18 @@ TEST(PendingFiles, OneIncompleteOutputKeepsEveryOlderFile) {
     EXPECT_EQ(contents(dir / "b"), "old b");
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"a", "b"}));
 
+    // An output that would land on a directory stops the run before any output moves.
+    fs::create_directory(dir / "d");
+    {
+        orvane::PendingFiles outputs;
+        outputs.open((dir / "a").string()).write("new a");
+        outputs.open((dir / "d").string()).write("new d");
+        EXPECT_FALSE(outputs.commit());
+        EXPECT_EQ(outputs.failed()->reason(), "Is a directory");
+    }
+    EXPECT_EQ(contents(dir / "a"), "old a");
+    fs::remove(dir / "d");
+
     orvane::PendingFiles outputs;
     outputs.open((dir / "a").string()).write("new a");
     outputs.open((dir / "c").string()).write("new c");
