@@ -23,9 +23,6 @@ public:
     bool ok() const { return error_ == 0; }
     // Appends text; false (and ok() false from then on) when it cannot be written.
     bool write(std::string_view text);
-    // The stream of the temporary for printf-style writers; null when it could not be made.
-    // A failed write through it is caught by finish().
-    std::FILE *stream() const { return fp_; }
 
     // Flushes, syncs and closes the temporary; false on any failure so far.
     bool finish();

@@ -4,20 +4,41 @@
 
 namespace orvane {
 
-bool sameFile(const std::string &a, const std::string &b) {
-    struct stat first {};
-    struct stat second {};
-    if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0)
-        return false;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+namespace {
+
+struct FileId {
+    dev_t device;
+    ino_t inode;
+};
+
+std::optional<FileId> fileId(const std::string &path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileId{status.st_dev, status.st_ino};
 }
+
+bool same(const std::optional<FileId> &a, const std::optional<FileId> &b) {
+    return a && b && a->device == b->device && a->inode == b->inode;
+}
+
+} // namespace
+
+bool sameFile(const std::string &a, const std::string &b) { return same(fileId(a), fileId(b)); }
 
 std::optional<std::pair<std::string, std::string>>
 findOutputOnInput(const std::vector<std::string> &outputs, const std::vector<std::string> &inputs) {
-    for (const std::string &output : outputs)
-        for (const std::string &input : inputs)
-            if (sameFile(output, input))
-                return std::make_pair(output, input);
+    // Each path is looked up once, however many outputs a run has.
+    std::vector<std::optional<FileId>> inputIds;
+    inputIds.reserve(inputs.size());
+    for (const std::string &input : inputs)
+        inputIds.push_back(fileId(input));
+    for (const std::string &output : outputs) {
+        const std::optional<FileId> outputId = fileId(output);
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            if (same(outputId, inputIds[i]))
+                return std::make_pair(output, inputs[i]);
+    }
     return std::nullopt;
 }
 

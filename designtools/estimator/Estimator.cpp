@@ -262,7 +262,7 @@ namespace {
 // The result file replaces an older one only once it is complete.
 void writeResultFile(const std::string &path, const std::string &text) {
     orvane::PendingFile result(path);
-    if (!result.stream())
+    if (!result.ok())
         throw orvane::ToolError(orvane::format("ERROR : Cannot open %s\n", path.c_str()), 1);
     if (!result.write(text) || !result.commit())
         throw orvane::ToolError(

@@ -49,7 +49,7 @@ void requireSections(const rw_design &design) {
 
 void writeOutput(orvane::PendingFiles &outputs, const std::string &path, const std::string &text) {
     orvane::PendingFile &file = outputs.open(path);
-    if (!file.stream())
+    if (!file.ok())
         throw orvane::ToolError(orvane::format("can't open: %s\n", path.c_str()), 1);
     if (!file.write(text))
         throw orvane::ToolError(

@@ -1,12 +1,11 @@
 #include "generator/datapath/DatabaseInstance.h"
 
+#include "common/file_handle.h"
 #include "common/tool_error.h"
 #include "generator/hdl/GenerationError.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace Plg {
@@ -75,13 +74,11 @@ void writeDatabaseInstance(ModelDatabase &database, RunOutputs &outputs,
                               quoted(request.name) + " into " + quoted(request.outputFile) +
                               " (model database error " + std::to_string(rc) + ").");
 
-    std::ifstream in(scratch.path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
+    std::string text;
+    if (orvane::readWholeFile(scratch.path().c_str(), text) != orvane::ReadStatus::Ok)
         cannotWriteOutput(output, orvane::errnoText(EIO));
     orvane::PendingFile &file = outputs.open(output);
-    if (!file.write(text.str()))
+    if (!file.write(text))
         cannotWriteOutput(output, file.reason());
 }
 

@@ -53,7 +53,7 @@ TEST(PendingFile, CommitReplacesAndDiscardKeeps) {
         orvane::PendingFile file((dir / "out").string());
         ASSERT_TRUE(file.ok());
         EXPECT_TRUE(file.write("new "));
-        std::fputs("text", file.stream());
+        EXPECT_TRUE(file.write("text"));
         EXPECT_EQ(contents(dir / "out"), "old");
         EXPECT_TRUE(file.commit());
     }
