@@ -2,6 +2,7 @@
 
 #include "assembler/CommandLine.h"
 #include "assembler/DebugDump.h"
+#include "assembler/InputFile.h"
 #include "assembler/Listing.h"
 #include "assembler/RunStreams.h"
 #include "assembler/SecondPass.h"
@@ -41,9 +42,11 @@ int assemble(Settings &settings, const RunStreams &streams) {
     DescTables tables;
     readDescriptionFile(settings.desFile, tables);
     Program program;
-    readSourceFile(tables, program, settings, streams);
+    // Read once: the listing shows the same text the passes assembled.
+    const std::string source = readInputFile(settings.srcFile);
+    readSource(source, settings.srcFile, tables, program, settings, streams);
     const std::vector<DumpList> lists = makeDumpLists(tables, program, settings, streams.err);
-    writeListing(program, lists, settings, streams);
+    writeListing(program, lists, settings, source, streams);
     if (settings.debug)
         writeOut(streams.out, debugDumps(settings, tables, program, lists));
     return 0;

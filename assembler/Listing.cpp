@@ -1,13 +1,10 @@
 #include "assembler/Listing.h"
 
 #include "assembler/NumberText.h"
-#include "common/file_handle.h"
 #include "common/notice.h"
 #include "common/pending_file.h"
 #include "common/tool_error.h"
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -184,10 +181,6 @@ void ListingWriter::sectionData() {
     }
 }
 
-std::string systemError(const char *what) {
-    return std::string("assemblelist_output : ") + what + ": " + std::strerror(errno) + "\n";
-}
-
 // A list file that cannot be written: one line naming it and the reason.
 orvane::ToolError listError(const std::string &path, const std::string &reason) {
     return orvane::ToolError("assemblelist_output : asmlist: " + path + ": " + reason + "\n", 255);
@@ -243,16 +236,8 @@ std::vector<std::string> splitLines(const std::string &text) {
 }
 
 void writeListing(const Program &program, const std::vector<DumpList> &lists,
-                  const Settings &settings, const RunStreams &streams) {
-    std::string source;
-    switch (orvane::readWholeFile(settings.srcFile.c_str(), source)) {
-    case orvane::ReadStatus::Ok:
-        break;
-    case orvane::ReadStatus::OpenFailed:
-        throw orvane::ToolError(systemError("srcfile"), 255);
-    default:
-        throw orvane::ToolError("read error on " + settings.srcFile + "\n", 2);
-    }
+                  const Settings &settings, const std::string &source,
+                  const RunStreams &streams) {
     // The list file is written beside its place and moved there only when complete, so a
     // failed run leaves an older listing as it was.
     std::optional<orvane::PendingFile> listFile;

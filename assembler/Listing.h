@@ -13,11 +13,12 @@
 
 namespace zorp {
 
-// Writes the notice lines to streams.out and the three lists to the list file (or
-// streams.out); warnings go to streams.err. The list file replaces an older one only when
+// Writes the notice lines to streams.out and the three lists (the source list from `source`,
+// the text the passes read) to the list file (or streams.out); warnings go to streams.err. The list file replaces an older one only when
 // complete; a listing that cannot be written whole ends the run.
 void writeListing(const Program &program, const std::vector<DumpList> &lists,
-                  const Settings &settings, const RunStreams &streams);
+                  const Settings &settings, const std::string &source,
+                  const RunStreams &streams);
 
 // Hexadecimal text of a dump's code, in listing form (big endian).
 std::string codeHex(const Code &code, std::ostream &warnings);

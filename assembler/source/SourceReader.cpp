@@ -1,7 +1,6 @@
 #include "assembler/source/SourceReader.h"
 
 #include "SourceGrammar.hpp"
-#include "assembler/InputFile.h"
 #include "assembler/source/SourceContext.h"
 #include "common/flex_scanner.h"
 #include "common/tool_error.h"
@@ -24,12 +23,6 @@ void readSource(const std::string &text, const std::string &name, const DescTabl
     // One buffer for the whole text: a token is never rescanned as more input arrives.
     src__scan_bytes(text.data(), int(text.size()), scanner.get());
     src_parse(ctx, scanner.get());
-}
-
-void readSourceFile(const DescTables &tables, Program &program, Settings &settings,
-                    const RunStreams &streams) {
-    const std::string text = readInputFile(settings.srcFile);
-    readSource(text, settings.srcFile, tables, program, settings, streams);
 }
 
 } // namespace zorp

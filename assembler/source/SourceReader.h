@@ -11,10 +11,6 @@
 
 namespace zorp {
 
-// Reads settings.srcFile; "could not open" when it cannot be opened.
-void readSourceFile(const DescTables &tables, Program &program, Settings &settings,
-                    const RunStreams &streams);
-
 // Reads the source held in `text`; `name` prefixes the messages.
 void readSource(const std::string &text, const std::string &name, const DescTables &tables,
                 Program &program, Settings &settings, const RunStreams &streams);
