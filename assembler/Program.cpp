@@ -13,6 +13,12 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 }
 
 void *allocateBlock(std::size_t bytes) {
+    if (bytes <= kHugePage / 2) {
+        void *block = std::malloc(bytes);
+        if (!block)
+            throw std::bad_alloc();
+        return block;
+    }
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void *block = std::aligned_alloc(kHugePage, rounded);
     if (!block)

@@ -18,10 +18,11 @@
 
 namespace zorp {
 
-// Records that live for the whole run, allocated in large blocks so that their addresses stay
-// fixed and a program of many statements costs few allocations.
-// Raw memory for arena blocks: 2 MiB aligned, so that the kernel can back a block with one huge
-// page instead of faulting in 512 small ones.
+// Records that live for the whole run, allocated in blocks so that their addresses stay fixed
+// and a program of many statements costs few allocations. Blocks start small and double up to
+// 2 MiB: a short program must not pay for (and fault in) megabytes it never uses.
+// Raw memory for arena blocks: a block of over 1 MiB is 2 MiB aligned, so that the kernel
+// can back it with huge pages instead of faulting in 512 small ones.
 void *allocateBlock(std::size_t bytes);
 void freeBlock(void *block);
 
@@ -40,8 +41,11 @@ public:
 
     // `count` consecutive records, default-constructed.
     T *allocate(std::size_t count) {
-        if (blocks_.empty() || blocks_.back().used + count > blocks_.back().capacity)
-            blocks_.emplace_back(std::max(count, kBlock));
+        if (blocks_.empty() || blocks_.back().used + count > blocks_.back().capacity) {
+            const std::size_t next =
+                blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().capacity, kBlock);
+            blocks_.emplace_back(std::max(count, next));
+        }
         Block &block = blocks_.back();
         T *first = block.at(block.used);
         for (std::size_t i = 0; i < count; ++i) {
@@ -54,6 +58,8 @@ public:
 private:
     static constexpr std::size_t kBlock =
         std::max<std::size_t>(1, (std::size_t(2) << 20) / sizeof(T));
+    static constexpr std::size_t kFirstBlock =
+        std::min(kBlock, std::max<std::size_t>(1, std::size_t(4096) / sizeof(T)));
     struct Deleter {
         void operator()(void *block) const { freeBlock(block); }
     };
