@@ -2,12 +2,13 @@
 # Turns a big-endian zorp listing of a byte-addressed program into a memory image for
 # $readmemh: one 32-bit word per line in hexadecimal, from address 0 to the last word written,
 # words that nothing writes as 00000000. Every listed code is placed at its location; a byte
-# written twice with different values (sections overlapping) is an error.
+# written twice with different values (sections overlapping) is an error. The listing keeps
+# the source's own line ends (LF, CR LF or CR), so a CR ends a row as an LF does.
 #   zorp-readmemh.sh LISTING > image.hex
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: zorp-readmemh.sh LISTING > image.hex" >&2; exit 2; }
 awk '
-  BEGIN { FS = "\t"; inside = 0; last = -1 }
+  BEGIN { RS = "\r\n|\r|\n"; FS = "\t"; inside = 0; last = -1 }
   /^LineNo\tLC\tCode/ { inside = 1; next }
   inside && /^\*\*\*\*\*\*\*\* Cross Reference List/ { inside = 0 }
   !inside { next }

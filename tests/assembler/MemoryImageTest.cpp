@@ -69,6 +69,18 @@ TEST(ZorpMemoryImage, OverlappingSectionsAreRefused) {
     EXPECT_EQ(image.err, "zorp-readmemh: byte at 1 written twice\n");
 }
 
+// The listing keeps the source's line ends; a row after a CR-ended line is read all the same.
+TEST(ZorpMemoryImage, EveryLineEndGivesTheSameImage) {
+    for (const char *end : {"\r\n", "\r"}) {
+        SCOPED_TRACE(end[1] ? "CR LF" : "CR");
+        const std::string ends(end);
+        const Image image = imageOf("; comment" + ends + "        ADDI %r1, %r1, $1" + ends +
+                                    "        .data.32 0xcafe" + ends);
+        ASSERT_EQ(image.status, 0) << image.err;
+        EXPECT_EQ(image.words, (std::vector<std::string>{"20210001", "0000cafe"}));
+    }
+}
+
 // The test programs of the bundled processor assemble, and each gives an image.
 TEST(ZorpMemoryImage, BundledProgramsAssemble) {
     const std::filesystem::path dir = EXAMPLE_PROGRAMS;
