@@ -1,0 +1,138 @@
+// Any bytes as a design file through tessar, on the bundled model database: what tessar writes
+// from a design it accepts is read back by the generator's readers, the architecture parameters
+// by its parameter reader and the description by its description reader (see readBack for what
+// each must do). The model database's answers are kept across inputs on both sides.
+#include "designtools/tessar/Tessar.h"
+#include "fuzz/generator/cached_model_database.h"
+#include "generator/core/ArchParamFile.h"
+#include "generator/core/DescriptionTables.h"
+#include "generator/core/ErrorReport.h"
+#include "generator/core/ProcessorDescription.h"
+#include "generator/core/RunState.h"
+#include "generator/core/RunTimeError.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CachedModelLookup : public dt::ModelLookup {
+public:
+    std::optional<std::string> search(const std::string &model) override {
+        auto [it, added] = searches_.try_emplace(model);
+        if (added)
+            it->second = db_.search(model);
+        return it->second;
+    }
+    bool acceptsParameter(const std::string &modelPath, int level, const std::string &key,
+                          const std::string &value) override {
+        auto [it, added] = accepts_.try_emplace(Key{modelPath, level, key, value});
+        if (added)
+            it->second = db_.acceptsParameter(modelPath, level, key, value);
+        return it->second;
+    }
+
+private:
+    using Key = std::tuple<std::string, int, std::string, std::string>;
+    dt::VornModelLookup db_;
+    std::map<std::string, std::optional<std::string>> searches_;
+    std::map<Key, bool> accepts_;
+};
+
+// The design and tessar's two outputs, in a folder made once and removed when the process ends.
+struct ScratchFolder {
+    fs::path root;
+    ScratchFolder() {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessarfuzz_XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        root = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+};
+
+const fs::path &scratch() {
+    static const ScratchFolder folder;
+    return folder.root;
+}
+
+[[noreturn]] void fault(const std::string &what, const std::string &messages) {
+    std::fprintf(stderr, "%s\n%s", what.c_str(), messages.c_str());
+    std::abort();
+}
+
+// The generator's readers on tessar's two files. The parameters tessar writes from checked
+// values and must read; the description carries names and behaviour texts of the design as
+// they are (tessar checks only their first letter), so the description reader may refuse it
+// with one of its own messages, but must not fail otherwise.
+void readBack(const std::string &archPath, const std::string &descriptionPath) {
+    static plgfuzz::CachedModelDatabase db(Plg::defaultModelDatabase());
+    Plg::optionTable.clear();
+    Plg::optionTable.insert(Plg::OPT_MODEL_TYPE, "syn");
+    Plg::optionTable.insert(Plg::OPT_ARCH_PARAM_FILE, archPath.c_str());
+    Plg::optionTable.insert(Plg::OPT_PROC_DESC_FILE, descriptionPath.c_str());
+    Plg::parameterTable.clear();
+    Plg::clearDescriptionModel();
+    for (Plg::String &argument : Plg::errorArguments)
+        argument.clear();
+    Plg::errorCode = 0;
+    Plg::errorLine = 0;
+    Plg::inInterruptBehavior = false;
+    std::ostringstream messages;
+    Plg::Diagnostics diagnostics(messages, messages);
+    if (const int code = Plg::readArchParamFile()) {
+        Plg::reportError(static_cast<unsigned>(code), diagnostics);
+        fault("the generator refuses tessar's architecture parameters:", messages.str());
+    }
+    try {
+        Plg::parseProcessorDescription(db, diagnostics);
+    } catch (const Plg::RunTimeError &error) {
+        fault(std::string("reading tessar's description raised: ") + error.what(), messages.str());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    plgfuzz::useExampleDatabase(ORVANE_SOURCE_DIR);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static CachedModelLookup models;
+    const fs::path &root = scratch();
+    const std::string design = (root / "fuzz.mod").string();
+    const std::string archPath = (root / "arch.file").string();
+    const std::string descriptionPath = (root / "fuzz.kdf").string();
+    std::error_code ignored;
+    fs::remove(archPath, ignored);
+    fs::remove(descriptionPath, ignored);
+    std::FILE *fp = std::fopen(design.c_str(), "wb");
+    if (!fp)
+        return 0;
+    std::fwrite(data, 1, size, fp);
+    std::fclose(fp);
+
+    std::ostringstream out, err;
+    const char *const argv[] = {"tessar", design.c_str()};
+    if (dt::run_tessar(2, argv, out, err, models, archPath.c_str()) != 0)
+        return 0;
+    if (!fs::is_regular_file(archPath) || !fs::is_regular_file(descriptionPath))
+        fault("tessar succeeded without writing both files", err.str());
+    readBack(archPath, descriptionPath);
+    return 0;
+}
