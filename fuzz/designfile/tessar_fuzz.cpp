@@ -4,6 +4,7 @@
 // each must do). The model database's answers are kept across inputs on both sides.
 #include "designtools/tessar/Tessar.h"
 #include "fuzz/generator/cached_model_database.h"
+#include "fuzz/generator/scratch_folder.h"
 #include "generator/core/ArchParamFile.h"
 #include "generator/core/DescriptionTables.h"
 #include "generator/core/ErrorReport.h"
@@ -49,24 +50,9 @@ private:
     std::map<Key, bool> accepts_;
 };
 
-// The design and tessar's two outputs, in a folder made once and removed when the process ends.
-struct ScratchFolder {
-    fs::path root;
-    ScratchFolder() {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessarfuzz_XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        root = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-};
-
+// The design and tessar's two outputs.
 const fs::path &scratch() {
-    static const ScratchFolder folder;
+    static const plgfuzz::ScratchFolder folder("tessarfuzz");
     return folder.root;
 }
 

@@ -9,6 +9,7 @@
 // answers kept across inputs and the instances the database would write left empty.
 #include "common/tool_error.h"
 #include "fuzz/generator/cached_model_database.h"
+#include "fuzz/generator/scratch_folder.h"
 #include "generator/core/ArchParamFile.h"
 #include "generator/core/DescriptionTables.h"
 #include "generator/core/Diagnostics.h"
@@ -62,26 +63,15 @@ const char kWithoutEither[] = "use_multicycle_lock : yes\n"
                               "instruction_width : 32\n"
                               "use_interrupt : no\n";
 
-// The inputs and the output folder, made once and removed when the process ends.
-struct ScratchFolder {
-    fs::path root;
-    ScratchFolder() {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/plgfuzz_backend_XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        root = pattern;
-        std::ofstream(root / "slot.param") << kWithSlotAndInterrupts;
-        std::ofstream(root / "plain.param") << kWithoutEither;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-};
-
-const ScratchFolder &scratch() {
-    static const ScratchFolder folder;
+// The inputs and the run's folder, with the two parameter files written once.
+const plgfuzz::ScratchFolder &scratch() {
+    static const plgfuzz::ScratchFolder folder("plgfuzz_backend");
+    static const bool written = [] {
+        std::ofstream(folder.root / "slot.param") << kWithSlotAndInterrupts;
+        std::ofstream(folder.root / "plain.param") << kWithoutEither;
+        return true;
+    }();
+    (void)written;
     return folder;
 }
 

@@ -1,0 +1,37 @@
+// A folder for one fuzz process's files, made on first use and removed when the process ends.
+// It goes to $TMPDIR, else to /dev/shm where there is one: the generator's outputs are synced
+// when they are committed, which costs a disk write per file and input, and nothing in memory.
+#ifndef ORVANE_FUZZ_GENERATOR_SCRATCH_FOLDER_H
+#define ORVANE_FUZZ_GENERATOR_SCRATCH_FOLDER_H
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace plgfuzz {
+
+struct ScratchFolder {
+    std::filesystem::path root;
+    explicit ScratchFolder(const char *prefix) {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string parent = tmp && *tmp ? tmp : "/tmp";
+        std::error_code ignored;
+        if (!(tmp && *tmp) && std::filesystem::is_directory("/dev/shm", ignored))
+            parent = "/dev/shm";
+        std::string pattern = parent + "/" + prefix + "_XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        root = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+};
+
+} // namespace plgfuzz
+
+#endif
