@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 
 namespace zorp {
@@ -44,6 +45,12 @@ SourceContext::SourceContext(const std::string &fileName, const DescTables &tabl
 }
 
 const std::string *SourceContext::keep(const char *text, std::size_t length) {
+    std::string restored;
+    if (nulStandIn_ >= 0 && std::memchr(text, nulStandIn_, length)) {
+        restored.assign(text, length);
+        std::replace(restored.begin(), restored.end(), char(nulStandIn_), '\0');
+        text = restored.data();
+    }
     // Names repeat (registers, labels); each text is kept once.
     const std::string_view view(text, length);
     auto found = keptTexts_.find(view);
@@ -53,6 +60,12 @@ const std::string *SourceContext::keep(const char *text, std::size_t length) {
     kept.assign(text, length);
     keptTexts_.emplace(std::string_view(kept), &kept);
     return &kept;
+}
+
+void SourceContext::setTokenText(const char *text, std::size_t length) {
+    lastToken_.assign(text, length);
+    if (nulStandIn_ >= 0)
+        std::replace(lastToken_.begin(), lastToken_.end(), char(nulStandIn_), '\0');
 }
 
 uint64_t SourceContext::integer(const char *digits, int base) const {
@@ -74,6 +87,8 @@ void SourceContext::syntaxError(const std::string &message) const {
 }
 
 void SourceContext::unexpectedCharacter(unsigned char c) const {
+    if (c == nulStandIn_)
+        c = 0;
     // The line of the byte itself: an unterminated string may have taken a line end.
     throw orvane::ToolError(fileName_ + ":" + std::to_string(line_ + extraLines_) +
                                 ": syntax error, unexpected character " + shownCharacter(c) + "\n",

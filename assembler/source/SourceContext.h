@@ -38,7 +38,10 @@ public:
 
     // Scanner services.
     const std::string *keep(const char *text, std::size_t length);
-    void setTokenText(const char *text, std::size_t length) { lastToken_.assign(text, length); }
+    void setTokenText(const char *text, std::size_t length);
+    // The byte that stands for NUL in the scanned text (see readSource), or -1; the texts the
+    // scanner hands over get their NULs back.
+    void setNulStandIn(int byte) { nulStandIn_ = byte; }
     uint64_t integer(const char *digits, int base) const;
     uint64_t decimal(const char *digits) const { return integer(digits, 10); }
     void swallowedLineEnd() { ++extraLines_; }
@@ -109,6 +112,7 @@ private:
     int line_ = 1;
     int extraLines_ = 0;
     std::string lastToken_;
+    int nulStandIn_ = -1;
     friend class OperandBuilder;
     void addPart(OperandPart part);
     // The operands of the instruction being read: mode and part count, and all their parts.

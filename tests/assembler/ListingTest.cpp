@@ -113,6 +113,9 @@ struct RowsCase {
 
 TEST(ZorpListing, SourceRows) {
     const std::string longLine = "; " + std::string(600, 'x');
+    // NUL bytes in comments, one with a byte of 0x80 beside it.
+    const std::string nulLine = std::string(".ascii \"ab\" ; ") + '\0' + "\x80";
+    const std::string nulComment = "; " + std::string(200000, '\0');
     std::string manyEquiv;
     std::string manyLines;
     for (int i = 1; i <= 150; ++i) {
@@ -142,6 +145,11 @@ TEST(ZorpListing, SourceRows) {
          "nop\r\nnop\r\n",
          {},
          {"1\t0000\t00000000\tnop\r", "2\t0004\t00000000\tnop\r"}},
+        {"NUL bytes are comment text like any other byte",
+         nulLine + "\n.data.8 1\n" + nulComment + "\nnop\n",
+         {},
+         {"1\t0000\t6162\t" + nulLine, "2\t0002\t01\t.data.8 1", "3\t\t\t" + nulComment,
+          "4\t0003\t00000000\tnop"}},
         {"space, align and a wide data item",
          ".space 2\n.align 4\n.data.40 0x89\n",
          {},

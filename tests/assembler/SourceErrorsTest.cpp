@@ -81,6 +81,8 @@ TEST(ZorpSource, FaultsStopWithTheirMessage) {
         // A byte that no token takes is refused at its line, never echoed or skipped.
         {std::string("nop\nnop \0\nnop\n", 14), 255,
          "S:2: syntax error, unexpected character 0x00\n"},
+        {std::string("nop ; \0\x80\nnop \0\n", 15), 255,
+         "S:2: syntax error, unexpected character 0x00\n"},
         {"nop\n\nx: nop # note\n", 255, "S:3: syntax error, unexpected character '#'\n"},
         {"nop\x01\n", 255, "S:1: syntax error, unexpected character 0x01\n"},
         {".ascii \"abc\n\x7f\n", 255, "S:2: syntax error, unexpected character 0x7f\n"},
