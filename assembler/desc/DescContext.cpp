@@ -1,6 +1,7 @@
 #include "assembler/desc/DescContext.h"
 
 #include "assembler/NumberText.h"
+#include "assembler/ScanText.h"
 #include "common/tool_error.h"
 
 #include <cerrno>
@@ -20,7 +21,7 @@ const std::string *DescContext::keep(const char *text, std::size_t length) {
 }
 
 void DescContext::keepHeadComment(const char *text, std::size_t length) {
-    tables_.headComments.emplace_back(text, length);
+    restoreNuls(tables_.headComments.emplace_back(text, length), nulStandIn_);
 }
 
 void DescContext::markTypeListLeadingComma() { tables_.typeListLeadingComma = true; }
@@ -30,6 +31,8 @@ void DescContext::fail(const std::string &message) const {
 }
 
 void DescContext::unexpectedCharacter(unsigned char c) const {
+    if (c == nulStandIn_)
+        c = 0;
     fail("syntax error, unexpected character " + shownCharacter(c));
 }
 

@@ -22,6 +22,8 @@ public:
     bool tokenSeen = false;
 
     void keepHeadComment(const char *text, std::size_t length);
+    // The byte that stands for NUL in the scanned text (see ScanText.h), or -1.
+    void setNulStandIn(int byte) { nulStandIn_ = byte; }
     void markTypeListLeadingComma();
 
     const std::string *keep(const char *text, std::size_t length);
@@ -51,6 +53,7 @@ private:
     void checkComponents(const AddressingMode &mode) const;
 
     std::string fileName_;
+    int nulStandIn_ = -1;
     DescTables &tables_;
     std::deque<std::string> texts_;
     ResourceTable table_;

@@ -2,6 +2,7 @@
 
 #include "DescGrammar.hpp"
 #include "assembler/InputFile.h"
+#include "assembler/ScanText.h"
 #include "assembler/desc/DescContext.h"
 #include "common/flex_scanner.h"
 #include "common/tool_error.h"
@@ -20,8 +21,11 @@ void readDescription(const std::string &text, const std::string &name, DescTable
         throw orvane::ToolError("read error on " + name + "\n", 2);
     DescContext ctx(name, tables);
     orvane::FlexScanner<DescContext, des_lex_init_extra, des_lex_destroy> scanner(&ctx);
-    // One buffer for the whole text: a token is never rescanned as more input arrives.
-    des__scan_bytes(text.data(), int(text.size()), scanner.get());
+    // One buffer for the whole text: a token is never rescanned as more input arrives. NUL
+    // bytes are scanned through a stand-in (see ScanText.h).
+    const ScanText scanned = scanText(text);
+    ctx.setNulStandIn(scanned.nulStandIn);
+    des__scan_bytes(scanned.text.data(), int(scanned.text.size()), scanner.get());
     des_parse(ctx, scanner.get());
     tables.fileName = name;
     tables.lastLine = ctx.line;

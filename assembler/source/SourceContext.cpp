@@ -2,6 +2,7 @@
 
 #include "assembler/InsnMatcher.h"
 #include "assembler/NumberText.h"
+#include "assembler/ScanText.h"
 #include "common/tool_error.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ const std::string *SourceContext::keep(const char *text, std::size_t length) {
     std::string restored;
     if (nulStandIn_ >= 0 && std::memchr(text, nulStandIn_, length)) {
         restored.assign(text, length);
-        std::replace(restored.begin(), restored.end(), char(nulStandIn_), '\0');
+        restoreNuls(restored, nulStandIn_);
         text = restored.data();
     }
     // Names repeat (registers, labels); each text is kept once.
@@ -64,8 +65,7 @@ const std::string *SourceContext::keep(const char *text, std::size_t length) {
 
 void SourceContext::setTokenText(const char *text, std::size_t length) {
     lastToken_.assign(text, length);
-    if (nulStandIn_ >= 0)
-        std::replace(lastToken_.begin(), lastToken_.end(), char(nulStandIn_), '\0');
+    restoreNuls(lastToken_, nulStandIn_);
 }
 
 uint64_t SourceContext::integer(const char *digits, int base) const {

@@ -113,6 +113,11 @@ TEST(ZorpDescription, MalformedDescriptionsStopWithTheirMessage) {
         // A byte that no token takes is refused at its line.
         {"NUL between tokens", edited("Instruction {", std::string("Instruction \0{", 14)),
          "D:19: syntax error, unexpected character 0x00.\n"},
+        {"NUL bytes in long comments are skipped, one between tokens is not",
+         edited("Instruction {", "/*" + std::string(100000, '\0') + "*/ // " +
+                                     std::string(100000, '\0') + "\x80\nInstruction " +
+                                     std::string(1, '\0') + "{"),
+         "D:20: syntax error, unexpected character 0x00.\n"},
         {"period in a name", edited("\"mv\"", "\"m.v\""),
          "D:20: syntax error, unexpected character '.'.\n"},
         // A huge name is quoted only in part.
