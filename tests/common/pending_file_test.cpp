@@ -185,6 +185,22 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     EXPECT_EQ(entries(dir), expected);
 }
 
+TEST(PendingFile, OwnerAndGroupAreKeptWherePermitted) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    const auto dir = scratchDir("pending_owner");
+    put(dir / "owned", "old");
+    ASSERT_EQ(::chown((dir / "owned").c_str(), 1234, 5678), 0);
+    orvane::PendingFile file((dir / "owned").string());
+    EXPECT_TRUE(file.write("new"));
+    EXPECT_TRUE(file.commit()) << file.reason();
+    struct stat status {};
+    ASSERT_EQ(::stat((dir / "owned").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 1234u);
+    EXPECT_EQ(status.st_gid, 5678u);
+    EXPECT_EQ(contents(dir / "owned"), "new");
+}
+
 TEST(PendingFile, FailedDeviceWriteIsReported) {
     // /dev/full takes no data: the write fails with the system's reason, the device stays.
     if (!S_ISCHR(modeOf("/dev/full")))
