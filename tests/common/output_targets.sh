@@ -60,7 +60,7 @@ check_family() {
     md5sum -- * >"$work/inputs.md5"
     landed=$output
     case $kind in
-      fifo) mkfifo "$output"; cat "$output" >"$work/fifo.got" & ;;
+      fifo) mkfifo "$output"; cat "$output" >"$work/fifo.got" & reader=$! ;;
       device) target=$(device_target "$dir/dev"); ln -s "$target" "$output"; landed= ;;
       link) echo old >named; ln -s named "$output"; landed=named ;;
       dangling) mkdir sub; ln -s sub/made "$output"; landed=sub/made ;;
@@ -73,7 +73,12 @@ check_family() {
       run_$family "$output" >/dev/null 2>"$work/err.txt"
     fi
     status=$?
-    [ "$kind" = fifo ] && { wait; landed=$work/fifo.got; }
+    if [ "$kind" = fifo ]; then
+      # A reader left waiting means the FIFO was never written.
+      [ $status -eq 0 ] && [ -p "$output" ] || { kill $reader; fail "$family: the FIFO was not written (status $status)"; }
+      wait $reader
+      landed=$work/fifo.got
+    fi
     if [ "$kind" = closed ]; then
       # Nothing meant for standard output lands in the output: it holds the output's text, or
       # the older text where the lost standard output failed the run.
