@@ -1,10 +1,12 @@
 #include "common/pending_file.h"
 
+#include "common/temporary_files.h"
 #include "common/tool_error.h"
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,45 +14,140 @@ namespace orvane {
 
 namespace {
 
+// Text is handed to the temporary in pieces of about this size.
+constexpr std::size_t kFlushSize = 64 * 1024;
+// As many links as the system itself follows before it gives up with ELOOP.
+constexpr int kMaxLinks = 40;
+
 bool isDirectory(const std::string &path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+std::string directoryOf(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The text of the symbolic link `path`; false with errno when it cannot be read.
+bool readLink(const std::string &path, std::string &text) {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (length < 0)
+            return false;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<std::size_t>(length));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// `path` with every symbolic link in its last component followed, so that the rename replaces
+// the file a link names (or creates the one a dangling link names) rather than the link.
+// 0, or the errno that stops it.
+int followLinks(const std::string &path, std::string &target) {
+    target = path;
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return 0;
+        if (links == kMaxLinks)
+            return ELOOP;
+        std::string text;
+        if (!readLink(target, text))
+            return errno;
+        target = !text.empty() && text[0] == '/' ? text : directoryOf(target) + text;
+    }
+}
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Holds SIGPIPE back while a FIFO is written, so that a reader that went away is a failed write
+// ("Broken pipe") reported like any other rather than the end of the process.
+class BrokenPipeAsError {
+public:
+    BrokenPipeAsError() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        ::sigprocmask(SIG_BLOCK, &pipe_, &previous_);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    }
+    BrokenPipeAsError(const BrokenPipeAsError &) = delete;
+    BrokenPipeAsError &operator=(const BrokenPipeAsError &) = delete;
+    ~BrokenPipeAsError() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!wasPending_ && sigismember(&pending, SIGPIPE) == 1) {
+            const struct timespec noWait {};
+            ::sigtimedwait(&pipe_, nullptr, &noWait);
+        }
+        ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+    }
+
+private:
+    sigset_t pipe_{};
+    sigset_t previous_{};
+    bool wasPending_ = false;
+};
+
 } // namespace
 
 PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
-    const std::size_t slash = path_.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
-    // An exclusive create with the ordinary mode, so the process umask applies as usual.
-    std::random_device random;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary_ = directory + "." + base + "." + std::to_string(::getpid()) + "." +
-                     std::to_string(random() % 1000000);
-        fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        temporary_.clear();
-        fail(errno);
+    struct stat older {};
+    const bool exists = ::stat(path_.c_str(), &older) == 0;
+    // A device, FIFO or socket cannot be replaced by a file without losing what it is.
+    if (exists && !S_ISREG(older.st_mode) && !S_ISDIR(older.st_mode)) {
+        inPlace_ = true;
+        if (::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0)
+            fail(errno);
         return;
     }
-    fp_ = ::fdopen(fd, "w");
-    if (!fp_) {
-        fail(errno);
-        ::close(fd);
+    if (const int error = followLinks(path_, target_)) {
+        fail(error);
+        return;
+    }
+    struct stat target {};
+    const bool regular = exists && S_ISREG(older.st_mode);
+    if (regular && (::stat(target_.c_str(), &target) != 0 || target.st_dev != older.st_dev ||
+                    target.st_ino != older.st_ino)) {
+        // A file reached through a link that does not name it (an open file's entry under
+        // /proc whose name is gone): rewrite it where it is.
+        inPlace_ = true;
+        return;
+    }
+    temporary_ = std::make_unique<TemporaryFile>(directoryOf(target_));
+    if (!temporary_->ok()) {
+        fail(temporary_->error());
+        return;
+    }
+    if (regular) {
+        // The new file stands in for the older one: same owner and group where this process
+        // may give them (a failure leaves its own), then the same mode, set-id bits included.
+        const int fd = temporary_->fd();
+        if (older.st_uid != ::geteuid() || older.st_gid != ::getegid())
+            if (::fchown(fd, older.st_uid, older.st_gid) != 0)
+                (void)::fchown(fd, static_cast<uid_t>(-1), older.st_gid);
+        if (::fchmod(fd, older.st_mode & 07777) != 0)
+            fail(errno);
     }
 }
 
-PendingFile::~PendingFile() {
-    if (fp_)
-        std::fclose(fp_);
-    if (!temporary_.empty())
-        ::unlink(temporary_.c_str());
-}
+PendingFile::~PendingFile() = default;
 
 bool PendingFile::fail(int error) {
     if (error_ == 0)
@@ -58,40 +155,69 @@ bool PendingFile::fail(int error) {
     return false;
 }
 
-bool PendingFile::write(std::string_view text) {
-    if (!ok() || !fp_)
-        return fail(EBADF);
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), fp_) != text.size())
+bool PendingFile::flush() {
+    if (!writeAll(temporary_->fd(), buffer_))
         return fail(errno);
+    buffer_.clear();
     return true;
+}
+
+bool PendingFile::write(std::string_view text) {
+    if (!ok() || finished_)
+        return fail(EBADF);
+    buffer_.append(text);
+    if (!inPlace_ && buffer_.size() >= kFlushSize)
+        return flush();
+    return true;
+}
+
+void PendingFile::writeInPlace() {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(errno);
+        return;
+    }
+    {
+        BrokenPipeAsError brokenPipe;
+        if (!writeAll(fd, buffer_))
+            fail(errno);
+    }
+    if (::close(fd) != 0)
+        fail(errno);
 }
 
 bool PendingFile::finish() {
     if (finished_)
         return ok();
     finished_ = true;
-    if (!fp_)
-        return fail(EBADF);
-    std::FILE *fp = fp_;
-    fp_ = nullptr;
-    errno = 0;
-    if (std::ferror(fp))
+    // An output written in place keeps its text until it is published.
+    if (inPlace_)
+        return ok();
+    if (ok() && flush() && ::fsync(temporary_->fd()) != 0)
         fail(errno);
-    if (std::fflush(fp) != 0)
-        fail(errno);
-    if (::fsync(::fileno(fp)) != 0)
-        fail(errno);
-    if (std::fclose(fp) != 0)
-        fail(errno);
+    buffer_ = std::string();
+    if (temporary_)
+        if (const int error = temporary_->close())
+            fail(error);
     return ok();
 }
 
 bool PendingFile::publish() {
-    if (!finished_ || !ok() || temporary_.empty())
+    if (!finished_ || !ok())
         return fail(EBADF);
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0)
-        return fail(errno);
-    temporary_.clear();
+    if (inPlace_) {
+        if (published_)
+            return fail(EBADF);
+        published_ = true;
+        writeInPlace();
+        buffer_ = std::string();
+        return ok();
+    }
+    if (!temporary_)
+        return fail(EBADF);
+    if (const int error = temporary_->moveTo(target_))
+        return fail(error);
+    temporary_.reset();
     return true;
 }
 
@@ -119,10 +245,14 @@ bool PendingFiles::commit() {
             return false;
         }
     }
-    for (const auto &file : files_) {
-        if (!file->publish()) {
-            failed_ = file.get();
-            return false;
+    // Devices and FIFOs first: their writes are the ones likely to fail, and no rename has been
+    // made yet when one does.
+    for (bool inPlace : {true, false}) {
+        for (const auto &file : files_) {
+            if (file->inPlace_ == inPlace && !file->publish()) {
+                failed_ = file.get();
+                return false;
+            }
         }
     }
     return true;

@@ -1,9 +1,13 @@
 // Outputs written beside their final paths and moved over them only once complete, so that a
 // failed run leaves every older output exactly as it was and no temporary behind.
+//
+// Only a regular file (or nothing) is replaced that way. A symbolic link is followed and the
+// file it names is replaced; the new file takes the older one's mode, and its owner and group
+// where the process may give them. A character device, FIFO or socket is opened and written in
+// place when the output is published.
 #ifndef ORVANE_COMMON_PENDING_FILE_H
 #define ORVANE_COMMON_PENDING_FILE_H
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,9 +15,11 @@
 
 namespace orvane {
 
+class TemporaryFile;
+
 class PendingFile {
 public:
-    // Creates the temporary file beside `path`; ok() is false when it cannot.
+    // Creates the temporary file beside the file `path` names; ok() is false when it cannot.
     explicit PendingFile(std::string path);
     PendingFile(const PendingFile &) = delete;
     PendingFile &operator=(const PendingFile &) = delete;
@@ -24,9 +30,10 @@ public:
     // Appends text; false (and ok() false from then on) when it cannot be written.
     bool write(std::string_view text);
 
-    // Flushes, syncs and closes the temporary; false on any failure so far.
+    // Writes out, syncs and closes the temporary; false on any failure so far. Only the
+    // temporary's name is kept after this, no descriptor.
     bool finish();
-    // Renames the finished temporary over the final path.
+    // Renames the finished temporary over the final path (or writes a device or FIFO in place).
     bool publish();
     // finish() then publish().
     bool commit() { return finish() && publish(); }
@@ -38,12 +45,19 @@ public:
 private:
     friend class PendingFiles;
     bool fail(int error);
+    bool flush();
+    void writeInPlace();
 
     std::string path_;
-    std::string temporary_;
-    std::FILE *fp_ = nullptr;
+    // The file the rename replaces: path_ with its symbolic links followed.
+    std::string target_;
+    std::unique_ptr<TemporaryFile> temporary_;
+    // Text not yet written out; for an output written in place, all of it.
+    std::string buffer_;
+    bool inPlace_ = false;
     int error_ = 0;
     bool finished_ = false;
+    bool published_ = false;
 };
 
 // The outputs of one run: none replaces its older file until every one is complete.

@@ -1,11 +1,13 @@
 // estimator: area, delay and static power of a design from the model database.
+#include "designtools/estimator/Estimator.h"
+#include "common/standard_descriptors.h"
 #include "common/standard_output.h"
 #include "common/tool_error.h"
-#include "designtools/estimator/Estimator.h"
 
 #include <iostream>
 
 int main(int argc, char **argv) {
+    orvane::ensureStandardDescriptors();
     // Nobody reads the query log and the formula trace: streams without a buffer take them,
     // so no fixed-name file lands in the current directory and no trace text is built.
     std::ostream queryLog(nullptr), formulaLog(nullptr);

@@ -1,12 +1,11 @@
 #include "generator/datapath/DatabaseInstance.h"
 
 #include "common/file_handle.h"
+#include "common/temporary_files.h"
 #include "common/tool_error.h"
 #include "generator/hdl/GenerationError.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <unistd.h>
 
 namespace Plg {
 
@@ -14,36 +13,10 @@ namespace {
 
 std::string quoted(const String &text) { return std::string("`") + text.c_str() + "'"; }
 
-// A file the model database writes into, beside the output it stands for, removed when done.
-class ScratchFile {
-public:
-    explicit ScratchFile(const std::string &output) {
-        const std::size_t slash = output.rfind('/');
-        const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-        std::string pattern = output.substr(0, base) + "." + output.substr(base) + ".XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) {
-            error_ = errno;
-            return;
-        }
-        ::close(fd);
-        path_ = pattern;
-    }
-    ScratchFile(const ScratchFile &) = delete;
-    ScratchFile &operator=(const ScratchFile &) = delete;
-    ~ScratchFile() {
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-    }
-
-    bool ok() const { return !path_.empty(); }
-    const std::string &path() const { return path_; }
-    int error() const { return error_; }
-
-private:
-    std::string path_;
-    int error_ = 0;
-};
+std::string directoryOf(const std::string &path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 } // namespace
 
@@ -64,21 +37,29 @@ void writeDatabaseInstance(ModelDatabase &database, RunOutputs &outputs,
                               " in the model database (model database error " + std::to_string(rc) +
                               ").");
 
+    // The model database writes the instance into a temporary beside the output, removed when
+    // done or when a signal stops the run; the text becomes one of the run's outputs.
     const std::string output = request.outputFile.c_str();
-    ScratchFile scratch(output);
+    orvane::TemporaryFile scratch(directoryOf(output));
     if (!scratch.ok())
         cannotWriteOutput(output, orvane::errnoText(scratch.error()));
+    scratch.close();
+    errno = 0;
     if (int rc = database.writeInstance(scratch.path().c_str(), modelPath, level, request.language,
-                                        request.options))
+                                        request.options)) {
+        // No descriptor left: say so rather than blame the model database.
+        if (errno == EMFILE || errno == ENFILE)
+            cannotWriteOutput(output, orvane::errnoText(errno));
         throw GenerationError("cannot write the instance of database component " +
                               quoted(request.name) + " into " + quoted(request.outputFile) +
                               " (model database error " + std::to_string(rc) + ").");
+    }
 
     std::string text;
     if (orvane::readWholeFile(scratch.path().c_str(), text) != orvane::ReadStatus::Ok)
         cannotWriteOutput(output, orvane::errnoText(EIO));
     orvane::PendingFile &file = outputs.open(output);
-    if (!file.write(text))
+    if (!file.write(text) || !file.finish())
         cannotWriteOutput(output, file.reason());
 }
 

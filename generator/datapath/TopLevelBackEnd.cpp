@@ -22,7 +22,7 @@ void TopLevelBackEnd::write(const String &outputDir, const String &nameSpace, bo
     if (!top_)
         throw InternalError("Plg_TopLevelBackEnd", 27);
     orvane::PendingFile &summary = outputs_.open("structure.arch");
-    if (!summary.write(top_->structureSummary()))
+    if (!summary.write(top_->structureSummary()) || !summary.finish())
         cannotWriteOutput(summary.path(), summary.reason());
     top_->write(writer_, outputDir, nameSpace, synthesis);
 }

@@ -32,7 +32,7 @@ void openVarinfo() {
 void closeVarinfo(RunOutputs &outputs) {
     varinfoStream << "</varinfo>" << std::endl;
     orvane::PendingFile &file = outputs.open(kVarinfoFile);
-    if (!file.write(varinfoStream.str()))
+    if (!file.write(varinfoStream.str()) || !file.finish())
         cannotWriteOutput(kVarinfoFile, file.reason());
 }
 

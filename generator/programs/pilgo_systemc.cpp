@@ -1,10 +1,12 @@
 // pilgo-systemc: the RTL generator build that writes SystemC.
+#include "common/standard_descriptors.h"
 #include "generator/core/ModelDatabase.h"
 #include "generator/datapath/TopLevelBackEnd.h"
 #include "generator/driver/Driver.h"
 #include "generator/writers/systemc/SystemCWriter.h"
 
 int main(int argc, char **argv) {
+    orvane::ensureStandardDescriptors();
     Plg::RunOutputs outputs;
     Plg::SystemCWriter writer(Plg::defaultModelDatabase(), outputs);
     Plg::TopLevelBackEnd backEnd(writer, outputs);

@@ -1,10 +1,12 @@
 // pilgo-vhdl: the RTL generator build that writes VHDL.
+#include "common/standard_descriptors.h"
 #include "generator/core/ModelDatabase.h"
 #include "generator/datapath/TopLevelBackEnd.h"
 #include "generator/driver/Driver.h"
 #include "generator/writers/vhdl/VHDLWriter.h"
 
 int main(int argc, char **argv) {
+    orvane::ensureStandardDescriptors();
     Plg::RunOutputs outputs;
     Plg::VHDLWriter writer(Plg::defaultModelDatabase(), outputs);
     Plg::TopLevelBackEnd backEnd(writer, outputs);

@@ -26,15 +26,15 @@ const std::string kProcessor = EXAMPLE_PROCESSOR;
 
 struct Build {
     const char *program;
-    const char *topFile;        // the top module's (first) file
-    const char *openKind;       // how the writer names that file when it cannot open it
-    const char *controllerFile; // the largest file of the bundled processor
+    const char *topFile;   // the top module's (first) file
+    const char *openKind;  // how the writer names that file when it cannot open it
+    const char *largeFile; // the first file over 20 KiB the bundled processor writes
 };
 
 const Build kBuilds[] = {
     {PILGO_VERILOG, "tiny_top.v", "", "plg_controller.v"},
-    {PILGO_VHDL, "tiny_top.vhd", "", "plg_controller.vhd"},
-    {PILGO_SYSTEMC, "tiny_top.h", " (header)", "plg_controller.cpp"},
+    {PILGO_VHDL, "tiny_top.vhd", "", "risc5.vhd"},
+    {PILGO_SYSTEMC, "tiny_top.h", " (header)", "risc5.h"},
 };
 
 // Every file and directory under `dir` with its content ("<dir>" for a directory).
@@ -130,7 +130,7 @@ TEST_P(GeneratorOutputsTest, FailingRunLeavesEarlierOutputsByteIdenticalAndNames
          false,
          "pilgo: error: cannot write output file `out/" + top + "': Is a directory\n"},
         {"full disk", nothing, bundled, true,
-         std::string("pilgo: error: cannot write output file `out/") + build.controllerFile +
+         std::string("pilgo: error: cannot write output file `out/") + build.largeFile +
              "': File too large\n"},
     };
     for (const auto &row : rows) {

@@ -802,15 +802,15 @@ TEST_F(SystemCWriterTest, DatabaseComponentGoesThroughTheModelDatabase) {
                                   true);
     commit();
     EXPECT_EQ(readMasked(dir.file("N.cpp")), "instance text\n");
-    const std::string base = dir.file("N");
+    const std::string scratch = dir.file("<scratch>");
     EXPECT_EQ(
         database.calls,
         (std::vector<std::string>{
-            "lang systemc", base + ".h /db/m 2 4 [namespace=ns_cpu instance=N bit_width=8]",
-            "lang systemc", base + ".cpp /db/m 2 3 [namespace=ns_cpu instance=N bit_width=8]"}));
+            "lang systemc", scratch + " /db/m 2 4 [namespace=ns_cpu instance=N bit_width=8]",
+            "lang systemc", scratch + " /db/m 2 3 [namespace=ns_cpu instance=N bit_width=8]"}));
     database.calls.clear();
     writer.writeDatabaseComponent(dir.path().c_str(), "ns", "N", "m", "rt", "", true);
-    EXPECT_EQ(database.calls.at(1), base + ".h /db/m 2 4 [namespace=ns instance=N ]");
+    EXPECT_EQ(database.calls.at(1), scratch + " /db/m 2 4 [namespace=ns instance=N ]");
 
     // A failing library call ends the run instead of leaving a model without the file.
     for (int RecordingDatabase::*result :

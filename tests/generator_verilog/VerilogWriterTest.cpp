@@ -300,7 +300,7 @@ TEST_F(VerilogWriterTest, SharedNamesReachModuleAndFileNames) {
     VORNComponent *alu = factory.getVornComponent({}, "lib/cls/alu", "rt", "a=1 bit_width=16");
     alu->write(writer, dir.path().c_str(), "ns_x", true);
     commit();
-    EXPECT_EQ(database.calls.back(), "instance " + dir.file("vorn_alu_w16.v") +
+    EXPECT_EQ(database.calls.back(), "instance " + dir.file("<scratch>") +
                                          " /db/lib/cls/lib/cls/alu 2 1 [instance=vorn_alu_w16 "
                                          "a=1 bit_width=16]");
 }
@@ -568,7 +568,7 @@ TEST_F(VerilogWriterTest, DatabaseComponentGoesThroughTheModelDatabase) {
     EXPECT_EQ(readMasked(dir.file("vorn_m.v")), "instance text\n");
     EXPECT_EQ(database.calls,
               (std::vector<std::string>{"lang vhdl", "level rt", "search m",
-                                        "instance " + dir.file("vorn_m.v") +
+                                        "instance " + dir.file("<scratch>") +
                                             " /db/lib/cls/m 2 1 [instance=vorn_m ]"}));
 
     struct Case {

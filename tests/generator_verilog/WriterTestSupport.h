@@ -46,14 +46,15 @@ inline std::string readMasked(const std::string &path) {
 }
 
 // What a fake model database does with the scratch file a writer hands it: writes `text` into
-// it and returns the output it stands for (`dir/.name.XXXXXX` is written as `dir/name`).
+// it and returns its folder with "<scratch>" for the name (`dir/.orvane-XXXXXXXX`, a
+// temporary beside the output it stands for, is written as `dir/<scratch>`).
 inline std::string fillScratch(const std::string &scratch, const std::string &text) {
     std::ofstream(scratch) << text;
     const std::size_t slash = scratch.rfind('/') + 1;
-    const std::size_t end = scratch.size() - 7; // ".XXXXXX"
-    if (scratch.size() < slash + 8 || scratch[slash] != '.' || scratch[end] != '.')
+    const std::string name = scratch.substr(slash);
+    if (name.size() != 16 || name.compare(0, 8, ".orvane-") != 0)
         return "not a scratch file: " + scratch;
-    return scratch.substr(0, slash) + scratch.substr(slash + 1, end - slash - 1);
+    return scratch.substr(0, slash) + "<scratch>";
 }
 
 } // namespace Plg

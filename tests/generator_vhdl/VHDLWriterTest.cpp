@@ -697,7 +697,7 @@ TEST_F(VHDLWriterTest, OutputFilesAndDatabaseComponents) {
     writer.writeDatabaseComponent(dir.path().c_str(), "ns", "vorn_m", "m", "rt", "", false);
     EXPECT_EQ(database.calls,
               (std::vector<std::string>{"lang vhdl", "level rt", "search m",
-                                        "instance " + dir.file("vorn_m.vhd") +
+                                        "instance " + dir.file("<scratch>") +
                                             " /db/lib/cls/m 2 0 [instance=vorn_m ]"}));
     database.writeResult = 9;
     try {

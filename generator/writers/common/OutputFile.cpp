@@ -26,7 +26,7 @@ OutputFile::OutputFile(RunOutputs &outputs, const std::string &path, const char 
 }
 
 void OutputFile::close() {
-    if (!file_.write(text_.str()))
+    if (!file_.write(text_.str()) || !file_.finish())
         cannotWriteOutput(file_.path(), file_.reason());
 }
 

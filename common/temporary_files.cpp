@@ -1,0 +1,165 @@
+#include "common/temporary_files.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <random>
+#include <unistd.h>
+
+namespace orvane {
+
+namespace detail {
+
+// One registered name, copied when registered so that the handler reads it without allocating.
+struct TemporaryName {
+    std::unique_ptr<char[]> path;
+    TemporaryName *previous = nullptr;
+    TemporaryName *next = nullptr;
+};
+
+} // namespace detail
+
+namespace {
+
+using detail::TemporaryName;
+
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The names to remove if the process is stopped by a signal. Changed only with those signals
+// blocked, so the handler always finds a whole list.
+TemporaryName *registeredNames = nullptr;
+
+extern "C" void removeTemporariesAndStop(int signal) {
+    for (const TemporaryName *name = registeredNames; name; name = name->next)
+        ::unlink(name->path.get());
+    // The process ends as the signal would have ended it, with the status callers expect.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// Installed once, and only over the default action: a signal the caller ignores (nohup) or
+// handles itself is left alone.
+void installHandlers() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    struct sigaction action {};
+    action.sa_handler = removeTemporariesAndStop;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kCleanupSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : kCleanupSignals) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            !(current.sa_flags & SA_SIGINFO))
+            ::sigaction(signal, &action, nullptr);
+    }
+}
+
+class CleanupSignalsBlocked {
+public:
+    CleanupSignalsBlocked() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int signal : kCleanupSignals)
+            sigaddset(&set, signal);
+        ::sigprocmask(SIG_BLOCK, &set, &previous_);
+    }
+    CleanupSignalsBlocked(const CleanupSignalsBlocked &) = delete;
+    CleanupSignalsBlocked &operator=(const CleanupSignalsBlocked &) = delete;
+    ~CleanupSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+private:
+    sigset_t previous_{};
+};
+
+TemporaryName *registerName(const std::string &path) {
+    installHandlers();
+    auto name = std::make_unique<TemporaryName>();
+    name->path = std::make_unique<char[]>(path.size() + 1);
+    std::memcpy(name->path.get(), path.c_str(), path.size() + 1);
+    CleanupSignalsBlocked blocked;
+    name->next = registeredNames;
+    if (registeredNames)
+        registeredNames->previous = name.get();
+    registeredNames = name.get();
+    return name.release();
+}
+
+void forgetName(TemporaryName *name) {
+    {
+        CleanupSignalsBlocked blocked;
+        if (name->previous)
+            name->previous->next = name->next;
+        else
+            registeredNames = name->next;
+        if (name->next)
+            name->next->previous = name->previous;
+    }
+    delete name;
+}
+
+// ".orvane-" and eight letters or digits: 16 bytes, so any name legal for the output fits.
+std::string uniqueName() {
+    static std::mt19937_64 generator(std::random_device{}() ^
+                                     (static_cast<std::uint64_t>(::getpid()) << 32));
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = ".orvane-";
+    for (int i = 0; i < 8; ++i)
+        name += kAlphabet[generator() % (sizeof kAlphabet - 1)];
+    return name;
+}
+
+} // namespace
+
+TemporaryFile::TemporaryFile(const std::string &directory) {
+    // Made and registered with the signals held back, so no moment leaves a file unnamed to
+    // the handler or names a file that is not this one.
+    CleanupSignalsBlocked blocked;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = directory + uniqueName();
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            path_ = path;
+            name_ = registerName(path);
+            return;
+        }
+        error_ = errno;
+        if (error_ != EEXIST)
+            return;
+    }
+}
+
+TemporaryFile::~TemporaryFile() {
+    close();
+    if (name_) {
+        CleanupSignalsBlocked blocked;
+        ::unlink(path_.c_str());
+        forgetName(name_);
+    }
+}
+
+int TemporaryFile::close() {
+    if (fd_ < 0)
+        return 0;
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0 ? 0 : errno;
+}
+
+int TemporaryFile::moveTo(const std::string &target) {
+    if (!name_)
+        return EBADF;
+    close();
+    CleanupSignalsBlocked blocked;
+    if (::rename(path_.c_str(), target.c_str()) != 0)
+        return errno;
+    forgetName(name_);
+    name_ = nullptr;
+    return 0;
+}
+
+} // namespace orvane

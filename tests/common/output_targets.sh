@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Every writer family over every kind of output target: a new file, a FIFO, a character
+# device, a symbolic link, a dangling link, a 250-byte name, a 0600 file and a closed standard
+# output. The text lands where it should (the file a link names, the FIFO's reader, the
+# device), links and special files stay what they are, the mode is kept, inputs and older
+# outputs stay byte-identical and no temporary is left. Then the generator on the bundled
+# processor under a low descriptor limit, and stopped by SIGTERM while it commits.
+#   output_targets.sh ZORP ORDO_QLN ESTIMATOR TESSAR PILGO_VERILOG PROJECT
+set -u
+zorp=$1 qln=$2 estimator=$3 tessar=$4 pilgo=$5 project=$6
+examples=$project/examples
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export VORNROOT=$examples/vorndb VORN_SEARCH_PATH='$VORNROOT/risc32' VORN_EST_DEFAULT_LIBRARY=vorn_generic
+umask 022
+fail() { echo "FAIL: $*"; exit 1; }
+long=$(printf 'a%.0s' {1..246})
+
+# Each family: inputs_FAMILY copies its inputs into the current folder for an output named $1;
+# run_FAMILY writes the output named $1 there.
+inputs_zorp() { cp "$examples/processor/risc5.des" "$examples/processor/programs/sum.s" .; }
+run_zorp() { "$zorp" -des risc5.des -src sum.s -a "$1"; }
+inputs_estimator() { cp "$examples/processor/risc5.mod" "$examples/processor/formula.dat" .; }
+run_estimator() { "$estimator" -c risc5.mod -o "$1"; }
+inputs_qln() { cp "$examples/processor/risc5.tr" "${1%.xml}.tr"; }
+run_qln() { "$qln" -i "${1%.xml}.tr"; }
+inputs_tessar() { cp "$examples/processor/risc5.mod" .; }
+run_tessar() { "$tessar" risc5.mod; }
+
+# A character device for writing in place: one made in the scratch folder where the process
+# may (root, a folder without nodev), /dev/null itself otherwise.
+device_target() {
+  if mknod "$1" c 1 3 2>/dev/null && (: >"$1") 2>/dev/null; then
+    echo "$1"
+  else
+    rm -f "$1"
+    echo /dev/null
+  fi
+}
+
+# The same text but for the date and time in the head lines.
+same_text() { diff -q <(sed '/ on [0-9][0-9][0-9][0-9]\/[0-9]/d' "$1") <(sed '/ on [0-9][0-9][0-9][0-9]\/[0-9]/d' "$2") >/dev/null; }
+no_temporaries() { [ -z "$(find "$1" -name '.orvane-*')" ] || fail "temporaries left: $(find "$1" -name '.orvane-*')"; }
+
+# check_family FAMILY NAME [KIND...]: the output NAME (a name the tool derives from its input
+# for some families) over each kind of target.
+check_family() {
+  local family=$1 name=$2 kind dir status target landed
+  shift 2
+  mkdir "$work/$family-reference" && cd "$work/$family-reference" || exit 1
+  inputs_$family "$name"
+  run_$family "$name" >/dev/null 2>&1 || fail "$family: status $? writing a new file"
+  local reference=$work/$family-reference/$name
+  for kind in "$@"; do
+    dir=$work/$family-$kind
+    mkdir "$dir" && cd "$dir" || exit 1
+    local output=$name
+    [ "$kind" = long ] && output=${long}${name#risc5}
+    inputs_$family "$output"
+    md5sum -- * >"$work/inputs.md5"
+    landed=$output
+    case $kind in
+      fifo) mkfifo "$output"; cat "$output" >"$work/fifo.got" & reader=$! ;;
+      device) target=$(device_target "$dir/dev"); ln -s "$target" "$output"; landed= ;;
+      link) echo old >named; ln -s named "$output"; landed=named ;;
+      dangling) mkdir sub; ln -s sub/made "$output"; landed=sub/made ;;
+      private) echo old >"$output"; chmod 600 "$output" ;;
+      closed) echo old >"$output" ;;
+    esac
+    if [ "$kind" = closed ]; then
+      run_$family "$output" >&- 2>/dev/null
+    else
+      run_$family "$output" >/dev/null 2>"$work/err.txt"
+    fi
+    status=$?
+    if [ "$kind" = fifo ]; then
+      # A reader left waiting means the FIFO was never written.
+      [ $status -eq 0 ] && [ -p "$output" ] || { kill $reader; fail "$family: the FIFO was not written (status $status)"; }
+      wait $reader
+      landed=$work/fifo.got
+    fi
+    if [ "$kind" = closed ]; then
+      # Nothing meant for standard output lands in the output: it holds the output's text, or
+      # the older text where the lost standard output failed the run.
+      [ "$(cat "$output")" = old ] || same_text "$reference" "$output" ||
+          fail "$family $kind: the output holds other text"
+    else
+      [ $status -eq 0 ] || { cat "$work/err.txt"; fail "$family $kind: status $status"; }
+      [ -z "$landed" ] || same_text "$reference" "$landed" || fail "$family $kind: text differs"
+    fi
+    case $kind in
+      fifo) [ -p "$output" ] || fail "$family: the FIFO was replaced" ;;
+      device) [ -L "$output" ] && [ -c "$target" ] || fail "$family: the device was replaced" ;;
+      link | dangling) [ -L "$output" ] || fail "$family $kind: the link was replaced" ;;
+      private) [ "$(stat -c %a "$output")" = 600 ] || fail "$family: mode $(stat -c %a "$output")" ;;
+    esac
+    md5sum -c --quiet "$work/inputs.md5" || fail "$family $kind: an input changed"
+    no_temporaries "$dir"
+  done
+}
+
+all_kinds=(fifo device link dangling private closed)
+check_family zorp sum.lst "${all_kinds[@]}" long
+check_family estimator est.txt "${all_kinds[@]}" long
+check_family qln risc5.xml "${all_kinds[@]}" long
+check_family tessar arch.file link dangling private
+
+# The generator keeps no descriptor per module: the bundled processor under a low limit
+# gives the same files as without one.
+gen=$work/generator
+mkdir -p "$gen/free/rtl" "$gen/limited/rtl" && cd "$gen" || exit 1
+(cd free && "$pilgo" -d rtl "$examples/processor/arch.param" "$examples/processor/processor.desc" \
+    >/dev/null 2>&1) || fail "generator: status $?"
+(cd limited && ulimit -n 12 &&
+    "$pilgo" -d rtl "$examples/processor/arch.param" "$examples/processor/processor.desc" \
+    >/dev/null 2>"$work/err.txt") || { cat "$work/err.txt"; fail "generator under ulimit -n 12"; }
+diff -r -I " on [0-9][0-9][0-9][0-9]/[0-9]" free limited >/dev/null || fail "generator: the files differ under a low limit"
+
+# SIGTERM while the outputs are committed (the commit waits to write a FIFO nobody reads):
+# no temporary stays, the older outputs are as they were, the status is the signal's.
+mkdir -p stopped/rtl && cd stopped || exit 1
+cp -r ../free/. .
+modules=$(ls rtl | wc -l)
+rm rtl/risc5.v && mkfifo rtl/risc5.v
+find . -type f -exec md5sum {} + >"$work/before.md5"
+"$pilgo" -d rtl "$examples/processor/arch.param" "$examples/processor/processor.desc" >/dev/null 2>&1 &
+pid=$!
+# Every other output's temporary, complete: varinfo.xml, structure.arch and the modules.
+temporaries=0
+for _ in $(seq 300); do
+  temporaries=$(find . -name '.orvane-*' | wc -l)
+  [ "$temporaries" -ge $((modules + 1)) ] && break
+  sleep 0.1
+done
+[ "$temporaries" -ge $((modules + 1)) ] || { kill $pid; fail "generator: the run never reached its commit"; }
+sleep 0.2
+kill -TERM $pid
+wait $pid
+status=$?
+[ $status -eq 143 ] || fail "generator: status $status after SIGTERM"
+no_temporaries .
+md5sum -c --quiet "$work/before.md5" || fail "generator: an older output changed"
+[ -p rtl/risc5.v ] || fail "generator: the FIFO was replaced"
+echo PASS
