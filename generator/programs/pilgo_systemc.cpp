@@ -4,9 +4,11 @@
 #include "generator/driver/Driver.h"
 #include "generator/writers/systemc/SystemCWriter.h"
 
+#include <iostream>
+
 int main(int argc, char **argv) {
     Plg::RunOutputs outputs;
     Plg::SystemCWriter writer(Plg::defaultModelDatabase(), outputs);
     Plg::TopLevelBackEnd backEnd(writer, outputs);
-    return Plg::runGenerator(argc, argv, backEnd, outputs);
+    return Plg::runGenerator(argc, argv, backEnd, outputs, std::cout, std::cerr);
 }
