@@ -1,11 +1,11 @@
 // The controller's generate step: the sections it assembles, its signals and the generation
 // of its sub-components; and a description error reported by the driver.
-#include "ProcessRunner.h"
 #include "generator/core/GeneratorErrors.h"
 #include "generator/driver/Driver.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/support/DescriptionBuilder.h"
 #include "tests/support/GeneratorMessages.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 

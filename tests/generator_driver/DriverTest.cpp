@@ -1,6 +1,6 @@
 // The driver's paths that the programs cannot reach yet: a back end that succeeds or throws.
 // Each run happens in a child process (the run state is process-wide) in its own directory.
-#include "ProcessRunner.h"
+#include "tests/support/ProcessRunner.h"
 
 #include "generator/core/GeneratorErrors.h"
 #include "generator/core/RunTimeError.h"

@@ -9,7 +9,7 @@
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/TopLevelComponent.h"
 #include "generator/hdl/RegisterComponent.h"
-#include "tests/generator_dfg/FreshGraphFactories.h"
+#include "tests/generator_datapath/FreshGraphFactories.h"
 #include "tests/support/DescriptionBuilder.h"
 #include "tests/support/GeneratorMessages.h"
 

@@ -9,7 +9,7 @@
 #include "generator/datapath/DataFlowGraph.h"
 #include "generator/datapath/TopLevelComponent.h"
 #include "generator/hdl/HDLElement.h"
-#include "tests/generator_dfg/FreshGraphFactories.h"
+#include "tests/generator_datapath/FreshGraphFactories.h"
 #include "tests/support/DescriptionBuilder.h"
 #include "tests/support/GeneratorMessages.h"
 

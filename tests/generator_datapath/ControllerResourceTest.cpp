@@ -5,7 +5,7 @@
 #include "generator/datapath/ComponentFactory.h"
 #include "generator/datapath/DFGControllerResource.h"
 #include "generator/datapath/TopLevelComponent.h"
-#include "tests/generator_dfg/FreshGraphFactories.h"
+#include "tests/generator_datapath/FreshGraphFactories.h"
 #include "tests/support/DescriptionBuilder.h"
 #include "tests/support/GeneratorMessages.h"
 
