@@ -17,19 +17,18 @@ namespace {
 constexpr const char *kSuccessTrailer = "\n.\n1000\n.\n";
 constexpr const char *kFailureTrailer = "\n.\n5000\n.\n";
 
-void usage(std::FILE *err) {
-    std::fprintf(err, "%s %s %s\n", "   ", orvane::noticeText(), "");
-    std::fputs("Usage: vorn_client cmd [filename]\n"
-               "  cmd       VORN command\n"
-               "              parameter(model_name,design_level)\n"
-               "              function(model_name,design_level,params)\n"
-               "              portinfo(model_name,design_level,params)\n"
-               "              shape(area,model_name,design_level,params)\n"
-               "              timing(delay,model_name,design_level,params)\n"
-               "              power(power,model_name,design_level,params)\n"
-               "              search()\n"
-               "  filename  output filename\n",
-               err);
+void usage(std::ostream &err) {
+    err << "    " << orvane::noticeText() << " \n";
+    err << ("Usage: vorn_client cmd [filename]\n"
+            "  cmd       VORN command\n"
+            "              parameter(model_name,design_level)\n"
+            "              function(model_name,design_level,params)\n"
+            "              portinfo(model_name,design_level,params)\n"
+            "              shape(area,model_name,design_level,params)\n"
+            "              timing(delay,model_name,design_level,params)\n"
+            "              power(power,model_name,design_level,params)\n"
+            "              search()\n"
+            "  filename  output filename\n");
 }
 
 // The result file when no file name was given: made in TMPDIR (else /tmp), copied to
@@ -59,21 +58,21 @@ private:
 
 // Copies the file to out (nothing when it was removed); false when it cannot be read or a
 // write to out fails.
-bool copyToOutput(const std::string &path, std::FILE *out) {
+bool copyToOutput(const std::string &path, std::ostream &out) {
     std::string text;
     const orvane::ReadStatus read = orvane::readWholeFile(path.c_str(), text);
     if (read == orvane::ReadStatus::OpenFailed)
         return true;
     if (read != orvane::ReadStatus::Ok)
         return false;
-    return std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())));
 }
 
 // One query. The commands write into an answer file in memory that starts with the notice
 // lines; the result file, opened once, receives the answer and the trailer at the end.
 class Run {
 public:
-    Run(std::string command, std::string resultPath, std::FILE *out, std::FILE *err)
+    Run(std::string command, std::string resultPath, std::ostream &out, std::ostream &err)
         : command_(std::move(command)), resultPath_(std::move(resultPath)), out_(out), err_(err) {}
 
     // false when the result or a status line did not reach its file.
@@ -115,7 +114,7 @@ public:
 
 private:
     void status(const std::string &text) {
-        if (std::fprintf(out_, "vorn_server: %s\n", text.c_str()) < 0)
+        if (!(out_ << "vorn_server: " << text << '\n'))
             written_ = false;
     }
     void notFinished() { status("\"" + command_ + "\" not finished normally(-1)."); }
@@ -151,8 +150,8 @@ private:
 
     std::string command_;
     std::string resultPath_;
-    std::FILE *out_;
-    std::FILE *err_;
+    std::ostream &out_;
+    std::ostream &err_;
     orvane::FileHandle result_;
     AnswerFile answer_;
     bool written_ = true;
@@ -160,7 +159,7 @@ private:
 
 } // namespace
 
-int runClient(int argc, const char *const argv[], std::FILE *out, std::FILE *err) {
+int runClient(int argc, const char *const argv[], std::ostream &out, std::ostream &err) {
     if (argc != 2 && argc != 3) {
         usage(err);
         return 1;
@@ -179,7 +178,7 @@ int runClient(int argc, const char *const argv[], std::FILE *out, std::FILE *err
     bool written = Run(argv[1], resultPath, out, err).execute();
     if (argc == 2 && !copyToOutput(resultPath, out))
         written = false;
-    if (std::fflush(out) != 0 || std::ferror(out))
+    if (!out.flush())
         written = false;
     return written ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 #ifndef CLIENT_CLIENT_RUN_H
 #define CLIENT_CLIENT_RUN_H
 
-#include <cstdio>
+#include <ostream>
 
 namespace vornclient {
 
@@ -10,7 +10,7 @@ namespace vornclient {
 // err; the exit status: 1 for a wrong argument count or when the result file or a status
 // line could not be written, the library's code when no temporary result file can be made,
 // else 0.
-int runClient(int argc, const char *const argv[], std::FILE *out, std::FILE *err);
+int runClient(int argc, const char *const argv[], std::ostream &out, std::ostream &err);
 
 } // namespace vornclient
 

@@ -6,11 +6,11 @@
 
 namespace vornclient {
 
-void errorLine(std::FILE *err, const std::string &text) {
-    std::fprintf(err, "vorn_server: Error: %s\n", text.c_str());
+void errorLine(std::ostream &err, const std::string &text) {
+    err << "vorn_server: Error: " << text << '\n';
 }
 
-int checkCall(std::FILE *err, const char *name, int code) {
+int checkCall(std::ostream &err, const char *name, int code) {
     if (code != 0)
         errorLine(err, std::string(name) + "(" + std::to_string(code) + ")");
     return code;

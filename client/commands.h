@@ -4,7 +4,7 @@
 
 #include "client/command_parse.h"
 
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,7 +16,7 @@ struct CommandContext {
     std::string answerPath;
     std::string resultPath;
     std::vector<std::string> args;
-    std::FILE *err;
+    std::ostream &err;
 };
 
 // A runner returns the command's code: 0, a library code, or -1.
@@ -35,9 +35,9 @@ struct CommandSpec {
 const CommandSpec *findCommand(const std::string &word);
 
 // "vorn_server: Error: " and text on a line of err.
-void errorLine(std::FILE *err, const std::string &text);
+void errorLine(std::ostream &err, const std::string &text);
 // The error line "name(code)" when code is nonzero; returns code.
-int checkCall(std::FILE *err, const char *name, int code);
+int checkCall(std::ostream &err, const char *name, int code);
 
 // The model path of model name and the code of level name, each call's failure reported.
 int locateModel(const CommandContext &ctx, const std::string &modelName,

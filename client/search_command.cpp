@@ -5,6 +5,7 @@
 #include "common/file_handle.h"
 #include "vornapi/vornapi.h"
 
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -15,7 +16,7 @@ constexpr size_t kMaxPart = 255;
 
 struct SearchListing {
     std::FILE *fp;
-    std::FILE *err;
+    std::ostream &err;
     std::optional<std::string> library; // written last
     std::optional<std::string> cls;     // written last under library
 };

@@ -1,8 +1,8 @@
 #include "compilergen/driver/QuillonMain.h"
 
-#include "compilergen/model/ProcessorDescription.h"
+#include "common/tool_error.h"
 #include "compilergen/driver/CommandLine.h"
-#include "compilergen/writers/RegisterClassModel.h"
+#include "compilergen/model/ProcessorDescription.h"
 
 #include <clocale>
 
@@ -44,9 +44,9 @@ int run_quillon(int argc, char **argv, std::ostream &out, std::ostream &err,
     } catch (const xsd::cxx::tree::exception<char> &e) {
         err << e << std::endl;
         return 1;
-    } catch (const FatalGenerationError &e) {
-        err << e.message << std::endl;
-        return 1;
+    } catch (const orvane::ToolError &e) {
+        err << e.what() << std::flush;
+        return e.status();
     }
 }
 

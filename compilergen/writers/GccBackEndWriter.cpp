@@ -62,7 +62,7 @@ bool GccBackEndWriter::safe_for_m4() {
 }
 
 void GccBackEndWriter::generate() {
-    // A model that cannot be built (FatalGenerationError) ends the run before any output.
+    // A model that cannot be built (failGeneration) ends the run before any output.
     RegisterClassModel model;
     model.build(description_, true);
     model.finalize(description_.err());

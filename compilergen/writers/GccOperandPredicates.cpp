@@ -24,8 +24,8 @@ void GccBackEndWriter::gen_match_operand_RTX_string(const InsnOperand &operand, 
                               description_.is_register_group(operand.type());
     if (operand.is_fixed()) {
         if (!registerType)
-            throw FatalGenerationError{
-                "Error: gen_match_operand_RTX_string(): 403: Illegal operand " + operand.name()};
+            failGeneration("Error: gen_match_operand_RTX_string(): 403: Illegal operand " +
+                           operand.name());
         text += "(reg:" + model.mode_of_register(operand.name()) + " " +
                 std::to_string(model.find_register(operand.name()).number) + ")";
     } else {

@@ -111,8 +111,8 @@ void RegisterClassModel::add_register(const std::string &name, const std::string
     } else {
         HardRegister &reg = registers_[found->second];
         if (reg.bank != bank || reg.width != width)
-            throw FatalGenerationError{"Error: register " + name + " is defined by the banks " +
-                                       reg.bank + " and " + bank + " differently."};
+            failGeneration("Error: register " + name + " is defined by the banks " + reg.bank +
+                           " and " + bank + " differently.");
         attach(reg, record);
     }
     classes_.ensure(record);
@@ -139,8 +139,8 @@ void RegisterClassModel::build(const ProcessorDescription &description, bool spe
             letter.empty() || letter[0] == ' ' ? 0 : static_cast<unsigned char>(letter[0]);
         const int64_t size = bank.size();
         if (size > kMaxBankSize)
-            throw FatalGenerationError{"Error: register bank " + std::string(bank) + ": size " +
-                                       std::to_string(size) + " is out of range."};
+            failGeneration("Error: register bank " + std::string(bank) + ": size " +
+                           std::to_string(size) + " is out of range.");
         record.size = static_cast<int>(size);
         const int width = static_cast<int>(description.register_width(bank));
         const std::string prefix = bank.prefix();
@@ -162,8 +162,8 @@ void RegisterClassModel::build(const ProcessorDescription &description, bool spe
         record.size = static_cast<int>(pieces.size());
         for (const std::string &piece : pieces) {
             if (find_register(piece).name.empty())
-                throw FatalGenerationError{"Error: Illegal register name in the register group " +
-                                           std::string(group.name()) + ": " + piece};
+                failGeneration("Error: Illegal register name in the register group " +
+                               std::string(group.name()) + ": " + piece);
             record.members.push_back(piece);
             add_class_member(piece, record);
         }

@@ -3,6 +3,8 @@
 #ifndef ORVANE_COMPILERGEN_REGISTERCLASSMODEL_H
 #define ORVANE_COMPILERGEN_REGISTERCLASSMODEL_H
 
+#include "common/tool_error.h"
+
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -44,10 +46,10 @@ private:
 
 // A description the GCC stream cannot be written from at all (a group naming a register that
 // no bank defines, two banks defining one register differently, a fixed operand of no
-// register type): the run ends with the message before anything is written.
-struct FatalGenerationError {
-    std::string message;
-};
+// register type): the run ends with the message (status 1) before anything is written.
+[[noreturn]] inline void failGeneration(const std::string &message) {
+    throw orvane::ToolError(message + "\n", 1);
+}
 
 class RegisterClassModel {
 public:

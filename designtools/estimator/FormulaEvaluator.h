@@ -50,7 +50,6 @@ private:
     double evaluateKey(const std::string &key);
     double evaluatePiece(const FormulaPiece &piece, const std::string *traceName);
     std::vector<FormulaToken> tokenize(const FormulaPiece &piece);
-    double operandValue(const std::string &name, char next);
     // The value of a call; none when a two-argument function is given more arguments.
     std::optional<double> evaluateFunction(const std::string &name, const FormulaText &source,
                                            const Argument &argument);

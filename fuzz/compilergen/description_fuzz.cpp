@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         qg::ProcessorDescription description(path, out, err, QG_SCHEMA);
         description.generate_compiler();
     } catch (const xsd::cxx::tree::exception<char> &) {
-    } catch (const qg::FatalGenerationError &) {
+    } catch (const orvane::ToolError &) {
     }
     unlink(path.c_str());
     return 0;

@@ -4,9 +4,9 @@
 
 #include "generator/controller/ControllerNames.h"
 #include "generator/controller/ControllerTables.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/core/RunState.h"
 #include "generator/core/Utility.h"
-#include "generator/hdl/GenerationError.h"
 #include "generator/hdl/HDLElementFactory.h"
 
 #include <string>
@@ -107,7 +107,7 @@ int ControllerComponent::numDelayedSlots() const {
     for (const char *p = text.c_str(); *p; ++p)
         digits = digits && *p >= '0' && *p <= '9';
     if (!digits)
-        throw GenerationError(std::string("invalid 'num_delayed_slots' value, \"") + text.c_str() +
+        throw generationError(std::string("invalid 'num_delayed_slots' value, \"") + text.c_str() +
                               "\".");
     return toInt(text);
 }
@@ -119,7 +119,7 @@ void ControllerComponent::claimName(const String &name) {
     toUpperCase(key);
     auto used = usedNames_.find(key);
     if (!used.atEnd())
-        throw GenerationError(std::string("the controller's generated names `") +
+        throw generationError(std::string("the controller's generated names `") +
                               used.value()->c_str() + "' and `" + name.c_str() +
                               "' coincide (names that differ only in case count as equal).");
     if (!usedNames_.insert(key, name))
@@ -206,7 +206,7 @@ void ControllerComponent::checkResetInterrupt() const {
         for (auto it = interrupts_->begin(); !it.atEnd(); it.next())
             if (it.value()->type() == INTR_RESET)
                 return;
-    throw GenerationError("use_interrupt is \"yes\", but the description declares no "
+    throw generationError("use_interrupt is \"yes\", but the description declares no "
                           "reset_interrupt.");
 }
 

@@ -262,6 +262,10 @@ private:
 
     // Constructor makers, in port order.
     void makeConditionInputs();
+    // Calls visit(instruction, stage, exec, condition) for each function execution of each
+    // instruction in order, with the condition input of a conditional one (else null);
+    // `missingStage` is the InternalError line of a stage without its list.
+    template <class Visit> void forEachInstrFuncExec(int missingStage, Visit visit);
     void makeMultiCycleSignals();
     void makePcInput();
     void makeSavedPcOutput();
@@ -294,7 +298,7 @@ private:
                           List<ControlRequester> &out) const;
 
     // Port, signal and constant makers that keep every generated name distinct, also
-    // without regard to case; a clash is a GenerationError.
+    // without regard to case; a clash is a generation error.
     HDLInPort *newInPort(String name, const Type &type, int kind);
     HDLOutPort *newOutPort(String name, const Type &type, int kind);
     HDLSignal *newSignal(const String &name, const Type &type);

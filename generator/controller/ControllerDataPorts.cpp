@@ -5,8 +5,8 @@
 
 #include "generator/controller/ControllerNames.h"
 #include "generator/controller/ControllerTables.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/core/Utility.h"
-#include "generator/hdl/GenerationError.h"
 #include "generator/hdl/SelectorComponent.h"
 
 namespace Plg {
@@ -138,10 +138,10 @@ void ControllerComponent::makeRegisterDataInput(int usage, const char *noRead, c
         throw InternalError("Plg_ControllerComponent", noResourceLine);
     auto read = info->functions.find("read");
     if (read.atEnd())
-        throw GenerationError(noRead);
+        throw generationError(noRead);
     const List<String> &outputs = read.value()->outputs();
     if (outputs.size() != 1)
-        throw GenerationError(badRead);
+        throw generationError(badRead);
     const String &outputName = *outputs.begin().get();
     const PortInfo *port = findResourcePort(*name, outputName);
     if (!port)
@@ -290,71 +290,78 @@ void ControllerComponent::makeControlOutputs() {
 
 // Multi-cycle handshakes ----------------------------------------------------------------
 
-void ControllerComponent::makeMultiCycleSignals() {
+template <class Visit>
+void ControllerComponent::forEachInstrFuncExec(int missingStage, Visit visit) {
     for (auto in = instructions_->begin(); !in.atEnd(); in.next()) {
         const String &instruction = *in.get();
         const StageFuncExecTable &stages = in.value()->funcExecs();
         for (int i = 1; i <= stages.count(); ++i) {
             const FuncExecList *execs = stages.get(i);
             if (!execs)
-                throw InternalError("Plg_ControllerComponent", 1170);
+                throw InternalError("Plg_ControllerComponent", missingStage);
             for (auto fe = execs->begin(); !fe.atEnd(); fe.next()) {
                 const FuncExecInfo &exec = *fe.get();
                 HDLInPort *condition = exec.condition.length() != 0
                                            ? findConditionInput(exec.condition, instruction, i)
                                            : nullptr;
-                const MultiCycleProtocol *protocol = functionProtocol(exec.resource, exec.function);
-                if (!protocol)
-                    continue;
-
-                const ResrcPortPair fin(exec.resource, protocol->finSignal().first());
-                HDLPort *finPort = nullptr;
-                auto knownFin = controlPortIndex_.find(fin);
-                if (!knownFin.atEnd()) {
-                    finPort = *knownFin.value();
-                } else {
-                    finPort = newInPort(concat("ctrlin_", fin.resource(), "_", fin.port()), Type(),
-                                        PORT_CTRL);
-                    registerControlPort(finPort, fin);
-                }
-
-                const ResrcPortPair cancel(exec.resource, protocol->cancelSignal().first());
-                HDLPort *cancelPort = nullptr;
-                auto knownCancel = controlPortIndex_.find(cancel);
-                if (!knownCancel.atEnd()) {
-                    cancelPort = *knownCancel.value();
-                } else {
-                    HDLOutPort *output =
-                        newOutPort(concat("ctrlout_", cancel.resource(), "_", cancel.port()),
-                                   Type(), PORT_CTRL);
-                    registerControlPort(output, cancel);
-                    registerControlOutput(output, cancel);
-                    cancelPort = output;
-                }
-
-                const ResrcPortPair start(exec.resource, protocol->startSignal().first());
-                if (multiCycleFunctions_.find(start).atEnd()) {
-                    MultiCycleRecord record;
-                    record.finPort = fin.port();
-                    record.finActive = protocol->finSignal().second() == 1;
-                    record.finInput = dynamic_cast<HDLInPort *>(finPort);
-                    record.cancelPort = cancel.port();
-                    record.cancelActive = protocol->cancelSignal().second() == 1;
-                    record.cancelOutput = dynamic_cast<HDLOutPort *>(cancelPort);
-                    if (!multiCycleFunctions_.insert(start, record))
-                        throw MemoryError();
-                }
-
-                auto &byStage = tableSlot(multiCycleStartRequests_, start, 1324);
-                auto &byValue = tableSlot(byStage, i, 1338);
-                auto &byCondition = tableSlot(
-                    byValue, String(protocol->startSignal().second() == 1 ? "1" : "0"), 1354);
-                auto &entry = tableSlot(byCondition, condition, 1373);
-                if (!entry.first().insert(instruction))
-                    throw MemoryError();
+                visit(instruction, i, exec, condition);
             }
         }
     }
+}
+
+void ControllerComponent::makeMultiCycleSignals() {
+    forEachInstrFuncExec(1170, [this](const String &instruction, int i, const FuncExecInfo &exec,
+                                      HDLInPort *condition) {
+        const MultiCycleProtocol *protocol = functionProtocol(exec.resource, exec.function);
+        if (!protocol)
+            return;
+
+        const ResrcPortPair fin(exec.resource, protocol->finSignal().first());
+        HDLPort *finPort = nullptr;
+        auto knownFin = controlPortIndex_.find(fin);
+        if (!knownFin.atEnd()) {
+            finPort = *knownFin.value();
+        } else {
+            finPort =
+                newInPort(concat("ctrlin_", fin.resource(), "_", fin.port()), Type(), PORT_CTRL);
+            registerControlPort(finPort, fin);
+        }
+
+        const ResrcPortPair cancel(exec.resource, protocol->cancelSignal().first());
+        HDLPort *cancelPort = nullptr;
+        auto knownCancel = controlPortIndex_.find(cancel);
+        if (!knownCancel.atEnd()) {
+            cancelPort = *knownCancel.value();
+        } else {
+            HDLOutPort *output = newOutPort(
+                concat("ctrlout_", cancel.resource(), "_", cancel.port()), Type(), PORT_CTRL);
+            registerControlPort(output, cancel);
+            registerControlOutput(output, cancel);
+            cancelPort = output;
+        }
+
+        const ResrcPortPair start(exec.resource, protocol->startSignal().first());
+        if (multiCycleFunctions_.find(start).atEnd()) {
+            MultiCycleRecord record;
+            record.finPort = fin.port();
+            record.finActive = protocol->finSignal().second() == 1;
+            record.finInput = dynamic_cast<HDLInPort *>(finPort);
+            record.cancelPort = cancel.port();
+            record.cancelActive = protocol->cancelSignal().second() == 1;
+            record.cancelOutput = dynamic_cast<HDLOutPort *>(cancelPort);
+            if (!multiCycleFunctions_.insert(start, record))
+                throw MemoryError();
+        }
+
+        auto &byStage = tableSlot(multiCycleStartRequests_, start, 1324);
+        auto &byValue = tableSlot(byStage, i, 1338);
+        auto &byCondition =
+            tableSlot(byValue, String(protocol->startSignal().second() == 1 ? "1" : "0"), 1354);
+        auto &entry = tableSlot(byCondition, condition, 1373);
+        if (!entry.first().insert(instruction))
+            throw MemoryError();
+    });
 }
 
 // Control-value tables ------------------------------------------------------------------
@@ -379,26 +386,14 @@ void ControllerComponent::recordXcptControlValue(const String &resource, const S
 }
 
 void ControllerComponent::collectInstrControlValues() {
-    for (auto in = instructions_->begin(); !in.atEnd(); in.next()) {
-        const String &instruction = *in.get();
-        const StageFuncExecTable &stages = in.value()->funcExecs();
-        for (int i = 1; i <= stages.count(); ++i) {
-            const FuncExecList *execs = stages.get(i);
-            if (!execs)
-                throw InternalError("Plg_ControllerComponent", 1897);
-            for (auto fe = execs->begin(); !fe.atEnd(); fe.next()) {
-                const FuncExecInfo &exec = *fe.get();
-                HDLInPort *condition = exec.condition.length() != 0
-                                           ? findConditionInput(exec.condition, instruction, i)
-                                           : nullptr;
-                Map<String, String> values;
-                functionControlValues(exec.resource, exec.function, values);
-                for (auto v = values.begin(); !v.atEnd(); v.next())
-                    recordInstrControlValue(exec.resource, *v.get(), i, *v.value(), instruction,
-                                            condition);
-            }
-        }
-    }
+    forEachInstrFuncExec(1897, [this](const String &instruction, int stage,
+                                      const FuncExecInfo &exec, HDLInPort *condition) {
+        Map<String, String> values;
+        functionControlValues(exec.resource, exec.function, values);
+        for (auto v = values.begin(); !v.atEnd(); v.next())
+            recordInstrControlValue(exec.resource, *v.get(), stage, *v.value(), instruction,
+                                    condition);
+    });
 }
 
 void ControllerComponent::collectXcptControlValues() {

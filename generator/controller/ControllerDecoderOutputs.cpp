@@ -3,7 +3,7 @@
 // every stage's control fields and condition bits.
 #include "generator/controller/ControllerComponent.h"
 
-#include "generator/controller/ControllerExpressionMakers.h"
+#include "generator/controller/ControllerExpressions.h"
 #include "generator/controller/ControllerNames.h"
 #include "generator/controller/ControllerTables.h"
 #include "generator/hdl/SelectorComponent.h"
@@ -12,7 +12,7 @@
 
 namespace Plg {
 
-using namespace ctrlexpr;
+using namespace ctrl;
 
 namespace {
 
@@ -37,7 +37,7 @@ HDLBooleanExp *ControllerComponent::instructionSetCondition(const Set<String> &i
         auto decoded = decodedSignals_.find(*it.get());
         if (decoded.atEnd())
             throw InternalError("Plg_ControllerComponent", 9664);
-        condition = boolOrChain(condition, isOne(ident(*decoded.value())));
+        condition = boolOrOnto(condition, isOne(id(*decoded.value())));
     }
     return condition;
 }

@@ -3,7 +3,7 @@
 // stage by stage to the state machine and to the interrupt routines.
 #include "generator/controller/ControllerComponent.h"
 
-#include "generator/controller/ControllerExpressionMakers.h"
+#include "generator/controller/ControllerExpressions.h"
 #include "generator/controller/ControllerNames.h"
 #include "generator/core/Utility.h"
 #include "generator/hdl/ProcessorFSMComponent.h"
@@ -11,7 +11,7 @@
 
 namespace Plg {
 
-using namespace ctrlexpr;
+using namespace ctrl;
 
 namespace {
 
@@ -96,7 +96,7 @@ void ControllerComponent::makeInterruptPipeline() {
 
     // Per-stage accessors, stage numbers 1-based.
     auto at = [](const List<HDLSignal *> &list, int stage) { return listAt(list, stage - 1); };
-    auto id = [&](const List<HDLSignal *> &list, int stage) { return ident(at(list, stage)); };
+    auto idAt = [&](const List<HDLSignal *> &list, int stage) { return id(at(list, stage)); };
     auto assign = [&](HDLSignal *target, HDLExpression *value) {
         appendStatement(elements()->createAssignment(target, value));
     };
@@ -106,39 +106,40 @@ void ControllerComponent::makeInterruptPipeline() {
         throw InternalError("Plg_ControllerComponent", 4192);
     appendStatement(elements()->createCommentLine("interrupt request logic", 0));
     for (int i = 1; i <= n; ++i) {
-        HDLExpression *request = id(internalIntrReqSignals_, i);
+        HDLExpression *request = idAt(internalIntrReqSignals_, i);
         if (i == 1 && externalIntrDetected_)
-            request = bitOr(request, ident(externalIntrDetected_));
+            request = bitOr(request, id(externalIntrDetected_));
         // The last stage takes the non-maskable and reset requests; with a single stage that
         // is the first stage too, so the state machine still sees them.
         if (i == n) {
             if (nonMaskableIntrDetected_)
-                request = bitOr(request, ident(nonMaskableIntrDetected_));
-            request = bitOr(request, ident(resetIntrDetected_));
+                request = bitOr(request, id(nonMaskableIntrDetected_));
+            request = bitOr(request, id(resetIntrDetected_));
         }
         assign(at(intrReqSignals_, i), request);
     }
     appendStatement(elements()->createEmptyLine());
 
     appendStatement(elements()->createCommentLine("interrupt pipeline logic", 0));
-    assign(at(intrpipeReqSignals_, 1), ident(constBit0Signal_));
+    assign(at(intrpipeReqSignals_, 1), id(constBit0Signal_));
     for (int j = 1; j <= n; ++j)
         assign(at(anyIntrReqSignals_, j),
-               bitOr(id(intrpipeReqSignals_, j), id(intrAccSignals_, j)));
-    assign(at(branchHistorySignals_, 1), ident(constBit0Signal_));
+               bitOr(idAt(intrpipeReqSignals_, j), idAt(intrAccSignals_, j)));
+    assign(at(branchHistorySignals_, 1), id(constBit0Signal_));
     for (int j = 1; j <= n; ++j)
         assign(at(anyBranchSignals_, j),
-               bitOr(id(branchHistorySignals_, j), id(branchAccSignals_, j)));
+               bitOr(idAt(branchHistorySignals_, j), idAt(branchAccSignals_, j)));
     for (int j = 1; j <= n; ++j) {
         HDLExpression *inside = nullptr;
         if (slots > 0)
             for (int a = j - slots < 1 ? 1 : j - slots; a < j; ++a)
-                inside = orChain(inside, id(anyIntrReqSignals_, a));
-        assign(at(intrReqInsideDbsSignals_, j), inside ? inside : ident(constBit0Signal_));
+                inside = orOnto(inside, idAt(anyIntrReqSignals_, a));
+        assign(at(intrReqInsideDbsSignals_, j), inside ? inside : id(constBit0Signal_));
     }
     for (int j = 1; j <= n; ++j)
-        assign(at(intrPropagationCondSignals_, j),
-               bitOr(bitNot(id(anyBranchSignals_, j)), bitNot(id(intrReqInsideDbsSignals_, j))));
+        assign(
+            at(intrPropagationCondSignals_, j),
+            bitOr(bitNot(idAt(anyBranchSignals_, j)), bitNot(idAt(intrReqInsideDbsSignals_, j))));
 
     // Code input of the register behind each stage.
     for (int f = 1; f <= n; ++f) {
@@ -148,41 +149,43 @@ void ControllerComponent::makeInterruptPipeline() {
             base = zeros(codeType);
             if (externalIntrDetected_)
                 base = select(
-                    boolAnd(isOne(id(intrAccSignals_, 1)), isOne(ident(externalIntrDetected_))),
-                    ident(interruptCode(externalIntrName_, 4414)), base);
+                    boolAnd(isOne(idAt(intrAccSignals_, 1)), isOne(id(externalIntrDetected_))),
+                    id(interruptCode(externalIntrName_, 4414)), base);
         } else if (slots == 0) {
-            base = id(intrpipeCodeSignals_, f);
+            base = idAt(intrpipeCodeSignals_, f);
         } else {
-            HDLExpression *held = id(intrpipeCodeInSignals_, f);
+            HDLExpression *held = idAt(intrpipeCodeInSignals_, f);
             for (int back = 2; back <= k; ++back)
-                held = select(isOne(id(anyIntrReqSignals_, f - back)),
-                              id(intrpipeCodeInSignals_, f - back + 1), held);
-            base = select(isOne(id(intrPropagationCondSignals_, f)), id(intrpipeCodeSignals_, f),
-                          held);
+                held = select(isOne(idAt(anyIntrReqSignals_, f - back)),
+                              idAt(intrpipeCodeInSignals_, f - back + 1), held);
+            base = select(isOne(idAt(intrPropagationCondSignals_, f)),
+                          idAt(intrpipeCodeSignals_, f), held);
         }
-        HDLExpression *code =
-            select(boolAnd(isOne(id(intrAccSignals_, f)), isOne(id(internalIntrReqSignals_, f))),
-                   id(intrCodeDetectedSignals_, f), base);
+        HDLExpression *code = select(
+            boolAnd(isOne(idAt(intrAccSignals_, f)), isOne(idAt(internalIntrReqSignals_, f))),
+            idAt(intrCodeDetectedSignals_, f), base);
         if (f == n) {
             if (nonMaskableIntrDetected_)
-                code = select(isOne(ident(nonMaskableIntrDetected_)),
-                              ident(interruptCode(nonMaskableIntrName_, 4539)), code);
+                code = select(isOne(id(nonMaskableIntrDetected_)),
+                              id(interruptCode(nonMaskableIntrName_, 4539)), code);
             if (intrCodeConstants_.find(resetIntrName_).atEnd())
                 throw InternalError("Plg_ControllerComponent", 4560);
-            code = select(isOne(ident(resetIntrDetected_)),
-                          ident(interruptCode(resetIntrName_, 4577)), code);
+            code = select(isOne(id(resetIntrDetected_)), id(interruptCode(resetIntrName_, 4577)),
+                          code);
         }
         assign(listAt(intrpipeCodeInSignals_, f), code);
     }
 
     // Request input of the register behind each stage.
     for (int f = 1; f <= n; ++f) {
-        HDLExpression *request = id(intrAccSignals_, f);
+        HDLExpression *request = idAt(intrAccSignals_, f);
         if (f >= 2)
-            request = bitOr(
-                request, bitAnd(bitAnd(id(intrpipeReqSignals_, f), bitNot(id(doStallSignals_, f))),
-                                bitNot(id(doFlushSignals_, f))));
-        request = bitOr(request, bitAnd(id(anyBranchSignals_, f), id(intrReqInsideDbsSignals_, f)));
+            request =
+                bitOr(request,
+                      bitAnd(bitAnd(idAt(intrpipeReqSignals_, f), bitNot(idAt(doStallSignals_, f))),
+                             bitNot(idAt(doFlushSignals_, f))));
+        request =
+            bitOr(request, bitAnd(idAt(anyBranchSignals_, f), idAt(intrReqInsideDbsSignals_, f)));
         if (f == n) {
             assign(intrRequestSignal_, request);
             break;
@@ -192,20 +195,20 @@ void ControllerComponent::makeInterruptPipeline() {
         // older branch's slots belongs to an instruction from the branch target, and dropping
         // it would leave the state machine waiting for a request that never comes.
         if (slots > 0) {
-            HDLExpression *noBranch = bitNot(id(anyBranchSignals_, f + 1));
+            HDLExpression *noBranch = bitNot(idAt(anyBranchSignals_, f + 1));
             for (int j = f + 2; j <= n && j <= f + slots; ++j)
-                noBranch = bitAnd(bitNot(id(anyBranchSignals_, j)), noBranch);
+                noBranch = bitAnd(bitNot(idAt(anyBranchSignals_, j)), noBranch);
             request = bitAnd(request, noBranch);
         }
         assign(listAt(intrpipeReqInSignals_, f), request);
     }
 
     // Saved PC.
-    assign(listAt(intrpipeSavedPcInSignals_, 1), ident(pcInput_.first()));
+    assign(listAt(intrpipeSavedPcInSignals_, 1), id(pcInput_.first()));
     for (int f = 2; f <= n; ++f)
-        assign(listAt(intrpipeSavedPcInSignals_, f), id(intrpipeSavedPcSignals_, f));
+        assign(listAt(intrpipeSavedPcInSignals_, f), idAt(intrpipeSavedPcSignals_, f));
     appendStatement(
-        elements()->createAssignment(savedPcOutput_, ident(listAt(intrpipeSavedPcSignals_, n))));
+        elements()->createAssignment(savedPcOutput_, id(listAt(intrpipeSavedPcSignals_, n))));
 
     // Delay-slot offset.
     auto offset = [&](int value) {
@@ -213,24 +216,24 @@ void ControllerComponent::makeInterruptPipeline() {
     };
     assign(listAt(intrpipeDsOffsetInSignals_, 1), zeros(offsetType));
     for (int f = 2; f <= n; ++f) {
-        HDLExpression *value = id(intrpipeDsOffsetSignals_, f);
+        HDLExpression *value = idAt(intrpipeDsOffsetSignals_, f);
         if (slots > 0) {
             const int k = slots < f - 1 ? slots : f - 1;
             HDLExpression *back = offset(1);
             for (int b = 2; b <= k; ++b)
-                back = select(isOne(id(anyIntrReqSignals_, f - b)), offset(b), back);
-            value = select(isOne(id(intrPropagationCondSignals_, f)), value, back);
+                back = select(isOne(idAt(anyIntrReqSignals_, f - b)), offset(b), back);
+            value = select(isOne(idAt(intrPropagationCondSignals_, f)), value, back);
         }
         assign(listAt(intrpipeDsOffsetInSignals_, f), value);
     }
     appendStatement(
-        elements()->createAssignment(dsOffsetOutput_, ident(listAt(intrpipeDsOffsetSignals_, n))));
+        elements()->createAssignment(dsOffsetOutput_, id(listAt(intrpipeDsOffsetSignals_, n))));
 
     for (int f = 1; f < n; ++f)
-        assign(at(branchHistoryInSignals_, f + 1), id(anyBranchSignals_, f));
+        assign(at(branchHistoryInSignals_, f + 1), idAt(anyBranchSignals_, f));
 
     HDLSignal *handlingX = newSignal("intr_handling_x", Type());
-    assign(handlingX, bitNot(ident(interruptHandlingSignal_)));
+    assign(handlingX, bitNot(id(interruptHandlingSignal_)));
 
     // The registers between the stages; the last ones hold while an interrupt is handled.
     auto position = [&](int f) { return f == n ? String("LAST") : stageName(f + 1); };
@@ -253,22 +256,23 @@ void ControllerComponent::makeInterruptPipeline() {
 
     if (intrCodeConstants_.find(resetIntrName_).atEnd())
         throw InternalError("Plg_ControllerComponent", 5131);
-    assign(intrCodeSignal_, ident(listAt(intrpipeCodeSignals_, n)));
+    assign(intrCodeSignal_, id(listAt(intrpipeCodeSignals_, n)));
 
     if (!resetIntrDetected_)
         throw InternalError("Plg_ControllerComponent", 5166);
-    HDLExpression *detected = ident(resetIntrDetected_);
+    HDLExpression *detected = id(resetIntrDetected_);
     if (nonMaskableIntrDetected_)
-        detected = bitOr(detected, ident(nonMaskableIntrDetected_));
+        detected = bitOr(detected, id(nonMaskableIntrDetected_));
     for (int k = 1; k <= n; ++k)
-        detected = bitOr(detected, bitAnd(id(intrAccSignals_, k), bitNot(id(doStallSignals_, k))));
+        detected =
+            bitOr(detected, bitAnd(idAt(intrAccSignals_, k), bitNot(idAt(doStallSignals_, k))));
     assign(intrDetectedSignal_, detected);
 
     HDLExpression *cancel = nullptr;
     for (int k = 1; k <= n; ++k)
-        cancel = orChain(cancel,
-                         bitAnd(id(branchAccSignals_, k), bitNot(id(intrReqInsideDbsSignals_, k))));
-    assign(intrCancelSignal_, bitAnd(cancel, ident(intrPendingSignal_)));
+        cancel = orOnto(
+            cancel, bitAnd(idAt(branchAccSignals_, k), bitNot(idAt(intrReqInsideDbsSignals_, k))));
+    assign(intrCancelSignal_, bitAnd(cancel, id(intrPendingSignal_)));
     appendStatement(elements()->createEmptyLine());
 }
 

@@ -2,18 +2,18 @@
 // the detection sections: reset, non-maskable, external and internal interrupts.
 #include "generator/controller/ControllerComponent.h"
 
-#include "generator/controller/ControllerExpressionMakers.h"
+#include "generator/controller/ControllerExpressions.h"
 #include "generator/controller/ControllerNames.h"
 #include "generator/controller/ControllerTables.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/core/Utility.h"
-#include "generator/hdl/GenerationError.h"
 
 #include <string>
 #include <vector>
 
 namespace Plg {
 
-using namespace ctrlexpr;
+using namespace ctrl;
 
 namespace {
 
@@ -107,11 +107,11 @@ void ControllerComponent::makeMaskRegisterInputs() {
             continue;
         auto read = info.functions.find("read");
         if (read.atEnd())
-            throw GenerationError(
+            throw generationError(
                 "the resource specified as a Mask Register does not have 'read' function.");
         const List<String> &outputs = read.value()->outputs();
         if (outputs.size() != 1)
-            throw GenerationError("illegal specification of 'read' function exported by the "
+            throw generationError("illegal specification of 'read' function exported by the "
                                   "Mask Register resource.");
         const String &outputName = *outputs.begin().get();
         const PortInfo *port = findResourcePort(*it.get(), outputName);
@@ -140,7 +140,7 @@ HDLExpression *ControllerComponent::maskTerm(const MaskCondition &mask,
     if (!input)
         throw InternalError("Plg_ControllerComponent", missingInputLine);
     HDLExpression *term = mask.bitPosition < 0
-                              ? static_cast<HDLExpression *>(ident(input))
+                              ? static_cast<HDLExpression *>(id(input))
                               : elements()->createBitSelect(input, mask.bitPosition);
     return mask.activeValue ? bitNot(term) : term;
 }
@@ -150,7 +150,7 @@ HDLExpression *ControllerComponent::requestTerm(const String &interruptName, boo
     auto it = intrRequestInputIndex_.find(interruptName);
     if (it.atEnd())
         throw InternalError("Plg_ControllerComponent", missingInputLine);
-    HDLExpression *term = ident(*it.value());
+    HDLExpression *term = id(*it.value());
     return activeValue ? term : bitNot(term);
 }
 
@@ -216,7 +216,7 @@ void ControllerComponent::makeExternalInterruptDetection() {
     HDLExpression *request = requestTerm(externalIntrName_, external->activeValue(), 2988);
     HDLExpression *mask = maskTerm(external->mask(), 3038);
     appendStatement(elements()->createCommentLine("external interrupt detection logic", 0));
-    HDLExpression *valid = ident(listAt(validStageSignals_, 0));
+    HDLExpression *valid = id(listAt(validStageSignals_, 0));
     HDLExpression *value = mask ? bitAnd(bitAnd(request, mask), valid) : bitAnd(request, valid);
     appendStatement(elements()->createAssignment(externalIntrDetected_, value));
     appendStatement(elements()->createEmptyLine());
@@ -300,13 +300,13 @@ void ControllerComponent::makeInternalInterruptDetection() {
     for (const Collected &c : collected) {
         HDLExpression *cause = nullptr;
         for (auto entry = c.causes.begin(); !entry.atEnd(); entry.next()) {
-            HDLExpression *term = ident(entry.value()->second());
+            HDLExpression *term = id(entry.value()->second());
             if (*entry.get())
-                term = bitAnd(term, ident(*entry.get()));
-            cause = orChain(cause, term);
+                term = bitAnd(term, id(*entry.get()));
+            cause = orOnto(cause, term);
         }
         HDLExpression *mask = maskTerm(c.info->mask(), 3701);
-        HDLExpression *value = bitAnd(ident(listAt(validStageSignals_, c.stage - 1)), cause);
+        HDLExpression *value = bitAnd(id(listAt(validStageSignals_, c.stage - 1)), cause);
         if (mask)
             value = bitAnd(value, mask);
         appendStatement(elements()->createAssignment(c.detected, value));
@@ -316,7 +316,7 @@ void ControllerComponent::makeInternalInterruptDetection() {
     for (int i = 1; i <= n; ++i) {
         HDLExpression *request = nullptr;
         for (auto it = stageSignals[i - 1].begin(); !it.atEnd(); it.next())
-            request = orChain(request, ident(*it.get()));
+            request = orOnto(request, id(*it.get()));
         appendStatement(elements()->createAssignment(listAt(internalIntrReqSignals_, i - 1),
                                                      request ? request : bit0()));
     }
@@ -329,7 +329,7 @@ void ControllerComponent::makeInternalInterruptDetection() {
             throw MemoryError();
         HDLExpression *value = zeros(codeType);
         for (auto it = stageInterrupts[i - 1].begin(); !it.atEnd(); it.next())
-            value = select(isOne(ident(*it.value())), ident(interruptCode(*it.get(), 3871)), value);
+            value = select(isOne(id(*it.value())), id(interruptCode(*it.get(), 3871)), value);
         appendStatement(elements()->createAssignment(code, value));
     }
     appendStatement(elements()->createEmptyLine());

@@ -5,7 +5,7 @@
 
 #include "generator/controller/ControllerExpressions.h"
 #include "generator/controller/ControllerNames.h"
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/hdl/RegisterComponent.h"
 
 #include <string>
@@ -66,7 +66,7 @@ void ControllerComponent::checkDelayedSlots() {
     const int n = stageCount();
     const int d = numDelayedSlots();
     if (d < 0 || d > n - 1)
-        throw GenerationError("num_delayed_slots (" + std::to_string(d) +
+        throw generationError("num_delayed_slots (" + std::to_string(d) +
                               ") must be less than the number of pipeline stages (" +
                               std::to_string(n) + ").");
 }

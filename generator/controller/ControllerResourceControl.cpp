@@ -4,10 +4,10 @@
 // holds 'nop' while its stage does not advance.
 #include "generator/controller/ControllerComponent.h"
 
-#include "generator/controller/ControllerExpressionMakers.h"
+#include "generator/controller/ControllerExpressions.h"
 #include "generator/controller/ControllerNames.h"
 #include "generator/controller/ControllerTables.h"
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/hdl/SelectorComponent.h"
 
 #include <map>
@@ -16,7 +16,7 @@
 
 namespace Plg {
 
-using namespace ctrlexpr;
+using namespace ctrl;
 
 void ControllerComponent::uniformStageValue(const ResrcPortPair &key, int stage,
                                             String &out) const {
@@ -44,7 +44,7 @@ void ControllerComponent::uniformStageValue(const ResrcPortPair &key, int stage,
 HDLExpression *ControllerComponent::valueChainEnd(const ResrcPortPair &key, HDLSignal *decoded,
                                                   int stage) {
     if (decoded)
-        return ident(decoded);
+        return id(decoded);
     String value;
     uniformStageValue(key, stage, value);
     if (value.length() == 0)
@@ -64,10 +64,10 @@ HDLExpression *ControllerComponent::conditionalValueChain(const ResrcPortPair &k
     for (auto it = pos.value()->begin(); !it.atEnd(); it.next()) {
         HDLInPort *condition = *it.get();
         HDLSignal *assigned = it.value()->second();
-        HDLBooleanExp *term = isOne(ident(condition));
+        HDLBooleanExp *term = isOne(id(condition));
         if (stage >= d && assigned)
-            term = boolAnd(isOne(ident(assigned)), term);
-        terms = boolOrChain(terms, term);
+            term = boolAnd(isOne(id(assigned)), term);
+        terms = boolOrOnto(terms, term);
     }
     ConditionalValueMap::Iterator next = pos;
     next.next();
@@ -76,7 +76,7 @@ HDLExpression *ControllerComponent::conditionalValueChain(const ResrcPortPair &k
         return rest;
     Type type;
     controlOutputType(key, type);
-    HDLBooleanExp *when = boolAnd(isOne(ident(listAt(validStageSignals_, stage - 1))), terms);
+    HDLBooleanExp *when = boolAnd(isOne(id(listAt(validStageSignals_, stage - 1))), terms);
     return select(when, literal(*pos.get(), type), rest);
 }
 
@@ -113,8 +113,8 @@ HDLExpression *ControllerComponent::intrValueChain(const ResrcPortPair &key,
     }
     HDLBooleanExp *terms = nullptr;
     for (auto who = pos.value()->begin(); !who.atEnd(); who.next())
-        terms = boolOrChain(
-            terms, equals(ident(intrCodeSignal_), ident(interruptCode(who.get()->first(), 10139))));
+        terms = boolOrOnto(
+            terms, equals(id(intrCodeSignal_), id(interruptCode(who.get()->first(), 10139))));
     ControlValueMap::Iterator next = pos;
     next.next();
     HDLExpression *rest = intrValueChain(key, next);
@@ -132,7 +132,7 @@ HDLExpression *ControllerComponent::holdNop(const ResrcPortPair &key, int stage,
                                    std::make_pair(stage, std::string(key.resource().c_str()))) != 0;
     HDLSignal *advance =
         decidesBranch ? branchFreeAdvance(stage) : listAt(advanceStageSignals_, stage - 1);
-    return select(isZero(ident(advance)), literal(nop, type), value);
+    return select(isZero(id(advance)), literal(nop, type), value);
 }
 
 // A resource whose output decides a branch in some stage: the stage's advance depends on that
@@ -169,11 +169,11 @@ HDLSignal *ControllerComponent::branchFreeAdvance(int stage) {
         return found->second;
     const int n = stageCount();
     const int last = stage + numDelayedSlots() < n ? stage + numDelayedSlots() : n;
-    HDLExpression *e = bitAnd(ident(listAt(validStageSignals_, stage - 1)),
-                              bitNot(ident(listAt(doStallSignals_, stage - 1))));
-    e = bitAnd(e, bitNot(ident(listAt(doFlushSignals_, stage - 1))));
+    HDLExpression *e = bitAnd(id(listAt(validStageSignals_, stage - 1)),
+                              bitNot(id(listAt(doStallSignals_, stage - 1))));
+    e = bitAnd(e, bitNot(id(listAt(doFlushSignals_, stage - 1))));
     for (int j = stage + 1; j <= last; ++j)
-        e = bitAnd(e, ident(listAt(intrPropagationCondSignals_, j - 1)));
+        e = bitAnd(e, id(listAt(intrPropagationCondSignals_, j - 1)));
     HDLSignal *signal = newSignal(concat("advance_hold_", stageName(stage)), Type());
     appendStatement(elements()->createAssignment(signal, e));
     branchFreeAdvanceSignals_.emplace(stage, signal);
@@ -205,7 +205,7 @@ void ControllerComponent::checkHoldLoops() {
         auto port = held.find(std::make_pair(stage, std::string(binding.tableName().c_str())));
         if (port == held.end())
             return;
-        throw GenerationError(std::string("the control port `") + binding.tableName().c_str() +
+        throw generationError(std::string("the control port `") + binding.tableName().c_str() +
                               "." + port->second + "' is held at its 'nop' value in stage `" +
                               stageName(stage).c_str() + "', where `" + variable.c_str() +
                               "', read from `" + binding.tableName().c_str() + "', decides " +
@@ -265,29 +265,29 @@ HDLExpression *ControllerComponent::multiCycleControl(const ResrcPortPair &start
         if (!cancel) {
             useOr = *stage.value()->begin().get() == String("1");
             HDLSignal *solved = listAt(resconfSolvedSignals_, s - 1);
-            HDLExpression *first = ident(listAt(firstCycleSignals_, s - 1));
+            HDLExpression *first = id(listAt(firstCycleSignals_, s - 1));
             if (useOr)
-                term = bitAnd(ident(rdy), solved ? bitOr(first, ident(solved)) : first);
+                term = bitAnd(id(rdy), solved ? bitOr(first, id(solved)) : first);
             else
-                term = bitOr(bitNot(ident(rdy)),
-                             solved ? bitAnd(bitNot(first), bitNot(ident(solved))) : bitNot(first));
+                term = bitOr(bitNot(id(rdy)),
+                             solved ? bitAnd(bitNot(first), bitNot(id(solved))) : bitNot(first));
         } else {
             if (!record.finInput)
                 throw InternalError("Plg_ControllerComponent", 8681);
             useOr = record.cancelActive;
-            HDLExpression *flush = ident(listAt(doFlushSignals_, s - 1));
+            HDLExpression *flush = id(listAt(doFlushSignals_, s - 1));
             if (record.cancelActive) {
                 HDLExpression *running =
-                    record.finActive ? bitNot(ident(record.finInput)) : ident(record.finInput);
-                term = bitAnd(ident(rdy), bitAnd(running, flush));
+                    record.finActive ? bitNot(id(record.finInput)) : id(record.finInput);
+                term = bitAnd(id(rdy), bitAnd(running, flush));
             } else {
                 HDLExpression *finished =
-                    record.finActive ? ident(record.finInput) : bitNot(ident(record.finInput));
-                term = bitOr(bitNot(ident(rdy)), bitOr(finished, bitNot(flush)));
+                    record.finActive ? id(record.finInput) : bitNot(id(record.finInput));
+                term = bitOr(bitNot(id(rdy)), bitOr(finished, bitNot(flush)));
             }
         }
         if (previous)
-            term = select(notOne(ident(rdy)), ident(previous), term);
+            term = select(notOne(id(rdy)), id(previous), term);
         acc = !acc ? term : (useOr ? bitOr(term, acc) : bitAnd(term, acc));
         if (!kept.insert(s, term) || !joinWithOr.insert(s, useOr))
             throw MemoryError();
@@ -314,7 +314,7 @@ HDLExpression *ControllerComponent::multiCycleControl(const ResrcPortPair &start
                                              : bitAnd(join, *term.value()));
             }
             if (join)
-                acc = select(isOne(ident(*stall.value())), join, acc);
+                acc = select(isOne(id(*stall.value())), join, acc);
         }
     return acc;
 }
@@ -410,10 +410,10 @@ void ControllerComponent::makeResourceControl() {
             auto signal = perStage.value()->find(k);
             if (hazard.atEnd() || signal.atEnd())
                 continue;
-            HDLBooleanExp *when = isOne(ident(listAt(validStageSignals_, k - 1)));
+            HDLBooleanExp *when = isOne(id(listAt(validStageSignals_, k - 1)));
             if (k != first)
-                when = boolAnd(when, isOne(ident(*hazard.value())));
-            acc = select(when, ident(*signal.value()), acc);
+                when = boolAnd(when, isOne(id(*hazard.value())));
+            acc = select(when, id(*signal.value()), acc);
         }
         HDLSignal *signal =
             newSignal(concat("resctrl_sh_", key.resource(), "_", key.port(), "_inst"), sharedType);
@@ -469,12 +469,11 @@ void ControllerComponent::makeResourceControl() {
         HDLExpression *value = literal(nop, output->type());
         if (interrupts) {
             if (!inst.atEnd())
-                value =
-                    select(isZero(ident(interruptHandlingSignal_)), ident(*inst.value()), value);
+                value = select(isZero(id(interruptHandlingSignal_)), id(*inst.value()), value);
             if (!intr.atEnd())
-                value = select(isOne(ident(interruptHandlingSignal_)), ident(*intr.value()), value);
+                value = select(isOne(id(interruptHandlingSignal_)), id(*intr.value()), value);
         } else if (!inst.atEnd()) {
-            value = ident(*inst.value());
+            value = id(*inst.value());
         }
         assign(output, value);
     }
@@ -486,7 +485,7 @@ void ControllerComponent::makeResourceControl() {
             if (output.atEnd() || !merge.value()->component)
                 throw InternalError("Plg_ControllerComponent", 8992);
             const SelectorComponent *selector = merge.value()->component;
-            assign(*output.value(), select(isOne(ident(interruptHandlingSignal_)),
+            assign(*output.value(), select(isOne(id(interruptHandlingSignal_)),
                                            elements()->createLiteral(selector->selectValue(1)),
                                            elements()->createLiteral(selector->selectValue(0))));
         }
@@ -496,7 +495,7 @@ void ControllerComponent::makeResourceControl() {
         auto output = controlOutputIndex_.find(*reg.get());
         if (output.atEnd())
             throw InternalError("Plg_ControllerComponent", 9040);
-        assign(*output.value(), ident(listAt(piperegEnbSignals_, reg.value()->stage - 1)));
+        assign(*output.value(), id(listAt(piperegEnbSignals_, reg.value()->stage - 1)));
     }
 }
 

@@ -6,7 +6,7 @@
 #include "generator/controller/ControllerExpressions.h"
 #include "generator/controller/ControllerNames.h"
 #include "generator/controller/ControllerTables.h"
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 
 #include <string>
 
@@ -101,7 +101,7 @@ void ControllerComponent::makeMultiCycleDetection() {
             for (auto it = byCondition.begin(); !it.atEnd(); it.next(), ++position) {
                 if (s < d) {
                     if (!coversAllInstructions(it.value()->first()))
-                        throw GenerationError("behavior before decode stage must not differ "
+                        throw generationError("behavior before decode stage must not differ "
                                               "from each of all instructions.");
                     continue;
                 }

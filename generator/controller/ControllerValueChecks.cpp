@@ -2,7 +2,7 @@
 // written into the generated model at the wrong width.
 #include "generator/controller/ControllerComponent.h"
 
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 
 #include <string>
 
@@ -20,7 +20,7 @@ void ControllerComponent::checkControlValueWidths() const {
                 const PortInfo *port = findResourcePort(*res.get(), *v.get());
                 if (!port || v.value()->length() == port->type().width())
                     continue;
-                throw GenerationError(std::string("function `") + fn.get()->c_str() +
+                throw generationError(std::string("function `") + fn.get()->c_str() +
                                       "' of resource `" + res.get()->c_str() +
                                       "' sets control port `" + v.get()->c_str() + "' to \"" +
                                       v.value()->c_str() + "\", which is not " +

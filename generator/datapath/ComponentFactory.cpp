@@ -1,9 +1,9 @@
 #include "generator/datapath/ComponentFactory.h"
 
+#include "generator/core/GeneratorErrors.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/core/Utility.h"
 #include "generator/datapath/TopLevelComponent.h"
-#include "generator/hdl/GenerationError.h"
 #include "generator/hdl/ModuleName.h"
 #include "generator/hdl/ProcessorFSMComponent.h"
 #include "generator/hdl/RegisterComponent.h"
@@ -157,11 +157,11 @@ VORNComponent *ComponentFactory::getVornComponent(const List<PortInfo> &ports,
 
     const String piece = lastModelNamePiece(modelName);
     if (!isNamePiece(piece.c_str()))
-        throw GenerationError(std::string("invalid model name `") + modelName.c_str() +
+        throw generationError(std::string("invalid model name `") + modelName.c_str() +
                               "': a module name may hold only letters, digits and '_'.");
     const String bitWidth = bitWidthParameter(parameters);
     if (bitWidth.length() > 0 && !isDecimalDigits(bitWidth.c_str()))
-        throw GenerationError(std::string("invalid bit_width value `") + bitWidth.c_str() +
+        throw generationError(std::string("invalid bit_width value `") + bitWidth.c_str() +
                               "' for model `" + modelName.c_str() +
                               "': a decimal number is required.");
 

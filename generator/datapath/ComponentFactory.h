@@ -67,7 +67,7 @@ public:
     SelectorComponent *getSelectorComponent(const Type &dataType, int inputs);
     // Shared per (model, level, parameters): vorn_PIECE[_wBITWIDTH]. A last model-name piece
     // that is not letters, digits and '_', or a bit_width value that is not decimal digits,
-    // raises GenerationError: both end up in a module and file name.
+    // raises a generation error: both end up in a module and file name.
     VORNComponent *getVornComponent(const List<PortInfo> &ports, const String &modelName,
                                     const String &designLevel, const String &parameters);
 

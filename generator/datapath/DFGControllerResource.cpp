@@ -1,7 +1,7 @@
 #include "generator/datapath/DFGControllerResource.h"
 
 #include "generator/controller/ControllerComponent.h"
-#include "generator/core/ReportedError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/datapath/TopLevelComponent.h"
 
@@ -85,7 +85,7 @@ void DFGControllerResource::emitHdl(TopLevelComponent &top) {
                 const ResrcPortPair &key = *driven.value();
                 ControlSignalEntry *entry = top.findControlSignal(key);
                 if (!entry)
-                    throw ReportedError(std::string("pilgo error: code XX : cannot find a control "
+                    throw reportedError(std::string("pilgo error: code XX : cannot find a control "
                                                     "signal, '") +
                                         key.resource().c_str() + "." + key.port().c_str() +
                                         "'. Probably, this is a problem of the VORN.");

@@ -1,6 +1,6 @@
 #include "generator/datapath/DFGResource.h"
 
-#include "generator/core/ReportedError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/datapath/DFGEdge.h"
 #include "generator/datapath/TopLevelComponent.h"
@@ -145,7 +145,7 @@ HDLPort *DFGRealResource::externalPort(HDLPort *p, TopLevelComponent &top) {
 }
 
 void DFGRealResource::reportConnectConflict(HDLPort *p) const {
-    throw ReportedError(std::string("pilgo error: port '") + p->name().c_str() + "' of '" +
+    throw reportedError(std::string("pilgo error: port '") + p->name().c_str() + "' of '" +
                         name().c_str() +
                         "' was specified to connect to an external port but accessed from "
                         "instruction(s).");

@@ -113,7 +113,7 @@ public:
 protected:
     // The resource name under which connect_to clauses name this resource.
     virtual const String &connectionName() const { return name(); }
-    // Ends the run with the connect_to conflict of port p, a description error (ReportedError).
+    // Ends the run with the connect_to conflict of port p, a description error (reportedError).
     [[noreturn]] void reportConnectConflict(HDLPort *p) const;
 };
 

@@ -19,6 +19,7 @@ struct DFGSource;
 class DFGVORNResource;
 class DFGVarTable;
 class DFGVarTableCollection;
+class ExpFuncExec;
 class HDLPort;
 class TopLevelComponent;
 class VariableInfo;
@@ -85,6 +86,11 @@ private:
     Binding bindXcptExpression(const String &routine, const InterruptBehavior &behaviour,
                                DFGVarTable &table, const String &variable,
                                const VariableInfo &info);
+    // The output port of the function execution that defines `variable` of `owner` (an
+    // instruction or a routine), recorded for varinfo.xml; `noResource` is the InternalError
+    // line for a function of no database resource.
+    Binding bindFunctionOutput(const String &owner, const String &variable, const ExpFuncExec &exec,
+                               int noResource);
     // Names a made resource after its variable (when `named`) and records the binding.
     Binding recordBinding(DFGVarTable &table, const String &variable, const String &owner,
                           DFGResource *resource, HDLPort *port, const List<DFGSource> &operands,

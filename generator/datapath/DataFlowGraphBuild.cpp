@@ -226,13 +226,11 @@ DataFlowGraph::Binding DataFlowGraph::bindInstrExpression(const String &instruct
     HDLPort *p = nullptr;
     bool named = true;
     if (auto *exec = dynamic_cast<const ExpFuncExec *>(d)) {
-        r = vornResource(exec->resource());
-        if (!r)
-            throw InternalError(kUnit, kInstrLines.funcResource);
-        p = functionOutputPort(r, exec->resource(), exec->function(), exec->outputIndex(),
-                               *resourceTable_);
+        const Binding output =
+            bindFunctionOutput(instruction, variable, *exec, kInstrLines.funcResource);
+        r = output.resource;
+        p = output.port;
         o.clear();
-        writeFunctionOutputRecord(instruction, variable, exec->resource(), p->name());
         named = false;
     } else if (auto *ref = dynamic_cast<const ExpVariableRef *>(d)) {
         checkCount(o, 1, kInstrLines.variableRef);
@@ -259,6 +257,18 @@ DataFlowGraph::Binding DataFlowGraph::bindInstrExpression(const String &instruct
         p = made.port;
     }
     return recordBinding(table, variable, instruction, r, p, o, s, named);
+}
+
+DataFlowGraph::Binding DataFlowGraph::bindFunctionOutput(const String &owner,
+                                                         const String &variable,
+                                                         const ExpFuncExec &exec, int noResource) {
+    DFGResource *resource = vornResource(exec.resource());
+    if (!resource)
+        throw InternalError(kUnit, noResource);
+    HDLPort *port = functionOutputPort(resource, exec.resource(), exec.function(),
+                                       exec.outputIndex(), *resourceTable_);
+    writeFunctionOutputRecord(owner, variable, exec.resource(), port->name());
+    return Binding{resource, port};
 }
 
 DataFlowGraph::Binding DataFlowGraph::recordBinding(DFGVarTable &table, const String &variable,
@@ -311,13 +321,11 @@ DataFlowGraph::Binding DataFlowGraph::bindXcptExpression(const String &routine,
     HDLPort *p = nullptr;
     bool named = true;
     if (auto *exec = dynamic_cast<const ExpFuncExec *>(d)) {
-        r = vornResource(exec->resource());
-        if (!r)
-            throw InternalError(kUnit, kXcptLines.funcResource);
-        p = functionOutputPort(r, exec->resource(), exec->function(), exec->outputIndex(),
-                               *resourceTable_);
+        const Binding output =
+            bindFunctionOutput(routine, variable, *exec, kXcptLines.funcResource);
+        r = output.resource;
+        p = output.port;
         o.clear();
-        writeFunctionOutputRecord(routine, variable, exec->resource(), p->name());
         named = false;
     } else if (auto *ref = dynamic_cast<const ExpVariableRef *>(d)) {
         checkCount(o, 1, kXcptLines.variableRef);

@@ -1,6 +1,6 @@
 // The rewriting passes of the data-flow graph and its emission into the top level.
+#include "generator/core/GeneratorErrors.h"
 #include "generator/core/PortInfo.h"
-#include "generator/core/ReportedError.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/datapath/ControllerDataPathLinks.h"
 #include "generator/datapath/DFGControllerResource.h"
@@ -79,7 +79,7 @@ void DataFlowGraph::checkPreDecodeBehaviour(int decodeStage, const InstrMap &ins
                 }
                 if (written + edge->instructions().size() != n)
                     text += "\npilgo: error: system error.";
-                throw ReportedError(text);
+                throw reportedError(text);
             }
         });
 }

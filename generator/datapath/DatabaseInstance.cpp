@@ -3,7 +3,7 @@
 #include "common/file_handle.h"
 #include "common/temporary_files.h"
 #include "common/tool_error.h"
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 
 #include <cerrno>
 
@@ -26,13 +26,13 @@ void writeDatabaseInstance(ModelDatabase &database, RunOutputs &outputs,
 
     int level = 0;
     if (int rc = database.convertDesignLevel(request.designLevel, level))
-        throw GenerationError("unknown design level " + quoted(request.designLevel) +
+        throw generationError("unknown design level " + quoted(request.designLevel) +
                               " of database component " + quoted(request.name) +
                               " (model database error " + std::to_string(rc) + ").");
 
     String modelPath;
     if (int rc = database.search(request.modelName, modelPath))
-        throw GenerationError("cannot find model " + quoted(request.modelName) +
+        throw generationError("cannot find model " + quoted(request.modelName) +
                               " of database component " + quoted(request.name) +
                               " in the model database (model database error " + std::to_string(rc) +
                               ").");
@@ -50,7 +50,7 @@ void writeDatabaseInstance(ModelDatabase &database, RunOutputs &outputs,
         // No descriptor left: say so rather than blame the model database.
         if (errno == EMFILE || errno == ENFILE)
             cannotWriteOutput(output, orvane::errnoText(errno));
-        throw GenerationError("cannot write the instance of database component " +
+        throw generationError("cannot write the instance of database component " +
                               quoted(request.name) + " into " + quoted(request.outputFile) +
                               " (model database error " + std::to_string(rc) + ").");
     }

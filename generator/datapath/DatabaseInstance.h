@@ -23,7 +23,7 @@ struct DatabaseInstanceRequest {
 
 // Sets the default language, converts the level, finds the model and has the instance
 // written into a scratch file beside the output, whose text then becomes one of the run's
-// outputs. Any non-zero result raises GenerationError naming the component, so a file that
+// outputs. Any non-zero result raises a generation error naming the component, so a file that
 // was not written never passes for a finished model.
 void writeDatabaseInstance(ModelDatabase &database, RunOutputs &outputs,
                            const DatabaseInstanceRequest &request);

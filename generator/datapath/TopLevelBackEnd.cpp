@@ -1,11 +1,11 @@
 #include "generator/datapath/TopLevelBackEnd.h"
 
 #include "generator/core/DescriptionTables.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/datapath/ComponentFactory.h"
 #include "generator/datapath/TopLevelComponent.h"
-#include "generator/hdl/GenerationError.h"
 
 namespace Plg {
 

@@ -1,11 +1,11 @@
 #include "generator/datapath/TopLevelComponent.h"
 
+#include "generator/core/GeneratorErrors.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/core/Set.h"
 #include "generator/core/Utility.h"
 #include "generator/datapath/DFGResource.h"
 #include "generator/datapath/DataFlowGraph.h"
-#include "generator/hdl/GenerationError.h"
 #include "generator/hdl/HDLElementFactory.h"
 
 #include <string>
@@ -65,7 +65,7 @@ void TopLevelComponent::claimName(const NameHolder &holder) {
 
 void TopLevelComponent::refuseName(const String &name, const NameHolder &holder,
                                    const char *what) const {
-    throw GenerationError(std::string("the generated name `") + name.c_str() + "' of a " + what +
+    throw generationError(std::string("the generated name `") + name.c_str() + "' of a " + what +
                           " of `" + this->name().c_str() + "' coincides with `" +
                           holder.object->name().c_str() +
                           "' (names that differ only in letter case count as equal); rename a "

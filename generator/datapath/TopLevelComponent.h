@@ -54,7 +54,7 @@ public:
 
     // The wire of a source port, made on the first request for that source. A name that
     // another source's wire, a control signal or a port already has (letter case ignored,
-    // as VHDL ignores it) is refused with GenerationError.
+    // as VHDL ignores it) is refused with a generation error.
     HDLSignal *makeWire(const String &name, const Type &type, const DFGResource *resource,
                         const HDLPort *port);
     // The control signal of (resource, port), named "resource_port" in lower case, entered

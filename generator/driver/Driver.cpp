@@ -2,15 +2,15 @@
 
 #include "generator/core/ArchParamFile.h"
 #include "generator/core/CommandLine.h"
+#include "generator/core/Diagnostics.h"
 #include "generator/core/ErrorReport.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/core/ProcessorDescription.h"
-#include "generator/core/ReportedError.h"
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/core/SemanticChecks.h"
-#include "generator/hdl/GenerationError.h"
 
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,7 +47,7 @@ std::vector<std::string> inputFiles() {
 // Refuses an output that is one of the inputs, then moves every output over its older file.
 void commitOutputs(RunOutputs &outputs) {
     if (auto clash = outputs.findOutputOnInput(inputFiles()))
-        throw GenerationError("output file `" + clash->first + "' is the input file `" +
+        throw generationError("output file `" + clash->first + "' is the input file `" +
                               clash->second + "'; nothing was written.");
     if (!outputs.commit())
         cannotWriteOutput(outputs.failedPath(), outputs.failedReason());
@@ -80,7 +80,8 @@ void generateAndWrite(ModelBackEnd &backEnd, RunOutputs &outputs) {
 } // namespace
 
 int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outputs,
-                 Diagnostics &diagnostics) {
+                 std::ostream &out, std::ostream &err) {
+    Diagnostics diagnostics(err, out);
     int code = parseCommandLine(argc, argv, diagnostics);
     if (code == 0)
         code = readArchParamFile();
@@ -98,27 +99,22 @@ int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outpu
 
         // The first check that fails ends the run; the later ones do not run.
         if (!runSemanticChecks(diagnostics))
-            return -1;
+            return kRunFailed;
 
         // The outputs are written only when the whole run succeeds; a run that stops earlier
         // leaves every older output as it was.
         openVarinfo();
         generateAndWrite(backEnd, outputs);
-    } catch (const ReportedError &error) {
-        diagnostics.message(std::string(error.what()) + "\n");
-        return -1;
+    } catch (const orvane::ToolError &error) {
+        diagnostics.message(error.what());
+        return error.status();
     } catch (const RunTimeError &error) {
         diagnostics.message(std::string("pilgo: error: ") + error.what() + "\n");
-        return -1;
+        return kRunFailed;
     }
 
     diagnostics.message("Generating model was finished.\n");
     return 0;
-}
-
-int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outputs) {
-    Diagnostics diagnostics(std::cerr, std::cout);
-    return runGenerator(argc, argv, backEnd, outputs, diagnostics);
 }
 
 } // namespace Plg

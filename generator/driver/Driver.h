@@ -4,22 +4,20 @@
 #ifndef PLG_DRIVER_H
 #define PLG_DRIVER_H
 
-#include "generator/core/Diagnostics.h"
 #include "generator/core/ModelBackEnd.h"
 #include "generator/core/RunOutputs.h"
+
+#include <ostream>
 
 namespace Plg {
 
 // The whole run: command line, parameter file, description, checks, then the varinfo.xml
 // frame around the back end, and last the outputs committed together (an output that is one
 // of the two input files is refused first). Returns the exit status: 0, 1 (usage), the
-// front-end error code, or -1 (status 255) for a caught RunTimeError, a failed write among them.
-// Every message of the run goes to `diagnostics`.
+// front-end error code, or kRunFailed (-1, status 255) for a run stopped by an error object,
+// a failed write among them. Messages go to `err`, the usage text to `out`.
 int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outputs,
-                 Diagnostics &diagnostics);
-
-// The same with the program's diagnostics over standard error and standard output.
-int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outputs);
+                 std::ostream &out, std::ostream &err);
 
 } // namespace Plg
 

@@ -5,10 +5,12 @@
 #include "generator/driver/Driver.h"
 #include "generator/writers/verilog/VerilogWriter.h"
 
+#include <iostream>
+
 int main(int argc, char **argv) {
     orvane::ensureStandardDescriptors();
     Plg::RunOutputs outputs;
     Plg::VerilogWriter writer(Plg::defaultModelDatabase(), outputs);
     Plg::TopLevelBackEnd backEnd(writer, outputs);
-    return Plg::runGenerator(argc, argv, backEnd, outputs);
+    return Plg::runGenerator(argc, argv, backEnd, outputs, std::cout, std::cerr);
 }

@@ -2,7 +2,7 @@
 #ifndef TESTS_ASSEMBLER_ASSEMBLERRUNNER_H
 #define TESTS_ASSEMBLER_ASSEMBLERRUNNER_H
 
-#include "tests/generator_core/ProcessRunner.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <string>
 #include <vector>

@@ -3,22 +3,12 @@
 #include "client/client_run.h"
 #include "common/notice.h"
 
-#include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 namespace client_test {
 
 namespace {
-
-std::string readStream(std::FILE *fp) {
-    std::string text;
-    std::rewind(fp);
-    char block[4096];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, fp)) > 0)
-        text.append(block, n);
-    return text;
-}
 
 std::string replaceAll(std::string text, const std::string &from, const std::string &to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -62,16 +52,12 @@ ClientResult ClientTest::run(const std::vector<std::string> &args) {
     std::vector<const char *> argv{"vorn_client"};
     for (const std::string &arg : args)
         argv.push_back(arg.c_str());
-    std::FILE *out = std::tmpfile();
-    std::FILE *err = std::tmpfile();
+    std::ostringstream out;
+    std::ostringstream err;
     ClientResult result;
     result.status = vornclient::runClient(static_cast<int>(argv.size()), argv.data(), out, err);
-    std::fflush(out);
-    std::fflush(err);
-    result.out = maskDate(readStream(out));
-    result.err = readStream(err);
-    std::fclose(out);
-    std::fclose(err);
+    result.out = maskDate(out.str());
+    result.err = err.str();
     if (args.size() == 2 && std::filesystem::exists(args[1]))
         result.resultFile = maskDate(vornapi_test::readFile(args[1]));
     return result;

@@ -2,7 +2,7 @@
 // the result table and its refusals.
 #include "designtools/estimator/Estimator.h"
 
-#include "ProcessRunner.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // without touching an older pair of files.
 #include "designtools/tessar/Tessar.h"
 
-#include "ProcessRunner.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,13 @@
 // behind every CTRLOUT_ output) of the controller.
 #include "StatementText.h"
 
+#include "generator/core/GeneratorErrors.h"
 #include "generator/datapath/ComponentFactory.h"
-#include "generator/hdl/GenerationError.h"
 #include "generator/hdl/RegisterComponent.h"
 #include "generator/hdl/SelectorComponent.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/support/DescriptionBuilder.h"
+#include "tests/support/GeneratorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -238,14 +239,11 @@ TEST_F(ControllerControlOutputsTest, HoldThroughOwnInterruptConditionIsRefused) 
     d.interrupts.insert("R", InterruptInfo(INTR_RESET, new ResetIntrSpecificInfo("rst_in", true)));
     d.interrupts.insert("OVF", InterruptInfo(INTR_INTERNAL, trap));
     auto c = d.build();
-    try {
-        c->generate();
-        ADD_FAILURE();
-    } catch (const GenerationError &e) {
-        EXPECT_STREQ(e.what(), "the control port `alu.op' is held at its 'nop' value in stage "
-                               "`EX', where `v', read from `alu', decides the interrupt `OVF' "
-                               "of `A'; the hold would close a combinational loop.");
-    }
+    EXPECT_EQ(
+        testing_support::errorTextOf([&] { c->generate(); }),
+        testing_support::pilgoError("the control port `alu.op' is held at its 'nop' value in stage "
+                                    "`EX', where `v', read from `alu', decides the interrupt `OVF' "
+                                    "of `A'; the hold would close a combinational loop."));
 }
 
 } // namespace

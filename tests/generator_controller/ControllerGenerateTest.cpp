@@ -1,15 +1,17 @@
 // The controller's generate step: the sections it assembles, its signals and the generation
 // of its sub-components; and a description error reported by the driver.
-#include "ProcessRunner.h"
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/driver/Driver.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/support/DescriptionBuilder.h"
+#include "tests/support/GeneratorMessages.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -115,14 +117,11 @@ TEST_F(ControllerGenerateTest, StageNamesEqualButForCaseAreRefused) {
     DescriptionBuilder d({"IF", "ID", "if"});
     d.addPcAndIr();
     auto c = d.build();
-    try {
-        c->generate();
-        ADD_FAILURE();
-    } catch (const GenerationError &e) {
-        EXPECT_STREQ(e.what(), "the controller's generated names `internal_intr_req_IF' and "
-                               "`internal_intr_req_if' coincide (names that differ only in case "
-                               "count as equal).");
-    }
+    EXPECT_EQ(testing_support::errorTextOf([&] { c->generate(); }),
+              testing_support::pilgoError(
+                  "the controller's generated names `internal_intr_req_IF' and "
+                  "`internal_intr_req_if' coincide (names that differ only in case "
+                  "count as equal)."));
 }
 
 TEST_F(ControllerGenerateTest, MissingParametersAreInternalErrors) {
@@ -167,7 +166,8 @@ TEST(ControllerDriverDeathTest, DescriptionErrorEndsTheRunWith255) {
         const char *argv[] = {"pilgo", "-m", "sim", "-d", ".", "p.txt", "d.txt", nullptr};
         PcWithoutRead backEnd;
         RunOutputs outputs;
-        const int status = runGenerator(7, const_cast<char **>(argv), backEnd, outputs);
+        const int status =
+            runGenerator(7, const_cast<char **>(argv), backEnd, outputs, std::cout, std::cerr);
         std::fflush(nullptr);
         std::exit(status);
     };

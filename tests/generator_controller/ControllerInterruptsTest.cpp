@@ -2,9 +2,10 @@
 // machine hookup of the controller.
 #include "StatementText.h"
 
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/support/DescriptionBuilder.h"
+#include "tests/support/GeneratorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -202,14 +203,11 @@ TEST_F(ControllerInterruptsTest, CodeConstantMeetingASignalIsRefused) {
     d.interrupts.insert("A_DETECTED", InterruptInfo(INTR_NONMASKABLE,
                                                     new NonMaskableIntrSpecificInfo("nmi", true)));
     auto c = d.build();
-    try {
-        c->generate();
-        ADD_FAILURE();
-    } catch (const GenerationError &e) {
-        EXPECT_STREQ(e.what(), "the controller's generated names `INTR_A_DETECTED' and "
-                               "`intr_A_detected' coincide (names that differ only in case count "
-                               "as equal).");
-    }
+    EXPECT_EQ(testing_support::errorTextOf([&] { c->generate(); }),
+              testing_support::pilgoError(
+                  "the controller's generated names `INTR_A_DETECTED' and "
+                  "`intr_A_detected' coincide (names that differ only in case count "
+                  "as equal)."));
 }
 
 TEST_F(ControllerInterruptsTest, MaskRegisterReadErrors) {
@@ -236,12 +234,9 @@ TEST_F(ControllerInterruptsTest, MaskRegisterReadErrors) {
         d.port("SR", "b", 1, DIR_OUT);
         if (row.withRead)
             d.function("SR", "read", row.outputs);
-        try {
-            d.build();
-            ADD_FAILURE() << row.name;
-        } catch (const GenerationError &e) {
-            EXPECT_STREQ(e.what(), row.message) << row.name;
-        }
+        EXPECT_EQ(testing_support::errorTextOf([&] { d.build(); }),
+                  testing_support::pilgoError(row.message))
+            << row.name;
     }
 }
 

@@ -1,8 +1,9 @@
 // The controller's ports and control-value tables as its construction makes them from the
 // description, and the user errors of construction.
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/support/DescriptionBuilder.h"
+#include "tests/support/GeneratorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -329,12 +330,9 @@ TEST_F(ControllerPortsTest, UserErrorsCarryTheirTexts) {
         DescriptionBuilder d({"IF", "ID"});
         d.addPcAndIr();
         row.edit(d);
-        try {
-            d.build();
-            ADD_FAILURE() << row.name;
-        } catch (const GenerationError &e) {
-            EXPECT_STREQ(e.what(), row.message) << row.name;
-        }
+        EXPECT_EQ(testing_support::errorTextOf([&] { d.build(); }),
+                  testing_support::pilgoError(row.message))
+            << row.name;
     }
 }
 

@@ -1,7 +1,7 @@
 // The data path's requests: one CTRLOUT_ output per selector or register in call order, and
 // the select values that instructions and routines request.
+#include "generator/core/GeneratorErrors.h"
 #include "generator/datapath/ComponentFactory.h"
-#include "generator/hdl/GenerationError.h"
 #include "generator/hdl/RegisterComponent.h"
 #include "generator/hdl/SelectorComponent.h"
 #include "tests/generator_datapath/FreshFactories.h"
@@ -160,7 +160,7 @@ TEST_F(ControllerRequestsTest, OutputsComeInCallOrderAtTheEnd) {
     try {
         controller->requestRegisterEnableControl("UA_PREG03", reg);
         ADD_FAILURE();
-    } catch (const GenerationError &e) {
+    } catch (const orvane::ToolError &e) {
         EXPECT_NE(std::string(e.what()).find("`CTRLOUT_UA_PREG03_ENB'"), std::string::npos);
     }
 }

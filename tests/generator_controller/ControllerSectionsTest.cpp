@@ -1,8 +1,9 @@
 // The equations of the pipeline control, branch, multi-cycle, decode, assignment-condition,
 // conflict and stall sections, read back as text, and the description errors they report.
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/support/DescriptionBuilder.h"
+#include "tests/support/GeneratorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -197,12 +198,8 @@ TEST_F(ControllerSectionsTest, DescriptionMistakesAreUserErrors) {
             d.setParameter(PARAM_USE_INTERRUPT, "yes");
         auto c = d.build();
         d.setParameter(PARAM_NUM_DELAYED_SLOTS, row.slots);
-        try {
-            c->generate();
-            ADD_FAILURE() << row.message;
-        } catch (const GenerationError &e) {
-            EXPECT_STREQ(e.what(), row.message);
-        }
+        EXPECT_EQ(testing_support::errorTextOf([&] { c->generate(); }),
+                  testing_support::pilgoError(row.message));
     }
 }
 
@@ -342,13 +339,10 @@ TEST_F(ControllerSectionsTest, MultiCycleBeforeDecodeMustBeCommonToAllInstructio
     d.call("lw", 1, "mem", "fetch");
     d.call("add", 2, "pc", "read");
     auto c = d.build();
-    try {
-        c->generate();
-        ADD_FAILURE();
-    } catch (const GenerationError &e) {
-        EXPECT_STREQ(e.what(), "behavior before decode stage must not differ from each of all "
-                               "instructions.");
-    }
+    EXPECT_EQ(
+        testing_support::errorTextOf([&] { c->generate(); }),
+        testing_support::pilgoError("behavior before decode stage must not differ from each of all "
+                                    "instructions."));
 }
 
 } // namespace

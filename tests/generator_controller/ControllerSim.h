@@ -3,10 +3,10 @@
 #ifndef PLG_TESTS_CONTROLLERSIM_H
 #define PLG_TESTS_CONTROLLERSIM_H
 
-#include "ProcessRunner.h"
 #include "generator/controller/ControllerComponent.h"
 #include "generator/writers/verilog/VerilogWriter.h"
 #include "tests/support/NullModelDatabase.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <cstdlib>
 #include <set>

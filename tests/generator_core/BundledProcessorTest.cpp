@@ -1,7 +1,7 @@
 // The bundled processor description runs through the generator's front end and checks against
 // the bundled model database; an edit that breaks one check ends the run with that check's
 // messages and status 255.
-#include "ProcessRunner.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The outputs of a generator run: a run that fails leaves the outputs of an earlier run exactly
 // as they were, a failed write is reported in one line naming the file and the reason, and an
 // output that is one of the run's inputs is refused before anything is written.
-#include "ProcessRunner.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Runs the three generator builds on small inputs and checks the exact report and exit status
 // of every front-end outcome, and that only a generated model rewrites varinfo.xml.
-#include "ProcessRunner.h"
+#include "tests/support/ProcessRunner.h"
 
 #include "common/notice.h"
 

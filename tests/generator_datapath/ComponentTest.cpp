@@ -1,11 +1,12 @@
 // Components: the factory's sharing and naming, the building blocks and the write walk.
+#include "generator/core/GeneratorErrors.h"
 #include "generator/datapath/ComponentFactory.h"
-#include "generator/hdl/GenerationError.h"
 #include "generator/hdl/ProcessorFSMComponent.h"
 #include "generator/hdl/RegisterComponent.h"
 #include "generator/hdl/SelectorComponent.h"
 #include "generator/writers/verilog/VerilogElementVisitor.h"
 #include "tests/generator_datapath/FreshFactories.h"
+#include "tests/support/GeneratorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -117,12 +118,9 @@ TEST_F(ComponentTest, NamesThatCannotBeModuleNamesAreRefused) {
          "digits and '_'."},
     };
     for (const Case &c : cases) {
-        try {
-            factory.getVornComponent({}, c.model, "rt", c.parameters);
-            ADD_FAILURE() << c.model << " " << c.parameters;
-        } catch (const GenerationError &error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        EXPECT_EQ(testing_support::errorTextOf(
+                      [&] { factory.getVornComponent({}, c.model, "rt", c.parameters); }),
+                  testing_support::pilgoError(c.message));
     }
     EXPECT_EQ(factory.components().size(), 0);
 }

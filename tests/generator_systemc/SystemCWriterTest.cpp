@@ -2,14 +2,15 @@
 // expression texts, register and state-machine bodies, output files and database components.
 #include "generator/writers/systemc/SystemCWriter.h"
 
+#include "generator/core/GeneratorErrors.h"
 #include "generator/datapath/ComponentFactory.h"
-#include "generator/hdl/GenerationError.h"
 #include "generator/hdl/ProcessorFSMComponent.h"
 #include "generator/hdl/RegisterComponent.h"
 #include "generator/writers/systemc/SystemCElementVisitor.h"
 #include "generator/writers/systemc/SystemCTypes.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/generator_verilog/WriterTestSupport.h"
+#include "tests/support/GeneratorMessages.h"
 #include "tests/support/NullModelDatabase.h"
 
 #include <gtest/gtest.h>
@@ -781,13 +782,9 @@ TEST_F(SystemCWriterTest, OutputFilePaths) {
 TEST_F(SystemCWriterTest, OutputThatCannotBeOpenedOrWrittenIsAnError) {
     HandMade m("m");
     const std::string missing = dir.file("missing");
-    try {
-        m.write(writer, missing.c_str(), "ns", true);
-        ADD_FAILURE() << "no error";
-    } catch (const GenerationError &error) {
-        EXPECT_EQ(std::string(error.what()), "cannot open output file (header) `" + missing +
-                                                 "/m.h': No such file or directory");
-    }
+    EXPECT_EQ(testing_support::errorTextOf([&] { m.write(writer, missing.c_str(), "ns", true); }),
+              testing_support::pilgoError("cannot open output file (header) `" + missing +
+                                          "/m.h': No such file or directory"));
     EXPECT_FALSE(outputs.commit()); // the failed output fails its set
     // The program file's place is taken by a directory: the header does not appear either.
     std::filesystem::create_directory(dir.file("m.cpp"));
@@ -818,7 +815,7 @@ TEST_F(SystemCWriterTest, DatabaseComponentGoesThroughTheModelDatabase) {
         database.*result = 9;
         EXPECT_THROW(
             writer.writeDatabaseComponent(dir.path().c_str(), "ns", "N", "m", "rt", "", true),
-            GenerationError);
+            orvane::ToolError);
         database.*result = 0;
     }
 }

@@ -1,6 +1,6 @@
 // Writes the sample modules as SystemC into the directory named on the command line, for the
 // compile and simulation tests.
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/writers/systemc/SystemCWriter.h"
 #include "tests/generator_systemc/SystemCSamples.h"
 #include "tests/generator_verilog/VerilogSamples.h"
@@ -25,6 +25,9 @@ int main(int argc, char **argv) {
         Plg::buildWideTop()->write(writer, argv[1], "ns_sample_top", true);
         if (!outputs.commit())
             Plg::cannotWriteOutput(outputs.failedPath(), outputs.failedReason());
+    } catch (const orvane::ToolError &failure) {
+        std::fputs(failure.what(), stderr);
+        return 255;
     } catch (const Plg::RunTimeError &failure) {
         std::fprintf(stderr, "pilgo: error: %s\n", failure.what());
         return 255;

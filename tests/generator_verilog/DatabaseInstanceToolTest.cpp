@@ -2,7 +2,7 @@
 // accepts, for every model of the bundled database.
 #include "generator/core/ModelDatabase.h"
 #include "generator/writers/verilog/VerilogWriter.h"
-#include "tests/generator_core/ProcessRunner.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 

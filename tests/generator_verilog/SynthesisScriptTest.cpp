@@ -1,8 +1,9 @@
 // The synthesis script: reads of distinct sub-modules, clock line, fixed commands.
 #include "generator/writers/verilog/SynthesisScript.h"
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/generator_verilog/WriterTestSupport.h"
+#include "tests/support/GeneratorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -60,13 +61,10 @@ TEST_F(SynthesisScriptTest, WithoutInstancesAndClockStartsWithAnalyzeAndHasNoClo
 
 TEST_F(SynthesisScriptTest, UnopenableScriptIsAnError) {
     const std::string base = dir.file("missing/m");
-    try {
-        writeSynthesisScript(outputs, "m", base.c_str(), {}, {});
-        ADD_FAILURE();
-    } catch (const GenerationError &error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "cannot open output file `" + base + ".scr': No such file or directory");
-    }
+    EXPECT_EQ(testing_support::errorTextOf(
+                  [&] { writeSynthesisScript(outputs, "m", base.c_str(), {}, {}); }),
+              testing_support::pilgoError("cannot open output file `" + base +
+                                          ".scr': No such file or directory"));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The Verilog writer: module files of the building blocks, section layout, expression
 // layout, state-machine checks, output files and database components.
 #include "generator/writers/verilog/VerilogWriter.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/datapath/ComponentFactory.h"
-#include "generator/hdl/GenerationError.h"
 #include "generator/hdl/ProcessorFSMComponent.h"
 #include "generator/hdl/RegisterComponent.h"
 #include "generator/hdl/SelectorComponent.h"
@@ -11,6 +11,7 @@
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/generator_verilog/VerilogSamples.h"
 #include "tests/generator_verilog/WriterTestSupport.h"
+#include "tests/support/GeneratorMessages.h"
 #include "tests/support/NullModelDatabase.h"
 
 #include <gtest/gtest.h>
@@ -527,27 +528,19 @@ TEST_F(VerilogWriterTest, OutputFilePaths) {
     for (auto [directory, path] : cases)
         EXPECT_EQ(outputFilePath(directory, "m", ".v"), path);
     for (const char *name : {"../x", "a/b", "", "1abc", "a b", "m.v"}) {
-        try {
-            outputFilePath("out", name, ".v");
-            ADD_FAILURE() << name;
-        } catch (const GenerationError &error) {
-            EXPECT_EQ(std::string(error.what()),
+        EXPECT_EQ(testing_support::errorTextOf([&] { outputFilePath("out", name, ".v"); }),
+                  testing_support::pilgoError(
                       std::string("invalid module name `") + name +
-                          "': only letters, digits and '_' may form an output file name.");
-        }
+                      "': only letters, digits and '_' may form an output file name."));
     }
 }
 
 TEST_F(VerilogWriterTest, OutputThatCannotBeOpenedOrWrittenIsAnError) {
     HandMade m("m");
     const std::string missing = dir.file("missing");
-    try {
-        m.write(writer, missing.c_str(), "", false);
-        ADD_FAILURE();
-    } catch (const GenerationError &error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "cannot open output file `" + missing + "/m.v': No such file or directory");
-    }
+    EXPECT_EQ(testing_support::errorTextOf([&] { m.write(writer, missing.c_str(), "", false); }),
+              testing_support::pilgoError("cannot open output file `" + missing +
+                                          "/m.v': No such file or directory"));
     EXPECT_FALSE(outputs.commit()); // the failed output fails its set
     // A file that cannot replace its older one fails the commit, and no other file moves.
     HandMade n("n");
@@ -593,12 +586,12 @@ TEST_F(VerilogWriterTest, DatabaseComponentGoesThroughTheModelDatabase) {
         try {
             writer.writeDatabaseComponent(dir.path().c_str(), "ns", "vorn_m", "m", "rt", "", false);
             ADD_FAILURE() << c.message;
-        } catch (const GenerationError &error) {
+        } catch (const orvane::ToolError &error) {
             std::string expected = c.message;
             const std::size_t at = expected.find("OUT");
             if (at != std::string::npos)
                 expected.replace(at, 3, dir.file("vorn_m.v"));
-            EXPECT_EQ(error.what(), expected);
+            EXPECT_EQ(std::string(error.what()), testing_support::pilgoError(expected));
         }
     }
 }

@@ -1,6 +1,6 @@
 // Writes the sample modules into the directory named on the command line, for the
 // simulation, synthesis-check and lint tests.
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/writers/verilog/VerilogWriter.h"
 #include "tests/generator_verilog/VerilogSamples.h"
 #include "tests/support/NullModelDatabase.h"
@@ -23,6 +23,9 @@ int main(int argc, char **argv) {
         Plg::buildSampleTop()->write(writer, argv[1], "ns_sample_top", true);
         if (!outputs.commit())
             Plg::cannotWriteOutput(outputs.failedPath(), outputs.failedReason());
+    } catch (const orvane::ToolError &failure) {
+        std::fputs(failure.what(), stderr);
+        return 255;
     } catch (const Plg::RunTimeError &failure) {
         std::fprintf(stderr, "pilgo: error: %s\n", failure.what());
         return 255;

@@ -1,7 +1,7 @@
 // pilgo-vhdl on the bundled processor: every file it writes, generated or from the model
 // database, is accepted by ghdl (analysis of each file, then elaboration of the top level);
 // the failures of output files and of the model database end the run with "pilgo: error: ".
-#include "ProcessRunner.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 

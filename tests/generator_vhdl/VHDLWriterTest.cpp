@@ -2,8 +2,8 @@
 // select function where VHDL has no conditional value, state-machine checks, name checks,
 // output files and database components.
 #include "generator/writers/vhdl/VHDLWriter.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/datapath/ComponentFactory.h"
-#include "generator/hdl/GenerationError.h"
 #include "generator/hdl/ProcessorFSMComponent.h"
 #include "generator/hdl/RegisterComponent.h"
 #include "generator/hdl/SelectorComponent.h"
@@ -13,6 +13,7 @@
 #include "tests/generator_verilog/VerilogSamples.h"
 #include "tests/generator_verilog/WriterTestSupport.h"
 #include "tests/generator_vhdl/VHDLSamples.h"
+#include "tests/support/GeneratorMessages.h"
 #include "tests/support/NullModelDatabase.h"
 
 #include <gtest/gtest.h>
@@ -652,8 +653,8 @@ TEST_F(VHDLWriterTest, NamesThatVhdlReadsAsOneAreRefused) {
         try {
             write(top);
             EXPECT_STREQ(c.message, "") << c.name;
-        } catch (const GenerationError &error) {
-            EXPECT_EQ(std::string(error.what()), c.message);
+        } catch (const orvane::ToolError &error) {
+            EXPECT_EQ(std::string(error.what()), testing_support::pilgoError(c.message));
             EXPECT_FALSE(std::filesystem::exists(path)) << c.message;
         }
         std::filesystem::remove(path);
@@ -669,26 +670,19 @@ TEST_F(VHDLWriterTest, NamesThatVhdlReadsAsOneAreRefused) {
                elements.createCmpEqual(elements.createIdentifier(s), elements.createIdentifier(s)),
                elements.createIdentifier(s), elements.createIdentifier(s)))));
     clash.setBody(elements.createStatementList(body));
-    try {
-        write(clash);
-        ADD_FAILURE();
-    } catch (const GenerationError &error) {
-        EXPECT_STREQ(error.what(), "names `PLG_SELECT' and `plg_select' of component `clash' are "
-                                   "one name in VHDL, which ignores letter case.");
-    }
+    EXPECT_EQ(
+        testing_support::errorTextOf([&] { write(clash); }),
+        testing_support::pilgoError("names `PLG_SELECT' and `plg_select' of component `clash' are "
+                                    "one name in VHDL, which ignores letter case."));
     EXPECT_FALSE(std::filesystem::exists(dir.file("clash.vhd")));
 }
 
 TEST_F(VHDLWriterTest, OutputFilesAndDatabaseComponents) {
     HandMade m("m");
     const std::string missing = dir.file("missing");
-    try {
-        m.write(writer, missing.c_str(), "", false);
-        ADD_FAILURE();
-    } catch (const GenerationError &error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "cannot open output file `" + missing + "/m.vhd': No such file or directory");
-    }
+    EXPECT_EQ(testing_support::errorTextOf([&] { m.write(writer, missing.c_str(), "", false); }),
+              testing_support::pilgoError("cannot open output file `" + missing +
+                                          "/m.vhd': No such file or directory"));
     EXPECT_FALSE(outputs.commit()); // the failed output fails its set
     m.write(writer, (dir.path() + "/").c_str(), "", false);
     commit();
@@ -700,15 +694,13 @@ TEST_F(VHDLWriterTest, OutputFilesAndDatabaseComponents) {
                                         "instance " + dir.file("<scratch>") +
                                             " /db/lib/cls/m 2 0 [instance=vorn_m ]"}));
     database.writeResult = 9;
-    try {
-        writer.writeDatabaseComponent(dir.path().c_str(), "ns", "vorn_m", "m", "rt", "w=1", false);
-        ADD_FAILURE();
-    } catch (const GenerationError &error) {
-        EXPECT_EQ(std::string(error.what()), "cannot write the instance of database component "
-                                             "`vorn_m' into `" +
-                                                 dir.file("vorn_m.vhd") +
-                                                 "' (model database error 9).");
-    }
+    EXPECT_EQ(testing_support::errorTextOf([&] {
+                  writer.writeDatabaseComponent(dir.path().c_str(), "ns", "vorn_m", "m", "rt",
+                                                "w=1", false);
+              }),
+              testing_support::pilgoError("cannot write the instance of database component "
+                                          "`vorn_m' into `" +
+                                          dir.file("vorn_m.vhd") + "' (model database error 9)."));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Writes the sample components as VHDL into the directory named on the command line, for the
 // ghdl checks.
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/writers/vhdl/VHDLWriter.h"
 #include "tests/generator_verilog/VerilogSamples.h"
 #include "tests/generator_vhdl/VHDLSamples.h"
@@ -26,6 +26,9 @@ int main(int argc, char **argv) {
         Plg::buildSampleShell()->write(writer, argv[1], "ns_sample_shell", true);
         if (!outputs.commit())
             Plg::cannotWriteOutput(outputs.failedPath(), outputs.failedReason());
+    } catch (const orvane::ToolError &failure) {
+        std::fputs(failure.what(), stderr);
+        return 255;
     } catch (const Plg::RunTimeError &failure) {
         std::fprintf(stderr, "pilgo: error: %s\n", failure.what());
         return 255;

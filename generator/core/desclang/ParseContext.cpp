@@ -12,11 +12,11 @@ namespace Plg {
 
 ParseContext::ParseContext(ModelDatabase &db, Diagnostics &diagnostics, const char *text,
                            std::size_t length)
-    : db_(db), diagnostics_(diagnostics) {
-    scanner_ = createDescriptionScanner(*this, text, length);
+    : db_(db), diagnostics_(diagnostics), scanner_(this) {
+    startDescriptionScan(scanner_.get(), text, length);
 }
 
-ParseContext::~ParseContext() { destroyDescriptionScanner(scanner_); }
+ParseContext::~ParseContext() = default;
 
 const char *ParseContext::keepText(const char *text, std::size_t length) {
     texts_.emplace_back(text, length);

@@ -1,13 +1,13 @@
 #include "generator/writers/common/OutputFile.h"
 
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/hdl/ModuleName.h"
 
 namespace Plg {
 
 std::string outputFilePath(const String &outDir, const String &name, const char *extension) {
     if (!isModuleName(name.c_str()))
-        throw GenerationError(std::string("invalid module name `") + name.c_str() +
+        throw generationError(std::string("invalid module name `") + name.c_str() +
                               "': only letters, digits and '_' may form an output file name.");
     std::string path = outDir.length() > 0 ? outDir.c_str() : "./";
     if (path.back() != '/')
@@ -21,7 +21,7 @@ OutputFile::OutputFile(RunOutputs &outputs, const std::string &path, const char 
         std::string message = "cannot open output file";
         if (kind)
             message += std::string(" (") + kind + ")";
-        throw GenerationError(message + " `" + path + "': " + file_.reason());
+        throw generationError(message + " `" + path + "': " + file_.reason());
     }
 }
 

@@ -13,10 +13,10 @@ namespace Plg {
 
 // outDir + "/" (unless it ends in one; "./" when empty) + name + extension. The name becomes
 // part of a path, so anything but a module name (letters, digits, '_') raises
-// GenerationError rather than reach the file system.
+// a generation error rather than reach the file system.
 std::string outputFilePath(const String &outDir, const String &name, const char *extension);
 
-// One output of the run. Its temporary is made at once: when that fails GenerationError
+// One output of the run. Its temporary is made at once: when that fails a generation error
 // "cannot open output file" [+ " (kind)"] + " `path': reason" is raised. close() hands the text
 // over and raises "cannot write output file `path': reason" when it could not be written; the
 // file replaces its older one only when the run commits its outputs.

@@ -1,6 +1,6 @@
 #include "generator/writers/vhdl/VHDLNames.h"
 
-#include "generator/hdl/GenerationError.h"
+#include "generator/core/GeneratorErrors.h"
 
 #include <cctype>
 #include <unordered_set>
@@ -159,10 +159,10 @@ VHDLNameScope::VHDLNameScope(const String &component) : component_(component.c_s
 
 void VHDLNameScope::checkIdentifier(const String &name) const {
     if (!isVhdlIdentifier(name.c_str()))
-        throw GenerationError("name " + quoted(name.c_str()) + " of component " +
+        throw generationError("name " + quoted(name.c_str()) + " of component " +
                               quoted(component_) + " is not a VHDL identifier.");
     if (isVhdlReservedWord(name.c_str()))
-        throw GenerationError("name " + quoted(name.c_str()) + " of component " +
+        throw generationError("name " + quoted(name.c_str()) + " of component " +
                               quoted(component_) + " is a VHDL reserved word.");
 }
 
@@ -173,9 +173,9 @@ void VHDLNameScope::declare(const String &name) {
     if (inserted.second)
         return;
     if (earlier == name.c_str())
-        throw GenerationError("name " + quoted(earlier) + " is declared twice in component " +
+        throw generationError("name " + quoted(earlier) + " is declared twice in component " +
                               quoted(component_) + ".");
-    throw GenerationError("names " + quoted(earlier) + " and " + quoted(name.c_str()) +
+    throw generationError("names " + quoted(earlier) + " and " + quoted(name.c_str()) +
                           " of component " + quoted(component_) +
                           " are one name in VHDL, which ignores letter case.");
 }

@@ -16,7 +16,7 @@ public:
     // The scope of the architecture of the named component.
     explicit VHDLNameScope(const String &component);
 
-    // Declares a name. Raises GenerationError when the name is no VHDL identifier, is a VHDL
+    // Declares a name. Raises a generation error when the name is no VHDL identifier, is a VHDL
     // reserved word, was declared before, or differs only in letter case from a name declared
     // before (the message names both).
     void declare(const String &name);

@@ -1,8 +1,8 @@
 // The driver's paths that the programs cannot reach yet: a back end that succeeds or throws.
 // Each run happens in a child process (the run state is process-wide) in its own directory.
-#include "ProcessRunner.h"
+#include "tests/support/ProcessRunner.h"
 
-#include "generator/core/ReportedError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/driver/Driver.h"
 
@@ -37,7 +37,7 @@ public:
         if (outcome_ == Outcome::ThrowMemory)
             throw Plg::MemoryError();
         if (outcome_ == Outcome::ThrowReported)
-            throw Plg::ReportedError("pilgo error: code XX : cannot find a control signal, "
+            throw Plg::reportedError("pilgo error: code XX : cannot find a control signal, "
                                      "'A.B'. Probably, this is a problem of the VORN.");
     }
     void write(const Plg::String &outputDir, const Plg::String &nameSpace,
@@ -65,10 +65,9 @@ private:
     StubBackEnd backEnd(outcome);
     std::ostringstream messages;
     std::ostringstream output;
-    Plg::Diagnostics diagnostics(messages, output);
     Plg::RunOutputs outputs;
     const int status =
-        Plg::runGenerator(7, const_cast<char **>(argv), backEnd, outputs, diagnostics);
+        Plg::runGenerator(7, const_cast<char **>(argv), backEnd, outputs, output, messages);
     writeFile("messages.txt", messages.str());
     writeFile("output.txt", output.str());
     std::fflush(nullptr);

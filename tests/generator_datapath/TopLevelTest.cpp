@@ -1,6 +1,6 @@
 // The top level: ports, control and unused signals, refused name clashes, the instantiation
 // of real resources and the assignments and records of operators.
-#include "generator/core/ReportedError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/datapath/ComponentFactory.h"
@@ -8,10 +8,10 @@
 #include "generator/datapath/DFGOperatorResources.h"
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/TopLevelComponent.h"
-#include "generator/hdl/GenerationError.h"
 #include "generator/hdl/RegisterComponent.h"
-#include "tests/generator_dfg/FreshGraphFactories.h"
+#include "tests/generator_datapath/FreshGraphFactories.h"
 #include "tests/support/DescriptionBuilder.h"
+#include "tests/support/GeneratorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -137,10 +137,11 @@ TEST_F(TopLevelTest, CoincidingGeneratedNamesAreRefused) {
     };
     for (const Case &c : refused) {
         if (c.control)
-            EXPECT_THROW(top.makeControlSignal(ResrcPortPair("UV_A", "B_C"), kBit), GenerationError)
+            EXPECT_THROW(top.makeControlSignal(ResrcPortPair("UV_A", "B_C"), kBit),
+                         orvane::ToolError)
                 << c.name;
         else
-            EXPECT_THROW(top.makeWire(c.name, kBit, b, b->output()), GenerationError) << c.name;
+            EXPECT_THROW(top.makeWire(c.name, kBit, b, b->output()), orvane::ToolError) << c.name;
     }
     EXPECT_EQ(top.signals().size(), 1);
 }
@@ -247,10 +248,11 @@ TEST_F(TopLevelTest, InconsistentPortsAreErrors) {
     try {
         rf->emitHdl(top);
         FAIL();
-    } catch (const ReportedError &e) {
-        EXPECT_STREQ(e.what(),
-                     "pilgo error: port 'EXTIN' of 'UV_RF' was specified to connect to an "
-                     "external port but accessed from instruction(s).");
+    } catch (const orvane::ToolError &e) {
+        EXPECT_EQ(std::string(e.what()),
+                  testing_support::reportedLine(
+                      "pilgo error: port 'EXTIN' of 'UV_RF' was specified to connect to an "
+                      "external port but accessed from instruction(s)."));
     }
     // Two edges into one input are left for the selector passes to merge.
     factory.createInstrEdge(b, b->output(), 1, rf, extin, 1);

@@ -9,8 +9,9 @@
 #include "generator/datapath/DataFlowGraph.h"
 #include "generator/datapath/TopLevelComponent.h"
 #include "generator/hdl/HDLElement.h"
-#include "tests/generator_dfg/FreshGraphFactories.h"
+#include "tests/generator_datapath/FreshGraphFactories.h"
 #include "tests/support/DescriptionBuilder.h"
+#include "tests/support/GeneratorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -100,13 +101,12 @@ TEST_F(EmissionTest, AnIdleValueOfTheWrongWidthIsRefused) {
         signals.insert("OP", "1");
         return new SingleCycleProtocol(&signals);
     }());
-    try {
-        graph.build(d.parameters, d.stages, d.resources, d.instructions, d.routines, d.interrupts);
-        ADD_FAILURE();
-    } catch (const RunTimeError &e) {
-        EXPECT_STREQ(e.what(), "function `nop' of resource `RF' sets control port `OP' to "
-                               "\"1\", which is not 2 bit(s) wide.");
-    }
+    EXPECT_EQ(testing_support::errorTextOf([&] {
+                  graph.build(d.parameters, d.stages, d.resources, d.instructions, d.routines,
+                              d.interrupts);
+              }),
+              testing_support::pilgoError("function `nop' of resource `RF' sets control port "
+                                          "`OP' to \"1\", which is not 2 bit(s) wide."));
 }
 
 } // namespace

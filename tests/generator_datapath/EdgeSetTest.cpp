@@ -10,7 +10,7 @@
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/DataFlowGraph.h"
 #include "generator/hdl/SelectorComponent.h"
-#include "tests/generator_dfg/FreshGraphFactories.h"
+#include "tests/generator_datapath/FreshGraphFactories.h"
 #include "tests/support/DescriptionBuilder.h"
 
 #include <gtest/gtest.h>

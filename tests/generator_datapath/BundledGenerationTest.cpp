@@ -3,7 +3,7 @@
 // accepts, its structure summary and its variable map. The controller's decoder outputs,
 // resource control and interrupt sections are not generated yet: the names they drive or
 // read are the one gap the checks below allow.
-#include "ProcessRunner.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "generator/datapath/DFGRealResources.h"
 #include "generator/datapath/DataFlowGraph.h"
 #include "generator/hdl/RegisterComponent.h"
-#include "tests/generator_dfg/FreshGraphFactories.h"
+#include "tests/generator_datapath/FreshGraphFactories.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
 // The controller's instance in the top level: register read inputs, control outputs and the
 // one-line error for a control output without a control signal.
 #include "generator/controller/ControllerComponent.h"
-#include "generator/core/ReportedError.h"
+#include "generator/core/GeneratorErrors.h"
 #include "generator/datapath/ComponentFactory.h"
 #include "generator/datapath/DFGControllerResource.h"
 #include "generator/datapath/TopLevelComponent.h"
-#include "tests/generator_dfg/FreshGraphFactories.h"
+#include "tests/generator_datapath/FreshGraphFactories.h"
 #include "tests/support/DescriptionBuilder.h"
+#include "tests/support/GeneratorMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +64,11 @@ TEST_F(ControllerResourceTest, AControlOutputWithoutAControlSignalEndsTheRunWith
     try {
         resource.emitHdl(top);
         FAIL();
-    } catch (const ReportedError &e) {
-        EXPECT_STREQ(e.what(), "pilgo error: code XX : cannot find a control signal, 'PC.WE'. "
-                               "Probably, this is a problem of the VORN.");
+    } catch (const orvane::ToolError &e) {
+        EXPECT_EQ(std::string(e.what()),
+                  testing_support::reportedLine(
+                      "pilgo error: code XX : cannot find a control signal, 'PC.WE'. "
+                      "Probably, this is a problem of the VORN."));
     }
 }
 

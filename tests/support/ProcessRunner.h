@@ -1,6 +1,6 @@
 // Runs a program in a directory of its own and collects what it printed.
-#ifndef TESTS_GENERATOR_CORE_PROCESSRUNNER_H
-#define TESTS_GENERATOR_CORE_PROCESSRUNNER_H
+#ifndef TESTS_SUPPORT_PROCESSRUNNER_H
+#define TESTS_SUPPORT_PROCESSRUNNER_H
 
 #include <filesystem>
 #include <string>

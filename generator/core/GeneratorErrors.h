@@ -1,0 +1,34 @@
+// The errors that stop a generator run with a text the user must see: an orvane::ToolError
+// carrying the whole text to print and the run's failure status.
+#ifndef PLG_GENERATORERRORS_H
+#define PLG_GENERATORERRORS_H
+
+#include "common/tool_error.h"
+
+#include <string>
+
+namespace Plg {
+
+// What runGenerator returns for a run that stopped on an error: exit status 255.
+constexpr int kRunFailed = -1;
+
+// A failure of model generation or writing: "pilgo: error: " and the message. An output file
+// that cannot be written, a name that cannot become a module or file name, a database
+// instance that the model database could not write.
+inline orvane::ToolError generationError(const std::string &message) {
+    return orvane::ToolError("pilgo: error: " + message + "\n", kRunFailed);
+}
+
+// A description error with its own fixed wording ("pilgo error: ..."), printed as it is.
+inline orvane::ToolError reportedError(const std::string &line) {
+    return orvane::ToolError(line + "\n", kRunFailed);
+}
+
+// The error of an output that could not be written: its path and the system's reason.
+[[noreturn]] inline void cannotWriteOutput(const std::string &path, const std::string &reason) {
+    throw generationError("cannot write output file `" + path + "': " + reason);
+}
+
+} // namespace Plg
+
+#endif
