@@ -172,6 +172,10 @@ public:
     const MultiCycleProtocol *functionProtocol(const String &resource,
                                                const String &function) const;
     const PortInfo *findResourcePort(const String &resource, const String &port) const;
+    // True when the resource has a clock port.
+    bool isClocked(const String &resource) const;
+    bool functionHasOutput(const String &resource, const String &function,
+                           const String &port) const;
     void functionControlValues(const String &resource, const String &function,
                                Map<String, String> &out) const;
     int nopValue(const String &resource, const String &port, String &out) const;
@@ -347,6 +351,8 @@ private:
     HDLExpression *multiCycleControl(const ResrcPortPair &start, const MultiCycleRecord &record,
                                      bool cancel, HDLSignal *previous);
     HDLExpression *holdNop(const ResrcPortPair &key, int stage, HDLExpression *value);
+    std::string heldPortOf(const String &resource, const String &function) const;
+    void checkHeldMultiCycleInputs();
     void findBranchConditionSources();
     HDLSignal *branchFreeAdvance(int stage);
 

@@ -51,6 +51,25 @@ const MultiCycleProtocol *ControllerComponent::functionProtocol(const String &re
     return static_cast<const MultiCycleProtocol *>(protocol);
 }
 
+bool ControllerComponent::isClocked(const String &resource) const {
+    const ResourceInfo *info = findResource(resources_, resource);
+    if (!info)
+        return false;
+    for (auto port = info->ports.begin(); !port.atEnd(); port.next())
+        if (port.get()->isClock())
+            return true;
+    return false;
+}
+
+bool ControllerComponent::functionHasOutput(const String &resource, const String &function,
+                                            const String &port) const {
+    const ResourceInfo *info = findResource(resources_, resource);
+    if (!info)
+        return false;
+    auto fn = info->functions.find(function);
+    return !fn.atEnd() && !fn.value()->outputs().find(port).atEnd();
+}
+
 const PortInfo *ControllerComponent::findResourcePort(const String &resource,
                                                       const String &port) const {
     const ResourceInfo *info = findResource(resources_, resource);

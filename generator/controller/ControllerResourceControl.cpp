@@ -1,7 +1,8 @@
 // Resource control: the logic behind every CTRLOUT_ output. Each control port gets the value
 // that the instruction in its stage (or the running interrupt routine) asks for, falls back on
 // the decoded control word, a value common to all instructions or the port's 'nop' value, and
-// holds 'nop' while its stage does not advance.
+// holds 'nop' while its stage holds no instruction (a resource without a clock) or does not
+// advance (a clocked one).
 #include "generator/controller/ControllerComponent.h"
 
 #include "generator/controller/ControllerExpressions.h"
@@ -121,6 +122,10 @@ HDLExpression *ControllerComponent::intrValueChain(const ResrcPortPair &key,
     return terms ? select(terms, literal(*pos.get(), type), rest) : rest;
 }
 
+// A resource without a clock keeps its control value for every cycle its stage holds the
+// instruction: a multi-cycle operation started in the stage's first cycle reads its output
+// then. A clocked one acts only when the stage advances: a held program counter increment
+// or register write would otherwise repeat, or take a value not yet valid.
 HDLExpression *ControllerComponent::holdNop(const ResrcPortPair &key, int stage,
                                             HDLExpression *value) {
     String nop;
@@ -128,6 +133,9 @@ HDLExpression *ControllerComponent::holdNop(const ResrcPortPair &key, int stage,
         return value;
     Type type;
     controlOutputType(key, type);
+    if (!isClocked(key.resource()))
+        return select(isZero(ident(listAt(validStageSignals_, stage - 1))), literal(nop, type),
+                      value);
     const bool decidesBranch = branchConditionSources_.count(
                                    std::make_pair(stage, std::string(key.resource().c_str()))) != 0;
     HDLSignal *advance =
@@ -180,17 +188,19 @@ HDLSignal *ControllerComponent::branchFreeAdvance(int stage) {
     return signal;
 }
 
-// A port held at 'nop' while its stage does not advance must not be the source of a condition
-// that decides, in the same stage, an interrupt or the start of a multi-cycle operation: the
-// stage's advance depends on that condition, and the hold would close a combinational loop.
+// A port held at 'nop' while its stage does not advance (a clocked resource's) must not be the
+// source of a condition that decides, in the same stage, an interrupt or the start of a
+// multi-cycle operation: the stage's advance depends on that condition, and the hold would
+// close a combinational loop.
 void ControllerComponent::checkHoldLoops() {
     if (!bindings_)
         return;
-    // (stage, resource) -> the held port, for every port with a 'nop' value.
+    // (stage, resource) -> the held port, for every clocked resource's port with a 'nop' value.
     std::map<std::pair<int, std::string>, std::string> held;
     for (auto port = instrControlValues_.begin(); !port.atEnd(); port.next()) {
         String nop;
-        if (nopValue(port.get()->resource(), port.get()->port(), nop) != 1)
+        if (nopValue(port.get()->resource(), port.get()->port(), nop) != 1 ||
+            !isClocked(port.get()->resource()))
             continue;
         for (auto stage = port.value()->begin(); !stage.atEnd(); stage.next()) {
             held.emplace(std::make_pair(*stage.get(), std::string(port.get()->resource().c_str())),
@@ -234,6 +244,67 @@ void ControllerComponent::checkHoldLoops() {
                     check(*instr.get(), call.get()->condition, stage,
                           std::string("the start of `") + call.get()->resource.c_str() + "." +
                               call.get()->function.c_str() + "' in `" + instr.get()->c_str() + "'");
+        }
+    }
+}
+
+// The port of `resource' held at 'nop' that `function' sets (empty when it sets none).
+std::string ControllerComponent::heldPortOf(const String &resource, const String &function) const {
+    Map<String, String> values;
+    functionControlValues(resource, function, values);
+    for (auto port = values.begin(); !port.atEnd(); port.next()) {
+        String nop;
+        if (nopValue(resource, *port.get(), nop) == 1)
+            return port.get()->c_str();
+    }
+    return std::string();
+}
+
+// A multi-cycle operation takes its inputs in the first cycle of its stage. A clocked
+// resource's port is held at 'nop' until the stage advances, so a value it computes in the same
+// stage is not there yet when the operation starts.
+void ControllerComponent::checkHeldMultiCycleInputs() {
+    if (!bindings_)
+        return;
+    for (auto instr = instructions_->begin(); !instr.atEnd(); instr.next()) {
+        const StageFuncExecTable &table = instr.value()->funcExecs();
+        for (int stage = 1; stage <= table.count(); ++stage) {
+            const List<FuncExecInfo> *calls = table.get(stage);
+            if (!calls)
+                continue;
+            for (auto call = calls->begin(); !call.atEnd(); call.next()) {
+                const FuncExecInfo &multi = *call.get();
+                if (!functionProtocol(multi.resource, multi.function))
+                    continue;
+                for (auto arg = multi.arguments.begin(); !arg.atEnd(); arg.next()) {
+                    ConditionBinding binding;
+                    if (!bindings_->findVariable(*instr.get(), *arg.get(), stage, binding) ||
+                        binding.stage != stage || !binding.port ||
+                        !isClocked(binding.tableName()))
+                        continue;
+                    const String &source = binding.tableName();
+                    for (auto producer = calls->begin(); !producer.atEnd(); producer.next()) {
+                        const FuncExecInfo &exec = *producer.get();
+                        if (!(exec.resource == source) ||
+                            functionProtocol(exec.resource, exec.function))
+                            continue;
+                        if (!functionHasOutput(source, exec.function, binding.port->name()))
+                            continue;
+                        const std::string port = heldPortOf(source, exec.function);
+                        if (port.empty())
+                            continue;
+                        throw generationError(
+                            std::string("the control port `") + source.c_str() + "." + port +
+                            "' of the clocked resource `" + source.c_str() +
+                            "' is held at its 'nop' value until stage `" +
+                            stageName(stage).c_str() + "' advances, but `" + source.c_str() +
+                            "." + exec.function.c_str() + "' gives `" + arg.get()->c_str() +
+                            "' to the multi-cycle function `" + multi.resource.c_str() + "." +
+                            multi.function.c_str() + "' in `" + instr.get()->c_str() +
+                            "', which starts in the stage's first cycle.");
+                    }
+                }
+            }
         }
     }
 }
@@ -321,6 +392,7 @@ HDLExpression *ControllerComponent::multiCycleControl(const ResrcPortPair &start
 
 void ControllerComponent::makeResourceControl() {
     checkHoldLoops();
+    checkHeldMultiCycleInputs();
     findBranchConditionSources();
     const int n = stageCount();
     const bool interrupts = useInterrupt();

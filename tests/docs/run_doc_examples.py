@@ -14,7 +14,8 @@ The page's fenced blocks are then taken in order:
     ```console           a shell session: each "$ " line is a command run by `bash -c` in the
                          scratch folder (a line ending in a backslash continues on the next one);
                          the lines up to the next "$ " line are its expected output, standard
-                         output and standard error merged
+                         output and standard error merged; a command runs at most 120 seconds,
+                         or N with ```console seconds=N (a compiler's long work)
     ```LANG expect=PATH  the file PATH must hold exactly this text
 Any other block is illustration only.
 
@@ -152,13 +153,13 @@ def safe_path(scratch, relative, line):
     return path
 
 
-def run_command(command, scratch, environment):
+def run_command(command, scratch, environment, seconds=COMMAND_SECONDS):
     try:
         result = subprocess.run(["bash", "-c", command], cwd=scratch, env=environment,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, timeout=COMMAND_SECONDS)
+                                stderr=subprocess.STDOUT, timeout=seconds)
     except subprocess.TimeoutExpired:
-        return "(no end after %d seconds)" % COMMAND_SECONDS
+        return "(no end after %d seconds)" % seconds
     return result.stdout.decode("utf-8", "replace")
 
 
@@ -185,8 +186,12 @@ def check_page(page, scratch, environment, masker):
                 raise Failure(block.line, "file %s" % block.attributes["expect"],
                               masker.expected(block.text), masker.actual(actual))
         elif block.lang == "console":
+            seconds = block.attributes.get("seconds", str(COMMAND_SECONDS))
+            if not seconds.isdigit() or int(seconds) == 0:
+                raise Failure(block.line, "the block's seconds", "a whole number above 0",
+                              seconds)
             for line, command, expected in parse_session(block):
-                actual = run_command(command, scratch, environment)
+                actual = run_command(command, scratch, environment, int(seconds))
                 if masker.actual(actual) != masker.expected(expected):
                     raise Failure(line, "output of $ %s" % command, masker.expected(expected),
                                   masker.actual(actual))

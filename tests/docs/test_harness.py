@@ -58,6 +58,7 @@ class HarnessTest(unittest.TestCase):
                 ("console", "$ test -d examples/vorndb && echo \"$VORN_SEARCH_PATH\"\n"
                             "$VORNROOT/risc32\n")),
             "illustration not run": page(("text", "$ false\nnothing\n"), ("c", "int x;\n")),
+            "longer limit": page(("console seconds=300", "$ echo long\nlong\n")),
         }
         for name, text in cases.items():
             with self.subTest(name):
@@ -82,6 +83,9 @@ class HarnessTest(unittest.TestCase):
             "later block fails": (page(("console", "$ true\n"), ("console", "$ echo 1\n2\n")),
                                   ["page.md:12:"]),
             "file outside the scratch folder": (page(("text file=../x", "a\n")), ["inside"]),
+            "time limit reached": (page(("console seconds=1", "$ sleep 5\n")),
+                                   ["no end after 1 seconds"]),
+            "bad time limit": (page(("console seconds=0", "$ true\n")), ["a whole number"]),
         }
         for name, (text, fragments) in cases.items():
             with self.subTest(name):

@@ -135,9 +135,18 @@ TEST_F(ControllerControlOutputsTest, ResourceControlChains) {
         const char *value;
         bool lateDecode = false; // stages F1 F2 ID EX
     } table[] = {
-        {"decode stage, nop defined: held while the stage does not advance",
+        // A resource without a clock keeps its value while the stage holds the instruction
+        // (a multi-cycle operation beside it reads its output in the stage's first cycle); a
+        // clocked one acts only when the stage advances.
+        {"decode stage, nop defined, no clock: held while the stage holds no instruction",
          [](DescriptionBuilder &d) { d.call("A", 2, "alu", "f01"); }, "resctrl_alu_op_inst",
-         "(advance_stage_ID == 0 ? 11 : decout_alu_op)"},
+         "(valid_stage_ID == 0 ? 11 : decout_alu_op)"},
+        {"decode stage, nop defined, clocked: held while the stage does not advance",
+         [](DescriptionBuilder &d) {
+             d.port("alu", "clk", 1, DIR_IN, PORT_CLOCK);
+             d.call("A", 2, "alu", "f01");
+         },
+         "resctrl_alu_op_inst", "(advance_stage_ID == 0 ? 11 : decout_alu_op)"},
         {"no nop function: no hold", [](DescriptionBuilder &d) { d.call("A", 4, "rf", "write"); },
          "resctrl_rf_we_inst", "decout_rf_we"},
         {"without interrupts the output is the instruction side",
@@ -148,13 +157,13 @@ TEST_F(ControllerControlOutputsTest, ResourceControlChains) {
              d.call("A", 1, "alu", "f10");
              d.call("B", 1, "alu", "f10");
          },
-         "resctrl_alu_op_inst", "(advance_stage_IF == 0 ? 11 : 10)"},
+         "resctrl_alu_op_inst", "(valid_stage_IF == 0 ? 11 : 10)"},
         {"fetch stage, one instruction without the value",
          [](DescriptionBuilder &d) {
              d.call("A", 1, "alu", "f10");
              d.instruction("B");
          },
-         "resctrl_alu_op_inst", "(advance_stage_IF == 0 ? 11 : 11)"},
+         "resctrl_alu_op_inst", "(valid_stage_IF == 0 ? 11 : 11)"},
         // Stages before decode take the value every instruction gives there, so that a port
         // set in fetch and again later (a program counter) is driven in fetch too.
         {"shared port, fetch stage: the value of every instruction",
@@ -220,10 +229,7 @@ TEST_F(ControllerControlOutputsTest, MultiCycleStartAndCancel) {
     EXPECT_EQ(assigned(lines, "CTRLOUT_MEM_CANCEL"), "resctrl_mc_mem_cancel_inst");
 }
 
-// A held control port of the resource that decides, in the same stage, whether an interrupt
-// is raised would make the stage's advance depend on itself.
-TEST_F(ControllerControlOutputsTest, HoldThroughOwnInterruptConditionIsRefused) {
-    DescriptionBuilder d = fixture();
+static void describeOwnInterruptCondition(DescriptionBuilder &d) {
     d.setParameter(PARAM_USE_INTERRUPT, "yes");
     d.call("A", 3, "alu", "f01");
     static int tag;
@@ -238,13 +244,95 @@ TEST_F(ControllerControlOutputsTest, HoldThroughOwnInterruptConditionIsRefused) 
     trap->throwSites().insert("A", "v");
     d.interrupts.insert("R", InterruptInfo(INTR_RESET, new ResetIntrSpecificInfo("rst_in", true)));
     d.interrupts.insert("OVF", InterruptInfo(INTR_INTERNAL, trap));
-    auto c = d.build();
-    EXPECT_EQ(
-        testing_support::errorTextOf([&] { c->generate(); }),
-        testing_support::pilgoError("the control port `alu.op' is held at its 'nop' value in stage "
-                                    "`EX', where `v', read from `alu', decides the interrupt `OVF' "
-                                    "of `A'; the hold would close a combinational loop."));
 }
+
+// A control port held until the stage advances, of the resource that decides in the same
+// stage whether an interrupt is raised, would make the stage's advance depend on itself;
+// without a clock the port holds on the stage's valid signal and no loop forms.
+TEST_F(ControllerControlOutputsTest, HoldThroughOwnInterruptConditionIsRefused) {
+    for (const bool clocked : {true, false}) {
+        FreshFactories::reset();
+        DescriptionBuilder d = fixture();
+        if (clocked)
+            d.port("alu", "clk", 1, DIR_IN, PORT_CLOCK);
+        describeOwnInterruptCondition(d);
+        auto c = d.build();
+        if (!clocked) {
+            c->generate();
+            EXPECT_EQ(assigned(statementLines(c->statements()), "resctrl_alu_op_inst"),
+                      "(valid_stage_EX == 0 ? 11 : decout_alu_op)");
+            continue;
+        }
+        EXPECT_EQ(
+            testing_support::errorTextOf([&] { c->generate(); }),
+            testing_support::pilgoError("the control port `alu.op' is held at its 'nop' value in "
+                                        "stage `EX', where `v', read from `alu', decides the "
+                                        "interrupt `OVF' of `A'; the hold would close a "
+                                        "combinational loop."));
+    }
+}
+
+// A multi-cycle operation takes its inputs in the first cycle of its stage: a value that a
+// clocked resource computes beside it, with a port held until the stage advances, is refused;
+// the same from a resource without a clock, or from a function that sets no held port, is not.
+TEST_F(ControllerControlOutputsTest, HeldClockedSourceOfMultiCycleInput) {
+    const struct {
+        const char *name;
+        bool clocked;
+        const char *function; // "add" sets the held port op, "pass" sets none
+        int sourceStage;
+        bool refused;
+    } table[] = {
+        {"clocked, held port, same stage", true, "add", 3, true},
+        {"no clock", false, "add", 3, false},
+        {"clocked, the function sets no held port", true, "pass", 3, false},
+        {"clocked, computed a stage earlier", true, "add", 2, false},
+    };
+    for (const auto &row : table) {
+        FreshFactories::reset();
+        DescriptionBuilder d = fixture();
+        d.port("alu", "y", 32, DIR_OUT);
+        d.function("alu", "add", {"y"}, {{"op", "01"}});
+        d.function("alu", "pass", {"y"});
+        if (row.clocked)
+            d.port("alu", "clk", 1, DIR_IN, PORT_CLOCK);
+        d.port("mem", "req", 1, DIR_IN, PORT_CTRL);
+        d.port("mem", "ack", 1, DIR_OUT, PORT_CTRL);
+        d.port("mem", "cancel", 1, DIR_IN, PORT_CTRL);
+        d.multiCycleFunction("mem", "read", {}, "req", 1, "ack", 1, "cancel", 1);
+        d.call("LW", row.sourceStage, "alu", row.function);
+        {
+            InstrBehavior &behavior = d.instruction("LW");
+            StageFuncExecTable calls = behavior.funcExecs();
+            FuncExecInfo read;
+            read.resource = "mem";
+            read.function = "read";
+            read.arguments.pushBack("addr");
+            calls.get(3)->pushBack(read);
+            behavior.setFuncExecs(calls);
+        }
+        static int tag;
+        ConditionBinding b;
+        b.resource = reinterpret_cast<DFGResource *>(&tag);
+        b.resourceName = "alu";
+        b.port = HDLNamedObjectFactory::instance()->createOutPort("y", bits(32), PORT_DATA);
+        b.stage = row.sourceStage;
+        d.bindings->add("LW", "addr", b);
+        auto c = d.build();
+        if (!row.refused) {
+            EXPECT_NO_THROW(c->generate()) << row.name;
+            continue;
+        }
+        EXPECT_EQ(testing_support::errorTextOf([&] { c->generate(); }),
+                  testing_support::pilgoError(
+                      "the control port `alu.op' of the clocked resource `alu' is held at its "
+                      "'nop' value until stage `EX' advances, but `alu.add' gives `addr' to the "
+                      "multi-cycle function `mem.read' in `LW', which starts in the stage's "
+                      "first cycle."))
+            << row.name;
+    }
+}
+
 
 } // namespace
 } // namespace Plg

@@ -7,9 +7,13 @@
 // self-jump), +latency=N (cycles the memories wait before they answer, default 0; the
 // instruction memory answers at once when it is 0), +irq=1 (interrupt
 // request held active), +trace=FILE, +maxcycles=N (default 20000).
+// Parameters: IWIDTH, the width of the instruction port's address and data (default 32),
+// DWIDTH the width of the data port's address and data and of a register (default 32), NREGS
+// the number of registers printed (default 32). Addresses count bytes; a memory word is
+// IWIDTH or DWIDTH bits wide, and the image fills both memories word by word.
 // Macros: PROCESSOR names the processor's top module (default risc5); NO_IRQ leaves out the
 // interrupt port and the saved-address and status registers of a processor without
-// interrupts; RISC5_GPR names the register file's vector of 32 words, RISC5_EPC and
+// interrupts; RISC5_GPR names the register file's vector of NREGS words, RISC5_EPC and
 // RISC5_MSR the saved-address register's and the status register's outputs inside the
 // processor.
 `timescale 1ns / 1ps
@@ -26,21 +30,23 @@
 `define RISC5_MSR dut.UV_MSR.dout
 `endif
 
-module risc5_tb;
+module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS = 32);
   localparam WORDS = 16384;
+  localparam IBYTES = IWIDTH / 8;
+  localparam DBYTES = DWIDTH / 8;
 
   reg clk = 1'b0;
   reg rst = 1'b1;
   reg irq = 1'b0;
-  wire [31:0] im_addr;
+  wire [IWIDTH-1:0] im_addr;
   wire im_req, im_cancel;
-  reg [31:0] im_rdata;
+  reg [IWIDTH-1:0] im_rdata;
   reg im_ack;
   reg im_err = 1'b0;
-  wire [31:0] dm_addr, dm_wdata;
+  wire [DWIDTH-1:0] dm_addr, dm_wdata;
   wire dm_req, dm_rw, dm_ext, dm_cancel;
   wire [1:0] dm_mode;
-  reg [31:0] dm_rdata = 32'b0;
+  reg [DWIDTH-1:0] dm_rdata = {DWIDTH{1'b0}};
   reg dm_ack = 1'b0;
   reg dm_err = 1'b0;
 
@@ -55,16 +61,16 @@ module risc5_tb;
       .dm_mode(dm_mode), .dm_ext(dm_ext), .dm_cancel(dm_cancel),
       .dm_rdata(dm_rdata), .dm_ack(dm_ack), .dm_err(dm_err));
 
-  reg [31:0] imem[0:WORDS-1];
-  reg [31:0] dmem[0:WORDS-1];
+  reg [IWIDTH-1:0] imem[0:WORDS-1];
+  reg [DWIDTH-1:0] dmem[0:WORDS-1];
   reg written[0:WORDS-1];
   integer latency, maxcycles, cycle, icount, dcount, halts, i, trace;
-  reg [31:0] halt;
+  reg [IWIDTH-1:0] halt;
   reg [1023:0] path;
 
   initial begin
     for (i = 0; i < WORDS; i = i + 1) begin
-      imem[i] = 32'b0;
+      imem[i] = {IWIDTH{1'b0}};
       written[i] = 1'b0;
     end
     if (!$value$plusargs("image=%s", path)) begin
@@ -101,12 +107,14 @@ module risc5_tb;
 
   // Instruction memory: with latency 0 it answers a request in the cycle it sees it, otherwise
   // after `latency' waiting cycles.
-  reg [31:0] im_rdata_q = 32'b0;
+  reg [IWIDTH-1:0] im_rdata_q = {IWIDTH{1'b0}};
   reg im_ack_q = 1'b0;
   wire im_now = latency == 0 && !rst && im_req;
+  wire [31:0] im_word = (im_addr / IBYTES) % WORDS;
+  wire [31:0] dm_word = (dm_addr / DBYTES) % WORDS;
   always @* begin
     im_ack = im_now | im_ack_q;
-    im_rdata = im_now ? imem[im_addr[15:2]] : im_rdata_q;
+    im_rdata = im_now ? imem[im_word] : im_rdata_q;
   end
   always @(posedge clk) begin
     im_ack_q <= 1'b0;
@@ -116,7 +124,7 @@ module risc5_tb;
     end else if (!rst && im_req && !im_ack_q && !im_cancel) begin
       if (icount >= latency - 1) begin
         im_ack_q <= 1'b1;
-        im_rdata_q <= imem[im_addr[15:2]];
+        im_rdata_q <= imem[im_word];
         icount <= 0;
         if (im_addr == halt)
           halts = halts + 1;
@@ -134,10 +142,10 @@ module risc5_tb;
         dm_ack <= 1'b1;
         dcount <= 0;
         if (dm_rw) begin
-          dmem[dm_addr[15:2]] <= dm_wdata;
-          written[dm_addr[15:2]] <= 1'b1;
+          dmem[dm_word] <= dm_wdata;
+          written[dm_word] <= 1'b1;
         end else
-          dm_rdata <= dmem[dm_addr[15:2]];
+          dm_rdata <= dmem[dm_word];
       end else
         dcount <= dcount + 1;
     end else
@@ -155,11 +163,11 @@ module risc5_tb;
     if (halts >= 6 || cycle >= maxcycles) begin
       if (halts < 6)
         $display("timeout");
-      for (i = 1; i < 32; i = i + 1)
-        $display("r%0d %h", i, `RISC5_GPR[i * 32 +: 32]);
+      for (i = 1; i < NREGS; i = i + 1)
+        $display("r%0d %h", i, `RISC5_GPR[i * DWIDTH +: DWIDTH]);
       for (i = 0; i < WORDS; i = i + 1)
         if (written[i])
-          $display("mem %h %h", i * 4, dmem[i]);
+          $display("mem %h %h", i * DBYTES, dmem[i]);
 `ifndef NO_IRQ
       $display("epc %h", `RISC5_EPC);
       $display("msr %h", `RISC5_MSR);

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Writes the arch.param and processor.desc of one design of the table into DIR.
+#   prepare.sh DESIGN DIR
+# quad4: the bundled quad4; quad4_ex_address: quad4 with the load and store address formed
+# in EX by the ALU, beside the data memory (quad4_ex_address.patch); duo2: the two-stage
+# design in duo2/; held_latch: duo2 with a store address read from a clocked register whose
+# read sets a port its 'nop' holds (the generator refuses it).
+set -euo pipefail
+design=$1
+dir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+rm -rf "$dir"
+mkdir -p "$dir"
+case $design in
+  quad4) cp "$root/examples/processor4/arch.param" "$root/examples/processor4/processor.desc" "$dir/" ;;
+  quad4_ex_address)
+    cp "$root/examples/processor4/arch.param" "$dir/"
+    patch -s -o "$dir/processor.desc" "$root/examples/processor4/processor.desc" \
+      "$here/quad4_ex_address.patch"
+    ;;
+  duo2) cp "$here/duo2/arch.param" "$here/duo2/processor.desc" "$dir/" ;;
+  held_latch)
+    cp "$here/duo2/arch.param" "$dir/"
+    perl -0pe '
+      s/(resource DMEM)/resource LATCH { model "msr32";\n  for_simulation { design_level "rt";\n    parameter "bit_width=32"; };\n  for_synthesis { design_level "synthesis";\n    parameter "bit_width=32"; }; };\n$1/;
+      s/(    null = GPR.write\(rd, y\);\n)/$1    null = LATCH.write(y);\n/;
+      s/    addr = ALU.add\(a, imm\);\n/    addr = LATCH.read();\n/;
+    ' "$here/duo2/processor.desc" >"$dir/processor.desc"
+    # The database with msr32's read setting the port values of its 'nop'.
+    cp -r "$root/examples/vorndb" "$dir/vorndb"
+    perl -0pi -e 's/(function read \{\n  output \{ bit \[\$m:0\] dout; \}\n)  protocol \{ \}/$1  control { in bit we; in bit fwe; }\n  protocol { single_cycle_protocol { we = \x270\x27; fwe = \x270\x27; } }/g' \
+      "$dir/vorndb/risc32/register/msr32.vorn"
+    ;;
+  *)
+    echo "prepare.sh: unknown design \`$design'" >&2
+    exit 2
+    ;;
+esac
