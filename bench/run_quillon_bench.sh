@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # quillon on a synthetic description of 1,000 instructions: wall time and peak memory of
-# loading, checking and writing the GCC stream.
+# loading, checking and writing the GCC stream. Then descriptions beyond the parser's bounds
+# (N elements nested before <name>, N attributes on <Processor>, a document of 16 MiB): each is
+# refused with one error, in time linear in its size.
 # Usage: bench/run_quillon_bench.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,3 +30,33 @@ perl -e '
 /usr/bin/time -f "%e %M" -o time.txt "$build/compilergen/quillon" bench.xml >stream.m4
 read -r seconds kib <time.txt
 printf 'quillon, 1000 instructions: %.2f s, peak %d KiB, stream %d bytes\n' "$seconds" "$kib" "$(wc -c <stream.m4)"
+
+# Beyond the bounds: the time to the refusal, and its message.
+refusal() {
+    local label=$1
+    /usr/bin/time -f "%e %M" -o time.txt "$build/compilergen/quillon" bounds.xml >/dev/null 2>err.txt || true
+    read -r seconds kib <time.txt
+    printf '%s: %.2f s, peak %d KiB: %s\n' "$label" "$seconds" "$kib" "$(head -c 100 err.txt | head -1)"
+}
+head='<?xml version="1.0"?>'
+for n in 10000 100000 1000000; do
+    { printf '%s\n<Processor>' "$head"; perl -e 'print "<a>" x shift' "$n"
+      printf '<name>n</name>'; perl -e 'print "</a>" x shift' "$n"; printf '</Processor>\n'; } >bounds.xml
+    refusal "quillon, $n nested elements"
+done
+for n in 10000 100000 1000000; do
+    { printf '%s\n<Processor' "$head"; perl -e 'print qq( a$_="v") for 1 .. shift' "$n"
+      printf '/>\n'; } >bounds.xml
+    refusal "quillon, $n attributes"
+done
+# The largest document within the bounds is loaded in full; one byte more is refused at once.
+perl -ne 'print unless m{</Processor>}' bench.xml >bounds.xml
+while [ "$(stat -c %s bounds.xml)" -lt $((16 * 1024 * 1024 - 200000)) ]; do
+    sed -n '/^<insn>/p' bench.xml >>bounds.xml
+done
+echo '</Processor>' >>bounds.xml
+/usr/bin/time -f "%e %M" -o time.txt "$build/compilergen/quillon" bounds.xml >/dev/null 2>err.txt || true
+read -r seconds kib <time.txt
+printf 'quillon, %d bytes within the bounds: %.2f s, peak %d KiB\n' "$(stat -c %s bounds.xml)" "$seconds" "$kib"
+head -c $((16 * 1024 * 1024 + 1)) /dev/zero | tr '\0' ' ' >bounds.xml
+refusal "quillon, 16 MiB and one byte"
