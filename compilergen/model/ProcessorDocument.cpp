@@ -85,6 +85,7 @@ public:
                       const XMLSize_t count, const bool isEmpty, const bool isRoot) override {
         ++depth_;
         XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+        // An empty element gets no endElement call of its own.
         if (isEmpty)
             --depth_;
     }

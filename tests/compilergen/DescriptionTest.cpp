@@ -84,8 +84,10 @@ TEST(QuillonDescription, RefusedDocuments) {
         {"<?xml version=\"1.0\"?>\n<Processor" + manyAttributes(65) + "/>",
          "desc.xml:2:1 error: an element has more than 64 attributes\n"},
         // Entities can nest what the scan of the text does not see.
-        {"<?xml version=\"1.0\"?><!DOCTYPE Processor [<!ENTITY a0 '<a/>'>" + nestingEntities(70) +
-             "]><Processor>&a70;</Processor>",
+        // (The root and 64 levels below it; the empty element before them ends where it
+        // begins.)
+        {"<?xml version=\"1.0\"?><!DOCTYPE Processor [<!ENTITY a0 'x'>" + nestingEntities(64) +
+             "]><Processor><b/>&a64;</Processor>",
          "desc.xml:0:0 error: elements nest deeper than 64 levels\n"},
     };
     for (const auto &c : cases) {
