@@ -99,6 +99,15 @@ private:
     std::size_t depth_ = 0;
 };
 
+// The name the parser gives a file it opens itself (a relative path made absolute), so that
+// every message about the document names it alike.
+std::string systemId(const std::string &path) {
+    XMLCh *name = XMLString::transcode(path.c_str());
+    const LocalFileInputSource file(name);
+    XMLString::release(&name);
+    return narrow(file.getSystemId());
+}
+
 // Parses token by token and stops as soon as the tree would grow too deep. False when the
 // parse stopped for the depth; the parser's own errors reach the error handler. The text
 // already read is parsed; a file that could not be read is left to the parser to report.
@@ -110,7 +119,7 @@ bool parseWithinDepth(DepthCountingParser &parser, const std::string &path,
     }
     XMLPScanToken token;
     const MemBufInputSource source(reinterpret_cast<const XMLByte *>(document.text.data()),
-                                   document.text.size(), path.c_str());
+                                   document.text.size(), systemId(path).c_str());
     if (!parser.parseFirst(source, token))
         return true;
     while (parser.depth() <= kMaxElementDepth && parser.parseNext(token)) {
@@ -172,8 +181,9 @@ std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
     const BoundedDocument input =
         handler.diagnostics.empty() ? read_bounded_document(path) : BoundedDocument();
     if (const auto &violation = input.violation)
-        handler.diagnostics.push_back(tree::error<char>(
-            tree::severity::error, path, violation->line, violation->column, violation->message));
+        handler.diagnostics.push_back(tree::error<char>(tree::severity::error, systemId(path),
+                                                        violation->line, violation->column,
+                                                        violation->message));
     if (handler.diagnostics.empty()) {
         // Some faults reach the caller as exceptions instead of through the error handler
         // (a malformed XML declaration, for one); they are reported like the others.
@@ -181,7 +191,7 @@ std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
         try {
             if (!parseWithinDepth(parser, path, input))
                 handler.diagnostics.push_back(tree::error<char>(
-                    tree::severity::error, path, 0, 0,
+                    tree::severity::error, systemId(path), 0, 0,
                     "elements nest deeper than " + std::to_string(kMaxElementDepth) + " levels"));
         } catch (const XMLException &e) {
             handler.diagnostics.push_back(tree::error<char>(
