@@ -1,6 +1,16 @@
 #!/usr/bin/env bash
 # quillon on a synthetic description of 1,000 instructions: wall time and peak memory of
-# loading, checking and writing the GCC stream.
+# loading, checking and writing the GCC stream. Then descriptions beyond the parser's bounds
+# (N elements nested before <name>, N attributes on <Processor>, a document of 16 MiB): each is
+# refused with one error, in time linear in its size.
+#
+# Figures of the bounds (Release build, a shared 8-core machine under load), before the bounds
+# and after, wall time:
+#   nested elements   10,000: 0.33 s -> 0.07 s   40,000: 5.24 s -> 0.03 s   100,000: 39.1 s -> 0.09 s
+#   attributes        10,000: 1.57 s -> 0.06 s   40,000: 37.2 s -> 0.10 s   100,000: >120 s -> 0.06 s
+#   1,000,000 of either: refused in 0.2 s (peak 24 to 33 MB); 16 MiB + 1 byte: refused in 0.3 to 0.5 s.
+#   A 15.9 MB description within the bounds (27,000 instructions, loaded, checked and written):
+#   26 s, peak 730 MB.
 # Usage: bench/run_quillon_bench.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,3 +38,35 @@ perl -e '
 /usr/bin/time -f "%e %M" -o time.txt "$build/compilergen/quillon" bench.xml >stream.m4
 read -r seconds kib <time.txt
 printf 'quillon, 1000 instructions: %.2f s, peak %d KiB, stream %d bytes\n' "$seconds" "$kib" "$(wc -c <stream.m4)"
+
+# Beyond the bounds: the time to the refusal, and its message.
+refusal() {
+    local label=$1
+    /usr/bin/time -q -f "%e %M" -o time.txt "$build/compilergen/quillon" bounds.xml >/dev/null 2>err.txt || true
+    read -r seconds kib <time.txt
+    printf '%s: %.2f s, peak %d KiB: %s\n' "$label" "$seconds" "$kib" "$(head -c 100 err.txt | head -1)"
+}
+head='<?xml version="1.0"?>'
+for n in 10000 100000 1000000; do
+    { printf '%s\n<Processor>' "$head"; perl -e 'print "<a>" x shift' "$n"
+      printf '<name>n</name>'; perl -e 'print "</a>" x shift' "$n"; printf '</Processor>\n'; } >bounds.xml
+    refusal "quillon, $n nested elements"
+done
+for n in 10000 100000 1000000; do
+    { printf '%s\n<Processor' "$head"; perl -e 'print qq( a$_="v") for 1 .. shift' "$n"
+      printf '/>\n'; } >bounds.xml
+    refusal "quillon, $n attributes"
+done
+# A document just within the bounds (its instructions repeated, so the checks report the
+# repeated mnemonics) is loaded in full; 16 MiB and one byte is refused at once.
+perl -ne 'print unless m{</Processor>}' bench.xml >bounds.xml
+while [ "$(stat -c %s bounds.xml)" -lt $((15 * 1024 * 1024)) ]; do
+    sed -n '/^<insn>/p' bench.xml >>bounds.xml
+done
+echo '</Processor>' >>bounds.xml
+/usr/bin/time -q -f "%e %M" -o time.txt "$build/compilergen/quillon" bounds.xml >/dev/null 2>err.txt || true
+read -r seconds kib <time.txt
+printf 'quillon, %d bytes within the bounds: %.2f s, peak %d KiB: %s\n' "$(stat -c %s bounds.xml)" \
+    "$seconds" "$kib" "$(head -c 100 err.txt | head -1)"
+head -c $((16 * 1024 * 1024 + 1)) /dev/zero | tr '\0' ' ' >bounds.xml
+refusal "quillon, 16 MiB and one byte"

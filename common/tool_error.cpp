@@ -32,4 +32,21 @@ std::string excerpt(const std::string &text, std::size_t limit) {
     return text.substr(0, limit) + "...";
 }
 
+std::string printableExcerpt(const std::string &text, std::size_t limit) {
+    const std::size_t shown = text.size() <= limit ? text.size() : limit;
+    std::string result;
+    result.reserve(shown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto code = static_cast<unsigned char>(text[i]);
+        if (code >= 0x20 && code < 0x7f) {
+            result += text[i];
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", code);
+            result += escaped;
+        }
+    }
+    return shown < text.size() ? result + "..." : result;
+}
+
 } // namespace orvane

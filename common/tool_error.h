@@ -30,6 +30,10 @@ std::string errnoText(int error);
 // so that a huge token is never copied whole into standard error.
 std::string excerpt(const std::string &text, std::size_t limit = 80);
 
+// The excerpt with each byte that cannot be printed (a control byte, DEL, an 8-bit byte)
+// shown as \xNN, so that none reaches the terminal and a NUL does not cut the message.
+std::string printableExcerpt(const std::string &text, std::size_t limit = 80);
+
 } // namespace orvane
 
 #endif

@@ -74,7 +74,7 @@ bool isReadableNumber(const std::string &text) {
 
 const std::string &requireName(const std::string &text, const char *what) {
     if (!isReadableName(text))
-        refuse(std::string(what) + " \"" + orvane::excerpt(text) +
+        refuse(std::string(what) + " \"" + orvane::printableExcerpt(text) +
                "\" cannot be read by the assembler.");
     return text;
 }
@@ -86,7 +86,7 @@ const std::string &requireNameOrEmpty(const std::string &text, const char *what)
 
 void requireBitRange(const BitField *field) {
     if (field->getLowBit() < 0 || field->getHighBit() < field->getLowBit())
-        refuse("field \"" + orvane::excerpt(field->getName()) + "\" has the bit range " +
+        refuse("field \"" + orvane::printableExcerpt(field->getName()) + "\" has the bit range " +
                std::to_string(field->getHighBit()) + ":" + std::to_string(field->getLowBit()) +
                ".");
 }
@@ -105,8 +105,8 @@ const char *componentName(int element) {
 std::string component(const BitField *field, const std::unordered_set<std::string> &tables) {
     const std::string &table = field->getElementArgument();
     if (!table.empty() && tables.count(table) == 0)
-        refuse("register class \"" + orvane::excerpt(table) + "\" of field \"" +
-               orvane::excerpt(field->getName()) + "\" has no register.");
+        refuse("register class \"" + orvane::printableExcerpt(table) + "\" of field \"" +
+               orvane::printableExcerpt(field->getName()) + "\" has no register.");
     std::string text;
     text += Q;
     text += componentName(field->getElement());
@@ -130,7 +130,7 @@ void AsmDescVisitor::VisitStorage(Storage *storage) {
         // One table per class: a class met again after another would be a second table of
         // the same name.
         if (std::find(closedClasses.begin(), closedClasses.end(), cls) != closedClasses.end())
-            refuse("the entries of register class \"" + orvane::excerpt(cls) +
+            refuse("the entries of register class \"" + orvane::printableExcerpt(cls) +
                    "\" are not consecutive.");
         if (!registerClass.empty()) {
             out << "  },\n";
@@ -145,12 +145,12 @@ void AsmDescVisitor::VisitStorage(Storage *storage) {
     }
     // The assembler reads a table's register names as its keys.
     if (!registersOfClass.insert(storage->getName()).second)
-        refuse("register \"" + orvane::excerpt(storage->getName()) + "\" of register class \"" +
-               orvane::excerpt(cls) + "\" is defined twice.");
+        refuse("register \"" + orvane::printableExcerpt(storage->getName()) +
+               "\" of register class \"" + orvane::printableExcerpt(cls) + "\" is defined twice.");
     out << "    {" << Q << requireName(storage->getName(), "register name") << Q << "," << Q;
     if (!isReadableNumber(storage->getBinary()))
-        refuse("register code \"" + orvane::excerpt(storage->getBinary()) + "\" of \"" +
-               orvane::excerpt(storage->getName()) + "\" is no binary number.");
+        refuse("register code \"" + orvane::printableExcerpt(storage->getBinary()) + "\" of \"" +
+               orvane::printableExcerpt(storage->getName()) + "\" is no binary number.");
     out << storage->getBinary() << Q << "}";
 }
 
@@ -160,8 +160,8 @@ void AsmDescVisitor::VisitInstructionType(InstructionType *type) {
     const int high = fields.front()->getHighBit();
     const int low = fields.back()->getLowBit();
     if (low < 0 || high < low)
-        refuse("instruction type \"" + orvane::excerpt(type->getName()) + "\" has the bit range " +
-               std::to_string(high) + ":" + std::to_string(low) + ".");
+        refuse("instruction type \"" + orvane::printableExcerpt(type->getName()) +
+               "\" has the bit range " + std::to_string(high) + ":" + std::to_string(low) + ".");
     out << "      width{" << Q << high << Q << "," << Q << low << Q << "},\n";
     out << "      otype {\n";
     bool firstType = true;
@@ -178,8 +178,9 @@ void AsmDescVisitor::VisitInstructionType(InstructionType *type) {
                 return f->getModeArgument() == item;
             });
             if (field == fields.end())
-                throw orvane::ToolError(
-                    "Fatal Error : Illegal operand name.\n" + orvane::excerpt(item) + "\n", 255);
+                throw orvane::ToolError("Fatal Error : Illegal operand name.\n" +
+                                            orvane::printableExcerpt(item) + "\n",
+                                        255);
             if (!firstBlock)
                 out << ",\n";
             firstBlock = false;
@@ -283,9 +284,9 @@ void AsmDescVisitor::VisitBitField(BitField *field) {
         kind = field->getKind() == kFieldOpCode ? "OP-code" : "Reserved";
         // The assembler places a fixed field as exactly one binary digit per bit.
         if (value.size() != width || value.find_first_not_of("01") != std::string::npos)
-            refuse("the value \"" + orvane::excerpt(value) + "\" of field \"" +
-                   orvane::excerpt(field->getName()) + "\" is not " + std::to_string(width) +
-                   " binary digits.");
+            refuse("the value \"" + orvane::printableExcerpt(value) + "\" of field \"" +
+                   orvane::printableExcerpt(field->getName()) + "\" is not " +
+                   std::to_string(width) + " binary digits.");
         break;
     case kFieldOperand:
         kind = "Operand";
@@ -295,7 +296,7 @@ void AsmDescVisitor::VisitBitField(BitField *field) {
             throw orvane::ToolError(
                 "Fatal error at DumpVisitor::VisitBitField : unknown attribute\n", 255);
         if (!isReadableName(value) && !isReadableNumber(value))
-            refuse("field value \"" + orvane::excerpt(value) +
+            refuse("field value \"" + orvane::printableExcerpt(value) +
                    "\" cannot be read by the assembler.");
         break;
     case kFieldDontCare:
@@ -342,8 +343,9 @@ AsmDescWriter::AsmDescWriter(std::ostream &stream, const std::vector<Storage *> 
         if (!seen.emplace(instruction->getName(), instruction->getType()->getName(),
                           instruction->getOperandTypeName())
                  .second)
-            refuse("instruction \"" + orvane::excerpt(instruction->getName()) +
-                   "\" of operand type \"" + orvane::excerpt(instruction->getOperandTypeName()) +
+            refuse("instruction \"" + orvane::printableExcerpt(instruction->getName()) +
+                   "\" of operand type \"" +
+                   orvane::printableExcerpt(instruction->getOperandTypeName()) +
                    "\" is defined twice.");
         if (i != 0)
             body << ",\n\n";

@@ -54,9 +54,9 @@ void CheckVisitor::checkInstructionFormat(Instruction *instruction) {
         const std::string shown =
             field->getModeArgument() == "const__" ? "const" : field->getModeArgument();
         findings.emplace(kMissingElement, "The format of the instruction \"" +
-                                              orvane::excerpt(instruction->getName()) +
+                                              orvane::printableExcerpt(instruction->getName()) +
                                               "\" does not have all of elements. \"" +
-                                              orvane::excerpt(shown) + "\" is missed.");
+                                              orvane::printableExcerpt(shown) + "\" is missed.");
     }
 }
 
@@ -70,8 +70,8 @@ void CheckVisitor::VisitInstructionType(InstructionType *type) {
             if (isQuoted(item) || modeArguments.count(item) != 0)
                 continue;
             findings.emplace(kFormatMismatch,
-                             "\"" + orvane::excerpt(items.front()) +
-                                 "\" has wrong operand.: " + orvane::excerpt(item));
+                             "\"" + orvane::printableExcerpt(items.front()) +
+                                 "\" has wrong operand.: " + orvane::printableExcerpt(item));
             break;
         }
     }

@@ -7,6 +7,7 @@
 #include "converter/ArchitectureFile.h"
 #include "converter/CheckVisitor.h"
 
+#include <cerrno>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,12 +44,33 @@ namespace {
 
 // The output replaces an older file only by a rename once complete, so a missing directory,
 // a directory of that name or a file that may not be written is told apart beforehand, as
-// the open that truncated the file in place used to tell it.
-bool canReplace(const std::string &path) {
+// the open that truncated the file in place used to tell it. 0, or the errno that says why.
+int replaceProblem(const std::string &path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
-        return true;
-    return !S_ISDIR(status.st_mode) && ::access(path.c_str(), W_OK) == 0;
+        return 0;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+// The line the converters have always printed, then the name and the reason.
+[[noreturn]] void cannotOpen(const std::string &path, const std::string &reason) {
+    throw orvane::ToolError(
+        orvane::format(" cannot be opend.\n%s: %s\n", path.c_str(), reason.c_str()), 255);
+}
+
+// The output name on standard output is part of the result: a run that could not print it
+// fails before its output is published.
+void requireStandardOutput(std::ostream &out) {
+    errno = 0;
+    out.flush();
+    if (out)
+        return;
+    const int error = errno != 0 ? errno : EIO;
+    throw orvane::ToolError(
+        orvane::format("standard output cannot be written: %s\n", orvane::errnoText(error).c_str()),
+        255);
 }
 
 void writeOutput(const std::string &archFile, const ConverterBackend &backend,
@@ -59,17 +81,19 @@ void writeOutput(const std::string &archFile, const ConverterBackend &backend,
         throw orvane::ToolError(orvane::format("The output file %s is the architecture file %s.\n",
                                                clash->first.c_str(), clash->second.c_str()),
                                 255);
-    if (!canReplace(outputName))
-        throw orvane::ToolError(" cannot be opend.\n", 255);
+    if (const int problem = replaceProblem(outputName))
+        cannotOpen(outputName, orvane::errnoText(problem));
     orvane::PendingFile output(outputName);
     if (!output.ok())
-        throw orvane::ToolError(" cannot be opend.\n", 255);
+        cannotOpen(outputName, output.reason());
     out << outputName << "\n";
     std::ostringstream text;
     backend.writeHead(text);
     backend.writeBody(text, model);
     output.write(text.str());
-    if (!output.commit())
+    if (output.finish())
+        requireStandardOutput(out);
+    if (!output.publish())
         throw orvane::ToolError(orvane::format("%s cannot be written: %s\n", outputName.c_str(),
                                                output.reason().c_str()),
                                 255);

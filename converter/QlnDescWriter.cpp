@@ -103,7 +103,7 @@ void QlnDescVisitor::VisitBitField(BitField *field, int index) {
         if (!isBinaryText(fieldValue))
             throw orvane::ToolError("Fatal Error : QlnDescVisitor::VisitBitField : not a binary "
                                     "value: " +
-                                        orvane::excerpt(fieldValue) + "\n",
+                                        orvane::printableExcerpt(fieldValue) + "\n",
                                     255);
         out << "opcode\" length=\"" << length << "\" value=\"" << binaryToInt(fieldValue)
             << "\">op_code" << index;

@@ -1,14 +1,18 @@
 #include "compilergen/model/ProcessorDocument.h"
 
+#include "compilergen/model/DocumentBounds.h"
+
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLGrammarPool.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
@@ -70,6 +74,62 @@ private:
 // Limits how far entity references may expand (the classic "billion laughs").
 constexpr XMLSize_t kEntityExpansionLimit = 100000;
 
+// The tree builder that knows how deep it is: entities of the document type declaration can
+// nest elements that the scan of the document's own text does not see.
+class DepthCountingParser : public XercesDOMParser {
+public:
+    std::size_t depth() const { return depth_; }
+
+    void startElement(const XMLElementDecl &decl, const unsigned int urlId,
+                      const XMLCh *const prefix, const RefVectorOf<XMLAttr> &attributes,
+                      const XMLSize_t count, const bool isEmpty, const bool isRoot) override {
+        ++depth_;
+        XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+        // An empty element gets no endElement call of its own.
+        if (isEmpty)
+            --depth_;
+    }
+    void endElement(const XMLElementDecl &decl, const unsigned int urlId, const bool isRoot,
+                    const XMLCh *const prefix) override {
+        depth_ -= depth_ > 0;
+        XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
+    }
+
+private:
+    std::size_t depth_ = 0;
+};
+
+// The name the parser gives a file it opens itself (a relative path made absolute), so that
+// every message about the document names it alike.
+std::string systemId(const std::string &path) {
+    XMLCh *name = XMLString::transcode(path.c_str());
+    const LocalFileInputSource file(name);
+    XMLString::release(&name);
+    return narrow(file.getSystemId());
+}
+
+// Parses token by token and stops as soon as the tree would grow too deep. False when the
+// parse stopped for the depth; the parser's own errors reach the error handler. The text
+// already read is parsed; a file that could not be read is left to the parser to report.
+bool parseWithinDepth(DepthCountingParser &parser, const std::string &path,
+                      const BoundedDocument &document) {
+    if (!document.read) {
+        parser.parse(path.c_str());
+        return true;
+    }
+    XMLPScanToken token;
+    const MemBufInputSource source(reinterpret_cast<const XMLByte *>(document.text.data()),
+                                   document.text.size(), systemId(path).c_str());
+    if (!parser.parseFirst(source, token))
+        return true;
+    while (parser.depth() <= kMaxElementDepth && parser.parseNext(token)) {
+    }
+    if (parser.depth() <= kMaxElementDepth)
+        return true;
+    parser.parseReset(token);
+    return false;
+}
+
 } // namespace
 
 std::string delivered_schema_path() {
@@ -90,7 +150,7 @@ std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
     SecurityManager security;
     security.setEntityExpansionLimit(kEntityExpansionLimit);
 
-    XercesDOMParser parser;
+    DepthCountingParser parser;
     parser.setErrorHandler(&handler);
     parser.setSecurityManager(&security);
     parser.setValidationScheme(XercesDOMParser::Val_Always);
@@ -116,12 +176,23 @@ std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
         handler.diagnostics.empty())
         handler.diagnostics.push_back(tree::error<char>(tree::severity::error, schemaPath, 0, 0,
                                                         "the schema cannot be read"));
+    // The parser's time grows faster than the document beyond these bounds: they are checked
+    // before any tree is built.
+    const BoundedDocument input =
+        handler.diagnostics.empty() ? read_bounded_document(path) : BoundedDocument();
+    if (const auto &violation = input.violation)
+        handler.diagnostics.push_back(tree::error<char>(tree::severity::error, systemId(path),
+                                                        violation->line, violation->column,
+                                                        violation->message));
     if (handler.diagnostics.empty()) {
         // Some faults reach the caller as exceptions instead of through the error handler
         // (a malformed XML declaration, for one); they are reported like the others.
         handler.reading(path);
         try {
-            parser.parse(path.c_str());
+            if (!parseWithinDepth(parser, path, input))
+                handler.diagnostics.push_back(tree::error<char>(
+                    tree::severity::error, systemId(path), 0, 0,
+                    "elements nest deeper than " + std::to_string(kMaxElementDepth) + " levels"));
         } catch (const XMLException &e) {
             handler.diagnostics.push_back(tree::error<char>(
                 tree::severity::error, path, e.getSrcLine(), 0, narrow(e.getMessage())));

@@ -2,7 +2,9 @@
 
 #include "compilergen/model/StringUtil.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,8 @@ namespace {
 
 // A side file larger than this is no hand-written source.
 constexpr off_t kMaxSideFileSize = 1 << 20;
+constexpr std::size_t kChunk = 1 << 16;
+const char *const kRefusedSize = "refused (it must be a regular file of at most 1 MiB)";
 
 } // namespace
 
@@ -28,25 +32,43 @@ std::string read_side_file(const std::string &directory, const std::string &give
         return "refused (it must lie in the description's folder)";
     const std::string path = directory + "/" + given;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0 && errno == ELOOP)
+        return "refused (it must not be a symbolic link)";
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR)
+        return "unreadable (" + std::string(std::strerror(errno)) + ")";
     if (fd < 0)
         return "not found";
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxSideFileSize) {
         close(fd);
-        return "refused (it must be a regular file of at most 1 MiB)";
+        return kRefusedSize;
     }
-    text.resize(static_cast<std::size_t>(info.st_size));
+    // The reported size is only a hint (files of /proc report 0): read to the end, one byte
+    // past the limit at most.
     std::size_t done = 0;
-    while (done < text.size()) {
+    int error = 0;
+    while (done <= static_cast<std::size_t>(kMaxSideFileSize)) {
+        if (text.size() - done < kChunk)
+            text.resize(std::min(done + kChunk, static_cast<std::size_t>(kMaxSideFileSize) + 1));
         const ssize_t got = read(fd, &text[done], text.size() - done);
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0)
+            error = errno;
         if (got <= 0)
             break;
         done += static_cast<std::size_t>(got);
     }
     close(fd);
     text.resize(done);
+    if (error != 0) {
+        text.clear();
+        return "unreadable (" + std::string(std::strerror(error)) + ")";
+    }
+    if (done > static_cast<std::size_t>(kMaxSideFileSize)) {
+        text.clear();
+        return kRefusedSize;
+    }
     return "";
 }
 

@@ -158,6 +158,9 @@ void ArchcWriter::write(const std::string &templatePath, const std::string &dire
                   templatePath.substr(slash == std::string::npos ? 0 : slash + 1), templateText);
     if (!problem.empty()) {
         err << "File is not opend !!" << std::endl;
+        // A template that is there but refused or unreadable says why.
+        if (problem != "not found")
+            err << "Error: ArchC template " << problem << ": " << templatePath << std::endl;
         description_.set_error(true);
         return;
     }

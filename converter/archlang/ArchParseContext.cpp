@@ -91,7 +91,8 @@ bool ArchParseContext::fail(int status, std::string message) {
 bool ArchParseContext::reportSyntaxError(const std::string &message) {
     std::string report = "An error is occured ";
     if (section == kSectionBehavior)
-        report += "at \"Behavior Description\": " + orvane::excerpt(behaviorName) + ".\n\n";
+        report +=
+            "at \"Behavior Description\": " + orvane::printableExcerpt(behaviorName) + ".\n\n";
     else if (const char *heading = sectionHeading(section))
         report += std::string(heading) + "\n\n";
     else
@@ -99,7 +100,7 @@ bool ArchParseContext::reportSyntaxError(const std::string &message) {
     if (isMisplacedSpelling(tokenText))
         report += "\"" + tokenText + "\" is misplaced.\n";
     report += message + "\n";
-    report += "line " + std::to_string(line) + " : " + orvane::excerpt(tokenText) + "\n";
+    report += "line " + std::to_string(line) + " : " + orvane::printableExcerpt(tokenText) + "\n";
     return fail(255, std::move(report));
 }
 
@@ -197,7 +198,7 @@ bool ArchParseContext::buildInstruction(const std::string &name, const std::stri
     auto found = typeByName.find(typeName);
     if (found == typeByName.end())
         return fail(255, "Fatal Error: BuildInstruction\nIllegal Instruction type: " +
-                             orvane::excerpt(typeName) + "\n");
+                             orvane::printableExcerpt(typeName) + "\n");
     InstructionType *type = found->second;
     auto *instruction = file.create<Instruction>();
     instruction->setName(name);
@@ -263,8 +264,9 @@ void ArchParseContext::buildCkfOperand(const std::string &name, const std::strin
 bool ArchParseContext::buildCkf(const std::string &name, const std::string &instructionName) {
     auto found = instructionByName.find(instructionName);
     if (found == instructionByName.end())
-        return fail(255, "Fatal Error: BuildCkf \"" + orvane::excerpt(name) + "\"\n\"" +
-                             orvane::excerpt(instructionName) + "\" instruction not found \n");
+        return fail(255, "Fatal Error: BuildCkf \"" + orvane::printableExcerpt(name) + "\"\n\"" +
+                             orvane::printableExcerpt(instructionName) +
+                             "\" instruction not found \n");
     auto *ckf = file.create<Ckf>();
     ckf->setName(name);
     ckf->setInstruction(found->second);
@@ -302,7 +304,7 @@ Operand *ArchParseContext::findOperand(const std::string &name) {
     auto found = operandByName.find(name);
     if (found != operandByName.end())
         return found->second;
-    reportSyntaxError("The identifier " + orvane::excerpt(name) + " does not exist.");
+    reportSyntaxError("The identifier " + orvane::printableExcerpt(name) + " does not exist.");
     return nullptr;
 }
 
@@ -358,7 +360,8 @@ ExpFunc *ArchParseContext::buildCkfCall(const std::string &name,
                                         const std::vector<Exp *> &arguments) {
     auto found = ckfByName.find(name);
     if (found == ckfByName.end()) {
-        fail(255, "Unknown CKF is used in behavior section.\n" + orvane::excerpt(name) + "\n");
+        fail(255,
+             "Unknown CKF is used in behavior section.\n" + orvane::printableExcerpt(name) + "\n");
         return nullptr;
     }
     auto *func = file.create<ExpFunc>();
@@ -390,7 +393,7 @@ bool ArchParseContext::buildBehavior(const std::string &name,
     auto found = instructionByName.find(name);
     if (found == instructionByName.end())
         return fail(255, "Fatal Error: BuildBehavior\nIllegal Instruction name : " +
-                             orvane::excerpt(name) + "\n");
+                             orvane::printableExcerpt(name) + "\n");
     auto *behavior = file.create<Behavior>();
     behavior->setOperands(entryOperands);
     behavior->setStatements(statements);

@@ -22,6 +22,25 @@ bool parseClockName(const std::string &name, int &clock) {
     return true;
 }
 
+// The description language holds printable ASCII, tabs and line ends: a behaviour text with
+// any other byte would make a description that the generator refuses, so it is refused here,
+// at its line in the design.
+void requireDescriptionBytes(const rw_cell *text) {
+    if (!text)
+        return;
+    int line = text->line;
+    for (const char c : text->name) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code == '\n')
+            ++line;
+        else if (code != '\t' && (code < 0x20 || code >= 0x7f))
+            throw orvane::ToolError(orvane::format("%d: a behaviour text holds the byte \\x%02x, "
+                                                   "which the description cannot hold.\n",
+                                                   line, code),
+                                    1);
+    }
+}
+
 [[noreturn]] void missingKeyword(const char *keyword) {
     throw orvane::ToolError(orvane::format("Keyword %s is missing!\n", keyword), 1);
 }
@@ -104,9 +123,10 @@ rw_exception convertException(const rw_cell *item, std::ostream &err) {
         err << "Interrupt Cycle doesn't exist \n";
     if (const rw_cell *handler = rw_find(item, "MOD")) {
         exception.handler = convertClockSteps(handler->child ? handler->child->next : nullptr);
-        if (const rw_cell *variable = rw_find(handler, "variable"))
+        if (const rw_cell *variable = rw_find(handler, "variable")) {
+            requireDescriptionBytes(variable->child);
             exception.variable = conv::value(variable, "variable");
-        else
+        } else
             err << "Keyword variable is missing!\n";
     } else {
         err << "Interrupt MOD doesn't exist \n";
@@ -125,6 +145,7 @@ std::vector<rw_clock_step> convertClockSteps(const rw_cell *first) {
         rw_clock_step step;
         if (!parseClockName(item->name, step.clock))
             throw orvane::ToolError("Keyword Error: keyword \"clk(N)\" is expected.\n ", 1);
+        requireDescriptionBytes(item->child);
         const Text description = rw_unquote(item->child->name);
         if (description)
             step.description = rw_drop_escaped_quotes(*description);
@@ -139,6 +160,7 @@ std::vector<rw_mot> convertMot(const rw_cell *mnemonic) {
         rw_mot entry;
         entry.name = rw_unquote(item->name);
         const rw_cell &text = conv::firstChild(item, "MOT");
+        requireDescriptionBytes(text.child);
         entry.text = conv::value(&text, "MOT");
         entry.steps = convertClockSteps(text.next);
         entries.push_back(std::move(entry));

@@ -13,6 +13,7 @@ struct rw_cell {
     int uitype = 0;   // the option's values; 0, 0, none without option
     int uiactive = 0;
     std::optional<std::string> uititle;
+    int line = 0;             // where the name begins (0 for a cell made outside the reader)
     rw_cell *next = nullptr;  // owned: the rest of the list
     rw_cell *child = nullptr; // owned: the item's own list
 };

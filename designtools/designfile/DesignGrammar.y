@@ -33,7 +33,7 @@ std::string takeText(char *text) {
 
 } // namespace
 
-// Deep nesting beyond this many parser stack entries is refused as "memory exhausted".
+// The parser's stack limit; the scanner stops nesting (kMaxDesignNesting) well before it.
 #define YYMAXDEPTH 10000
 }
 
@@ -49,6 +49,7 @@ std::string takeText(char *text) {
     int number;
     dt::rw_cell *cell;
     struct { int uitype; int uiactive; char *uititle; } opt;
+    struct { char *text; int line; } word;
 }
 
 %token <text> STR QUOAT_STR
@@ -56,11 +57,13 @@ std::string takeText(char *text) {
 %type <cell> expression decl_body expr_list
 %type <opt> opt_body
 %type <number> uitype uiactive
-%type <text> uititle ident
+%type <text> uititle
+%type <word> ident
 
 %destructor { delete[] $$; } <text>
 %destructor { dt::rw_free_tree($$); } <cell>
 %destructor { delete[] $$.uititle; } <opt>
+%destructor { delete[] $$.text; } <word>
 
 %start data
 
@@ -80,7 +83,8 @@ expression
       }
     | ident opt_body decl_body {
           $$ = dt::rw_mkcell();
-          $$->name = takeText($1);
+          $$->name = takeText($1.text);
+          $$->line = $1.line;
           $$->uitype = $2.uitype;
           $$->uiactive = $2.uiactive;
           if ($2.uititle)
@@ -135,9 +139,10 @@ uititle
     : STR { $$ = $1; }
     ;
 
+// No word follows a name, so the scanner's tokenLine is still the name's own line here.
 ident
-    : STR { $$ = $1; }
-    | QUOAT_STR { $$ = $1; }
+    : STR { $$.text = $1; $$.line = state.tokenLine; }
+    | QUOAT_STR { $$.text = $1; $$.line = state.tokenLine; }
     ;
 
 %%

@@ -1,5 +1,6 @@
 // What the scanner and the parser of a design file share: the line counter, where a stray
-// quote is echoed, where warnings go, and the first error that stopped the parse.
+// quote is echoed, where warnings go, the nesting depth, and the first error that stopped the
+// parse.
 #ifndef ORVANE_DESIGNTOOLS_DESIGNPARSESTATE_H
 #define ORVANE_DESIGNTOOLS_DESIGNPARSESTATE_H
 
@@ -10,6 +11,11 @@
 
 namespace dt {
 
+// How deep items may nest in braces. Each level keeps up to five entries on the parser's
+// stack (the list so far, a comma, the name, its option, the brace), so this depth stays
+// well inside the stack's 10000 entries whatever the shape of the tree.
+constexpr int kMaxDesignNesting = 1000;
+
 struct DesignParseState {
     std::ostream &out;
     std::ostream &err;
@@ -18,6 +24,9 @@ struct DesignParseState {
     std::string error; // the message of rw_syntax_error, empty while the parse goes on
     void *scanner = nullptr;
     bool emptyItemsAllowed = true; // the estimator's component files have no empty items
+    int depth = 0;                 // braces open at the current token
+    bool tooDeep = false;          // the parse stopped at kMaxDesignNesting
+    int tokenLine = 1;             // the line where the last word began
 };
 
 } // namespace dt

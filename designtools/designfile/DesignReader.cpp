@@ -42,8 +42,11 @@ DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std:
     rwdesign_scan_bytes(text.data() + start, static_cast<int>(text.size() - start), scanner.get());
     if (rwdesignparse(state) != 0 || !state.error.empty()) {
         rw_free_tree(state.root);
-        if (state.error == "memory exhausted" && dialect == Dialect::Estimator)
-            state.error = "parser stack overflow";
+        if (state.error == "memory exhausted" || state.tooDeep)
+            state.error =
+                dialect == Dialect::Estimator ? "parser stack overflow" : "memory exhausted";
+        if (state.tooDeep)
+            state.error += orvane::format(": items nest deeper than %d levels", kMaxDesignNesting);
         throw orvane::ToolError(
             orvane::format("%d: %s\n", state.line,
                            state.error.empty() ? "syntax error" : state.error.c_str()),

@@ -259,15 +259,21 @@ void print_estimate(const est_triple &area, const est_triple &delay, const est_t
 
 namespace {
 
-// The result file replaces an older one only once it is complete.
-void writeResultFile(const std::string &path, const std::string &text) {
+// The result file replaces an older one only once it is complete, and only when standard
+// output took everything before it: a run that ends as a failure publishes nothing. False
+// when standard output failed (the program reports that).
+bool writeResultFile(const std::string &path, const std::string &text, std::ostream &out) {
     orvane::PendingFile result(path);
     if (!result.ok())
         throw orvane::ToolError(orvane::format("ERROR : Cannot open %s\n", path.c_str()), 1);
-    if (!result.write(text) || !result.commit())
+    const bool finished = result.write(text) && result.finish();
+    if (finished && !out.flush())
+        return false;
+    if (!finished || !result.publish())
         throw orvane::ToolError(
             orvane::format("ERROR : Cannot write %s: %s\n", path.c_str(), result.reason().c_str()),
             1);
+    return true;
 }
 
 void refuseResultOnInput(const Arguments &args, const std::string &formulaPath) {
@@ -327,7 +333,8 @@ int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &mod
     if (args.result) {
         std::ostringstream text;
         print_estimate(area, delay, spower, none, none, success, text);
-        writeResultFile(args.result, text.str());
+        if (!writeResultFile(args.result, text.str(), streams.out))
+            return 1;
     } else {
         print_estimate(area, delay, spower, none, none, success, streams.out);
     }

@@ -56,6 +56,8 @@ TEST(ZorpCommandLine, WordsGiveTheirStatusAndMessages) {
         // A directory is no input file.
         {{"-des", ".", "-src", "prog.s"}, 255, "", "could not open .\n"},
         {{"-des", "tiny.des", "-src", "."}, 255, "", "could not open .\n"},
+        // A file that opens but cannot be read.
+        {{"-des", "/proc/self/mem", "-src", "prog.s"}, 2, "", "read error on /proc/self/mem\n"},
         {{"-des", "tiny.des", "-src", "prog.s", "-a", "no/such/dir/list.txt"},
          255,
          "",

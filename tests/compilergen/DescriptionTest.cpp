@@ -35,6 +35,30 @@ TEST(QuillonDescription, MinimalDocumentWritesEveryMacro) {
     EXPECT_NE(run.out.find("{ \\\n{  }, /* NO_REGS */ \\\n}"), std::string::npos);
 }
 
+std::string nested(std::size_t levels) {
+    std::string open, close;
+    for (std::size_t i = 0; i < levels; ++i) {
+        open += "\n<a>";
+        close += "</a>";
+    }
+    return open + close;
+}
+
+std::string manyAttributes(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += " a" + std::to_string(i) + "=\"v\"";
+    return text;
+}
+
+// Entity aN holds an element around entity aN-1.
+std::string nestingEntities(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 1; i <= count; ++i)
+        text += "<!ENTITY a" + std::to_string(i) + " '<a>&a" + std::to_string(i - 1) + ";</a>'>";
+    return text;
+}
+
 TEST(QuillonDescription, RefusedDocuments) {
     const struct {
         std::string xml;
@@ -54,6 +78,17 @@ TEST(QuillonDescription, RefusedDocuments) {
          "<Processor><name>&x;</name><nickname>n</nickname><insn_length>1</insn_length>"
          "</Processor>",
          "desc.xml:"},
+        // Beyond the bounds the parser would take quadratic time: refused before any tree.
+        {document(nested(64) + "<name>n</name>"),
+         "desc.xml:67:1 error: elements nest deeper than 64 levels\n"},
+        {"<?xml version=\"1.0\"?>\n<Processor" + manyAttributes(65) + "/>",
+         "desc.xml:2:1 error: an element has more than 64 attributes\n"},
+        // Entities can nest what the scan of the text does not see.
+        // (The root and 64 levels below it; the empty element before them ends where it
+        // begins.)
+        {"<?xml version=\"1.0\"?><!DOCTYPE Processor [<!ENTITY a0 'x'>" + nestingEntities(64) +
+             "]><Processor><b/>&a64;</Processor>",
+         "desc.xml:0:0 error: elements nest deeper than 64 levels\n"},
     };
     for (const auto &c : cases) {
         const auto run = runQuillon(c.xml);

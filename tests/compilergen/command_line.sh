@@ -70,6 +70,19 @@ tmpl=$(dirname "$tr")/risc5_archc.tmpl
 earlier; expect_archc 0 - -- "$quillon" --archc desc.xml "$tmpl"
 earlier; expect_archc 1 '^File is not opend !!$' -- "$quillon" --archc desc.xml missing.tmpl
 earlier; expect_archc 1 '^File is not opend !!$' -- "$quillon" --archc desc.xml
+# A template that is there but cannot be taken: the same line, then one naming the reason.
+head -c 1048577 /dev/zero >big.tmpl
+ln -sf "$tmpl" link.tmpl
+while IFS='|' read -r template reason; do
+    earlier; expect_archc 1 "^Error: ArchC template $reason: $template\$" -- \
+        "$quillon" --archc desc.xml "$template"
+    [ "$(head -1 err.txt)" = 'File is not opend !!' ] && [ "$(wc -l <err.txt)" = 2 ] ||
+        { echo "case template $template:"; cat err.txt; failures=$((failures + 1)); }
+done <<'EOF'
+/proc/self/mem|unreadable \(Input/output error\)
+big.tmpl|refused \(it must be a regular file of at most 1 MiB\)
+link.tmpl|refused \(it must not be a symbolic link\)
+EOF
 earlier; expect_archc 1 '^Error: cannot write risc5_isa\.ac: File too large$' -- \
     full_disk "$quillon" --archc desc.xml "$tmpl"
 earlier; cp desc.xml risc5.ac

@@ -48,6 +48,11 @@ const ErrorCase kCases[] = {
      "format { \"add\""},
     {"undefined instruction type", "type { \"M\" } , void", "type { \"Q\" } , void",
      "Fatal Error: BuildInstruction\nIllegal Instruction type: Q\n", nullptr},
+    // A quoted name reaches the terminal with its unprintable bytes shown by their codes.
+    {"unprintable bytes in a quoted name", "type { \"M\" } , void",
+     "type { \"Q\x1b[2J\r\x7f\0\xe9\" } , void"sv,
+     "Fatal Error: BuildInstruction\nIllegal Instruction type: Q\\x1b[2J\\x0d\\x7f\\x00\\xe9\n",
+     nullptr},
     {"data type entry missing", "float { \"0\" , \"32\" } ", "",
      "An error is occured at \"C Data type Definition\".\n\n\"double\" is misplaced.\n"
      "syntax error\nline %d : double\n",

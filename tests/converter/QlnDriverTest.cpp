@@ -87,11 +87,12 @@ TEST(QlnDriver, MissingInputAndUnwritableOutputEndWith255) {
         EXPECT_EQ(result.out, "");
     }
 
+    // The line the converters have always printed, then the output's name and the reason.
     writeFile(dir.file("cpu.tr"), fixture("mini.tr"));
     std::filesystem::create_directory(dir.file("cpu.xml"));
     const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
     EXPECT_EQ(result.status, 255);
-    EXPECT_EQ(result.err, " cannot be opend.\n");
+    EXPECT_EQ(result.err, " cannot be opend.\n" + dir.file("cpu.xml") + ": Is a directory\n");
     EXPECT_EQ(result.out, "");
 }
 

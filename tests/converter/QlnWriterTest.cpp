@@ -80,15 +80,26 @@ TEST(QlnWriter, InstructionOfTwoFunctionsIsWrittenOnce) {
 }
 
 TEST(QlnWriter, OpcodeValueMustBeBinary) {
-    const std::string text =
-        edit(fixture("mini.tr"), "binary { \"000011\" }", "binary { \"0x3\" }");
-    try {
-        bodyOf(text);
-        FAIL() << "no error";
-    } catch (const orvane::ToolError &error) {
-        EXPECT_EQ(error.status(), 255);
-        EXPECT_EQ(std::string(error.what()),
-                  "Fatal Error : QlnDescVisitor::VisitBitField : not a binary value: 0x3\n");
+    // A NUL or a control byte in the value is shown by its code and cuts nothing.
+    const std::pair<std::string, const char *> cases[] = {
+        {"0x3", "0x3"},
+        {std::string("00\0"
+                     "1\x1b\r",
+                     6),
+         "00\\x001\\x1b\\x0d"},
+    };
+    for (const auto &[value, shown] : cases) {
+        const std::string text =
+            edit(fixture("mini.tr"), "binary { \"000011\" }", "binary { \"" + value + "\" }");
+        try {
+            bodyOf(text);
+            ADD_FAILURE() << "no error for " << shown;
+        } catch (const orvane::ToolError &error) {
+            EXPECT_EQ(error.status(), 255);
+            EXPECT_EQ(std::string(error.what()),
+                      "Fatal Error : QlnDescVisitor::VisitBitField : not a binary value: " +
+                          std::string(shown) + "\n");
+        }
     }
 }
 

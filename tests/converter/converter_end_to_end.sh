@@ -70,4 +70,29 @@ for tool in "$qln:xml" "$asm:des"; do
     [ -z "$leftover" ] || { echo "$output, $cause: temporary left: $leftover"; exit 1; }
   done
 done
+# Standard output that cannot take the output name (full, or closed): status 255, one line,
+# and the older output stays.
+cp "$work/good.tr" "$work/risc5.tr"
+for tool in "$qln:xml" "$asm:des"; do
+  program=${tool%:*} output=risc5.${tool##*:}
+  cp "$work/$output" "$work/older"
+  for target in full closed; do
+    set +e
+    if [ $target = full ]; then
+      (cd "$work" && "$program" -i risc5.tr >/dev/full 2>"$work/err.txt")
+    else
+      (cd "$work" && "$program" -i risc5.tr >&- 2>"$work/err.txt")
+    fi
+    status=$?
+    set -e
+    [ $status -eq 255 ] || { echo "$output, $target standard output: status $status"; exit 1; }
+    [ "$(wc -l <"$work/err.txt")" -eq 1 ] &&
+      grep -q '^standard output cannot be written: ' "$work/err.txt" ||
+      { echo "$output, $target standard output:"; cat "$work/err.txt"; exit 1; }
+    cmp -s "$work/older" "$work/$output" ||
+      { echo "$output, $target standard output: output replaced"; exit 1; }
+    leftover=$(cd "$work" && ls -A | grep "^\.$output\." || true)
+    [ -z "$leftover" ] || { echo "$output, $target: temporary left: $leftover"; exit 1; }
+  done
+done
 echo "ordo-qln and ordo-asm end to end: ok"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <sstream>
 
@@ -88,12 +89,40 @@ TEST(DesignReader, LongListsAndDeepNestingStayOffTheCallStack) {
     const ParseOutcome flat = parse(list);
     EXPECT_EQ(flat.error, "");
     EXPECT_EQ(flat.tree, "top{" + list.substr(5));
+}
 
-    std::string deep;
-    for (int i = 0; i < 4000; ++i)
-        deep += "a {";
-    const ParseOutcome nested = parse(deep + std::string(4000, '}'));
-    EXPECT_EQ(nested.error, "1: memory exhausted\n");
+// Items nest 1000 levels whatever the tree's shape (a nested item first in its list or after
+// others); one level more is refused by both dialects with the limit named.
+TEST(DesignReader, NestingIsBoundedAtOneThousandLevels) {
+    const auto nest = [](const char *open, int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += open;
+        return text + "z" + std::string(static_cast<std::size_t>(levels), '}');
+    };
+    for (const char *open : {"a {", "a { x, y, ", "a [1, 0, t] {\n"}) {
+        SCOPED_TRACE(open);
+        for (const dt::Dialect dialect : {dt::Dialect::Converter, dt::Dialect::Estimator}) {
+            std::ostringstream out, err;
+            EXPECT_NO_THROW(dt::rw_parse_design_text(nest(open, 1000), out, err, dialect));
+        }
+        const std::string deeper = nest(open, 1001);
+        const std::string line = std::to_string(
+            1 + std::count(deeper.begin(), deeper.begin() + deeper.rfind('{'), '\n'));
+        for (const auto &[dialect, message] :
+             {std::pair(dt::Dialect::Converter, "memory exhausted"),
+              std::pair(dt::Dialect::Estimator, "parser stack overflow")}) {
+            std::ostringstream out, err;
+            try {
+                dt::rw_parse_design_text(deeper, out, err, dialect);
+                ADD_FAILURE() << "accepted";
+            } catch (const orvane::ToolError &error) {
+                EXPECT_EQ(std::string(error.what()),
+                          line + ": " + message + ": items nest deeper than 1000 levels\n");
+                EXPECT_EQ(error.status(), 1);
+            }
+        }
+    }
 }
 
 struct ErrorCase {

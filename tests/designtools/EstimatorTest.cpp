@@ -175,6 +175,17 @@ TEST(Estimator, UnwritableStandardOutputIsAFailure) {
         "/bin/sh", {"-c", "exec \"$0\" -c cpu.mod >/dev/full", program}, dir.path());
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "estimator: cannot write standard output: No space left on device\n");
+
+    // A run that ends as a failure publishes no result file.
+    writeFile(dir.path() / "est.txt", "older table");
+    const testing_support::RunResult withResult = testing_support::runProgram(
+        "/bin/sh", {"-c", "exec \"$0\" -c cpu.mod -o est.txt >/dev/full", program}, dir.path());
+    EXPECT_EQ(withResult.status, 1);
+    EXPECT_EQ(withResult.err, "estimator: cannot write standard output: No space left on device\n");
+    EXPECT_EQ(readFile(dir.path() / "est.txt"), "older table");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              3);
 }
 
 TEST(Estimator, ResultFileAndRefusals) {

@@ -199,6 +199,13 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
          "error: No field of instruction type 'T' starts at bit 0.\n"},
         {edit("NOP { text", "JMP { text"),
          "error: Instruction JMP has a behaviour but no encoding.\n"},
+        // Bytes the description cannot hold, in each kind of behaviour text, at their line.
+        {edit("\"wire x;\"", "\"wire x;\x1b[2J\""),
+         "37: a behaviour text holds the byte \\x1b, which the description cannot hold.\n"},
+        {edit("a = b;", "a = b;\xe9"),
+         "42: a behaviour text holds the byte \\xe9, which the description cannot hold.\n"},
+        {edit("\"wire v;\"", "\"wire\rv;\""),
+         "46: a behaviour text holds the byte \\x0d, which the description cannot hold.\n"},
     };
     for (const auto &c : cases) {
         TempDir dir;

@@ -1,0 +1,41 @@
+// The bounds a processor description keeps before the XML parser builds its tree. The parser
+// spends time quadratic in an element's attribute count and in the nesting depth, so a
+// document beyond these bounds is refused by a linear scan of its bytes instead.
+#ifndef ORVANE_COMPILERGEN_DOCUMENTBOUNDS_H
+#define ORVANE_COMPILERGEN_DOCUMENTBOUNDS_H
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace qg {
+
+// The schema's documents are a few levels deep with a few attributes per element.
+constexpr std::size_t kMaxDocumentBytes = 16u << 20;
+constexpr std::size_t kMaxElementDepth = 64;
+constexpr std::size_t kMaxAttributes = 64;            // on one element
+constexpr std::size_t kMaxNamespaceDeclarations = 64; // in the whole document
+
+struct BoundsViolation {
+    std::size_t line = 0; // 0 for the document as a whole
+    std::size_t column = 0;
+    std::string message;
+};
+
+// Scans the document's text: elements, attributes and namespace declarations counted outside
+// comments, CDATA sections, processing instructions, the document type declaration and quoted
+// values. Malformed markup is left to the parser; only the counts are judged here.
+std::optional<BoundsViolation> check_document_bounds(const std::string &text);
+
+struct BoundedDocument {
+    bool read = false; // false when the file cannot be opened or read: the parser says why
+    std::string text;  // the whole document when read and within the bounds
+    std::optional<BoundsViolation> violation;
+};
+
+// Reads the file at `path` once (at most one byte more than the size bound) and checks it.
+BoundedDocument read_bounded_document(const std::string &path);
+
+} // namespace qg
+
+#endif

@@ -1,0 +1,60 @@
+// The scan that bounds a description before the XML parser builds its tree: what it counts,
+// what it leaves alone, and where it says the document went too far.
+#include "compilergen/model/DocumentBounds.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string repeat(const std::string &text, std::size_t times) {
+    std::string result;
+    for (std::size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+std::string attributes(std::size_t count, const char *name = "a") {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += " " + std::string(name) + std::to_string(i) + "='v'";
+    return text;
+}
+
+TEST(DocumentBounds, CountsElementsAttributesAndNamespacesOfTheMarkupOnly) {
+    // The root and 63 levels below it make the 64 levels allowed.
+    const std::string deep = repeat("<a>", 63) + repeat("</a>", 63);
+    const struct {
+        std::string text;
+        const char *message; // "" when the document keeps the bounds
+        std::size_t line, column;
+    } cases[] = {
+        {"<P>" + deep + deep + "</P>", "", 0, 0}, // siblings do not add up
+        {"<P>" + repeat("<a/>", 100) + "</P>", "", 0, 0},
+        {"<P" + attributes(64) + "/>", "", 0, 0},
+        {"<P xmlns='u'" + attributes(63, "xmlns:p") + "/>", "", 0, 0},
+        // Markup characters in comments, CDATA, instructions, values and the document type
+        // declaration are no elements.
+        {"<?xml version='1.0'?><!DOCTYPE P [<!-- ] > <a> --><!ENTITY e '<a><a>'>]>"
+         "<P x='<a>' y=\"/>\"><!-- <a><a> --><![CDATA[<a><a>]]><?pi <a> ?></P>",
+         "", 0, 0},
+        {"<P>" + repeat("<a>", 64), "elements nest deeper than 64 levels", 1, 3 + 63 * 3 + 1},
+        {"<P>\n  <q" + attributes(65) + ">", "an element has more than 64 attributes", 2, 3},
+        {"<P xmlns:a='u'>" + repeat("<a xmlns:b='u'>", 64),
+         "the document declares more than 64 namespaces", 1, 15 + 63 * 15 + 1},
+        {"<P>" + repeat(" ", qg::kMaxDocumentBytes), "the document is larger than 16 MiB", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        const auto violation = qg::check_document_bounds(c.text);
+        if (!*c.message) {
+            EXPECT_FALSE(violation) << violation->message;
+            continue;
+        }
+        ASSERT_TRUE(violation);
+        EXPECT_EQ(violation->message, c.message);
+        EXPECT_EQ(violation->line, c.line);
+        EXPECT_EQ(violation->column, c.column);
+    }
+}
+
+} // namespace
