@@ -2,8 +2,9 @@
 # Assembles one generated risc5 program of about 100,000 lines with zorp -a and the same
 # program in MIPS syntax with mips-linux-gnu-as -al, and prints both times, peak memory and
 # the ratio. First, zorp's times for one comment line of 1, 2 and 4 MB in the source and in
-# the description (the time should double with the line, not grow fourfold).
-#   bench/run_zorp_bench.sh [BUILD_DIR] [LINES]
+# the description (the time should double with the line, not grow fourfold). With BASE_BUILD
+# set, the zorp of that build (an earlier version) is measured beside this one.
+#   [BASE_BUILD=DIR] bench/run_zorp_bench.sh [BUILD_DIR] [LINES]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -67,6 +68,13 @@ echo "$(wc -l <"$work/prog.s") source lines"
 # zorp's risc5 addresses are 16 bits by default; the program needs more.
 sed -i '1i .addr_space 32' "$work/prog.s"
 measure zorp "$zorp" -des "$des" -src "$work/prog.s" -a "$work/zorp.lst"
+if [ -n "${BASE_BUILD:-}" ]; then
+  measure zorp-base "$BASE_BUILD/assembler/zorp" -des "$des" -src "$work/prog.s" -a "$work/base.lst"
+fi
 measure mips-linux-gnu-as mips-linux-gnu-as -al="$work/gas.lst" -o "$work/prog.o" "$work/prog_gas.s"
 awk -v z="$(cat "$work/zorp.secs")" -v g="$(cat "$work/mips-linux-gnu-as.secs")" \
   'BEGIN { if (g > 0) printf "ratio zorp / mips-linux-gnu-as: %.2f\n", z / g }'
+if [ -n "${BASE_BUILD:-}" ]; then
+  awk -v z="$(cat "$work/zorp-base.secs")" -v g="$(cat "$work/mips-linux-gnu-as.secs")" \
+    'BEGIN { if (g > 0) printf "ratio zorp-base / mips-linux-gnu-as: %.2f\n", z / g }'
+fi
