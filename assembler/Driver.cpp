@@ -64,16 +64,17 @@ int run(const std::vector<std::string> &words, const RunStreams &streams) {
 } // namespace
 
 int runAssembler(const std::vector<std::string> &words, std::ostream &out, std::ostream &err) {
-    const RunStreams streams{out, err};
+    BufferedErrors errors(out, err);
+    const RunStreams streams{out, errors.stream()};
     try {
         return run(words, streams);
     } catch (const orvane::ToolError &error) {
         out.flush();
-        err << error.what() << std::flush;
+        errors.stream() << error.what() << std::flush;
         return error.status();
     } catch (const std::bad_alloc &) {
         out.flush();
-        err << "zorp: out of memory\n" << std::flush;
+        errors.stream() << "zorp: out of memory\n" << std::flush;
         return 255;
     }
 }

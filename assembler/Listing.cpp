@@ -30,20 +30,31 @@ std::string hexDigits(uint64_t value, uint64_t digits, std::ostream &warnings) {
     return baseInteger(value, 16, digits, warnings);
 }
 
-// Builds the three lists as one text, which goes out only once it is complete.
+// Builds the three lists as one text, which goes out only once it is complete. Into a list file
+// (a temporary until committed) the text goes in blocks as it grows, so that a long listing is
+// never held whole.
 class ListingWriter {
 public:
     ListingWriter(const Program &program, const std::vector<DumpList> &lists,
-                  const Settings &settings, std::ostream &warnings)
-        : program_(program), lists_(lists), settings_(settings), warnings_(warnings) {}
+                  const Settings &settings, std::ostream &warnings, orvane::PendingFile *file)
+        : program_(program), lists_(lists), settings_(settings), warnings_(warnings),
+          file_(file) {}
 
     void sourceProgram(const std::string &source);
     void crossReference();
     void sectionData();
+    // What is not yet in the list file (without one: the whole text).
     const std::string &text() const { return text_; }
 
 private:
-    void print(const std::string &text) { text_ += text; }
+    static constexpr std::size_t kFileBlock = 256 * 1024;
+    void print(const std::string &text) {
+        text_ += text;
+        if (file_ && text_.size() >= kFileBlock) {
+            file_->write(text_); // a failure stays in the file's state and ends the run
+            text_.clear();
+        }
+    }
     std::string hex(uint64_t value, uint64_t digits) const {
         return hexDigits(value, digits, warnings_);
     }
@@ -55,6 +66,7 @@ private:
     const std::vector<DumpList> &lists_;
     const Settings &settings_;
     std::ostream &warnings_;
+    orvane::PendingFile *file_;
     std::string text_;
 };
 
@@ -248,7 +260,8 @@ void writeListing(const Program &program, const std::vector<DumpList> &lists,
     }
     if (const auto reason = writeFailure(streams.out, orvane::noticeLines("//", "")))
         throw listError("standard output", *reason);
-    ListingWriter writer(program, lists, settings, streams.err);
+    ListingWriter writer(program, lists, settings, streams.err,
+                         listFile ? &*listFile : nullptr);
     writer.sourceProgram(source);
     writer.crossReference();
     writer.sectionData();

@@ -2,8 +2,9 @@
 # Assembles one generated risc5 program of about 100,000 lines with zorp -a and the same
 # program in MIPS syntax with mips-linux-gnu-as -al, and prints both times, peak memory and
 # the ratio. First, zorp's times for one comment line of 1, 2 and 4 MB in the source and in
-# the description (the time should double with the line, not grow fourfold).
-#   bench/run_zorp_bench.sh [BUILD_DIR] [LINES]
+# the description (the time should double with the line, not grow fourfold). With BASE_BUILD
+# set, the zorp of that build (an earlier version) is measured beside this one.
+#   [BASE_BUILD=DIR] bench/run_zorp_bench.sh [BUILD_DIR] [LINES]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -12,19 +13,27 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 zorp="$build/assembler/zorp"
 des="$root/tests/assembler/fixtures/risc5.des"
+# One run of a command: its seconds and peak KiB in $work/LABEL.runs.
+time_once() { # label, command...
+  local label=$1
+  shift
+  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/err" ||
+    { cat "$work/err" >&2; exit 1; }
+  cat "$work/time" >>"$work/$label.runs"
+}
+# The best time of the runs of a label, with its peak memory.
+report() { # label
+  sort -n "$work/$1.runs" | head -1 | {
+    read -r secs kb
+    printf "%-20s %8.3f s %8d KiB peak\n" "$1" "$secs" "$kb"
+    echo "$secs" >"$work/$1.secs"
+  }
+}
 # The best of three runs: the machine may be shared.
 measure() { # label, command...
-  local label=$1 best="" kb=0
-  shift
-  for run in 1 2 3; do
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" ||
-      { cat "$work/err" >&2; exit 1; }
-    read -r secs mem <"$work/time"
-    if [ -z "$best" ] || awk -v a="$secs" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$secs; fi
-    kb=$mem
-  done
-  printf "%-20s %8.3f s %8d KiB peak\n" "$label" "$best" "$kb"
-  echo "$best" >"$work/$label.secs"
+  rm -f "$work/$1.runs"
+  for run in 1 2 3; do time_once "$@"; done
+  report "$1"
 }
 
 # One comment line of the given size in MB, then one instruction.
@@ -66,7 +75,24 @@ awk -v n="$lines" -v zorp="$work/prog.s" -v gas="$work/prog_gas.s" 'BEGIN {
 echo "$(wc -l <"$work/prog.s") source lines"
 # zorp's risc5 addresses are 16 bits by default; the program needs more.
 sed -i '1i .addr_space 32' "$work/prog.s"
-measure zorp "$zorp" -des "$des" -src "$work/prog.s" -a "$work/zorp.lst"
-measure mips-linux-gnu-as mips-linux-gnu-as -al="$work/gas.lst" -o "$work/prog.o" "$work/prog_gas.s"
+# Side by side: each round runs every assembler once, so a busy spell of a shared machine
+# falls on all of them; the best of five rounds counts.
+rm -f "$work"/*.runs
+for run in 1 2 3 4 5; do
+  time_once zorp "$zorp" -des "$des" -src "$work/prog.s" -a "$work/zorp.lst"
+  if [ -n "${BASE_BUILD:-}" ]; then
+    time_once zorp-base "$BASE_BUILD/assembler/zorp" -des "$des" -src "$work/prog.s" \
+      -a "$work/base.lst"
+  fi
+  time_once mips-linux-gnu-as mips-linux-gnu-as -al="$work/gas.lst" -o "$work/prog.o" \
+    "$work/prog_gas.s"
+done
+report zorp
+if [ -n "${BASE_BUILD:-}" ]; then report zorp-base; fi
+report mips-linux-gnu-as
 awk -v z="$(cat "$work/zorp.secs")" -v g="$(cat "$work/mips-linux-gnu-as.secs")" \
   'BEGIN { if (g > 0) printf "ratio zorp / mips-linux-gnu-as: %.2f\n", z / g }'
+if [ -n "${BASE_BUILD:-}" ]; then
+  awk -v z="$(cat "$work/zorp-base.secs")" -v g="$(cat "$work/mips-linux-gnu-as.secs")" \
+    'BEGIN { if (g > 0) printf "ratio zorp-base / mips-linux-gnu-as: %.2f\n", z / g }'
+fi

@@ -1,0 +1,1 @@
+#include "../datapath/D.h"

@@ -1,0 +1,1 @@
+#include "generator/writers/common/P.h"

@@ -1,0 +1,2 @@
+#include "../common/P.h"
+#include "../systemc/T.h"
