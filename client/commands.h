@@ -46,6 +46,10 @@ int checkCall(std::FILE *err, const char *name, int code);
 int locateModel(const CommandContext &ctx, const std::string &modelName,
                 const std::string &levelName, std::string *modelPath, int *level);
 
+// Whether the named result file is the model file of one of modelPaths; if so the error line
+// is written and the file recorded in ctx.refusedBy.
+bool refuseModelFiles(const CommandContext &ctx, const std::vector<std::string> &modelPaths);
+
 // The error line for a result file that is a file of the database.
 void databaseFileLine(std::FILE *err, const std::string &resultPath, const std::string &file);
 

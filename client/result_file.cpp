@@ -26,9 +26,9 @@ Kind kindOf(const std::string &path) {
 
 } // namespace
 
-std::string ResultFile::databaseFile(const std::string &modelPath) const {
+std::string ResultFile::databaseFile(const std::vector<std::string> &modelPaths) const {
     std::vector<std::string> files = vornapi::indexFilePaths();
-    if (!modelPath.empty())
+    for (const std::string &modelPath : modelPaths)
         files.push_back(vornapi::modelFilePath(modelPath));
     const auto clash = orvane::findOutputOnInput({path_}, files);
     return clash ? clash->second : std::string();

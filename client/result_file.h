@@ -5,6 +5,7 @@
 #define CLIENT_RESULT_FILE_H
 
 #include <string>
+#include <vector>
 
 namespace vornclient {
 
@@ -13,9 +14,9 @@ public:
     explicit ResultFile(std::string path) : path_(std::move(path)) {}
 
     // The file of the model database the path names (device and inode, links followed), or
-    // the empty string: a structure, cell or language file, or the model file of modelPath
-    // when one is given.
-    std::string databaseFile(const std::string &modelPath = "") const;
+    // the empty string: a structure, cell or language file, or the model file of one of
+    // modelPaths.
+    std::string databaseFile(const std::vector<std::string> &modelPaths = {}) const;
     // Whether a file can be made in the path's place (not a directory, a folder that exists
     // and takes new files).
     bool canOpen() const;

@@ -39,6 +39,8 @@ alu=$work/db/risc32/alu/alu32.vorn
 step() { printf '\nvorn_server: Error: vorn_netif_%s(-1)' "$1"; }
 client 'parameter(alu32,rt)' "$alu" "$(refused "$alu" "$alu")$(step parameter)"
 client 'portinfo(alu32,rt,bit_width=32)' alu-link "$(refused alu-link "$alu")$(step portinfo)"
+client 'search()' db/risc32/alu/mul32.vorn \
+       "$(refused db/risc32/alu/mul32.vorn "$work/db/risc32/alu/mul32.vorn")$(step search)"
 client 'search()' db/vorndbstruct "$(refused db/vorndbstruct "$work/db/vorndbstruct")"
 client 'timing(delay,alu32,rt,bit_width=32:priority=area)' db/vornlang \
        "$(refused db/vornlang "$work/db/vornlang")"
