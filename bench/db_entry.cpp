@@ -1,10 +1,13 @@
 // Cost of entering one model into a structure file that already lists 100, 1,000 and 10,000
 // models, next to the cost of reading the structure file and rewriting it atomically once
-// (the least an entry must do). Wall time includes the sync to the device that every atomic
-// rewrite makes; user CPU time shows the scan and the copies alone. Build without sanitizers.
+// (the least an entry must do); then four processes entering models at once into the
+// 10,000-model database, and how many of their entries the structure file lists. Wall time includes
+// the sync to the device that every atomic rewrite makes; user CPU time shows the scan and the
+// copies alone. Build without sanitizers.
 //   bench_db_entry [repetitions]
 #include "vornapi/atomic_write.h"
 #include "vornapi/vornapi.h"
+#include "vornapi/write_lock.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +17,9 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -95,6 +101,36 @@ Cost rewriteCost(const std::filesystem::path &root, int repetitions) {
     });
 }
 
+// Processes that each enter perProcess models at once into the farthest class; the wall time
+// of the whole run and how many of the entries the structure file lists afterwards.
+void concurrentEntries(const std::filesystem::path &root, int processes, int perProcess) {
+    const auto start = Clock::now();
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (int i = 0; i < perProcess; ++i) {
+                const std::string name = "p" + std::to_string(p) + "x" + std::to_string(i);
+                vorn_basic_entry_model(name.c_str(), "lib9", "cls9");
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t child : children)
+        ::waitpid(child, nullptr, 0);
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::ifstream in(root / "vorndbstruct", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    int listed = 0;
+    for (size_t at = text.str().find("<model> p"); at != std::string::npos;
+         at = text.str().find("<model> p", at + 1))
+        ++listed;
+    std::printf("%d processes x %d entries at once: %.1f ms, %d of %d listed\n", processes,
+                perProcess, wall, listed, processes * perProcess);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -114,6 +150,14 @@ int main(int argc, char **argv) {
                     size / 1024.0, entry.wall, entry.cpu, rewrite.wall, rewrite.cpu,
                     entry.wall / rewrite.wall, entry.cpu / rewrite.cpu);
     }
+    const Cost lock = measure(1000, [](int) {
+        vornapi::acquireWriteLock();
+        vornapi::releaseWriteLock();
+    });
+    std::printf("taking and giving up the write lock alone: %.1f us wall, %.1f us user\n",
+                lock.wall, lock.cpu);
+    makeTree(root, 10000);
+    concurrentEntries(root, 4, repetitions);
     std::filesystem::remove_all(root);
     return 0;
 }

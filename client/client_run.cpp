@@ -2,12 +2,15 @@
 
 #include "client/answer_file.h"
 #include "client/commands.h"
-#include "common/file_handle.h"
+#include "client/result_file.h"
 #include "common/notice.h"
+#include "common/tool_error.h"
 #include "vornapi/vornapi.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace vornclient {
@@ -31,17 +34,14 @@ void usage(std::ostream &err) {
             "  filename  output filename\n");
 }
 
-// The result file when no file name was given: made in TMPDIR (else /tmp), copied to
-// standard output and removed at the end of the run.
+// The result file when no file name was given: made in TMPDIR (else /tmp) and removed before
+// the answer goes to standard output. The answer itself is kept in memory.
 class TempResult {
 public:
     TempResult() = default;
     TempResult(const TempResult &) = delete;
     TempResult &operator=(const TempResult &) = delete;
-    ~TempResult() {
-        if (!path_.empty())
-            std::remove(path_.c_str());
-    }
+    ~TempResult() { remove(); }
     int make() {
         const char *dir = std::getenv("TMPDIR");
         std::string name = std::string(dir && *dir ? dir : "/tmp") + "/_vorn_netif_XXXXXX";
@@ -50,30 +50,27 @@ public:
             path_ = name;
         return rc;
     }
+    void remove() {
+        if (!path_.empty())
+            std::remove(path_.c_str());
+        path_.clear();
+    }
     const std::string &path() const { return path_; }
 
 private:
     std::string path_;
 };
 
-// Copies the file to out (nothing when it was removed); false when it cannot be read or a
-// write to out fails.
-bool copyToOutput(const std::string &path, std::ostream &out) {
-    std::string text;
-    const orvane::ReadStatus read = orvane::readWholeFile(path.c_str(), text);
-    if (read == orvane::ReadStatus::OpenFailed)
-        return true;
-    if (read != orvane::ReadStatus::Ok)
-        return false;
-    return static_cast<bool>(out.write(text.data(), static_cast<std::streamsize>(text.size())));
-}
-
 // One query. The commands write into an answer file in memory that starts with the notice
-// lines; the result file, opened once, receives the answer and the trailer at the end.
+// lines; at the end the answer and the trailer go to the result file in one piece (or, without
+// a file name, are kept for standard output).
 class Run {
 public:
-    Run(std::string command, std::string resultPath, std::ostream &out, std::ostream &err)
-        : command_(std::move(command)), resultPath_(std::move(resultPath)), out_(out), err_(err) {}
+    // named: the result file was given on the command line, else resultPath is the temporary.
+    Run(std::string command, std::string resultPath, bool named, std::ostream &out,
+        std::ostream &err)
+        : command_(std::move(command)), result_(std::move(resultPath)), named_(named), out_(out),
+          err_(err) {}
 
     // false when the result or a status line did not reach its file.
     bool execute() {
@@ -83,16 +80,22 @@ public:
             syntaxError();
             return written_;
         }
-        result_ = orvane::FileHandle::open(resultPath_.c_str(), "w");
-        if (!result_ || !answer_.make(orvane::noticeLines("//", ""))) {
+        if (named_) {
+            const std::string databaseFile = result_.databaseFile();
+            if (!databaseFile.empty()) {
+                databaseFileLine(err_, result_.path(), databaseFile);
+                notFinished();
+                return written_;
+            }
+        }
+        if ((named_ && !result_.canOpen()) || !answer_.make(orvane::noticeLines("//", ""))) {
             cannotOpenResult();
             return written_;
         }
         const CommandSpec *spec = findCommand(*word);
         if (!spec) {
+            // Nothing was written: an older result file stays as it was.
             errorLine(err_, "\"" + command_ + "\" command not supported");
-            result_.close();
-            std::remove(resultPath_.c_str());
             notFinished();
             return written_;
         }
@@ -103,19 +106,31 @@ public:
             notFinished();
             return written_;
         }
-        const int code =
-            spec->run(CommandContext{answer_.path(), resultPath_, std::move(*args), err_});
-        if (writeAnswer(code == 0 ? kSuccessTrailer : kFailureTrailer))
+        std::string refusedBy;
+        const int code = spec->run(CommandContext{answer_.path(), result_.path(), std::move(*args),
+                                                  err_, named_ ? &refusedBy : nullptr});
+        if (!refusedBy.empty())
+            notFinished(); // the result file is the model file the query read: left alone
+        else if (writeAnswer(code == 0 ? kSuccessTrailer : kFailureTrailer))
             status("\"" + command_ + "\" finished normally.");
         else
             notFinished();
         return written_;
     }
 
+    // Without a file name: what the result file would hold, or nothing.
+    const std::optional<std::string> &standardOutputText() const { return forOutput_; }
+    // The errno of the first status line that could not be written, 0 when none failed.
+    int outputError() const { return outputError_; }
+
 private:
     void status(const std::string &text) {
-        if (!(out_ << "vorn_server: " << text << '\n'))
+        errno = 0;
+        if (!(out_ << "vorn_server: " << text << '\n')) {
+            if (outputError_ == 0)
+                outputError_ = errno != 0 ? errno : EIO;
             written_ = false;
+        }
     }
     void notFinished() { status("\"" + command_ + "\" not finished normally(-1)."); }
     void syntaxError() {
@@ -123,39 +138,50 @@ private:
         notFinished();
     }
     void cannotOpenResult() {
-        errorLine(err_, "cannot open result file. \"" + resultPath_ + "\"");
+        errorLine(err_, "cannot open result file. \"" + result_.path() + "\"");
         notFinished();
     }
 
-    // The answer and the trailer (none when null) into the result file. When that fails, the
-    // error line is written and the failure trailer appended where it can still be written.
+    // The answer and the trailer (none when null) as the whole result file. When that fails,
+    // the error line is written and an older result file stays as it was.
     bool writeAnswer(const char *trailer) {
         std::string text;
         bool ok = answer_.read(text);
         if (ok && trailer)
             text += trailer;
-        ok = result_.write(text) && ok;
-        ok = result_.close() && ok;
-        if (ok)
+        if (ok && !named_) {
+            forOutput_ = std::move(text);
             return true;
-        errorLine(err_, "cannot write result file. \"" + resultPath_ + "\"");
-        if (trailer) {
-            orvane::FileHandle again = orvane::FileHandle::open(resultPath_.c_str(), "a");
-            again.write(kFailureTrailer);
-            again.close();
         }
+        if (ok && result_.write(text))
+            return true;
+        errorLine(err_, "cannot write result file. \"" + result_.path() + "\"");
         written_ = false;
         return false;
     }
 
     std::string command_;
-    std::string resultPath_;
+    ResultFile result_;
+    bool named_;
     std::ostream &out_;
     std::ostream &err_;
-    orvane::FileHandle result_;
     AnswerFile answer_;
+    std::optional<std::string> forOutput_;
+    int outputError_ = 0;
     bool written_ = true;
 };
+
+// The answer to standard output, everything flushed; the errno of a failure, else 0.
+int finishOutput(std::ostream &out, const std::optional<std::string> &text, int earlier) {
+    int error = earlier;
+    errno = 0;
+    if (text && !out.write(text->data(), static_cast<std::streamsize>(text->size())) && error == 0)
+        error = errno != 0 ? errno : EIO;
+    errno = 0;
+    if (!out.flush() && error == 0)
+        error = errno != 0 ? errno : EIO;
+    return error;
+}
 
 } // namespace
 
@@ -165,21 +191,20 @@ int runClient(int argc, const char *const argv[], std::ostream &out, std::ostrea
         return 1;
     }
     TempResult temp;
-    std::string resultPath;
-    if (argc == 3) {
-        resultPath = argv[2];
-    } else {
+    if (argc == 2) {
         if (const int rc = temp.make()) {
             errorLine(err, "vorn_netif_main(" + std::to_string(rc) + ")");
             return rc;
         }
-        resultPath = temp.path();
     }
-    bool written = Run(argv[1], resultPath, out, err).execute();
-    if (argc == 2 && !copyToOutput(resultPath, out))
+    Run run(argv[1], argc == 3 ? argv[2] : temp.path(), argc == 3, out, err);
+    bool written = run.execute();
+    // No temporary outlives a reader that stops early.
+    temp.remove();
+    if (const int error = finishOutput(out, run.standardOutputText(), run.outputError())) {
+        errorLine(err, "cannot write standard output: " + orvane::errnoText(error));
         written = false;
-    if (!out.flush())
-        written = false;
+    }
     return written ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
 #include "client/commands.h"
 
+#include "client/result_file.h"
 #include "vornapi/vornapi.h"
 
 #include <cstdlib>
@@ -24,8 +25,25 @@ int locateModel(const CommandContext &ctx, const std::string &modelName,
         return rc;
     modelPath->assign(found);
     std::free(found);
+    if (refuseModelFiles(ctx, {*modelPath}))
+        return -1;
     return checkCall(ctx.err, "vorn_basic_convert_design_level_str",
                      vorn_basic_convert_design_level_str(level, levelName.c_str()));
+}
+
+bool refuseModelFiles(const CommandContext &ctx, const std::vector<std::string> &modelPaths) {
+    if (!ctx.refusedBy)
+        return false;
+    const std::string modelFile = ResultFile(ctx.resultPath).databaseFile(modelPaths);
+    if (modelFile.empty())
+        return false;
+    databaseFileLine(ctx.err, ctx.resultPath, modelFile);
+    *ctx.refusedBy = modelFile;
+    return true;
+}
+
+void databaseFileLine(std::ostream &err, const std::string &resultPath, const std::string &file) {
+    errorLine(err, "result file \"" + resultPath + "\" is the database file \"" + file + "\"");
 }
 
 int cannotWrite(const CommandContext &ctx) {

@@ -11,12 +11,14 @@
 namespace vornclient {
 
 // What a runner works with: the path its answer goes to, the result file's name for
-// messages, the parsed arguments and the error stream.
+// messages, the parsed arguments, the error stream, and where a named result file that turns
+// out to be the model file the query reads is recorded (null without a named result file).
 struct CommandContext {
     std::string answerPath;
     std::string resultPath;
     std::vector<std::string> args;
     std::ostream &err;
+    std::string *refusedBy;
 };
 
 // A runner returns the command's code: 0, a library code, or -1.
@@ -39,9 +41,17 @@ void errorLine(std::ostream &err, const std::string &text);
 // The error line "name(code)" when code is nonzero; returns code.
 int checkCall(std::ostream &err, const char *name, int code);
 
-// The model path of model name and the code of level name, each call's failure reported.
+// The model path of model name and the code of level name, each call's failure reported;
+// -1 when the named result file is the model's file.
 int locateModel(const CommandContext &ctx, const std::string &modelName,
                 const std::string &levelName, std::string *modelPath, int *level);
+
+// Whether the named result file is the model file of one of modelPaths; if so the error line
+// is written and the file recorded in ctx.refusedBy.
+bool refuseModelFiles(const CommandContext &ctx, const std::vector<std::string> &modelPaths);
+
+// The error line for a result file that is a file of the database.
+void databaseFileLine(std::ostream &err, const std::string &resultPath, const std::string &file);
 
 // The error line for an answer that did not reach the result file; returns -1.
 int cannotWrite(const CommandContext &ctx);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -17,8 +18,9 @@ constexpr size_t kMaxPart = 255;
 struct SearchListing {
     std::FILE *fp;
     std::ostream &err;
-    std::optional<std::string> library; // written last
-    std::optional<std::string> cls;     // written last under library
+    std::optional<std::string> library;  // written last
+    std::optional<std::string> cls;      // written last under library
+    std::vector<std::string> modelPaths; // of every model listed
 };
 
 // One part of a model text: its first blank-separated token; none when the part is blank or
@@ -61,6 +63,7 @@ int vorn_netif_search_proc(const char *model_text, void *user) {
         std::fprintf(listing->fp, " %s\n", cls->c_str());
     }
     std::fprintf(listing->fp, "  %s\n", model->c_str());
+    listing->modelPaths.push_back("$VORNROOT/" + *library + "/" + *cls + "/" + *model);
     return 1;
 }
 
@@ -73,11 +76,14 @@ int runSearch(const CommandContext &ctx) {
         errorLine(ctx.err, "cannot open \"" + ctx.resultPath + "\".");
         code = -1;
     } else {
-        SearchListing listing{fp.get(), ctx.err, std::nullopt, std::nullopt};
+        SearchListing listing{fp.get(), ctx.err, std::nullopt, std::nullopt, {}};
         code = checkCall(ctx.err, "vorn_basic_list_models",
                          vorn_basic_list_models(vorn_netif_search_proc, &listing));
         if (!fp.close() && code == 0)
             code = cannotWrite(ctx);
+        // The listing must not land on a model file it names.
+        if (refuseModelFiles(ctx, listing.modelPaths))
+            code = -1;
     }
     return finishStep(ctx, "vorn_netif_search", code);
 }

@@ -65,7 +65,7 @@ int fgetVariable(const char *variable, int unsetCode, const char *out_file) {
     const char *value = envValue(variable);
     if (!value)
         return unsetCode;
-    return writeOutputFile(out_file, value);
+    return writeOutputFile(out_file, value, nullptr);
 }
 
 int setVariable(const char *variable, const char *name) {

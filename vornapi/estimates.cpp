@@ -393,7 +393,7 @@ VORNAPI_EXPORT int vorn_basic_fdelay_fullpath(const char *out_file, const char *
     std::string text;
     if (const int rc = delayFullpathText(model_path, level, params, &text))
         return rc;
-    return writeOutputFile(out_file, text);
+    return writeOutputFile(out_file, text, model_path);
 }
 
 VORNAPI_EXPORT int vorn_a_function_cycle(int *cycles, int, const char *model_path, int level,

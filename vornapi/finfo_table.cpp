@@ -4,6 +4,7 @@
 #include "vornapi/atomic_write.h"
 #include "vornapi/error_text.h"
 #include "vornapi/path_expand.h"
+#include "vornapi/write_lock.h"
 
 #include <climits>
 #include <cstdlib>
@@ -20,6 +21,27 @@ namespace vornapi {
 namespace {
 
 std::string modelFileName(std::string_view modelPath) { return std::string(modelPath) + ".vorn"; }
+
+// The write lock taken for a slot being opened; given up again unless the slot keeps it.
+class WriteHold {
+public:
+    WriteHold() = default;
+    WriteHold(const WriteHold &) = delete;
+    WriteHold &operator=(const WriteHold &) = delete;
+    ~WriteHold() {
+        if (held_)
+            releaseWriteLock();
+    }
+    int take() {
+        const int rc = acquireWriteLock();
+        held_ = rc == VORN_OK;
+        return rc;
+    }
+    void keep() { held_ = false; }
+
+private:
+    bool held_ = false;
+};
 
 } // namespace
 
@@ -48,6 +70,12 @@ int openIntoTable(std::string_view tableName, std::string_view fileName, int mod
         return notFoundCode;
     if (::access(path->c_str(), mode == VORN_MODE_READ ? R_OK : W_OK) != 0)
         return cannot;
+    // A writer reads the text it will change only once it holds the lock, so that its rewrite
+    // cannot undo another process's; the slot keeps the hold until it is given up.
+    WriteHold hold;
+    if (mode == VORN_MODE_WRITE)
+        if (const int rc = hold.take())
+            return rc;
     // Close-on-exec: a handle the caller keeps open must not leak into the scripts we start.
     orvane::FileHandle fp =
         orvane::FileHandle::open(path->c_str(), mode == VORN_MODE_READ ? "re" : "r+e");
@@ -83,6 +111,7 @@ int openIntoTable(std::string_view tableName, std::string_view fileName, int mod
     entry.unchanged = 1;
     entry.fp = fp.release();
     entry.text = text.release();
+    hold.keep();
     *handle = slot;
     return VORN_OK;
 }
@@ -107,10 +136,13 @@ void discardSlot(int handle) {
     if (!slot)
         return;
     std::FILE *fp = slot->fp;
+    const bool writer = slot->mode == VORN_MODE_WRITE;
     vorn_local_delete_finfo(handle);
     slot->fp = nullptr;
     if (fp)
         std::fclose(fp);
+    if (writer)
+        releaseWriteLock();
 }
 
 int checkWritable(int handle) {

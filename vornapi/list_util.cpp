@@ -3,6 +3,7 @@
 // Each walk keeps its state (output, first-item flag) in the context its callbacks receive.
 #include "common/file_handle.h"
 #include "vornapi/generator_notice.h"
+#include "vornapi/output_guard.h"
 #include "vornapi/vornapi.h"
 
 #include <cstdio>
@@ -33,7 +34,10 @@ void copyToBuffer(char *buf, const Joined &joined) {
     std::memcpy(buf, joined.text.c_str(), joined.text.size() + 1);
 }
 
-int writeText(const char *out_file, const std::string &text) {
+// out_file is refused (17, left as it was) when it is a file of the database.
+int writeText(const char *out_file, const std::string &text, const char *model_path) {
+    if (const int rc = vornapi::refuseDatabaseOutput(out_file, model_path))
+        return rc;
     orvane::FileHandle fp = orvane::FileHandle::open(out_file, "w");
     if (!fp)
         return VORN_E_CANT_WRITE;
@@ -160,17 +164,19 @@ template <class List> int intoBuffer(char *buf, List list) {
 }
 
 // A file member over names: the file is written only after the listing succeeded.
-template <class List> int intoFile(const char *out_file, List list) {
+template <class List> int intoFile(const char *out_file, const char *model_path, List list) {
     Joined joined;
     if (const int rc = list(&joined))
         return rc;
-    return writeText(out_file, joined.text);
+    return writeText(out_file, joined.text, model_path);
 }
 
 // A file member over parameters: the file is opened first and keeps what the walk wrote; a
 // walk that succeeded but whose text did not reach the file fails.
 template <class Walk>
 int parameterFile(const char *out_file, const char *model_path, int level, Walk walk) {
+    if (const int rc = vornapi::refuseDatabaseOutput(out_file, model_path))
+        return rc;
     orvane::FileHandle fp = orvane::FileHandle::open(out_file, "w");
     if (!fp)
         return VORN_E_CANT_WRITE;
@@ -243,13 +249,13 @@ VORNAPI_EXPORT int vorn_flist_all_param_entry(const char *out_file, const char *
 VORNAPI_EXPORT int vorn_list_design_langs(char *buf) { return intoBuffer(buf, designLangs); }
 
 VORNAPI_EXPORT int vorn_flist_design_langs(const char *out_file) {
-    return intoFile(out_file, designLangs);
+    return intoFile(out_file, nullptr, designLangs);
 }
 
 VORNAPI_EXPORT int vorn_list_celllibraries(char *buf) { return intoBuffer(buf, cellLibraries); }
 
 VORNAPI_EXPORT int vorn_flist_celllibraries(const char *out_file) {
-    return intoFile(out_file, cellLibraries);
+    return intoFile(out_file, nullptr, cellLibraries);
 }
 
 VORNAPI_EXPORT int vorn_list_trans_keys(char *buf, int est_kind, const int *est_index,
@@ -261,7 +267,7 @@ VORNAPI_EXPORT int vorn_list_trans_keys(char *buf, int est_kind, const int *est_
 
 VORNAPI_EXPORT int vorn_flist_trans_keys(const char *out_file, int est_kind, const int *est_index,
                                          const char *model_path, int level) {
-    return intoFile(out_file, [&](Joined *joined) {
+    return intoFile(out_file, model_path, [&](Joined *joined) {
         return transKeys(joined, est_kind, est_index, model_path, level);
     });
 }

@@ -215,7 +215,7 @@ VORNAPI_EXPORT int vorn_common_exec_fmethod(const char *out_file, const char *mo
     if (!ran) {
         if (rc != VORN_OK)
             return rc;
-        return writeOutputFile(out_file, text);
+        return writeOutputFile(out_file, text, model_path);
     }
     std::string file;
     if (method == VORN_METHOD_INSTANCE && (lang == VORN_LANG_VHDL || lang == VORN_LANG_VERILOG)) {
@@ -224,7 +224,7 @@ VORNAPI_EXPORT int vorn_common_exec_fmethod(const char *out_file, const char *mo
     }
     if (rc == VORN_OK || rc == VORN_E_SCRIPT_EXIT)
         file += text;
-    if (const int written = writeOutputFile(out_file, file))
+    if (const int written = writeOutputFile(out_file, file, model_path))
         return written;
     return rc;
 }

@@ -2,6 +2,7 @@
 
 #include "common/file_handle.h"
 #include "vornapi/c_string.h"
+#include "vornapi/output_guard.h"
 #include "vornapi/tables.h"
 
 #include <climits>
@@ -228,9 +229,9 @@ int readItem(const vorn_finfo &slot, int level, int kind, const int *lang, std::
 
 const char *envValue(const char *name) { return std::getenv(name); }
 
-int writeOutputFile(const char *out_file, std::string_view text) {
-    if (!out_file)
-        return VORN_E_CANT_WRITE;
+int writeOutputFile(const char *out_file, std::string_view text, const char *model_path) {
+    if (const int rc = refuseDatabaseOutput(out_file, model_path))
+        return rc;
     orvane::FileHandle fp = orvane::FileHandle::open(out_file, "w");
     if (!fp)
         return VORN_E_CANT_WRITE;
@@ -280,7 +281,7 @@ int vorn_common_exec_management_get(const char *out_file, const char *model_path
     if (rc == VORN_OK)
         rc = readItem(model.slot(), level, kind, &lang, &value);
     if (rc == VORN_OK)
-        rc = writeOutputFile(out_file, value);
+        rc = writeOutputFile(out_file, value, model_path);
     const int closed = model.close();
     return rc != VORN_OK ? rc : closed;
 }

@@ -41,8 +41,10 @@ int readItem(const vorn_finfo &slot, int level, int kind, const int *lang, std::
 // The text of the environment variable name, or nullptr when unset.
 const char *envValue(const char *name);
 
-// Writes text into out_file (created or truncated); 17 when it cannot be written.
-int writeOutputFile(const char *out_file, std::string_view text);
+// Writes text into out_file (created or truncated); 17 when it cannot be written or names a
+// file of the database (the model file of model_path, which may be null, or an index file),
+// which is then left as it was.
+int writeOutputFile(const char *out_file, std::string_view text, const char *model_path);
 
 } // namespace vornapi
 

@@ -119,12 +119,12 @@ VORNAPI_EXPORT int vorn_basic_get_unit_sized(char *unit, int bufsize, int est_ki
 VORNAPI_EXPORT int vorn_basic_fget_unit(const char *out_file, int est_kind, const int *est_index,
                                         const char *model_path, int level) {
     // The file is made first, so a failed query leaves it empty.
-    if (const int rc = writeOutputFile(out_file, ""))
+    if (const int rc = writeOutputFile(out_file, "", model_path))
         return rc;
     std::string text;
     if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
         return rc;
-    return writeOutputFile(out_file, text);
+    return writeOutputFile(out_file, text, model_path);
 }
 
 VORNAPI_EXPORT int vorn_basic_list_translate_keys(int est_kind, const int *est_index,

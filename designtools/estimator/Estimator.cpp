@@ -9,11 +9,13 @@
 #include "designtools/designfile/DesignReader.h"
 #include "designtools/designfile/DesignText.h"
 #include "designtools/estimator/FormulaEvaluator.h"
+#include "vornapi/database_files.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <sstream>
 
 namespace dt {
@@ -65,6 +67,16 @@ bool safeModelPathPart(const std::string &part) {
         start = slash + 1;
     }
     return true;
+}
+
+// The model path the queries of a resource use; none when the design's parts would leave the
+// database root.
+std::optional<std::string> resourceModelPath(const rw_resource &resource) {
+    const std::string classpath = resource.classpath.value_or("");
+    const std::string model = resource.model.value_or("");
+    if (!safeModelPathPart(classpath) || !safeModelPathPart(model))
+        return std::nullopt;
+    return "$VORNROOT" + classpath + model;
 }
 
 const char *const kQueryErrors[] = {"", "VORN SHAPE ERROR(%d)\n", "VORN DELAY ERROR(%d)\n",
@@ -119,8 +131,6 @@ Arguments parseArguments(int argc, const char *const *argv) {
 est_triple estimate_resource(int kind, const rw_resource &resource, int priority,
                              ModelQueries &models, EstimatorStreams &streams, int &failures) {
     est_triple triple;
-    const std::string classpath = resource.classpath.value_or("");
-    const std::string model = resource.model.value_or("");
     int level = 0;
     switch (resource.syn_level) {
     case kBehavior:
@@ -136,12 +146,13 @@ est_triple estimate_resource(int kind, const rw_resource &resource, int priority
         throw orvane::ToolError(
             orvane::format("Cannot get syn_level to %s\n", resource.name.value_or("").c_str()), 1);
     }
-    if (!safeModelPathPart(classpath) || !safeModelPathPart(model)) {
+    const std::optional<std::string> modelPath = resourceModelPath(resource);
+    if (!modelPath) {
         reportFailure(streams, resource, "model path leaves the database root\n", failures);
         streams.queryLog << orvane::format("(%f,%f,%f)\n", triple.min, triple.typ, triple.max);
         return triple;
     }
-    const std::string path = "$VORNROOT" + classpath + model;
+    const std::string &path = *modelPath;
     static const char *const kPriorities[] = {"area", "delay", "power"};
     std::string params = std::string("priority=") + kPriorities[priority] + " ";
     for (std::size_t i = 0; i < resource.parameters.size(); ++i) {
@@ -276,10 +287,12 @@ bool writeResultFile(const std::string &path, const std::string &text, std::ostr
     return true;
 }
 
-void refuseResultOnInput(const Arguments &args, const std::string &formulaPath) {
+// The result file is none of the files the run reads: the component file, formula.dat, the
+// database's index files and the model file of every resource.
+void refuseResultOnInput(const Arguments &args, std::vector<std::string> inputs) {
     if (!args.result)
         return;
-    const auto clash = orvane::findOutputOnInput({args.result}, {args.component, formulaPath});
+    const auto clash = orvane::findOutputOnInput({args.result}, inputs);
     if (clash)
         throw orvane::ToolError(orvane::format("ERROR : Result file %s is the input file %s\n",
                                                clash->first.c_str(), clash->second.c_str()),
@@ -288,7 +301,9 @@ void refuseResultOnInput(const Arguments &args, const std::string &formulaPath) 
 
 int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &models,
              const std::string &formulaPath) {
-    refuseResultOnInput(args, formulaPath);
+    std::vector<std::string> inputs = vornapi::indexFilePaths();
+    inputs.insert(inputs.begin(), {args.component, formulaPath});
+    refuseResultOnInput(args, inputs);
     bool ok = false;
     const std::string component = readWholeFile(args.component, ok);
     if (!ok)
@@ -300,6 +315,13 @@ int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &mod
     {
         const auto resources = rw_read_resources(tree.root(), streams.out, Dialect::Estimator);
         const int priority = rw_read_priority(tree.root());
+        if (resources) {
+            std::vector<std::string> modelFiles;
+            for (const rw_resource &resource : *resources)
+                if (const auto modelPath = resourceModelPath(resource))
+                    modelFiles.push_back(vornapi::modelFilePath(*modelPath));
+            refuseResultOnInput(args, modelFiles);
+        }
         if (resources)
             table = estimate_resources(*resources, priority, models, streams, failures);
     }

@@ -134,7 +134,7 @@ HDLExpression *ControllerComponent::holdNop(const ResrcPortPair &key, int stage,
     Type type;
     controlOutputType(key, type);
     if (!isClocked(key.resource()))
-        return select(isZero(ident(listAt(validStageSignals_, stage - 1))), literal(nop, type),
+        return select(isZero(id(listAt(validStageSignals_, stage - 1))), literal(nop, type),
                       value);
     const bool decidesBranch = branchConditionSources_.count(
                                    std::make_pair(stage, std::string(key.resource().c_str()))) != 0;

@@ -5,9 +5,14 @@
 #include "client/commands.h"
 #include "common/notice.h"
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace client_test;
@@ -40,7 +45,7 @@ TEST_F(ClientTest, CommandTextAndResultFile) {
         {"search", std::nullopt, syntaxError("search"), false},
         {"(x)", std::nullopt, syntaxError("(x)"), false},
         {"  (x)", std::nullopt, syntaxError("  (x)"), false},
-        // An unknown command removes the result file.
+        // An unknown command writes no result file.
         {"searchx()", std::nullopt, "vorn_server: Error: \"searchx()\"" + notSupported, false},
         {"parameterx(a,rt)", std::nullopt,
          "vorn_server: Error: \"parameterx(a,rt)\"" + notSupported, false},
@@ -80,13 +85,14 @@ TEST_F(ClientTest, SearchFailures) {
             "vorn_server: Error: vorn_netif_search(3)\n",
             true}});
 
-    // The result file cannot be opened at all.
-    const std::string missing = (root() / "no/such/dir/result").string();
-    const ClientResult got = run({"search()", missing});
-    EXPECT_EQ(got.status, 0);
-    EXPECT_EQ(got.err, "vorn_server: Error: cannot open result file. \"" + missing + "\"\n");
-    EXPECT_EQ(got.out, "vorn_server: \"search()\" received.\n"
-                       "vorn_server: \"search()\" not finished normally(-1).\n");
+    // The result file cannot be opened at all: a missing folder, a directory.
+    for (const std::string &path : {(root() / "no/such/dir/result").string(), root().string()}) {
+        const ClientResult got = run({"search()", path});
+        EXPECT_EQ(got.status, 0);
+        EXPECT_EQ(got.err, "vorn_server: Error: cannot open result file. \"" + path + "\"\n");
+        EXPECT_EQ(got.out, "vorn_server: \"search()\" received.\n"
+                           "vorn_server: \"search()\" not finished normally(-1).\n");
+    }
 }
 
 TEST_F(ClientTest, BrokenModelTextsAreReportedAndSkipped) {
@@ -118,11 +124,15 @@ struct ProgramRun {
     std::string err;
 };
 
-ProgramRun runProgram(const std::vector<std::string> &args, const std::filesystem::path &dir) {
-    const auto outPath = dir / "stdout.txt";
-    const auto errPath = dir / "stderr.txt";
+// Starts the program with standard output and error on files; inChild runs in the child
+// before the program starts.
+pid_t startProgram(const std::vector<std::string> &args, const std::filesystem::path &outPath,
+                   const std::filesystem::path &errPath,
+                   const std::function<void()> &inChild = nullptr) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (inChild)
+            inChild();
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, 1);
@@ -134,9 +144,20 @@ ProgramRun runProgram(const std::vector<std::string> &args, const std::filesyste
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+ProgramRun runProgram(const std::vector<std::string> &args, const std::filesystem::path &dir,
+                      const std::function<void()> &inChild = nullptr,
+                      std::filesystem::path outPath = {}) {
+    if (outPath.empty())
+        outPath = dir / "stdout.txt";
+    const auto errPath = dir / "stderr.txt";
+    const pid_t pid = startProgram(args, outPath, errPath, inChild);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, vornapi_test::readFile(outPath),
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            outPath == "/dev/full" ? "" : vornapi_test::readFile(outPath),
             vornapi_test::readFile(errPath)};
 }
 
@@ -220,6 +241,89 @@ TEST_F(ClientTest, ProgramStatusesAndStandardOutput) {
     const ProgramRun noTemp = runProgram({"search()"}, root());
     EXPECT_EQ(noTemp.status, 77);
     EXPECT_EQ(noTemp.err, "vorn_server: Error: vorn_netif_main(77)\n");
+}
+
+TEST_F(ClientTest, StandardOutputThatCannotBeWrittenIsNamed) {
+    const std::string line =
+        "vorn_server: Error: cannot write standard output: No space left on device\n";
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"search()", resultPath()}, {"search()"}, {"search(x)"}}) {
+        const ProgramRun got = runProgram(args, root(), nullptr, "/dev/full");
+        EXPECT_EQ(got.status, 1) << args.size();
+        const std::string expected =
+            args[0] == "search(x)" ? syntaxError("search(x)") + line : line;
+        EXPECT_EQ(got.err, expected) << args.size();
+    }
+    // The answer itself was complete.
+    EXPECT_EQ(vornapi_test::readFile(resultPath()), kListing + kSuccess);
+}
+
+// Temporaries of the result file left in the database root.
+size_t resultTemporaries(const std::filesystem::path &dir) {
+    size_t count = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        count += entry.path().filename().string().rfind(".result.txt", 0) == 0;
+    return count;
+}
+
+TEST_F(ClientTest, ARunThatCannotFinishLeavesTheOlderResultFile) {
+    const std::string older = "an older answer\n";
+    // A listing of some size, so that a file size limit can cut the answer but not the
+    // status lines.
+    std::string structure = "<VORN_Structure>\n<library name=\"big\"><class name=\"c\">\n";
+    for (int i = 0; i < 300; ++i)
+        structure += "<model> model" + std::to_string(i) + " </model>\n";
+    vornapi_test::writeFile(root() / "vorndbstruct",
+                            structure + "</class></library>\n</VORN_Structure>\n");
+    const auto full = root() / "full.txt";
+    ASSERT_EQ(runProgram({"search()", full.string()}, root()).status, 0);
+    const auto size = std::filesystem::file_size(full);
+    ASSERT_GT(size, 2000u);
+
+    // The disk fills up while the answer is written: older file kept, one error line, 1.
+    vornapi_test::writeFile(resultPath(), older);
+    const ProgramRun cut = runProgram({"search()", resultPath()}, root(), [size] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{size - 5, size - 5};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.err, "vorn_server: Error: cannot write result file. \"" + resultPath() + "\"\n");
+    EXPECT_EQ(maskDate(cut.out), "vorn_server: \"search()\" received.\n"
+                                 "vorn_server: \"search()\" not finished normally(-1).\n");
+    EXPECT_EQ(vornapi_test::readFile(resultPath()), older);
+    EXPECT_EQ(resultTemporaries(root()), 0u);
+
+    // An unknown command writes nothing either.
+    EXPECT_EQ(runProgram({"searchx()", resultPath()}, root()).status, 0);
+    EXPECT_EQ(vornapi_test::readFile(resultPath()), older);
+
+    // The run is stopped while its query waits for a method script.
+    vornapi_test::writeFile(root() / "std/alu/sleepy.vorn",
+                            "<VORN>\n<model_name> sleepy </model_name>\n\t<model>\n"
+                            "\t\t<design_level> rt </design_level>\n\t\t<parameter>\n"
+                            "\t\t</parameter>\n\t\t<function_port>\n\t\t  <script>\n"
+                            "<![CDATA[open(my $f, '>', $ENV{VORN_TEST_MARK}) or exit 2; close $f;\n"
+                            "sleep 30;]]>\n\t\t  </script>\n\t\t</function_port>\n"
+                            "\t</model>\n</VORN>\n");
+    vornapi_test::writeFile(root() / "vorndbstruct",
+                            "<VORN_Structure>\n<library name=\"std\"><class name=\"alu\">\n"
+                            "<model> sleepy </model>\n</class></library>\n</VORN_Structure>\n");
+    const auto mark = root() / "query-started";
+    setEnv("VORN_TEST_MARK", mark.string());
+    const pid_t client =
+        startProgram({"portinfo(sleepy,rt, )", resultPath()}, root() / "stdout.txt",
+                     root() / "stderr.txt", [] { ::setpgid(0, 0); });
+    for (int i = 0; i < 200 && !std::filesystem::exists(mark); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(std::filesystem::exists(mark)) << vornapi_test::readFile(root() / "stderr.txt");
+    ::kill(-client, SIGTERM);
+    int status = 0;
+    ::waitpid(client, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    unsetEnv("VORN_TEST_MARK");
+    EXPECT_EQ(vornapi_test::readFile(resultPath()), older);
+    EXPECT_EQ(resultTemporaries(root()), 0u);
 }
 
 } // namespace

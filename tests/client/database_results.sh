@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# vorn_client and estimator given a file of the model database as their result file: each is
+# refused before anything is written, and every file of the database stays byte-identical.
+# $1: vorn_client, $2: estimator, $3: the examples folder.
+set -u
+client=$1 estimator=$2 examples=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$examples/vorndb" "$work/db"
+cp "$examples/processor/risc5.mod" "$examples/processor/formula.dat" "$work/"
+ln -s db/risc32/alu/alu32.vorn "$work/alu-link"
+export VORNROOT=$work/db VORN_SEARCH_PATH='$VORNROOT/risc32' VORN_EST_DEFAULT_LIBRARY=vorn_generic
+cd "$work" || exit 1
+sums() { find db -type f | sort | xargs cksum; }
+before=$(sums)
+failed=0
+
+# client COMMAND RESULT LINE: status 0, the error line LINE, not finished normally(-1).
+client() {
+  "$client" "$1" "$2" >out.txt 2>err.txt
+  local got=$? err
+  err=$(cat err.txt)
+  if [ $got -ne 0 ] || [ "$err" != "$3" ] ||
+     ! grep -qxF "vorn_server: \"$1\" not finished normally(-1)." out.txt; then
+    echo "FAIL: vorn_client $1 $2: status $got"; cat out.txt err.txt; failed=1
+  fi
+}
+refused() { echo "vorn_server: Error: result file \"$1\" is the database file \"$2\""; }
+# estimator RESULT LINE: status 1 and the error line LINE on standard output.
+estimator() {
+  "$estimator" -c risc5.mod -o "$1" >out.txt 2>err.txt
+  local got=$?
+  if [ $got -ne 1 ] || [ "$(grep '^ERROR' out.txt)" != "$2" ]; then
+    echo "FAIL: estimator -o $1: status $got"; cat out.txt; failed=1
+  fi
+}
+
+alu=$work/db/risc32/alu/alu32.vorn
+step() { printf '\nvorn_server: Error: vorn_netif_%s(-1)' "$1"; }
+client 'parameter(alu32,rt)' "$alu" "$(refused "$alu" "$alu")$(step parameter)"
+client 'portinfo(alu32,rt,bit_width=32)' alu-link "$(refused alu-link "$alu")$(step portinfo)"
+client 'search()' db/risc32/alu/mul32.vorn \
+       "$(refused db/risc32/alu/mul32.vorn "$work/db/risc32/alu/mul32.vorn")$(step search)"
+client 'search()' db/vorndbstruct "$(refused db/vorndbstruct "$work/db/vorndbstruct")"
+client 'timing(delay,alu32,rt,bit_width=32:priority=area)' db/vornlang \
+       "$(refused db/vornlang "$work/db/vornlang")"
+client 'bogus(x)' db/risc32/alu/mul32.vorn 'vorn_server: Error: "bogus(x)" command not supported'
+estimator "$alu" "ERROR : Result file $alu is the input file $alu"
+estimator db/vorndbstruct "ERROR : Result file db/vorndbstruct is the input file $work/db/vorndbstruct"
+estimator db/vorncell "ERROR : Result file db/vorncell is the input file $work/db/vorncell"
+
+[ "$(sums)" = "$before" ] || { echo "FAIL: a database file changed"; failed=1; }
+[ -L alu-link ] || { echo "FAIL: the link was replaced"; failed=1; }
+[ $failed -eq 0 ] && echo "PASS"
+exit $failed

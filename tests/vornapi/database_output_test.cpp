@@ -1,0 +1,83 @@
+// The library's calls that write a named file never write over a file of the database they
+// read: the model file of the call, the structure, cell or language file, also through a link.
+#include "db_fixture.h"
+
+#include "vornapi/vornapi.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+using namespace vornapi_test;
+
+namespace {
+
+constexpr const char *kAdder = "$VORNROOT/std/alu/adder";
+constexpr const char *kParams = "width=8 bit_width=8";
+
+// Every file under root with its contents.
+std::map<std::string, std::string> snapshot(const std::filesystem::path &root) {
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && !entry.is_symlink())
+            files[entry.path().string()] = readFile(entry.path());
+    return files;
+}
+
+using DatabaseOutputTest = DbTest;
+
+TEST_F(DatabaseOutputTest, WritingCallsRefuseEveryDatabaseFile) {
+    setEnv("VORN_EST_DEFAULT_LIBRARY", "lib0");
+    setEnv("VORN_DS_DEFAULT_LANG", "vhdl");
+    const int index = 0;
+    using Call = std::function<int(const char *)>;
+    // Calls that read a model refuse its file too; the others name no model file.
+    const struct {
+        const char *name;
+        Call call;
+        bool readsModel = true;
+    } calls[] = {
+        {"vorn_basic_get_version",
+         [](const char *out) { return vorn_basic_get_version(out, kAdder, 2); }},
+        {"vorn_basic_get_portinfo",
+         [](const char *out) { return vorn_basic_get_portinfo(out, kAdder, 2); }},
+        {"vorn_basic_fportinfo",
+         [](const char *out) { return vorn_basic_fportinfo(out, kAdder, 2, kParams); }},
+        {"vorn_basic_finstance",
+         [](const char *out) { return vorn_basic_finstance(out, kAdder, 2, 0, kParams); }},
+        {"vorn_flist_all_param_entry",
+         [](const char *out) { return vorn_flist_all_param_entry(out, kAdder, 2); }},
+        {"vorn_flist_param_keys",
+         [](const char *out) { return vorn_flist_param_keys(out, kAdder, 2); }},
+        {"vorn_flist_design_langs", [](const char *out) { return vorn_flist_design_langs(out); },
+         false},
+        {"vorn_flist_celllibraries", [](const char *out) { return vorn_flist_celllibraries(out); },
+         false},
+        {"vorn_basic_fget_design_lang",
+         [](const char *out) { return vorn_basic_fget_design_lang(out); }, false},
+        {"vorn_basic_fget_unit",
+         [&](const char *out) { return vorn_basic_fget_unit(out, 0, &index, kAdder, 2); }},
+    };
+    const auto link = root() / "model-link.vorn";
+    std::filesystem::create_symlink(root() / "std/alu/adder.vorn", link);
+    const std::filesystem::path targets[] = {root() / "std/alu/adder.vorn", link,
+                                             root() / "vorndbstruct", root() / "vornlang",
+                                             root() / "vorncell"};
+    const auto before = snapshot(root());
+    const auto fine = root() / "fine.out";
+    for (const auto &c : calls) {
+        // Each call succeeds with an ordinary output file.
+        EXPECT_EQ(c.call(fine.c_str()), 0) << c.name;
+        std::filesystem::remove(fine);
+        for (const auto &target : targets) {
+            if (!c.readsModel && target.extension() == ".vorn")
+                continue;
+            EXPECT_EQ(c.call(target.c_str()), VORN_E_CANT_WRITE) << c.name << " " << target;
+        }
+    }
+    EXPECT_EQ(snapshot(root()), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+} // namespace
