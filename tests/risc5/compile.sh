@@ -13,7 +13,8 @@
 # registers (default UV_GPR, UV_EPC, UV_MSR). simulate.sh runs the result.
 set -euo pipefail
 sim=$1
-# The flags of every SystemC compile: the precompiled header is used only under its own.
+# The flags of every SystemC compile: a precompiled header serves only the flags it was made
+# with.
 systemc_flags=(-std=c++17 -O0)
 if [ "$sim" = systemc-kernel ]; then
   mkdir -p "$2"
@@ -46,8 +47,8 @@ case $sim in
     # Lint is checked elsewhere; here only the build counts (UNOPTFLAT and the like are
     # performance notes on the generated controller).
     # Unoptimised C++: the programs are short, the build is what takes the time.
-    if ! verilator --binary --timing -Wno-fatal -j 1 -MAKEFLAGS OPT_FAST=-O0 -MAKEFLAGS OPT_GLOBAL=-O0 \
-        "${verilog_defines[@]}" \
+    if ! verilator --binary --timing -Wno-fatal -j 1 \
+        -MAKEFLAGS OPT_FAST=-O0 -MAKEFLAGS OPT_GLOBAL=-O0 "${verilog_defines[@]}" \
         --top-module risc5_tb -Mdir "$out/obj" -o ../sim "$here/risc5_tb.v" "$rtl"/*.v \
         >"$out/build.log" 2>&1; then
       cat "$out/build.log" >&2
