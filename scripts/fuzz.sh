@@ -3,15 +3,18 @@
 # given number of seconds (default 60), with its dictionary where it has one. New inputs go to
 # build-fuzz/corpus/<target>, crashing inputs to build-fuzz/crashes/. Exits non-zero when a
 # target fails. ORVANE_FUZZ_SEED fixes libFuzzer's random seed (0, the default, picks a new
-# one each run).
+# one each run). ORVANE_FUZZ_BUILD names a build folder already configured with
+# -DORVANE_FUZZ=ON (the test command's) to use instead of build-fuzz.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
-build="$root/build-fuzz"
+build=${ORVANE_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${ORVANE_JOBS:-$(nproc)}
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORVANE_FUZZ=ON >/dev/null
+if [ -z "${ORVANE_FUZZ_BUILD:-}" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF >/dev/null
+fi
 cmake --build "$build" -j "$jobs" --target orvane_fuzzers
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -3,6 +3,7 @@
 # with pkg-config's flags against the installed libvornapi runs on the example database, and
 # the installed ordo-qln and quillon turn the bundled architecture file into an HTML reference.
 #   check_install.sh BUILD SOURCE [extra C flags, e.g. the build's sanitizers]
+# CC names the C compiler (default cc).
 set -euo pipefail
 build=$1
 source=$2
@@ -26,7 +27,7 @@ done
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 read -r -a cflags <<<"$(pkg-config --cflags vornapi)"
 read -r -a libs <<<"$(pkg-config --libs vornapi)"
-cc -std=c99 -Wall -Wextra -Werror "${extra_flags[@]}" "${cflags[@]}" \
+"${CC:-cc}" -std=c99 -Wall -Wextra -Werror "${extra_flags[@]}" "${cflags[@]}" \
     "$source/tests/install/list_models.c" -o "$work/list_models" "${libs[@]}" \
     -Wl,-rpath,"$prefix/lib"
 
