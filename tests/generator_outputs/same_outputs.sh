@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Generates a processor with one build of the generator and compares a checksum of every
-# output file and of the messages with a list kept in expected/. The lists were made
-# before the generator reused the model database's answers within a run, so a reused port
-# information, function description or instance that differs in one byte shows here. The
-# notice line with the date of the run is left out.
+# output file and of the messages with a list kept in expected/. The lists were made by the
+# generator that asked the model database anew for every resource (the controllers' texts
+# since updated for the hold of unclocked resources), so a reused port information, function
+# description or instance that differs in one byte shows here. The notice line with the date
+# of the run is left out.
 #   same_outputs.sh PILGO PROCESSOR_DIR EXPECTED [REPEATED]
 # REPEATED: add to the description three more resources of the ALU's model with its
 # parameters and one with other parameters. WRITE=1 writes EXPECTED instead of comparing.
