@@ -17,7 +17,14 @@
 namespace {
 
 int rwdesignlex(RWDESIGNSTYPE *value, dt::DesignParseState &state) {
-    return ::rwdesignlex(value, state.scanner);
+    try {
+        return ::rwdesignlex(value, state.scanner);
+    } catch (const dt::ScannerFault &fault) {
+        // The error token ends the parse; the scanner is not called again.
+        if (state.error.empty())
+            state.error = fault.message;
+        return TOK_RWDESIGNerror;
+    }
 }
 
 void rwdesignerror(dt::DesignParseState &state, const char *message) {

@@ -16,6 +16,13 @@ namespace dt {
 // well inside the stack's 10000 entries whatever the shape of the tree.
 constexpr int kMaxDesignNesting = 1000;
 
+// What the scanner throws when flex itself fails (a buffer it cannot allocate, an internal
+// fault): the parse then stops at the current line like any other error, instead of flex
+// ending the process.
+struct ScannerFault {
+    const char *message;
+};
+
 struct DesignParseState {
     std::ostream &out;
     std::ostream &err;
