@@ -37,7 +37,10 @@ TEST(DatabaseInstanceTool, BundledModelsCompile) {
         ASSERT_TRUE(outputs.commit()) << outputs.failedReason();
         const std::string file = (dir.path() / (std::string(c.name) + ".v")).string();
         EXPECT_NE(readFile(file).find(std::string("module ") + c.name), std::string::npos);
-        const auto run = runProgram(IVERILOG_PROGRAM, {"-o", "/dev/null", file}, dir.path());
+        // The compiled image goes to a scratch file: iverilog marks its output executable, which
+        // as root would change /dev/null's mode for everyone.
+        const std::string image = (dir.path() / (std::string(c.name) + ".vvp")).string();
+        const auto run = runProgram(IVERILOG_PROGRAM, {"-o", image, file}, dir.path());
         EXPECT_EQ(run.status, 0) << run.out << run.err;
     }
 }
