@@ -19,6 +19,20 @@ namespace Plg {
 
 using namespace ctrl;
 
+namespace {
+
+// Each instruction's calls of each stage that has calls, in the instructions' order.
+template <class Visit> void forEachStageCalls(const InstrMap &instructions, Visit visit) {
+    for (auto instr = instructions.begin(); !instr.atEnd(); instr.next()) {
+        const StageFuncExecTable &table = instr.value()->funcExecs();
+        for (int stage = 1; stage <= table.count(); ++stage)
+            if (const List<FuncExecInfo> *calls = table.get(stage))
+                visit(*instr.get(), stage, *calls);
+    }
+}
+
+} // namespace
+
 void ControllerComponent::uniformStageValue(const ResrcPortPair &key, int stage,
                                             String &out) const {
     out = String();
@@ -150,23 +164,18 @@ void ControllerComponent::findBranchConditionSources() {
     branchConditionSources_.clear();
     if (!bindings_)
         return;
-    for (auto instr = instructions_->begin(); !instr.atEnd(); instr.next()) {
-        const StageFuncExecTable &table = instr.value()->funcExecs();
-        for (int stage = 1; stage <= table.count(); ++stage) {
-            const List<FuncExecInfo> *calls = table.get(stage);
-            if (!calls)
+    forEachStageCalls(*instructions_, [&](const String &instr, int stage,
+                                          const List<FuncExecInfo> &calls) {
+        for (auto call = calls.begin(); !call.atEnd(); call.next()) {
+            const FuncExecInfo &exec = *call.get();
+            if (exec.condition.length() == 0 || !(exec.resource == pcResourceName()) ||
+                !(exec.function == String("write")))
                 continue;
-            for (auto call = calls->begin(); !call.atEnd(); call.next()) {
-                const FuncExecInfo &exec = *call.get();
-                if (exec.condition.length() == 0 || !(exec.resource == pcResourceName()) ||
-                    !(exec.function == String("write")))
-                    continue;
-                ConditionBinding binding;
-                if (bindings_->findVariable(*instr.get(), exec.condition, stage, binding))
-                    branchConditionSources_.emplace(stage, binding.tableName().c_str());
-            }
+            ConditionBinding binding;
+            if (bindings_->findVariable(instr, exec.condition, stage, binding))
+                branchConditionSources_.emplace(stage, binding.tableName().c_str());
         }
-    }
+    });
 }
 
 // The stage's advance without its own delay-slot term: valid, not stalled, not flushed and
@@ -266,47 +275,40 @@ std::string ControllerComponent::heldPortOf(const String &resource, const String
 void ControllerComponent::checkHeldMultiCycleInputs() {
     if (!bindings_)
         return;
-    for (auto instr = instructions_->begin(); !instr.atEnd(); instr.next()) {
-        const StageFuncExecTable &table = instr.value()->funcExecs();
-        for (int stage = 1; stage <= table.count(); ++stage) {
-            const List<FuncExecInfo> *calls = table.get(stage);
-            if (!calls)
+    forEachStageCalls(*instructions_, [&](const String &instr, int stage,
+                                          const List<FuncExecInfo> &calls) {
+        for (auto call = calls.begin(); !call.atEnd(); call.next()) {
+            const FuncExecInfo &multi = *call.get();
+            if (!functionProtocol(multi.resource, multi.function))
                 continue;
-            for (auto call = calls->begin(); !call.atEnd(); call.next()) {
-                const FuncExecInfo &multi = *call.get();
-                if (!functionProtocol(multi.resource, multi.function))
+            for (auto arg = multi.arguments.begin(); !arg.atEnd(); arg.next()) {
+                ConditionBinding binding;
+                if (!bindings_->findVariable(instr, *arg.get(), stage, binding) ||
+                    binding.stage != stage || !binding.port || !isClocked(binding.tableName()))
                     continue;
-                for (auto arg = multi.arguments.begin(); !arg.atEnd(); arg.next()) {
-                    ConditionBinding binding;
-                    if (!bindings_->findVariable(*instr.get(), *arg.get(), stage, binding) ||
-                        binding.stage != stage || !binding.port ||
-                        !isClocked(binding.tableName()))
+                const String &source = binding.tableName();
+                for (auto producer = calls.begin(); !producer.atEnd(); producer.next()) {
+                    const FuncExecInfo &exec = *producer.get();
+                    if (!(exec.resource == source) ||
+                        functionProtocol(exec.resource, exec.function))
                         continue;
-                    const String &source = binding.tableName();
-                    for (auto producer = calls->begin(); !producer.atEnd(); producer.next()) {
-                        const FuncExecInfo &exec = *producer.get();
-                        if (!(exec.resource == source) ||
-                            functionProtocol(exec.resource, exec.function))
-                            continue;
-                        if (!functionHasOutput(source, exec.function, binding.port->name()))
-                            continue;
-                        const std::string port = heldPortOf(source, exec.function);
-                        if (port.empty())
-                            continue;
-                        throw generationError(
-                            std::string("the control port `") + source.c_str() + "." + port +
-                            "' of the clocked resource `" + source.c_str() +
-                            "' is held at its 'nop' value until stage `" +
-                            stageName(stage).c_str() + "' advances, but `" + source.c_str() +
-                            "." + exec.function.c_str() + "' gives `" + arg.get()->c_str() +
-                            "' to the multi-cycle function `" + multi.resource.c_str() + "." +
-                            multi.function.c_str() + "' in `" + instr.get()->c_str() +
-                            "', which starts in the stage's first cycle.");
-                    }
+                    if (!functionHasOutput(source, exec.function, binding.port->name()))
+                        continue;
+                    const std::string port = heldPortOf(source, exec.function);
+                    if (port.empty())
+                        continue;
+                    throw generationError(
+                        std::string("the control port `") + source.c_str() + "." + port +
+                        "' of the clocked resource `" + source.c_str() +
+                        "' is held at its 'nop' value until stage `" + stageName(stage).c_str() +
+                        "' advances, but `" + source.c_str() + "." + exec.function.c_str() +
+                        "' gives `" + arg.get()->c_str() + "' to the multi-cycle function `" +
+                        multi.resource.c_str() + "." + multi.function.c_str() + "' in `" +
+                        instr.c_str() + "', which starts in the stage's first cycle.");
                 }
             }
         }
-    }
+    });
 }
 
 HDLExpression *ControllerComponent::multiCycleControl(const ResrcPortPair &start,
