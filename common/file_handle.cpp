@@ -1,5 +1,6 @@
 #include "common/file_handle.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -50,6 +51,13 @@ ReadStatus readWholeFile(const char *path, std::string &contents) {
     FileHandle file = FileHandle::open(path, "rb");
     if (!file)
         return ReadStatus::OpenFailed;
+    // A regular file's size is known: read it into place at once. Whatever else there is (a
+    // pipe, a file that grew meanwhile) follows in blocks.
+    struct stat info;
+    if (::fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        contents.resize(std::size_t(info.st_size));
+        contents.resize(std::fread(contents.data(), 1, contents.size(), file.get()));
+    }
     char buffer[8192];
     std::size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)

@@ -50,12 +50,18 @@ TEST(FileHandle, WholeFileReader) {
     const auto dir = scratchDir();
     const std::string binary("a\0b\r\n", 5);
     std::ofstream(dir / "binary", std::ios::binary) << binary;
+    // Read in place at its size, beyond the reader's own blocks.
+    std::string large(3 * 8192 + 5, 'x');
+    large[8192] = '\0';
+    std::ofstream(dir / "large", std::ios::binary) << large;
     struct Case {
         std::filesystem::path path;
         orvane::ReadStatus status;
         std::string text;
     } cases[] = {
         {dir / "binary", orvane::ReadStatus::Ok, binary},
+        {dir / "large", orvane::ReadStatus::Ok, large},
+        {"/dev/null", orvane::ReadStatus::Ok, ""}, // no size: read to its end
         {dir / "missing", orvane::ReadStatus::OpenFailed, ""},
         {dir, orvane::ReadStatus::ReadFailed, ""},
     };
