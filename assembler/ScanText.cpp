@@ -12,10 +12,12 @@ ScanText scanText(const std::string &text) {
     for (int byte = 0x80; present[0] && standIn < 0 && byte <= 0xff; ++byte)
         if (!present[byte])
             standIn = byte;
-    if (standIn < 0)
-        return {text, -1};
-    ScanText scanned{text, standIn};
-    std::replace(scanned.text.begin(), scanned.text.end(), '\0', char(standIn));
+    ScanText scanned{std::string(), standIn};
+    scanned.buffer.reserve(text.size() + 2);
+    scanned.buffer = text;
+    if (standIn >= 0)
+        std::replace(scanned.buffer.begin(), scanned.buffer.end(), '\0', char(standIn));
+    scanned.buffer.append(2, '\0');
     return scanned;
 }
 

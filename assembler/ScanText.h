@@ -11,11 +11,13 @@
 namespace zorp {
 
 struct ScanText {
-    std::string text; // what the scanner reads
-    int nulStandIn;   // the byte standing for NUL in it, or -1 (no NUL, or no free byte)
+    // What the scanner reads, followed by the two NULs that end a flex buffer; the scanner
+    // writes into it as it goes, so it is the scanner's own copy.
+    std::string buffer;
+    int nulStandIn; // the byte standing for NUL in it, or -1 (no NUL, or no free byte)
 };
 
-// `text` itself when it holds no NUL, else a copy with the stand-in for each NUL.
+// A copy of `text` for the scanner, with the stand-in for each NUL.
 ScanText scanText(const std::string &text);
 
 // `text` with each stand-in byte back as NUL.
