@@ -167,16 +167,16 @@ void Dumper::statements(const Program &program) {
             out += "lc     : " + hex(statement->lc) + " \n";
             switch (statement->kind) {
             case kStringStatement:
-                out += (statement->terminated ? "Asciz : " : "Ascii : ") + statement->text + " \n";
+                out += (statement->terminated ? "Asciz : " : "Ascii : ") + *statement->text + " \n";
                 break;
             case kInsnStatement:
-                if (statement->mnemonic == ".end")
+                if (*statement->mnemonic == ".end")
                     out += "Section : " + section.name + " End \n";
-                out += "mnemonic : " + statement->mnemonic + " \n";
+                out += "mnemonic : " + *statement->mnemonic + " \n";
                 for (const Operand &operand : statement->operands) {
                     line("------- Addressing mode -------- ");
                     line(kModeTexts[operand.mode]);
-                    for (const OperandPart &part : operand.parts) {
+                    for (const OperandPart &part : operand.parts()) {
                         if (part.kind == kResource)
                             out += "Resource : " + *part.name + "\n";
                         else if (part.kind == kSymbol)

@@ -98,6 +98,13 @@ struct Instruction {
     const InsnField *findOperandField(const std::string &value) const;
 };
 
+// The description entry an instruction statement matches; insn is null when none does.
+struct InsnMatch {
+    const Instruction *insn = nullptr;
+    const InsnType *type = nullptr;
+    const OperandType *operandType = nullptr;
+};
+
 // Result of looking a register up in a resource table.
 enum class RegisterMatch { kNoMatch, kAnyRegister, kFound };
 

@@ -12,12 +12,6 @@
 
 namespace zorp {
 
-struct InsnMatch {
-    const Instruction *insn = nullptr;
-    const InsnType *type = nullptr;
-    const OperandType *operandType = nullptr;
-};
-
 // The first fitting (instruction, type, operand type); insn is null when none fits.
 InsnMatch matchInstruction(const DescTables &tables, const std::string &mnemonic,
                            const OperandList &operands);
@@ -28,19 +22,20 @@ InsnMatch matchInstruction(const DescTables &tables, const std::string &mnemonic
 // `visit(component, part)` is called for each pair in component order.
 template <class Visit>
 void forEachPair(const AddressingMode &mode, const Operand &operand, Visit &&visit) {
-    const std::size_t parts = std::min(operand.parts.size(), kMaxOperandParts);
+    const ArenaSpan<OperandPart> operandParts = operand.parts();
+    const std::size_t parts = std::min(operandParts.size(), kMaxOperandParts);
     bool used[kMaxOperandParts] = {false, false, false, false};
     for (std::size_t i = 0; i < mode.components.size(); ++i) {
         const Component &component = mode.components[i];
         const OperandPart *part = nullptr;
         for (std::size_t j = 0; j < parts && !part; ++j)
-            if (!used[j] && operand.parts[j].kind == component.kind) {
+            if (!used[j] && operandParts[j].kind == component.kind) {
                 used[j] = true;
-                part = &operand.parts[j];
+                part = &operandParts[j];
             }
         if (!part && i < parts && !used[i]) {
             used[i] = true;
-            part = &operand.parts[i];
+            part = &operandParts[i];
         }
         if (part)
             visit(component, *part);

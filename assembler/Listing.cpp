@@ -5,6 +5,7 @@
 #include "common/pending_file.h"
 #include "common/tool_error.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -93,14 +94,16 @@ std::string ListingWriter::shownCode(const Dump &dump) const {
 void ListingWriter::sourceProgram(const std::string &source) {
     print("****** Source Program List ******\n");
     print("LineNo\tLC\tCode\t\tSource Program \n");
-    std::vector<const Dump *> byLine; // index: line number
+    int lastLine = 0;
     for (const DumpList &list : lists_)
-        for (const Dump &dump : list.dumps) {
-            if (dump.line >= int(byLine.size()))
-                byLine.resize(std::size_t(dump.line) + 1, nullptr);
-            if (!byLine[std::size_t(dump.line)])
+        for (const Dump &dump : list.dumps)
+            lastLine = std::max(lastLine, dump.line);
+    std::vector<const Dump *, BlockAllocator<const Dump *>> byLine(
+        std::size_t(lastLine) + 1); // index: line number
+    for (const DumpList &list : lists_)
+        for (const Dump &dump : list.dumps)
+            if (dump.line >= 0 && !byLine[std::size_t(dump.line)])
                 byLine[std::size_t(dump.line)] = &dump;
-        }
     std::string row;
     int number = 0;
     std::size_t start = 0;

@@ -18,13 +18,26 @@
 
 namespace zorp {
 
-// Records that live for the whole run, allocated in blocks so that their addresses stay fixed
-// and a program of many statements costs few allocations. Blocks start small and double up to
-// 2 MiB: a short program must not pay for (and fault in) megabytes it never uses.
-// Raw memory for arena blocks: a block of over 1 MiB is 2 MiB aligned, so that the kernel
-// can back it with huge pages instead of faulting in 512 small ones.
+// Raw memory for arena blocks and long arrays: a block of over 1 MiB is 2 MiB aligned, so
+// that the kernel can back it with huge pages instead of faulting in 512 small ones.
 void *allocateBlock(std::size_t bytes);
 void freeBlock(void *block);
+
+// A standard allocator on allocateBlock, for arrays as long as the program.
+template <class T> struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <class U> BlockAllocator(const BlockAllocator<U> &) {}
+    T *allocate(std::size_t n) { return static_cast<T *>(allocateBlock(n * sizeof(T))); }
+    void deallocate(T *block, std::size_t) { freeBlock(block); }
+    friend bool operator==(const BlockAllocator &, const BlockAllocator &) { return true; }
+    friend bool operator!=(const BlockAllocator &, const BlockAllocator &) { return false; }
+};
+
+// Records that live for the whole run, allocated in blocks so that their addresses stay fixed
+// and a program of many statements costs few allocations. Blocks start at 4 KiB and double up
+// to 64 KiB, so that a short program does not pay for (and fault in) memory it never uses; a
+// longer one goes on in 2 MiB blocks, which huge pages back.
 
 template <class T> class Arena {
 public:
@@ -42,8 +55,8 @@ public:
     // `count` consecutive records, default-constructed.
     T *allocate(std::size_t count) {
         if (blocks_.empty() || blocks_.back().used + count > blocks_.back().capacity) {
-            const std::size_t next =
-                blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().capacity, kBlock);
+            const std::size_t doubled = blocks_.empty() ? kFirstBlock : 2 * blocks_.back().capacity;
+            const std::size_t next = doubled <= kLastSmallBlock ? doubled : kBlock;
             blocks_.emplace_back(std::max(count, next));
         }
         Block &block = blocks_.back();
@@ -60,6 +73,8 @@ private:
         std::max<std::size_t>(1, (std::size_t(2) << 20) / sizeof(T));
     static constexpr std::size_t kFirstBlock =
         std::min(kBlock, std::max<std::size_t>(1, std::size_t(4096) / sizeof(T)));
+    static constexpr std::size_t kLastSmallBlock =
+        std::min(kBlock, std::max<std::size_t>(1, (std::size_t(64) << 10) / sizeof(T)));
     struct Deleter {
         void operator()(void *block) const { freeBlock(block); }
     };
@@ -108,24 +123,36 @@ private:
 // A source operand has at most four parts (a displacement, two registers and a scale).
 constexpr std::size_t kMaxOperandParts = 4;
 
+// Kept in 16 bytes: a long program has one per operand.
 struct Operand {
+    const OperandPart *firstPart = nullptr;
+    uint32_t partCount = 0;
     int mode = 0;
-    ArenaSpan<OperandPart> parts;
+    ArenaSpan<OperandPart> parts() const { return {firstPart, partCount}; }
 };
 
 using OperandList = ArenaSpan<Operand>;
 
-enum StatementKind { kInsnStatement = 0, kStringStatement, kDataStatement, kPaddingStatement };
+enum StatementKind : uint8_t {
+    kInsnStatement = 0,
+    kStringStatement,
+    kDataStatement,
+    kPaddingStatement
+};
 
+// One record per statement of a long program: texts are kept once in the program's text arena
+// and pointed to, and an instruction keeps the description entry the first pass matched, so
+// that the second pass need not search again.
 struct Statement {
     int line = 0;
-    uint64_t lc = 0;
     StatementKind kind = kInsnStatement;
-    std::string mnemonic;    // instruction
-    OperandList operands;    // instruction
-    std::string text;        // string, after escapes
     bool terminated = false; // .asciz
-    uint64_t width = 0;      // data, in bits
+    uint64_t lc = 0;
+    const std::string *mnemonic = nullptr; // instruction
+    OperandList operands;                  // instruction
+    InsnMatch match;                       // instruction; none for the closing .end
+    const std::string *text = nullptr;     // string, after escapes
+    uint64_t width = 0;                    // data, in bits
     const Expression *expr = nullptr;
     uint64_t count = 0; // padding, in address units
 };
@@ -141,7 +168,7 @@ struct Section {
     uint32_t bitsPerByte = 8;
     uint32_t wordAlignment = 4;
     uint32_t alignment = 4;
-    std::vector<Statement *> statements;
+    std::vector<Statement *, BlockAllocator<Statement *>> statements;
 };
 
 enum SymbolKind { kLabel = 0, kEqu, kEquiv, kUndefinedSymbol, kMultipleDefined };

@@ -24,6 +24,50 @@ bool fitsBits(int64_t value, uint64_t bits) {
 
 int64_t asSigned32(uint64_t bits) { return int64_t(int32_t(uint32_t(bits))); }
 
+// The digits of an instruction's code as its fields are copied in: packed bits for a code of
+// up to 64 digits, text beyond. A digit is '1' or stands for 0, as the packed form keeps it.
+class CodeImage {
+public:
+    explicit CodeImage(int64_t width) : width_(width) {
+        if (width_ > 64)
+            text_.assign(std::size_t(width_), '0');
+    }
+    // Digits from position `at` (0 is the most significant) on.
+    void copy(int64_t at, const std::string &digits) {
+        for (char c : digits)
+            put(at++, c);
+    }
+    // The low `bits` bits of `value` from position `at` on, most significant first.
+    void copy(int64_t at, int64_t value, uint64_t bits) {
+        for (uint64_t i = bits; i-- > 0;)
+            put(at++, (i < 64 ? uint64_t(value) >> i & 1 : value < 0) ? '1' : '0');
+    }
+    void finish(Code &code) {
+        if (width_ > 64)
+            code.setTail(std::move(text_));
+        else if (width_ > 0)
+            code.setBits(packed_, uint32_t(width_));
+        else
+            code.setTail(std::string());
+    }
+
+private:
+    void put(int64_t at, char c) {
+        if (at < 0 || at >= width_)
+            return;
+        if (width_ > 64) {
+            text_[std::size_t(at)] = c;
+            return;
+        }
+        const uint64_t bit = uint64_t(1) << (width_ - 1 - at);
+        packed_ = c == '1' ? packed_ | bit : packed_ & ~bit;
+    }
+
+    int64_t width_;
+    uint64_t packed_ = 0;
+    std::string text_;
+};
+
 class Encoder {
 public:
     Encoder(const DescTables &tables, Program &program, const Settings &settings,
@@ -46,13 +90,32 @@ private:
     int64_t evaluate(const Expression *root);
     int64_t apply(char op, int64_t left, int64_t right);
     void checkFit(int64_t value, uint64_t bits, const char *what) const;
-    std::string encodeInsn(const Statement &statement);
+    [[noreturn]] void failFit(int64_t value, uint64_t bits, const std::string &what) const;
+    void encodeInsn(const Statement &statement, Code &code);
+
+    // One field's digits for the instruction being encoded: a text, or the low `bits` bits of
+    // a value (extended by its sign beyond 64).
+    struct FieldCode {
+        int64_t high;
+        const std::string *text;
+        int64_t value;
+        uint64_t bits;
+    };
 
     const DescTables &tables_;
     Program &program_;
     const Settings &settings_;
     std::ostream &warnings_;
     int line_ = 0;
+    // Kept between statements for their capacity.
+    std::vector<FieldCode> fields_;
+    std::vector<std::size_t> order_;
+    struct Frame {
+        const Expression *node;
+        bool expanded;
+    };
+    std::vector<Frame> pending_;
+    std::vector<int64_t> values_;
 };
 
 int64_t Encoder::symbolValue(const std::string &name) {
@@ -97,12 +160,10 @@ int64_t Encoder::apply(char op, int64_t left, int64_t right) {
 
 // Evaluates without recursion, so that long operator chains cannot exhaust the stack.
 int64_t Encoder::evaluate(const Expression *root) {
-    struct Frame {
-        const Expression *node;
-        bool expanded;
-    };
-    std::vector<Frame> pending{{root, false}};
-    std::vector<int64_t> values;
+    std::vector<Frame> &pending = pending_;
+    std::vector<int64_t> &values = values_;
+    pending.assign(1, {root, false});
+    values.clear();
     while (!pending.empty()) {
         Frame frame = pending.back();
         pending.pop_back();
@@ -133,89 +194,85 @@ int64_t Encoder::evaluate(const Expression *root) {
 
 void Encoder::checkFit(int64_t value, uint64_t bits, const char *what) const {
     if (!fitsBits(value, bits))
-        fail(orvane::format("value %lld of %s does not fit in %llu bits",
-                            static_cast<long long>(value), what,
-                            static_cast<unsigned long long>(bits)));
+        failFit(value, bits, what);
 }
 
-std::string Encoder::encodeInsn(const Statement &statement) {
-    const InsnMatch match = matchInstruction(tables_, statement.mnemonic, statement.operands);
+void Encoder::failFit(int64_t value, uint64_t bits, const std::string &what) const {
+    fail(orvane::format("value %lld of %s does not fit in %llu bits", static_cast<long long>(value),
+                        what.c_str(), static_cast<unsigned long long>(bits)));
+}
+
+// The instruction's code: every field copied in at its position, highest position first; of
+// equal positions the one entered first is copied last. Digits outside the code are dropped.
+void Encoder::encodeInsn(const Statement &statement, Code &code) {
+    const InsnMatch &match = statement.match;
     if (!match.insn)
         throw orvane::ToolError(orvane::format("%s:%d %s is not a valid insn or directive.\n",
                                                settings_.srcFile.c_str(), line_,
-                                               orvane::excerpt(statement.mnemonic).c_str()),
+                                               orvane::excerpt(*statement.mnemonic).c_str()),
                                 255);
-    struct FieldCode {
-        int64_t high;
-        std::string text;
-    };
-    std::vector<FieldCode> codes;
-    const std::string mnemonicText = orvane::excerpt(statement.mnemonic);
-    const char *mnemonic = mnemonicText.c_str();
+    const auto mnemonic = [&statement] { return orvane::excerpt(*statement.mnemonic); };
+    fields_.clear();
     for (std::size_t i = 0; i < statement.operands.size(); ++i) {
         const Operand &operand = statement.operands[i];
         const AddressingMode &mode = match.operandType->modes[i];
         if (mode.components.empty() || mode.components.front().field.empty())
             continue;
-        forEachPair(mode, operand, [&](const Component &comp, const OperandPart &op) {
-            const Component *component = &comp;
-            const OperandPart *part = &op;
-            const InsnField *field = match.insn->findOperandField(component->field);
+        forEachPair(mode, operand, [&](const Component &component, const OperandPart &part) {
+            const InsnField *field = match.insn->findOperandField(component.field);
             if (!field)
                 failDesc(
                     orvane::format("In definition of %s, field_name %s is not found in instruction "
                                    "field definition",
-                                   mnemonic, orvane::excerpt(component->field).c_str()));
+                                   mnemonic().c_str(), orvane::excerpt(component.field).c_str()));
             const uint64_t bits = uint64_t(field->high) - field->low + 1;
-            std::string text;
-            if (part->kind == kResource) {
-                const std::string *code = nullptr;
-                if (tables_.registerCode(component->table, *part->name, &code) !=
-                    RegisterMatch::kFound)
-                    failDesc(orvane::format(
-                        "In definition of %s, register %s has no code: field_name %s "
-                        "names no resource table",
-                        mnemonic, orvane::excerpt(*part->name).c_str(),
-                        orvane::excerpt(component->field).c_str()));
-                text = *code;
-            } else {
+            if (part.kind != kResource) {
                 int64_t value =
-                    part->kind == kSymbol ? symbolValue(*part->name) : evaluate(part->expr);
-                if (part->kind == kSymbol && operand.mode == kPCrelative)
+                    part.kind == kSymbol ? symbolValue(*part.name) : evaluate(part.expr);
+                if (part.kind == kSymbol && operand.mode == kPCrelative)
                     value -= int64_t(statement.lc);
-                checkFit(value, bits, ("field " + orvane::excerpt(field->value)).c_str());
-                text = binaryDigits(value, bits);
+                if (!fitsBits(value, bits))
+                    failFit(value, bits, "field " + orvane::excerpt(field->value));
+                fields_.push_back({int64_t(field->high), nullptr, value, bits});
+                return;
             }
-            if (text.size() != bits)
+            const std::string *registerCode = nullptr;
+            if (tables_.registerCode(component.table, *part.name, &registerCode) !=
+                RegisterMatch::kFound)
+                failDesc(orvane::format(
+                    "In definition of %s, register %s has no code: field_name %s "
+                    "names no resource table",
+                    mnemonic().c_str(), orvane::excerpt(*part.name).c_str(),
+                    orvane::excerpt(component.field).c_str()));
+            if (registerCode->size() != bits)
                 failDesc(
                     orvane::format("In definition of %s, width specification is not consistent "
                                    "with resource table definition",
-                                   mnemonic));
-            codes.push_back({int64_t(field->high), std::move(text)});
+                                   mnemonic().c_str()));
+            fields_.push_back({int64_t(field->high), registerCode, 0, bits});
         });
     }
     for (int kind : {kOpCode, kReserved})
         for (const InsnField &field : match.insn->fields[kind])
-            codes.push_back({int64_t(field.high), field.value});
-    // Highest position first; of equal positions the one entered first is copied last.
-    std::vector<std::size_t> order(codes.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&codes](std::size_t a, std::size_t b) {
-        return codes[a].high != codes[b].high ? codes[a].high > codes[b].high : a > b;
+            fields_.push_back({int64_t(field.high), &field.value, 0, field.value.size()});
+    // The position and then the order of entry decide, so the order is total.
+    order_.resize(fields_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
+        return fields_[a].high != fields_[b].high ? fields_[a].high > fields_[b].high : a > b;
     });
     const int64_t width = int64_t(match.type->high) - match.type->low + 1;
-    std::string code(std::size_t(width), '0');
-    for (std::size_t index : order) {
-        const FieldCode &fc = codes[index];
-        int64_t at = width - 1 - fc.high;
-        for (char c : fc.text) {
-            if (at >= 0 && at < width)
-                code[std::size_t(at)] = c;
-            ++at;
-        }
+    CodeImage image(width);
+    for (std::size_t index : order_) {
+        const FieldCode &field = fields_[index];
+        const int64_t at = width - 1 - field.high;
+        if (field.text)
+            image.copy(at, *field.text);
+        else
+            image.copy(at, field.value, field.bits);
     }
-    return code;
+    image.finish(code);
 }
 
 Dump Encoder::encode(const Statement &statement, const Section &section) {
@@ -229,27 +286,30 @@ Dump Encoder::encode(const Statement &statement, const Section &section) {
         baseInteger(statement.lc, 2, section.addrSpace,
                     warnings_); // warns, as the digits lose bits
     switch (statement.kind) {
-    case kStringStatement:
-        dump.code.digits.reserve(statement.text.size() * 8 + 8);
-        for (unsigned char c : statement.text)
-            dump.code.digits += binaryDigits(c, 8);
+    case kStringStatement: {
+        std::string digits;
+        digits.reserve(statement.text->size() * 8 + 8);
+        for (unsigned char c : *statement.text)
+            digits += binaryDigits(c, 8);
         if (statement.terminated)
-            dump.code.digits += "00000000";
+            digits += "00000000";
+        dump.code.setTail(std::move(digits));
         break;
+    }
     case kDataStatement: {
         const int64_t value = evaluate(statement.expr);
         checkFit(value, statement.width, "data item");
         const uint64_t tail = std::min<uint64_t>(statement.width, 64);
         dump.code.fillCount = statement.width - tail;
         dump.code.fill = value < 0 ? '1' : '0';
-        dump.code.setTail(binaryDigits(value, tail));
+        dump.code.setBits(uint64_t(value), uint32_t(tail));
         break;
     }
     case kPaddingStatement:
         dump.count = statement.count;
         break;
     case kInsnStatement:
-        dump.code.setTail(encodeInsn(statement));
+        encodeInsn(statement, dump.code);
         break;
     }
     return dump;
@@ -277,7 +337,7 @@ std::vector<DumpList> makeDumpLists(const DescTables &tables, Program &program,
         list.section = &section;
         list.dumps.reserve(section.statements.size());
         for (const Statement *statement : section.statements) {
-            if (statement->kind == kInsnStatement && statement->mnemonic == ".end")
+            if (statement->kind == kInsnStatement && *statement->mnemonic == ".end")
                 break;
             list.dumps.push_back(encoder.encode(*statement, section));
             list.dumps.back().list = &list;

@@ -149,7 +149,7 @@ void SourceContext::defineLabel(const std::string &name) {
         {name, int64_t(current_->lc), kLabel, current_->lc, current_->name, {line_}, false});
 }
 
-void SourceContext::instruction(const std::string &mnemonic) {
+void SourceContext::instruction(const std::string *mnemonic) {
     // The accumulators keep their capacity; the statement's operands go to the arenas.
     if (ignored()) {
         operands_.clear();
@@ -161,21 +161,23 @@ void SourceContext::instruction(const std::string &mnemonic) {
     Operand *kept = operands_.empty() ? nullptr : program_.operandStore.allocate(operands_.size());
     for (std::size_t i = 0; i < operands_.size(); ++i) {
         kept[i].mode = operands_[i].first;
-        kept[i].parts = ArenaSpan<OperandPart>(parts, operands_[i].second);
+        kept[i].firstPart = parts;
+        kept[i].partCount = uint32_t(operands_[i].second);
         parts += operands_[i].second;
     }
     const OperandList operands(kept, operands_.size());
     operands_.clear();
     parts_.clear();
-    const InsnMatch match = matchInstruction(tables_, mnemonic, operands);
+    const InsnMatch match = matchInstruction(tables_, *mnemonic, operands);
     if (!match.insn)
         throw orvane::ToolError(orvane::format("%s:%d %s is not a valid insn or directive.\n",
                                                fileName_.c_str(), line_,
-                                               orvane::excerpt(mnemonic).c_str()),
+                                               orvane::excerpt(*mnemonic).c_str()),
                                 255);
     Statement &statement = newStatement(kInsnStatement);
     statement.mnemonic = mnemonic;
     statement.operands = operands;
+    statement.match = match;
     advance(uint64_t(match.type->high) - match.type->low + 1);
 }
 
@@ -428,7 +430,7 @@ void SourceContext::end() {
         return;
     for (Section &section : program_.sections) {
         current_ = &section;
-        newStatement(kInsnStatement).mnemonic = ".end";
+        newStatement(kInsnStatement).mnemonic = keep(".end", 4);
     }
     current_ = nullptr;
     ended_ = true;
@@ -495,9 +497,11 @@ void SourceContext::string(const std::string &text, bool terminated) {
     if (ignored())
         return;
     Statement &statement = newStatement(kStringStatement);
-    statement.text = unescape(text);
+    std::string &kept = program_.texts.emplace();
+    kept = unescape(text);
+    statement.text = &kept;
     statement.terminated = terminated;
-    advance(8 * (uint64_t(statement.text.size()) + (terminated ? 1 : 0)));
+    advance(8 * (uint64_t(kept.size()) + (terminated ? 1 : 0)));
 }
 
 } // namespace zorp

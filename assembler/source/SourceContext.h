@@ -54,7 +54,8 @@ public:
     // Statements.
     void endStatement();
     void defineLabel(const std::string &name);
-    void instruction(const std::string &mnemonic);
+    // `mnemonic` is a text the scanner kept, which the statement points to.
+    void instruction(const std::string *mnemonic);
     OperandBuilder operand(int mode);
 
     // Expressions.

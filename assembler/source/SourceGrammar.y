@@ -76,8 +76,8 @@ label
     ;
 
 instruction
-    : SYMBOL { ctx.instruction(*$1); }
-    | SYMBOL operands { ctx.instruction(*$1); }
+    : SYMBOL { ctx.instruction($1); }
+    | SYMBOL operands { ctx.instruction($1); }
     ;
 
 operands
