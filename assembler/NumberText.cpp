@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace zorp {
 
@@ -100,25 +101,26 @@ uint64_t fixedPointBits(const std::string &fractionText, uint32_t fractionBits, 
 std::string baseDigits(uint64_t value, int base) {
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     value &= 0xffffffffu;
-    std::string text;
+    char text[32]; // 32 bits in base 2 at most
+    char *first = std::end(text);
     do {
-        text += digits[value % unsigned(base)];
+        *--first = digits[value % unsigned(base)];
         value /= unsigned(base);
     } while (value != 0);
-    std::reverse(text.begin(), text.end());
-    return text;
+    return std::string(first, std::end(text));
 }
 
 std::string baseInteger(uint64_t value, int base, uint64_t width, std::ostream &warnings) {
-    const std::string text = baseDigits(value, base);
-    if (width == 0)
+    std::string text = baseDigits(value, base);
+    if (width == 0 || text.size() == width)
         return text;
     if (text.size() > width) {
         warnings << orvane::format("warning : base_integer(%d) > width(%d)\n", int(text.size()),
                                    int(width));
         return text.substr(text.size() - width);
     }
-    return std::string(width - text.size(), '0') + text;
+    text.insert(0, width - text.size(), '0');
+    return text;
 }
 
 std::string shownCharacter(unsigned char c) {

@@ -33,23 +33,23 @@ Symbol *SymbolTable::add(Symbol symbol) {
     Symbol *record = &records_.emplace();
     *record = std::move(symbol);
     buckets_[bucketOf(record->name)].push_back(record);
-    byName_[record->name].push_back(record);
+    Symbol *&newest = byName_[record->name];
+    record->older = newest;
+    newest = record;
     return record;
 }
 
 Symbol *SymbolTable::find(const std::string &name) const {
     auto it = byName_.find(name);
-    if (it == byName_.end() || it->second.empty())
-        return nullptr;
-    return it->second.back();
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 bool SymbolTable::removeNewest(const std::string &name) {
     auto it = byName_.find(name);
-    if (it == byName_.end() || it->second.empty())
+    if (it == byName_.end() || !it->second)
         return false;
-    it->second.back()->removed = true;
-    it->second.pop_back();
+    it->second->removed = true;
+    it->second = it->second->older;
     return true;
 }
 

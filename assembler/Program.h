@@ -12,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -181,9 +182,11 @@ struct Symbol {
     std::string section;
     std::vector<int> lines;
     bool removed = false;
+    Symbol *older = nullptr; // the next older live record of the same name
 };
 
-// A table of 101 buckets, each listed newest first, with an index by name for look-ups.
+// A table of 101 buckets, each listed newest first, with an index by name for look-ups: the
+// newest live record of each name, which links to the older ones.
 class SymbolTable {
 public:
     Symbol *add(Symbol symbol);
@@ -197,7 +200,7 @@ public:
 private:
     Arena<Symbol> records_;
     std::vector<Symbol *> buckets_[kBucketCount];
-    std::unordered_map<std::string, std::vector<Symbol *>> byName_;
+    std::unordered_map<std::string_view, Symbol *> byName_; // keys are the records' names
 };
 
 struct RealSpec {
