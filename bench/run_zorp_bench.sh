@@ -73,6 +73,9 @@ awk -v n="$lines" -v zorp="$work/prog.s" -v gas="$work/prog_gas.s" 'BEGIN {
 }'
 
 echo "$(wc -l <"$work/prog.s") source lines"
+# zorp asks for huge pages for its long arrays, which the kernel gives only where this allows.
+thp=/sys/kernel/mm/transparent_hugepage/enabled
+echo "transparent huge pages: $(cat "$thp" 2>/dev/null || echo unknown)"
 # zorp's risc5 addresses are 16 bits by default; the program needs more.
 sed -i '1i .addr_space 32' "$work/prog.s"
 # Side by side: each round runs every assembler once, so a busy spell of a shared machine
