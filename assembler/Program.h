@@ -39,7 +39,6 @@ template <class T> struct BlockAllocator {
 // and a program of many statements costs few allocations. Blocks start at 4 KiB and double up
 // to 64 KiB, so that a short program does not pay for (and fault in) memory it never uses; a
 // longer one goes on in 2 MiB blocks, which huge pages back.
-
 template <class T> class Arena {
 public:
     Arena() = default;
