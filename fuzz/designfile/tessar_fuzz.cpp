@@ -73,11 +73,7 @@ void readBack(const std::string &archPath, const std::string &descriptionPath) {
     Plg::optionTable.insert(Plg::OPT_PROC_DESC_FILE, descriptionPath.c_str());
     Plg::parameterTable.clear();
     Plg::clearDescriptionModel();
-    for (Plg::String &argument : Plg::errorArguments)
-        argument.clear();
-    Plg::errorCode = 0;
-    Plg::errorLine = 0;
-    Plg::inInterruptBehavior = false;
+    Plg::clearErrorState();
     std::ostringstream messages;
     Plg::Diagnostics diagnostics(messages, messages);
     if (const int code = Plg::readArchParamFile()) {

@@ -106,11 +106,7 @@ void resetRun(const std::string &params, const std::string &description,
     Plg::HDLElementFactory::destroyInstance();
     Plg::HDLNamedObjectFactory::destroyInstance();
     Plg::clearDescriptionModel();
-    for (Plg::String &argument : Plg::errorArguments)
-        argument.clear();
-    Plg::errorCode = 0;
-    Plg::errorLine = 0;
-    Plg::inInterruptBehavior = false;
+    Plg::clearErrorState();
     Plg::optionTable.clear();
     Plg::optionTable.insert(Plg::OPT_MODEL_TYPE, "syn");
     Plg::optionTable.insert(Plg::OPT_OUTPUT_DIR, (runDir / "out").c_str());

@@ -56,11 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Plg::parameterTable.insert(Plg::PARAM_NUM_DELAYED_SLOTS, "1");
     Plg::parameterTable.insert(Plg::PARAM_INSTRUCTION_WIDTH, "32");
     Plg::clearDescriptionModel();
-    for (Plg::String &argument : Plg::errorArguments)
-        argument.clear();
-    Plg::errorCode = 0;
-    Plg::errorLine = 0;
-    Plg::inInterruptBehavior = false;
+    Plg::clearErrorState();
     // The run's messages are kept in memory and dropped with the input.
     std::ostringstream messages;
     Plg::Diagnostics diagnostics(messages, messages);

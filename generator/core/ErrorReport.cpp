@@ -13,6 +13,14 @@ int errorCode = 0;
 int errorLine = 0;
 bool inInterruptBehavior = false;
 
+void clearErrorState() {
+    for (String &argument : errorArguments)
+        argument.clear();
+    errorCode = 0;
+    errorLine = 0;
+    inInterruptBehavior = false;
+}
+
 namespace {
 
 // A message with the indices of the error arguments that fill its %s in turn. Codes with two

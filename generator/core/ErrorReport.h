@@ -24,6 +24,10 @@ extern int errorLine;
 // Set while the grammar reads an interrupt handling block (selects the interrupt messages).
 extern bool inInterruptBehavior;
 
+// Empties the error arguments and resets the three values above, so that a process reading
+// several descriptions starts each with no error of the one before.
+void clearErrorState();
+
 // The header line and message of a code as reportError prints them; empty for 0 and 1.
 std::string errorReportText(unsigned code);
 

@@ -33,11 +33,7 @@ ParseOutcome parseDescription(const std::string &text, Plg::ModelDatabase &db,
     Plg::parameterTable.insert(Plg::PARAM_NUM_DELAYED_SLOTS, "1");
     Plg::parameterTable.insert(Plg::PARAM_INSTRUCTION_WIDTH, "32");
     Plg::clearDescriptionModel();
-    for (Plg::String &argument : Plg::errorArguments)
-        argument.clear();
-    Plg::errorCode = 0;
-    Plg::errorLine = 0;
-    Plg::inInterruptBehavior = false;
+    Plg::clearErrorState();
 
     ParseOutcome outcome;
     std::ostringstream messages;
