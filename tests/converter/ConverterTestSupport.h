@@ -4,6 +4,7 @@
 #define TESTS_CONVERTER_CONVERTERTESTSUPPORT_H
 
 #include "converter/ArchitectureFile.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <memory>
 #include <string>
@@ -11,22 +12,10 @@
 
 namespace ordotest {
 
-// A fresh directory, removed with its content at the end of the scope.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::string &path() const { return dir; }
-    std::string file(const std::string &name) const { return dir + "/" + name; }
+using TempDir = testing_support::TextTempDir;
+using testing_support::readFile;
+using testing_support::writeFile;
 
-private:
-    std::string dir;
-};
-
-std::string readFile(const std::string &path);
-void writeFile(const std::string &path, const std::string &text);
 bool fileExists(const std::string &path);
 std::string fixture(const std::string &name);
 

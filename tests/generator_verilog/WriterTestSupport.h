@@ -3,7 +3,8 @@
 #ifndef PLG_TESTS_WRITERTESTSUPPORT_H
 #define PLG_TESTS_WRITERTESTSUPPORT_H
 
-#include <cstdlib>
+#include "tests/support/ProcessRunner.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,25 +12,7 @@
 
 namespace Plg {
 
-// A fresh directory, removed with its content when the object goes.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "plg_writer_XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempDir = testing_support::TextTempDir;
 
 // The file's text, with the date and time of the notice line replaced by "DATE".
 inline std::string readMasked(const std::string &path) {

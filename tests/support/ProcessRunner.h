@@ -21,6 +21,17 @@ private:
     std::filesystem::path path_;
 };
 
+// The same with its path as text, for tests that build file names by joining strings.
+class TextTempDir {
+public:
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    TempDir dir_;
+    std::string path_ = dir_.path().string();
+};
+
 struct RunResult {
     int status = -1; // exit status, or -1 when the program did not exit normally
     std::string out;
