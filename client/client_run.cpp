@@ -4,12 +4,13 @@
 #include "client/commands.h"
 #include "client/result_file.h"
 #include "common/notice.h"
+#include "common/temporary_files.h"
 #include "common/tool_error.h"
 #include "vornapi/vornapi.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -35,30 +36,29 @@ void usage(std::ostream &err) {
 }
 
 // The result file when no file name was given: made in TMPDIR (else /tmp) and removed before
-// the answer goes to standard output. The answer itself is kept in memory.
+// the answer goes to standard output, or when a terminating signal ends the run. The answer
+// itself is kept in memory.
 class TempResult {
 public:
     TempResult() = default;
     TempResult(const TempResult &) = delete;
     TempResult &operator=(const TempResult &) = delete;
-    ~TempResult() { remove(); }
+    // 0, or the errno of the failure.
     int make() {
-        const char *dir = std::getenv("TMPDIR");
-        std::string name = std::string(dir && *dir ? dir : "/tmp") + "/_vorn_netif_XXXXXX";
-        const int rc = vorn_make_tmp_file(name.data());
-        if (rc == 0)
-            path_ = name;
-        return rc;
+        file_.reset(new orvane::TemporaryFile(orvane::TemporaryFile::scratch("_vorn_netif_")));
+        if (file_->ok()) {
+            file_->close();
+            return 0;
+        }
+        const int error = file_->error();
+        file_.reset();
+        return error;
     }
-    void remove() {
-        if (!path_.empty())
-            std::remove(path_.c_str());
-        path_.clear();
-    }
-    const std::string &path() const { return path_; }
+    void remove() { file_.reset(); }
+    std::string path() const { return file_ ? file_->path() : std::string(); }
 
 private:
-    std::string path_;
+    std::unique_ptr<orvane::TemporaryFile> file_;
 };
 
 // One query. The commands write into an answer file in memory that starts with the notice
@@ -192,9 +192,10 @@ int runClient(int argc, const char *const argv[], std::ostream &out, std::ostrea
     }
     TempResult temp;
     if (argc == 2) {
-        if (const int rc = temp.make()) {
-            errorLine(err, "vorn_netif_main(" + std::to_string(rc) + ")");
-            return rc;
+        if (const int error = temp.make()) {
+            errorLine(err, "vorn_netif_main(" + std::to_string(VORN_E_TMP_FILE) + ")");
+            errorLine(err, orvane::temporaryFolderProblem(error));
+            return VORN_E_TMP_FILE;
         }
     }
     Run run(argv[1], argc == 3 ? argv[2] : temp.path(), argc == 3, out, err);

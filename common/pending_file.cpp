@@ -2,6 +2,7 @@
 
 #include "common/temporary_files.h"
 #include "common/tool_error.h"
+#include "common/write_all.h"
 
 #include <cerrno>
 #include <csignal>
@@ -60,19 +61,6 @@ int followLinks(const std::string &path, std::string &target) {
             return errno;
         target = !text.empty() && text[0] == '/' ? text : directoryOf(target) + text;
     }
-}
-
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // Holds SIGPIPE back while a FIFO is written, so that a reader that went away is a failed write
@@ -136,14 +124,12 @@ PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
         return;
     }
     if (regular) {
-        // The new file stands in for the older one: same owner and group where this process
-        // may give them (a failure leaves its own), then the same mode, set-id bits included.
-        const int fd = temporary_->fd();
-        if (older.st_uid != ::geteuid() || older.st_gid != ::getegid())
-            if (::fchown(fd, older.st_uid, older.st_gid) != 0)
-                (void)::fchown(fd, static_cast<uid_t>(-1), older.st_gid);
-        if (::fchmod(fd, older.st_mode & 07777) != 0)
-            fail(errno);
+        replaces_ = true;
+        olderOwner_ = older.st_uid;
+        olderGroup_ = older.st_gid;
+        finalMode_ = older.st_mode & 07777;
+    } else {
+        finalMode_ = creationMode(0666);
     }
 }
 
@@ -153,6 +139,18 @@ bool PendingFile::fail(int error) {
     if (error_ == 0)
         error_ = error != 0 ? error : EIO;
     return false;
+}
+
+void PendingFile::giveFinalModeAndOwner() {
+    // The new file stands in for the older one: same owner and group where this process may
+    // give them (a failure leaves its own), then the same mode. Set after the last write, which
+    // would clear set-id bits again, and after the owner, whose change clears them too.
+    const int fd = temporary_->fd();
+    if (replaces_ && (olderOwner_ != ::geteuid() || olderGroup_ != ::getegid()))
+        if (::fchown(fd, olderOwner_, olderGroup_) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), olderGroup_);
+    if (::fchmod(fd, finalMode_) != 0)
+        fail(errno);
 }
 
 bool PendingFile::flush() {
@@ -193,8 +191,11 @@ bool PendingFile::finish() {
     // An output written in place keeps its text until it is published.
     if (inPlace_)
         return ok();
-    if (ok() && flush() && ::fsync(temporary_->fd()) != 0)
-        fail(errno);
+    if (ok() && flush()) {
+        giveFinalModeAndOwner();
+        if (ok() && ::fsync(temporary_->fd()) != 0)
+            fail(errno);
+    }
     buffer_ = std::string();
     if (temporary_)
         if (const int error = temporary_->close())

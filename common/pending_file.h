@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace orvane {
@@ -47,6 +48,7 @@ private:
     bool fail(int error);
     bool flush();
     void writeInPlace();
+    void giveFinalModeAndOwner();
 
     std::string path_;
     // The file the rename replaces: path_ with its symbolic links followed.
@@ -55,6 +57,12 @@ private:
     // Text not yet written out; for an output written in place, all of it.
     std::string buffer_;
     bool inPlace_ = false;
+    // What the finished temporary is given: the older file's owner, group and mode when it
+    // replaces one, the mode of a newly created file otherwise.
+    bool replaces_ = false;
+    uid_t olderOwner_ = 0;
+    gid_t olderGroup_ = 0;
+    mode_t finalMode_ = 0;
     int error_ = 0;
     bool finished_ = false;
     bool published_ = false;

@@ -1,11 +1,16 @@
 #include "common/temporary_files.h"
 
+#include "common/tool_error.h"
+
 #include <cerrno>
-#include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -26,6 +31,7 @@ namespace {
 using detail::TemporaryName;
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr const char *kOutputPrefix = ".orvane-";
 
 // The names to remove if the process is stopped by a signal. Changed only with those signals
 // blocked, so the handler always finds a whole list.
@@ -59,29 +65,12 @@ void installHandlers() {
     }
 }
 
-class CleanupSignalsBlocked {
-public:
-    CleanupSignalsBlocked() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int signal : kCleanupSignals)
-            sigaddset(&set, signal);
-        ::sigprocmask(SIG_BLOCK, &set, &previous_);
-    }
-    CleanupSignalsBlocked(const CleanupSignalsBlocked &) = delete;
-    CleanupSignalsBlocked &operator=(const CleanupSignalsBlocked &) = delete;
-    ~CleanupSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-
-private:
-    sigset_t previous_{};
-};
-
 TemporaryName *registerName(const std::string &path) {
     installHandlers();
     auto name = std::make_unique<TemporaryName>();
     name->path = std::make_unique<char[]>(path.size() + 1);
     std::memcpy(name->path.get(), path.c_str(), path.size() + 1);
-    CleanupSignalsBlocked blocked;
+    TerminationSignalsBlocked blocked;
     name->next = registeredNames;
     if (registeredNames)
         registeredNames->previous = name.get();
@@ -91,7 +80,7 @@ TemporaryName *registerName(const std::string &path) {
 
 void forgetName(TemporaryName *name) {
     {
-        CleanupSignalsBlocked blocked;
+        TerminationSignalsBlocked blocked;
         if (name->previous)
             name->previous->next = name->next;
         else
@@ -102,26 +91,61 @@ void forgetName(TemporaryName *name) {
     delete name;
 }
 
-// ".orvane-" and eight letters or digits: 16 bytes, so any name legal for the output fits.
-std::string uniqueName() {
+// `prefix` and eight letters or digits: with ".orvane-", 16 bytes, so any name legal for an
+// output fits beside it.
+std::string uniqueName(const std::string &prefix) {
     static std::mt19937_64 generator(std::random_device{}() ^
                                      (static_cast<std::uint64_t>(::getpid()) << 32));
     static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = ".orvane-";
+    std::string name = prefix;
     for (int i = 0; i < 8; ++i)
         name += kAlphabet[generator() % (sizeof kAlphabet - 1)];
     return name;
 }
 
+bool temporaryFolderFromEnvironment() {
+    const char *folder = std::getenv("TMPDIR");
+    return folder && *folder;
+}
+
 } // namespace
 
-TemporaryFile::TemporaryFile(const std::string &directory) {
+std::string temporaryFolder() {
+    return temporaryFolderFromEnvironment() ? std::getenv("TMPDIR") : "/tmp";
+}
+
+std::string temporaryFolderProblem(int error) {
+    return "cannot make a temporary file in " + temporaryFolder() +
+           (temporaryFolderFromEnvironment() ? " (TMPDIR): " : ": ") + errnoText(error);
+}
+
+mode_t creationMode(mode_t mode) {
+    // The kernel shows the umask in the process's status; the system call that reads it also
+    // sets it, which would race with files other threads create.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "Umask:") == 0)
+            return mode & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mode & ~mask;
+}
+
+TemporaryFile::TemporaryFile(const std::string &directory)
+    : TemporaryFile(directory, kOutputPrefix) {}
+
+TemporaryFile TemporaryFile::scratch(const std::string &prefix) {
+    return TemporaryFile(temporaryFolder() + "/", prefix);
+}
+
+TemporaryFile::TemporaryFile(const std::string &directory, const std::string &prefix) {
     // Made and registered with the signals held back, so no moment leaves a file unnamed to
     // the handler or names a file that is not this one.
-    CleanupSignalsBlocked blocked;
+    TerminationSignalsBlocked blocked;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = directory + uniqueName();
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const std::string path = directory + uniqueName(prefix);
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             path_ = path;
             name_ = registerName(path);
@@ -136,7 +160,7 @@ TemporaryFile::TemporaryFile(const std::string &directory) {
 TemporaryFile::~TemporaryFile() {
     close();
     if (name_) {
-        CleanupSignalsBlocked blocked;
+        TerminationSignalsBlocked blocked;
         ::unlink(path_.c_str());
         forgetName(name_);
     }
@@ -154,12 +178,24 @@ int TemporaryFile::moveTo(const std::string &target) {
     if (!name_)
         return EBADF;
     close();
-    CleanupSignalsBlocked blocked;
+    TerminationSignalsBlocked blocked;
     if (::rename(path_.c_str(), target.c_str()) != 0)
         return errno;
     forgetName(name_);
     name_ = nullptr;
     return 0;
+}
+
+TerminationSignalsBlocked::TerminationSignalsBlocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kCleanupSignals)
+        sigaddset(&set, signal);
+    ::sigprocmask(SIG_BLOCK, &set, &previous_);
+}
+
+TerminationSignalsBlocked::~TerminationSignalsBlocked() {
+    ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 } // namespace orvane

@@ -1,10 +1,13 @@
-// Temporary files a program creates beside its outputs: short unique names that fit beside any
-// legal file name, and removal of every one still present when SIGINT, SIGTERM or SIGHUP ends
-// the process.
+// Temporary files: beside a program's outputs (short unique names that fit beside any legal
+// file name) or in the temporary folder for scratch data. Each is created readable and
+// writable by its owner only, and every one still present is removed when SIGINT, SIGTERM or
+// SIGHUP ends the process.
 #ifndef ORVANE_COMMON_TEMPORARY_FILES_H
 #define ORVANE_COMMON_TEMPORARY_FILES_H
 
+#include <csignal>
 #include <string>
+#include <sys/types.h>
 
 namespace orvane {
 
@@ -12,12 +15,24 @@ namespace detail {
 struct TemporaryName;
 }
 
-// A new empty file in `directory` ("" or ending in '/') with a short unique name, created
-// exclusively with mode 0666 less the umask and registered for removal on those signals. The
-// file is removed when this object goes unless it was moved to its final name.
+// The folder for scratch files: TMPDIR when it is set and not empty, "/tmp" otherwise.
+std::string temporaryFolder();
+// The message for a scratch file that cannot be made: "cannot make a temporary file in FOLDER:
+// REASON", the folder followed by " (TMPDIR)" when the variable chose it.
+std::string temporaryFolderProblem(int error);
+
+// `mode` less the process umask: the mode open() gives a file it creates with `mode`. The
+// umask is read, never changed.
+mode_t creationMode(mode_t mode);
+
+// A new empty file, created exclusively with mode 0600 and registered for removal on those
+// signals. The file is removed when this object goes unless it was moved to its final name.
 class TemporaryFile {
 public:
+    // In `directory` ("" or ending in '/'), named ".orvane-" and eight letters or digits.
     explicit TemporaryFile(const std::string &directory);
+    // In the temporary folder, named `prefix` and eight letters or digits.
+    static TemporaryFile scratch(const std::string &prefix);
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
     ~TemporaryFile();
@@ -26,7 +41,7 @@ public:
     bool ok() const { return name_ != nullptr; }
     int error() const { return error_; }
     const std::string &path() const { return path_; }
-    // The descriptor open for writing, -1 once closed.
+    // The descriptor open for reading and writing, -1 once closed.
     int fd() const { return fd_; }
     // Closes the descriptor; the file and its name stay. 0, or the errno of the failure.
     int close();
@@ -35,10 +50,25 @@ public:
     int moveTo(const std::string &target);
 
 private:
+    TemporaryFile(const std::string &directory, const std::string &prefix);
+
     std::string path_;
     detail::TemporaryName *name_ = nullptr;
     int fd_ = -1;
     int error_ = 0;
+};
+
+// Holds SIGINT, SIGTERM and SIGHUP back while it lives, so that a step of several changes to
+// the file system is never cut short by them; one that arrives meanwhile acts afterwards.
+class TerminationSignalsBlocked {
+public:
+    TerminationSignalsBlocked();
+    TerminationSignalsBlocked(const TerminationSignalsBlocked &) = delete;
+    TerminationSignalsBlocked &operator=(const TerminationSignalsBlocked &) = delete;
+    ~TerminationSignalsBlocked();
+
+private:
+    sigset_t previous_{};
 };
 
 } // namespace orvane

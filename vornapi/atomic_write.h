@@ -1,7 +1,8 @@
 // Replacing a database file as a whole: the new text goes into a temporary file in the same
-// directory, synced to the device and renamed over the original only when every write, the
-// sync and the close succeeded. A failure leaves the original untouched. The process umask is
-// never changed (it is shared by every thread of the host program).
+// directory, readable by its owner only until it is complete, synced to the device and
+// renamed over the original only when every write, the sync and the close succeeded. A
+// failure leaves the original untouched. The process umask is never changed (it is shared by
+// every thread of the host program).
 #ifndef VORNAPI_ATOMIC_WRITE_H
 #define VORNAPI_ATOMIC_WRITE_H
 

@@ -1,12 +1,11 @@
 #include "vornapi/script_runner.h"
 
+#include "common/temporary_files.h"
+#include "common/write_all.h"
 #include "vornapi/vornapi.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,20 +15,7 @@ namespace vornapi {
 
 namespace {
 
-constexpr const char *kTemplate = "/tmp/_vorn_api_XXXXXX";
-
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
+constexpr const char *kPrefix = "_vorn_api_";
 
 // Owns the file actions of one spawn.
 class SpawnActions {
@@ -64,36 +50,40 @@ int exitCode(int status) {
 
 } // namespace
 
-TempFile::~TempFile() {
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (!path_.empty())
-        ::unlink(path_.c_str());
-}
+TempFile::TempFile() = default;
+TempFile::~TempFile() = default;
 
 int TempFile::create() {
-    std::string name = kTemplate;
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
+    file_.reset(new orvane::TemporaryFile(orvane::TemporaryFile::scratch(kPrefix)));
+    if (!file_->ok()) {
+        file_.reset();
         return VORN_E_TMP_FILE;
-    fd_ = fd;
-    path_ = std::move(name);
+    }
     return VORN_OK;
 }
 
+const std::string &TempFile::path() const {
+    static const std::string none;
+    return file_ ? file_->path() : none;
+}
+
+int TempFile::fd() const { return file_ ? file_->fd() : -1; }
+
 bool TempFile::rewrite(std::string_view text) {
-    if (fd_ < 0 || ::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
+    const int descriptor = fd();
+    if (descriptor < 0 || ::ftruncate(descriptor, 0) != 0 || ::lseek(descriptor, 0, SEEK_SET) != 0)
         return false;
-    return writeAll(fd_, text);
+    return orvane::writeAll(descriptor, text);
 }
 
 bool TempFile::readAll(std::string *text) const {
-    if (fd_ < 0)
+    const int descriptor = fd();
+    if (descriptor < 0)
         return false;
     std::string result;
     char chunk[4096];
     for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd_, chunk, sizeof chunk, at);
+        const ssize_t n = ::pread(descriptor, chunk, sizeof chunk, at);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -3,17 +3,23 @@
 #ifndef VORNAPI_SCRIPT_RUNNER_H
 #define VORNAPI_SCRIPT_RUNNER_H
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace orvane {
+class TemporaryFile;
+}
+
 namespace vornapi {
 
-// A file made from the library's template "/tmp/_vorn_api_XXXXXX". Its descriptor is
-// close-on-exec; the file is removed when the object goes away.
+// A scratch file "_vorn_api_" and eight letters or digits in the temporary folder (TMPDIR,
+// else /tmp). Its descriptor is close-on-exec; the file is removed when the object goes away
+// or a terminating signal ends the process.
 class TempFile {
 public:
-    TempFile() = default;
+    TempFile();
     TempFile(const TempFile &) = delete;
     TempFile &operator=(const TempFile &) = delete;
     ~TempFile();
@@ -25,12 +31,11 @@ public:
     // The file's whole content; false when it cannot be read.
     bool readAll(std::string *text) const;
 
-    const std::string &path() const { return path_; }
-    int fd() const { return fd_; }
+    const std::string &path() const;
+    int fd() const;
 
 private:
-    std::string path_;
-    int fd_ = -1;
+    std::unique_ptr<orvane::TemporaryFile> file_;
 };
 
 // Runs perl (found through PATH) with args (the script path first), its standard output into

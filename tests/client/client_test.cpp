@@ -236,11 +236,18 @@ TEST_F(ClientTest, ProgramStatusesAndStandardOutput) {
         EXPECT_EQ(tempResults(tmpdir), 0u) << label;
     }
 
-    // A TMPDIR where no file can be made stops the run with the library's code.
-    setEnv("TMPDIR", (root() / "missing").string());
-    const ProgramRun noTemp = runProgram({"search()"}, root());
-    EXPECT_EQ(noTemp.status, 77);
-    EXPECT_EQ(noTemp.err, "vorn_server: Error: vorn_netif_main(77)\n");
+    // A TMPDIR where no file can be made stops the run with the library's code and the reason.
+    vornapi_test::writeFile(root() / "plain", "");
+    const std::pair<std::string, std::string> unusable[] = {
+        {"missing", "No such file or directory"}, {"plain", "Not a directory"}};
+    for (const auto &[name, reason] : unusable) {
+        setEnv("TMPDIR", (root() / name).string());
+        const ProgramRun noTemp = runProgram({"search()"}, root());
+        EXPECT_EQ(noTemp.status, 77);
+        EXPECT_EQ(noTemp.err, "vorn_server: Error: vorn_netif_main(77)\n"
+                              "vorn_server: Error: cannot make a temporary file in " +
+                                  (root() / name).string() + " (TMPDIR): " + reason + "\n");
+    }
 }
 
 TEST_F(ClientTest, StandardOutputThatCannotBeWrittenIsNamed) {

@@ -94,6 +94,14 @@ mode_t modeOf(const fs::path &path) {
     return ::stat(path.c_str(), &status) == 0 ? status.st_mode : 0;
 }
 
+// The one temporary in `dir`, "" when there is none.
+fs::path temporaryIn(const fs::path &dir) {
+    for (const auto &entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind(".orvane-", 0) == 0)
+            return entry.path();
+    return {};
+}
+
 mode_t linkModeOf(const fs::path &path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 ? status.st_mode : 0;
@@ -161,6 +169,9 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
         orvane::PendingFile file(c.output.string());
         ASSERT_TRUE(file.ok()) << file.reason();
         EXPECT_TRUE(file.write("new text"));
+        // While it is written, the new text is for its owner's eyes only.
+        if (S_ISREG(c.mode))
+            EXPECT_EQ(modeOf(temporaryIn(c.written.parent_path())), S_IFREG | 0600);
         EXPECT_TRUE(file.commit()) << file.reason();
         if (reader.joinable()) {
             reader.join();

@@ -4,9 +4,13 @@
 
 #include "vornapi/vornapi.h"
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace vornapi_test;
@@ -311,23 +315,51 @@ TEST_F(MethodTest, SizeQueryAndBufferSizes) {
     EXPECT_EQ(size, -5);
 }
 
+// The script and its output are private files in TMPDIR, removed when the call returns and
+// when a terminating signal ends the program while the script runs.
 TEST_F(MethodTest, ScriptAndOutputFilesAreRemoved) {
     const std::string log = scratch("log");
+    const std::filesystem::path tmpdir = scratch("tmp");
+    std::filesystem::create_directory(tmpdir);
+    setEnv("TMPDIR", tmpdir.string());
     setEnv("VORN_TEST_LOG", log);
     ASSERT_EQ(fileMethod(scratch("out"), model("script"), VORN_METHOD_INSTANCE, 0,
                          "depth=4 width=8 instance=u0")
                   .status,
               0);
-    // The script logged its own path and the file its output went to.
-    const std::string text = readFile(log);
-    const size_t nl = text.find('\n');
-    ASSERT_NE(nl, std::string::npos);
-    const std::string scriptFile = text.substr(0, nl);
-    const std::string outputFile = text.substr(nl + 1, text.find('\n', nl + 1) - nl - 1);
-    EXPECT_EQ(scriptFile.rfind("/tmp/_vorn_api_", 0), 0u) << scriptFile;
-    EXPECT_EQ(outputFile.rfind("/tmp/_vorn_api_", 0), 0u) << outputFile;
-    EXPECT_FALSE(std::filesystem::exists(scriptFile));
-    EXPECT_FALSE(std::filesystem::exists(outputFile));
+    // The script logged its own path, the file its output went to and both modes.
+    std::istringstream text(readFile(log));
+    std::string scriptFile, outputFile, scriptMode, outputMode;
+    ASSERT_TRUE(std::getline(text, scriptFile) && std::getline(text, outputFile) &&
+                text >> scriptMode >> outputMode);
+    const std::string prefix = (tmpdir / "_vorn_api_").string();
+    EXPECT_EQ(scriptFile.rfind(prefix, 0), 0u) << scriptFile;
+    EXPECT_EQ(outputFile.rfind(prefix, 0), 0u) << outputFile;
+    EXPECT_EQ(scriptMode, "755");
+    EXPECT_EQ(outputMode, "600");
+    EXPECT_TRUE(std::filesystem::is_empty(tmpdir));
+
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        setEnv("VORN_TEST_SIGNAL", std::to_string(signal));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            fileMethod(scratch("out"), model("script"), VORN_METHOD_INSTANCE, 0,
+                       "depth=4 width=8 instance=u0");
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(std::filesystem::is_empty(tmpdir)) << signal;
+    }
+    unsetEnv("VORN_TEST_SIGNAL");
+
+    // A TMPDIR where no file can be made: the call fails with the temporary-file code.
+    setEnv("TMPDIR", (tmpdir / "missing").string());
+    EXPECT_EQ(fileMethod(scratch("out"), model("script"), VORN_METHOD_INSTANCE, 0,
+                         "depth=4 width=8 instance=u0")
+                  .status,
+              VORN_E_TMP_FILE);
 }
 
 TEST_F(MethodTest, OpenHandlesDoNotReachTheScript) {

@@ -5,8 +5,9 @@
 namespace vornapi_test {
 
 void QueryDbTest::SetUp() {
-    for (const char *name : {"VORNROOT", "VORN_SEARCH_PATH", "VORN_DS_DEFAULT_LANG",
-                             "VORN_EST_DEFAULT_LIBRARY", "VORN_TEST_LOG", "TMPDIR"})
+    for (const char *name :
+         {"VORNROOT", "VORN_SEARCH_PATH", "VORN_DS_DEFAULT_LANG", "VORN_EST_DEFAULT_LIBRARY",
+          "VORN_TEST_LOG", "VORN_TEST_SIGNAL", "TMPDIR"})
         guards_.push_back(std::make_unique<EnvGuard>(name));
     std::string pattern =
         (std::filesystem::temp_directory_path() / "vornapi_query_XXXXXX").string();
@@ -19,6 +20,7 @@ void QueryDbTest::SetUp() {
     setEnv("VORN_EST_DEFAULT_LIBRARY", "lib0");
     unsetEnv("VORN_DS_DEFAULT_LANG");
     unsetEnv("VORN_TEST_LOG");
+    unsetEnv("VORN_TEST_SIGNAL");
 }
 
 void QueryDbTest::TearDown() {
