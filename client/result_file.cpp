@@ -18,14 +18,18 @@ std::string ResultFile::databaseFile(const std::vector<std::string> &modelPaths)
     return clash ? clash->second : std::string();
 }
 
-bool ResultFile::canOpen() const {
+bool ResultFile::canOpen() {
     struct stat status {};
-    if (path_.empty() || (::stat(path_.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
+    if (path_.empty() || (::stat(path_.c_str(), &status) == 0 && S_ISDIR(status.st_mode))) {
+        reason_ = orvane::errnoText(path_.empty() ? ENOENT : EISDIR);
         return false;
+    }
     // The file that will carry the answer is made beside the result file (a device or a pipe
     // is only checked for writing); making one now finds a missing or read-only folder before
     // the query runs. It goes away unpublished.
     const orvane::PendingFile probe(path_);
+    if (!probe.ok())
+        reason_ = probe.reason();
     return probe.ok();
 }
 

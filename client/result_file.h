@@ -18,8 +18,8 @@ public:
     // modelPaths.
     std::string databaseFile(const std::vector<std::string> &modelPaths = {}) const;
     // Whether a file can be made in the path's place (not a directory, a folder that exists
-    // and takes new files).
-    bool canOpen() const;
+    // and takes new files, not a file the user may not write); reason() says why not.
+    bool canOpen();
     // Writes text as the whole file; false, with reason(), when any of it failed.
     bool write(const std::string &text);
 
