@@ -283,6 +283,33 @@ TEST_F(ClientTest, StandardOutputThatCannotBeWrittenIsNamed) {
     EXPECT_EQ(vornapi_test::readFile(resultPath()), "older\n");
 }
 
+// A result file of one's own that one may not write is refused, as a shell redirection refuses
+// it (as an unprivileged user: the tests' own, or nobody's when they run as root).
+TEST_F(ClientTest, ReadOnlyResultFileIsRefused) {
+    const bool asRoot = ::geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("client_readonly_" + std::to_string(static_cast<long>(::getpid())));
+    std::filesystem::create_directory(dir);
+    const auto result = dir / "result.txt";
+    vornapi_test::writeFile(result, "older\n");
+    ::chmod(result.c_str(), 0444);
+    if (asRoot) {
+        ::chmod(dir.c_str(), 0755);
+        ::chown(dir.c_str(), kNobody, kNobody);
+        ::chown(result.c_str(), kNobody, kNobody);
+    }
+    const ProgramRun got = runProgram({"search()", result.string()}, dir, [&] {
+        if (asRoot && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(126);
+    });
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "vorn_server: Error: cannot open result file. \"" + result.string() +
+                           "\": Permission denied\n");
+    EXPECT_EQ(vornapi_test::readFile(result), "older\n");
+    std::filesystem::remove_all(dir);
+}
+
 // Temporaries of the result file left in the database root.
 size_t resultTemporaries(const std::filesystem::path &dir) {
     size_t count = 0;

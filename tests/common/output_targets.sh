@@ -7,7 +7,8 @@
 # fail on, publishing nothing: a broken pipe on standard output, a read-only output of the
 # user's own (as an unprivileged user: under setpriv when the tests run as root) and, as root,
 # another user's link in a sticky folder everyone may write to. Then the generator on the
-# bundled processor under a low descriptor limit, and stopped by SIGTERM while it commits.
+# bundled processor under a low descriptor limit, with a read-only module, and stopped by
+# SIGTERM while it commits.
 #   output_targets.sh ZORP ORDO_QLN ESTIMATOR TESSAR PILGO_VERILOG PROJECT
 set -u
 zorp=$1 qln=$2 estimator=$3 tessar=$4 pilgo=$5 project=$6
@@ -178,6 +179,16 @@ mkdir -p "$gen/free/rtl" "$gen/limited/rtl" && cd "$gen" || exit 1
     "$pilgo" -d rtl "$examples/processor/arch.param" "$examples/processor/processor.desc" \
     >/dev/null 2>"$work/err.txt") || { cat "$work/err.txt"; fail "generator under ulimit -n 12"; }
 diff -r -I " on [0-9][0-9][0-9][0-9]/[0-9]" free limited >/dev/null || fail "generator: the files differ under a low limit"
+
+# A read-only module of the user's own (as an unprivileged user) is refused; nothing changes.
+mkdir readonly && cp -r free/. readonly && chmod 444 readonly/rtl/risc5.v || exit 1
+! $root || chown -R 65534:65534 readonly
+find readonly -type f -exec md5sum {} + >"$work/before.md5"
+(cd readonly && unprivileged "$pilgo" -d rtl "$examples/processor/arch.param" \
+    "$examples/processor/processor.desc" >"$work/err.txt" 2>&1) && fail "generator: a read-only module was replaced"
+grep -q "Permission denied" "$work/err.txt" || fail "generator: read-only module: $(cat "$work/err.txt")"
+md5sum -c --quiet "$work/before.md5" || fail "generator: an output changed beside a read-only module"
+no_temporaries readonly
 
 # SIGTERM while the outputs are committed (the commit waits to write a FIFO nobody reads):
 # no temporary stays, the older outputs are as they were, the status is the signal's.
