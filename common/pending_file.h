@@ -4,8 +4,9 @@
 // Only a regular file (or nothing) is replaced that way; the temporary is readable by its
 // owner only until it is complete. A symbolic link is followed and the file it names is
 // replaced; the new file takes the older one's mode, and its owner and group where the process
-// may give them. A character device, FIFO or socket is opened and written in place when the
-// output is published. An output the user may not write (a read-only file of one's own) is
+// may give them. A character device or FIFO is opened and written in place when the output is
+// published; a socket cannot be opened, so an output naming one fails ("No such device or
+// address"). An output the user may not write (a read-only file of one's own) is
 // refused. In a sticky folder that everyone may write to, a link is followed, and a FIFO or
 // regular file opened, only when it belongs to the user or to the folder's owner.
 #ifndef ORVANE_COMMON_PENDING_FILE_H
@@ -89,7 +90,7 @@ class PendingFiles {
 public:
     // Starts one more output; check ok() on the result (or rely on commit()).
     PendingFile &open(std::string path);
-    // Finishes every output, then publishes them: the devices, FIFOs and sockets first, then
+    // Finishes every output, then publishes them: the devices and FIFOs first, then
     // the renamed files, each group in the order opened. False when one fails; failed() names
     // it. Nothing is published unless every output finished and none would land on a
     // directory or be refused a rename; a rename that fails nonetheless puts back the ones

@@ -16,8 +16,10 @@
 #include <string>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -234,6 +236,13 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     put(dir / longName, "old long");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     const fs::path device = characterDevice(dir);
+    const fs::path socketPath = dir / "socket";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ::close(listener);
 
     // A folder of the unprivileged user's own: a read-only file and a set-user-id program.
     const fs::path user = dir / "user";
@@ -276,6 +285,8 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
         {dir / longName, dir / longName, S_IFREG | 0644},
         {dir / "fifo", dir / "fifo", S_IFIFO | 0644},
         {device, "", modeOf(device)},
+        // A socket cannot be opened.
+        {socketPath, "", S_IFSOCK, Runs::Anyone, "No such device or address"},
         // A file of one's own that one may not write is refused, as a redirection refuses it;
         // a set-user-id bit survives the new text.
         {user / "readonly", user / "readonly", S_IFREG | 0444, Runs::Unprivileged, denied},
@@ -304,9 +315,9 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     EXPECT_TRUE(S_ISCHR(modeOf(device)));
     EXPECT_EQ(contents(dir / "input"), "input text");
     EXPECT_FALSE(fs::exists(dir / "sub" / "planted"));
-    std::vector<std::string> expected = {"dangling", "fifo",   "input",   "link",     "link2",
-                                         "named",    "new",    "private", "readonly", "secret",
-                                         "setuid",   "shared", "sub",     "user",     longName};
+    std::vector<std::string> expected = {
+        "dangling", "fifo",   "input",  "link",   "link2",  "named", "new",  "private",
+        "readonly", "secret", "setuid", "shared", "socket", "sub",   "user", longName};
     if (device.parent_path() == dir)
         expected.push_back("null");
     std::sort(expected.begin(), expected.end());
