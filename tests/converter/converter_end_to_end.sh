@@ -42,7 +42,7 @@ done
 
 # Failing runs: status 255, the older output unchanged, no temporary left beside it.
 cp "$work/risc5.tr" "$work/good.tr"
-# The first function code no longer binary: both writers refuse it after the head is composed.
+# A first function code that is not binary: both writers refuse it after the head is composed.
 sed '0,/"100000"/s//"10000x"/' "$work/good.tr" > "$work/refused.tr"
 full_disk() { bash -c 'trap "" XFSZ; ulimit -f 1; exec "$0" "$@"' "$@"; }
 for tool in "$qln:xml" "$asm:des"; do
