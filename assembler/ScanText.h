@@ -1,6 +1,6 @@
 // The text the two scanners read. flex ends its buffers with NUL and, at a NUL inside the
 // token it is matching, rescans that token from its start, so a comment or string of n NUL
-// bytes took n^2 steps. A byte of 0x80 to 0xff that the text does not hold, which no rule of
+// bytes would take n^2 steps. A byte of 0x80 to 0xff that the text does not hold, which no rule of
 // either scanner names, scans exactly as NUL does and stands in for it; the readers turn it
 // back into NUL in whatever text they keep.
 #ifndef ASSEMBLER_SCANTEXT_H

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# estimator on synthetic designs of 200 and 800 resources (ALUs of the bundled database), and
-# on the bundled design with large formula files (a long sum, deep brackets, keys that each
-# use the previous one twice, nesting past the limit): wall time and peak memory.
+# estimator on synthetic designs of 200, 800 and 2,800 identical resources (ALUs of the bundled
+# database), and on the bundled design with large formula files (a long sum, deep brackets,
+# keys that each use the previous one twice, nesting past the limit): wall time and peak memory.
 # Usage: bench/run_estimator_bench.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 export VORNROOT=$root/examples/vorndb VORN_SEARCH_PATH='$VORNROOT/risc32' VORN_EST_DEFAULT_LIBRARY=vorn_generic
 cd "$work"
 cp "$root/examples/processor/formula.dat" .
-for n in 200 800; do
+for n in 200 800 2800; do
     perl -e '
         my $n = shift;
         print "bench { Pipeline_architecture { Number_of_stages { 5 }, Multi_cycle_interlock { Yes },",

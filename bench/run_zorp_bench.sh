@@ -3,7 +3,7 @@
 # program in MIPS syntax with mips-linux-gnu-as -al, and prints both times, peak memory and
 # the ratio. First, zorp's times for one comment line of 1, 2 and 4 MB in the source and in
 # the description (the time should double with the line, not grow fourfold). With BASE_BUILD
-# set, the zorp of that build (an earlier version) is measured beside this one.
+# set, the zorp of that build is measured beside this one.
 #   [BASE_BUILD=DIR] bench/run_zorp_bench.sh [BUILD_DIR] [LINES]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

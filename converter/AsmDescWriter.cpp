@@ -13,8 +13,6 @@
 namespace ordo {
 namespace {
 
-constexpr char Q = '"';
-
 const char *const kModeNames[] = {"none",
                                   "RDirect",
                                   "Indirect",
@@ -102,21 +100,15 @@ const char *componentName(int element) {
 
 // `tables` are the register classes written as resource tables; the assembler looks a
 // component's table up among them.
-std::string component(const BitField *field, const std::unordered_set<std::string> &tables) {
+orvane::asmdesc::Component component(const BitField *field,
+                                     const std::unordered_set<std::string> &tables) {
     const std::string &table = field->getElementArgument();
     if (!table.empty() && tables.count(table) == 0)
         refuse("register class \"" + orvane::printableExcerpt(table) + "\" of field \"" +
                orvane::printableExcerpt(field->getName()) + "\" has no register.");
-    std::string text;
-    text += Q;
-    text += componentName(field->getElement());
-    text += Q;
-    text += "{";
-    text += Q + requireNameOrEmpty(field->getName(), "field name") + Q;
-    text += ",";
-    text += Q + requireNameOrEmpty(table, "table name") + Q;
-    text += "}";
-    return text;
+    const char *kind = componentName(field->getElement());
+    return {kind, requireNameOrEmpty(field->getName(), "field name"),
+            requireNameOrEmpty(table, "table name")};
 }
 
 } // namespace
@@ -129,48 +121,41 @@ void AsmDescVisitor::VisitStorage(Storage *storage) {
         requireName(cls, "register class");
         // One table per class: a class met again after another would be a second table of
         // the same name.
-        if (std::find(closedClasses.begin(), closedClasses.end(), cls) != closedClasses.end())
+        if (closedClasses.count(cls) != 0)
             refuse("the entries of register class \"" + orvane::printableExcerpt(cls) +
                    "\" are not consecutive.");
-        if (!registerClass.empty()) {
-            out << "  },\n";
-            closedClasses.push_back(registerClass);
-        }
+        if (!registerClass.empty())
+            closedClasses.insert(registerClass);
         registerClass = cls;
         writtenClasses.insert(cls);
         registersOfClass.clear();
-        out << "  " << Q << cls << Q << " {\n";
-    } else {
-        out << ",\n";
+        description.tables.push_back({cls, {}});
     }
     // The assembler reads a table's register names as its keys.
     if (!registersOfClass.insert(storage->getName()).second)
         refuse("register \"" + orvane::printableExcerpt(storage->getName()) +
                "\" of register class \"" + orvane::printableExcerpt(cls) + "\" is defined twice.");
-    out << "    {" << Q << requireName(storage->getName(), "register name") << Q << "," << Q;
+    const std::string &name = requireName(storage->getName(), "register name");
     if (!isReadableNumber(storage->getBinary()))
         refuse("register code \"" + orvane::printableExcerpt(storage->getBinary()) + "\" of \"" +
                orvane::printableExcerpt(storage->getName()) + "\" is no binary number.");
-    out << storage->getBinary() << Q << "}";
+    description.tables.back().registers.push_back({name, storage->getBinary()});
 }
 
 void AsmDescVisitor::VisitInstructionType(InstructionType *type) {
     const std::vector<BitField *> &fields = type->getBitFields();
-    out << "    " << Q << requireName(type->getName(), "instruction type name") << Q << " {\n";
+    orvane::asmdesc::InstructionType written;
+    written.name = requireName(type->getName(), "instruction type name");
     const int high = fields.front()->getHighBit();
     const int low = fields.back()->getLowBit();
     if (low < 0 || high < low)
         refuse("instruction type \"" + orvane::printableExcerpt(type->getName()) +
                "\" has the bit range " + std::to_string(high) + ":" + std::to_string(low) + ".");
-    out << "      width{" << Q << high << Q << "," << Q << low << Q << "},\n";
-    out << "      otype {\n";
-    bool firstType = true;
+    written.high = static_cast<std::uint32_t>(high);
+    written.low = static_cast<std::uint32_t>(low);
     for (const std::string &name : type->getOperandTypeNames()) {
-        if (!firstType)
-            out << ",\n";
-        firstType = false;
-        out << "        " << Q << requireName(name, "operand type name") << Q << " {\n";
-        bool firstBlock = true;
+        orvane::asmdesc::OperandType &operandType = written.operandTypes.emplace_back();
+        operandType.name = requireName(name, "operand type name");
         for (const std::string &item : type->findOperandType(name)) {
             if (item.find('"') != std::string::npos)
                 continue;
@@ -181,31 +166,24 @@ void AsmDescVisitor::VisitInstructionType(InstructionType *type) {
                 throw orvane::ToolError("Fatal Error : Illegal operand name.\n" +
                                             orvane::printableExcerpt(item) + "\n",
                                         255);
-            if (!firstBlock)
-                out << ",\n";
-            firstBlock = false;
-            writeModeBlock(type, *field);
+            operandType.modes.push_back(modeBlock(type, *field));
         }
-        out << "\n        }";
     }
-    out << "\n      }\n    }";
+    description.types.push_back(std::move(written));
 }
 
-void AsmDescVisitor::writeModeBlock(InstructionType *type, const BitField *field) {
+orvane::asmdesc::Mode AsmDescVisitor::modeBlock(InstructionType *type, const BitField *field) {
     const int mode = field->getAddressingMode();
     if (mode <= kModeNone || mode >= kModeCount)
         unknownAddressingMode();
-    if (mode >= kModeRIwDisp && mode <= kModeRIwDispScaledIndex) {
-        writeGroupedMode(type, field);
-        return;
-    }
-    out << std::string(10, ' ') << Q << kModeNames[mode] << Q << " {"
-        << component(field, writtenClasses) << "}";
+    if (mode >= kModeRIwDisp && mode <= kModeRIwDispScaledIndex)
+        return groupedMode(type, field);
+    return {kModeNames[mode], false, {component(field, writtenClasses)}};
 }
 
 // The modes whose operand spans several fields: the fields of the type with the same mode
 // are gathered into the components the assembler expects, in its order.
-void AsmDescVisitor::writeGroupedMode(InstructionType *type, const BitField *field) {
+orvane::asmdesc::Mode AsmDescVisitor::groupedMode(InstructionType *type, const BitField *field) {
     const int mode = field->getAddressingMode();
     const BitField *displacement = nullptr;
     const BitField *scale = nullptr;
@@ -245,30 +223,24 @@ void AsmDescVisitor::writeGroupedMode(InstructionType *type, const BitField *fie
     }
     if (std::find(components.begin(), components.end(), nullptr) != components.end())
         throw orvane::ToolError("Fatal Error : Wrong Addressing Mode. \n", 255);
-    const std::string indent(10, ' ');
-    out << indent << Q << kModeNames[mode] << Q << " {\n";
-    for (std::size_t i = 0; i < components.size(); ++i)
-        out << indent << "  " << component(components[i], writtenClasses)
-            << (i + 1 < components.size() ? ",\n" : "}");
+    orvane::asmdesc::Mode written{kModeNames[mode], true, {}};
+    for (const BitField *part : components)
+        written.components.push_back(component(part, writtenClasses));
+    return written;
 }
 
 void AsmDescVisitor::Visitinstruction(Instruction *instruction) {
     InstructionType *type = instruction->getType();
-    out << "  " << Q << requireName(instruction->getName(), "mnemonic") << Q << " {\n";
-    out << "    type{" << Q << type->getName() << Q << "{otype{" << Q
-        << instruction->getOperandTypeName() << Q << "}}},\n";
-    bool first = true;
+    orvane::asmdesc::Instruction &written = description.instructions.emplace_back();
+    written.mnemonic = requireName(instruction->getName(), "mnemonic");
+    written.types.push_back({type->getName(), {instruction->getOperandTypeName()}});
     for (BitField *field : type->getBitFields()) {
-        if (!first)
-            out << ",\n";
-        first = false;
         const std::string *value = instruction->findFieldValue(field);
         if (!value)
             throw orvane::ToolError("Fatal Error : AsmDescVisitor::Visitinstruction\n", 255);
         fieldValue = *value;
         VisitBitField(field);
     }
-    out << "\n  }";
 }
 
 void AsmDescVisitor::VisitBitField(BitField *field) {
@@ -307,39 +279,33 @@ void AsmDescVisitor::VisitBitField(BitField *field) {
         throw orvane::ToolError("Fatal error at DumpVisitor::VisitBitField : unknown field type\n",
                                 255);
     }
-    out << "    " << Q << kind << Q << " {" << Q << attribute << Q << "{" << Q << value << Q
-        << "},width{" << Q << field->getHighBit() << Q << "," << Q << field->getLowBit() << Q
-        << "}}";
+    description.instructions.back().fields.push_back(
+        {kind, attribute, value, static_cast<std::uint32_t>(field->getHighBit()),
+         static_cast<std::uint32_t>(field->getLowBit())});
 }
 
 AsmDescWriter::AsmDescWriter(std::ostream &stream, const std::vector<Storage *> &storages,
                              const std::vector<InstructionType *> &types,
                              const std::vector<Instruction *> &instructions)
     : output(stream) {
-    AsmDescVisitor visitor(body);
-    body << "Resource_tbl {\n";
+    orvane::asmdesc::Description description;
+    AsmDescVisitor visitor(description);
     for (Storage *storage : storages)
         visitor.VisitStorage(storage);
-    body << "\n";
-    if (visitor.hasOpenGroup())
-        body << "  }\n";
-    body << "}\n\n";
 
-    body << "Instruction_type {\n  type {\n";
+    // A type without operand types is left out; when the first one is, the list opens with
+    // the separator it would have been followed by.
     for (std::size_t i = 0; i < types.size(); ++i) {
         if (types[i]->getOperandTypeNames().empty())
             continue;
-        if (i != 0)
-            body << ",\n";
+        if (i != 0 && description.types.empty())
+            description.typeListLeadingComma = true;
         visitor.VisitInstructionType(types[i]);
     }
-    body << "\n  }\n}\n\n";
 
-    body << "Instruction {\n";
     // The assembler tells instructions apart by mnemonic, type and operand type.
     std::set<std::tuple<std::string, std::string, std::string>> seen;
-    for (std::size_t i = 0; i < instructions.size(); ++i) {
-        Instruction *instruction = instructions[i];
+    for (Instruction *instruction : instructions) {
         if (!seen.emplace(instruction->getName(), instruction->getType()->getName(),
                           instruction->getOperandTypeName())
                  .second)
@@ -347,13 +313,11 @@ AsmDescWriter::AsmDescWriter(std::ostream &stream, const std::vector<Storage *> 
                    "\" of operand type \"" +
                    orvane::printableExcerpt(instruction->getOperandTypeName()) +
                    "\" is defined twice.");
-        if (i != 0)
-            body << ",\n\n";
         visitor.Visitinstruction(instruction);
     }
-    body << "\n}\n";
+    orvane::asmdesc::write(body, description);
 }
 
-void AsmDescWriter::flush() { output << body.str() << "\n"; }
+void AsmDescWriter::flush() { output << body.str(); }
 
 } // namespace ordo

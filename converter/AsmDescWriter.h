@@ -4,6 +4,7 @@
 #ifndef ORDO_ASMDESCWRITER_H
 #define ORDO_ASMDESCWRITER_H
 
+#include "common/assembler_description.h"
 #include "converter/ArchInfo.h"
 
 #include <ostream>
@@ -14,24 +15,24 @@
 
 namespace ordo {
 
+// Adds what it visits to the description's tables, refusing what the assembler could not
+// read back.
 class AsmDescVisitor : public ArchInfoVisitor {
 public:
-    explicit AsmDescVisitor(std::ostream &stream) : out(stream) {}
+    explicit AsmDescVisitor(orvane::asmdesc::Description &tables) : description(tables) {}
     void VisitStorage(Storage *storage) override;
     void VisitInstructionType(InstructionType *type) override;
     void VisitBitField(BitField *field) override;
     void Visitinstruction(Instruction *instruction) override;
-    // True when a register-class group was opened and still needs its closing line.
-    bool hasOpenGroup() const { return !registerClass.empty(); }
 
 private:
-    void writeModeBlock(InstructionType *type, const BitField *field);
-    void writeGroupedMode(InstructionType *type, const BitField *field);
+    orvane::asmdesc::Mode modeBlock(InstructionType *type, const BitField *field);
+    orvane::asmdesc::Mode groupedMode(InstructionType *type, const BitField *field);
 
-    std::ostream &out;
+    orvane::asmdesc::Description &description;
     std::string registerClass;
     std::unordered_set<std::string> registersOfClass; // of the open class
-    std::vector<std::string> closedClasses;
+    std::unordered_set<std::string> closedClasses;
     std::unordered_set<std::string> writtenClasses;
     std::string fieldValue;
 };
@@ -43,7 +44,7 @@ public:
     AsmDescWriter(std::ostream &output, const std::vector<Storage *> &storages,
                   const std::vector<InstructionType *> &types,
                   const std::vector<Instruction *> &instructions);
-    // Copies the composed text to the output, followed by a newline.
+    // Copies the composed text to the output.
     void flush();
 
 private:

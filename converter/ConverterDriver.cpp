@@ -43,8 +43,8 @@ std::string outputFileName(const std::string &archFile, const std::string &exten
 namespace {
 
 // The output replaces an older file only by a rename once complete, so a missing directory,
-// a directory of that name or a file that may not be written is told apart beforehand, as
-// the open that truncated the file in place used to tell it. 0, or the errno that says why.
+// a directory of that name or a file that may not be written is told apart beforehand, with
+// the reason an open for writing would give. 0, or the errno that says why.
 int replaceProblem(const std::string &path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
@@ -54,7 +54,7 @@ int replaceProblem(const std::string &path) {
     return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
-// The line the converters have always printed, then the name and the reason.
+// The converters' fixed line " cannot be opend.", then the name and the reason.
 [[noreturn]] void cannotOpen(const std::string &path, const std::string &reason) {
     throw orvane::ToolError(
         orvane::format(" cannot be opend.\n%s: %s\n", path.c_str(), reason.c_str()), 255);

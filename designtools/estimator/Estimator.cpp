@@ -8,6 +8,7 @@
 #include "designtools/designfile/DesignConversion.h"
 #include "designtools/designfile/DesignReader.h"
 #include "designtools/designfile/DesignText.h"
+#include "designtools/estimator/CachedModelQueries.h"
 #include "designtools/estimator/FormulaEvaluator.h"
 #include "vornapi/database_files.h"
 
@@ -324,8 +325,10 @@ int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &mod
                     modelFiles.push_back(vornapi::modelFilePath(*modelPath));
             refuseResultOnInput(args, modelFiles);
         }
-        if (resources)
-            table = estimate_resources(*resources, priority, models, streams, failures);
+        if (resources) {
+            CachedModelQueries answers(models);
+            table = estimate_resources(*resources, priority, answers, streams, failures);
+        }
     }
     const arch_variables variables = read_arch_variables(tree.root(), streams.out);
     if (!args.result)

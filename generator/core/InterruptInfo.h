@@ -42,40 +42,41 @@ protected:
     TypeSpecificIntrInfo &operator=(const TypeSpecificIntrInfo &) = default;
 };
 
-// A reset interrupt: the processor input that raises it and the level that does.
-class ResetIntrSpecificInfo : public TypeSpecificIntrInfo {
+// The data of an interrupt raised by a processor input alone: that input and the level that
+// raises it.
+class CausePortIntrInfo : public TypeSpecificIntrInfo {
 public:
-    ResetIntrSpecificInfo() = default;
-    ResetIntrSpecificInfo(const String &causePort, bool activeValue)
-        : causePort_(causePort), activeValue_(activeValue) {}
-    TypeSpecificIntrInfo *clone() const override;
-
     const String &causePort() const { return causePort_; }
     void setCausePort(const String &port) { causePort_ = port; }
     bool activeValue() const { return activeValue_; }
     void setActiveValue(bool value) { activeValue_ = value; }
+
+protected:
+    CausePortIntrInfo() = default;
+    CausePortIntrInfo(const String &causePort, bool activeValue)
+        : causePort_(causePort), activeValue_(activeValue) {}
 
 private:
     String causePort_;
     bool activeValue_ = false;
 };
 
+// A reset interrupt: the processor input that raises it and the level that does.
+class ResetIntrSpecificInfo : public CausePortIntrInfo {
+public:
+    ResetIntrSpecificInfo() = default;
+    ResetIntrSpecificInfo(const String &causePort, bool activeValue)
+        : CausePortIntrInfo(causePort, activeValue) {}
+    TypeSpecificIntrInfo *clone() const override;
+};
+
 // A non-maskable interrupt: the same two fields.
-class NonMaskableIntrSpecificInfo : public TypeSpecificIntrInfo {
+class NonMaskableIntrSpecificInfo : public CausePortIntrInfo {
 public:
     NonMaskableIntrSpecificInfo() = default;
     NonMaskableIntrSpecificInfo(const String &causePort, bool activeValue)
-        : causePort_(causePort), activeValue_(activeValue) {}
+        : CausePortIntrInfo(causePort, activeValue) {}
     TypeSpecificIntrInfo *clone() const override;
-
-    const String &causePort() const { return causePort_; }
-    void setCausePort(const String &port) { causePort_ = port; }
-    bool activeValue() const { return activeValue_; }
-    void setActiveValue(bool value) { activeValue_ = value; }
-
-private:
-    String causePort_;
-    bool activeValue_ = false;
 };
 
 // An external interrupt: cause port, level and an optional mask.

@@ -34,11 +34,12 @@ const Pair kPairs[] = {
     {"MTSR %r7", "mthi $7"},
 };
 
+#ifdef LLVM_MC
 std::string runLlvmMc(const std::string &input) {
     testing_support::TempDir dir;
     testing_support::writeFile(dir.path() / "in.s", input);
-    const std::string command =
-        "llvm-mc --triple=mips -show-encoding " + (dir.path() / "in.s").string() + " 2>&1";
+    const std::string command = std::string("'" LLVM_MC "' --triple=mips -show-encoding ") +
+                                (dir.path() / "in.s").string() + " 2>&1";
     std::string out;
     if (std::FILE *pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -49,8 +50,12 @@ std::string runLlvmMc(const std::string &input) {
     }
     return out;
 }
+#endif
 
 TEST(ZorpEncoding, Risc5WordsEqualLlvmMc) {
+#ifndef LLVM_MC
+    GTEST_SKIP() << "llvm-mc was not found when the build was configured";
+#else
     std::string source;
     std::string mips = ".set noreorder\n";
     for (const Pair &p : kPairs) {
@@ -75,6 +80,7 @@ TEST(ZorpEncoding, Risc5WordsEqualLlvmMc) {
     }
     ASSERT_EQ(expected.size(), std::size(kPairs)) << reference;
     EXPECT_EQ(words, expected);
+#endif
 }
 
 // The description that ordo-asm writes from the architecture file gives the same words as the

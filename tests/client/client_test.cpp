@@ -4,6 +4,7 @@
 
 #include "client/commands.h"
 #include "common/notice.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <chrono>
 #include <csignal>
@@ -310,14 +311,6 @@ TEST_F(ClientTest, ReadOnlyResultFileIsRefused) {
     std::filesystem::remove_all(dir);
 }
 
-// Temporaries of the result file left in the database root.
-size_t resultTemporaries(const std::filesystem::path &dir) {
-    size_t count = 0;
-    for (const auto &entry : std::filesystem::directory_iterator(dir))
-        count += entry.path().filename().string().rfind(".result.txt", 0) == 0;
-    return count;
-}
-
 TEST_F(ClientTest, ARunThatCannotFinishLeavesTheOlderResultFile) {
     const std::string older = "an older answer\n";
     // A listing of some size, so that a file size limit can cut the answer but not the
@@ -344,7 +337,7 @@ TEST_F(ClientTest, ARunThatCannotFinishLeavesTheOlderResultFile) {
     EXPECT_EQ(maskDate(cut.out), "vorn_server: \"search()\" received.\n"
                                  "vorn_server: \"search()\" not finished normally(-1).\n");
     EXPECT_EQ(vornapi_test::readFile(resultPath()), older);
-    EXPECT_EQ(resultTemporaries(root()), 0u);
+    EXPECT_EQ(testing_support::leftTemporaries(root()), "");
 
     // An unknown command writes nothing either.
     EXPECT_EQ(runProgram({"searchx()", resultPath()}, root()).status, 0);
@@ -375,7 +368,7 @@ TEST_F(ClientTest, ARunThatCannotFinishLeavesTheOlderResultFile) {
     EXPECT_TRUE(WIFSIGNALED(status));
     unsetEnv("VORN_TEST_MARK");
     EXPECT_EQ(vornapi_test::readFile(resultPath()), older);
-    EXPECT_EQ(resultTemporaries(root()), 0u);
+    EXPECT_EQ(testing_support::leftTemporaries(root()), "");
 }
 
 } // namespace

@@ -52,7 +52,8 @@ device_target() {
 
 # The same text but for the date and time in the head lines.
 same_text() { diff -q <(sed '/ on [0-9][0-9][0-9][0-9]\/[0-9]/d' "$1") <(sed '/ on [0-9][0-9][0-9][0-9]\/[0-9]/d' "$2") >/dev/null; }
-no_temporaries() { [ -z "$(find "$1" -name '.orvane-*')" ] || fail "temporaries left: $(find "$1" -name '.orvane-*')"; }
+left_temporaries() { sh "$project/tests/support/left_temporaries.sh" "$1"; }
+no_temporaries() { local left; left=$(left_temporaries "$1"); [ -z "$left" ] || fail "temporaries left: $left"; }
 
 # check_family FAMILY NAME [KIND...]: the output NAME (a name the tool derives from its input
 # for some families) over each kind of target.
@@ -190,27 +191,28 @@ grep -q "Permission denied" "$work/err.txt" || fail "generator: read-only module
 md5sum -c --quiet "$work/before.md5" || fail "generator: an output changed beside a read-only module"
 no_temporaries readonly
 
-# SIGTERM while the outputs are committed (the commit waits to write a FIFO nobody reads):
-# no temporary stays, the older outputs are as they were, the status is the signal's.
+# SIGTERM while the outputs are committed (the commit writes a FIFO whose pipe takes one page
+# of the module's text): no temporary stays, the older outputs are as they were, the status is
+# the signal's.
 mkdir -p stopped/rtl && cd stopped || exit 1
 cp -r ../free/. .
 modules=$(ls rtl | wc -l)
+[ "$(wc -c <rtl/risc5.v)" -gt 8192 ] || fail "risc5.v is too short to fill the pipe"
 rm rtl/risc5.v && mkfifo rtl/risc5.v
 find . -type f -exec md5sum {} + >"$work/before.md5"
+exec 3<>rtl/risc5.v
+perl -e 'fcntl(STDIN, 1031, 4096) or die "F_SETPIPE_SZ: $!\n"' <&3 || fail "cannot shrink the pipe"
 "$pilgo" -d rtl "$examples/processor/arch.param" "$examples/processor/processor.desc" >/dev/null 2>&1 &
 pid=$!
-# Every other output's temporary, complete: varinfo.xml, structure.arch and the modules.
-temporaries=0
-for _ in $(seq 300); do
-  temporaries=$(find . -name '.orvane-*' | wc -l)
-  [ "$temporaries" -ge $((modules + 1)) ] && break
-  sleep 0.1
-done
-[ "$temporaries" -ge $((modules + 1)) ] || { kill $pid; fail "generator: the run never reached its commit"; }
-sleep 0.2
+# The FIFO's first byte: the commit has begun, with every other output's temporary complete
+# (varinfo.xml, structure.arch and the modules), and waits for the pipe.
+timeout 120 head -c1 <&3 >/dev/null || { kill $pid; fail "generator: the run never reached its commit"; }
+temporaries=$(left_temporaries . | wc -l)
+[ "$temporaries" -ge $((modules + 1)) ] || { kill $pid; fail "generator: $temporaries temporaries"; }
 kill -TERM $pid
 wait $pid
 status=$?
+exec 3<&-
 [ $status -eq 143 ] || fail "generator: status $status after SIGTERM"
 no_temporaries .
 md5sum -c --quiet "$work/before.md5" || fail "generator: an older output changed"

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/inotify.h>
@@ -381,8 +382,9 @@ TEST(StandardDescriptors, ClosedOnesAreHeldSoNoFileTakesTheirPlace) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-// The run is stopped while its outputs are being committed (the commit waits to write a FIFO
-// nobody reads yet): every temporary goes, the older files stay, the status is the signal's.
+// The run is stopped while its outputs are being committed (the commit waits to write more to
+// a FIFO than its pipe takes): every temporary goes, the older files stay, the status is the
+// signal's.
 TEST(PendingFiles, TerminatingSignalLeavesNoTemporary) {
     const auto dir = scratchDir("pending_signal");
     put(dir / "a", "old a");
@@ -390,23 +392,27 @@ TEST(PendingFiles, TerminatingSignalLeavesNoTemporary) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
+        const int fifo = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fifo, 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
             orvane::PendingFiles outputs;
             outputs.open((dir / "a").string()).write("new a");
             outputs.open((dir / "b").string()).write("new b");
             outputs.open((dir / "c").string()).write("new c");
-            outputs.open((dir / "fifo").string()).write("new fifo");
+            outputs.open((dir / "fifo").string()).write(std::string(16 << 20, 'f'));
             outputs.commit();
             ::_exit(0);
         }
-        // Three temporaries, each finished, and the commit blocked on the FIFO.
-        for (int wait = 0; wait < 5000 && entries(dir).size() < 6; ++wait)
-            ::usleep(1000);
-        ::usleep(20000);
+        // The FIFO's first bytes: three temporaries, each finished, and the commit blocked on
+        // the FIFO, which cannot take the rest.
+        pollfd text{fifo, POLLIN, 0};
+        EXPECT_EQ(::poll(&text, 1, 60000), 1);
+        EXPECT_EQ(entries(dir).size(), 6u);
         ::kill(pid, signal);
         int status = 0;
         ::waitpid(pid, &status, 0);
+        ::close(fifo);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         EXPECT_EQ(entries(dir), (std::vector<std::string>{"a", "b", "fifo"}));
         EXPECT_EQ(contents(dir / "a"), "old a");

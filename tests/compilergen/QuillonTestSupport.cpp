@@ -1,11 +1,11 @@
 #include "QuillonTestSupport.h"
 
 #include "compilergen/driver/QuillonMain.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace qgtest {
 
@@ -42,15 +42,13 @@ QuillonRun runQuillonOnFile(const std::string &path, std::vector<std::string> ar
 
 QuillonRun runQuillon(const std::string &xml, std::vector<std::string> args,
                       const std::vector<std::pair<std::string, std::string>> &sideFiles) {
-    char pattern[] = "/tmp/quillon-test-XXXXXX";
-    const std::filesystem::path dir = mkdtemp(pattern);
+    const testing_support::TempDir scratch;
+    const std::filesystem::path &dir = scratch.path();
     const std::string path = (dir / "desc.xml").string();
     std::ofstream(path) << xml;
     for (const auto &file : sideFiles)
         std::ofstream(dir / file.first) << file.second;
-    QuillonRun run = runQuillonOnFile(path, std::move(args));
-    std::filesystem::remove_all(dir);
-    return run;
+    return runQuillonOnFile(path, std::move(args));
 }
 
 std::string macro(const std::string &stream, const std::string &name) {

@@ -3,6 +3,7 @@
 # lost standard output; the ArchC files of failing and refused runs.
 set -u
 quillon=$1 tr=$2 ordo=$3
+left_temporaries=$(cd "$(dirname "$0")/../support" && pwd)/left_temporaries.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -59,7 +60,7 @@ expect_archc() {
     cmp -s risc5.ac earlier.ac && cmp -s risc5_isa.ac earlier_isa.ac || kept=no
     [ "$status" = 0 ] && want=no
     if [ "$got" != "$status" ] || [ "$kept" != "$want" ] || ! matches "$errpat" err.txt ||
-        ls -A | grep -q '^\.risc5'; then
+        [ -n "$(sh "$left_temporaries" .)" ]; then
         echo "case '$*': status $got, earlier files kept: $kept"; cat err.txt
         failures=$((failures + 1))
     fi

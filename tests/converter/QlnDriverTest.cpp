@@ -87,7 +87,7 @@ TEST(QlnDriver, MissingInputAndUnwritableOutputEndWith255) {
         EXPECT_EQ(result.out, "");
     }
 
-    // The line the converters have always printed, then the output's name and the reason.
+    // The converters' fixed line, then the output's name and the reason.
     writeFile(dir.file("cpu.tr"), fixture("mini.tr"));
     std::filesystem::create_directory(dir.file("cpu.xml"));
     const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
@@ -128,7 +128,7 @@ TEST(QlnDriver, AFailingRunLeavesTheOlderOutputByteIdentical) {
 
 TEST(QlnDriver, WriterFailureIsReportedWithItsMessage) {
     TempDir dir;
-    // The field of `ld` that carries the base register no longer says what it is.
+    // The field of `ld` that carries the base register names no element.
     writeFile(dir.file("cpu.tr"),
               edit(fixture("mini.tr"), "addr , Resource , GR", "addr , none , GR"));
     const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});

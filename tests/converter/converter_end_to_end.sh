@@ -5,6 +5,7 @@
 # byte-identical.
 set -euo pipefail
 qln=$1 asm=$2 project=$3
+left_temporaries=$project/tests/support/left_temporaries.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -42,7 +43,7 @@ done
 
 # Failing runs: status 255, the older output unchanged, no temporary left beside it.
 cp "$work/risc5.tr" "$work/good.tr"
-# The first function code no longer binary: both writers refuse it after the head is composed.
+# A first function code that is not binary: both writers refuse it after the head is composed.
 sed '0,/"100000"/s//"10000x"/' "$work/good.tr" > "$work/refused.tr"
 full_disk() { bash -c 'trap "" XFSZ; ulimit -f 1; exec "$0" "$@"' "$@"; }
 for tool in "$qln:xml" "$asm:des"; do
@@ -66,7 +67,7 @@ for tool in "$qln:xml" "$asm:des"; do
       [ "$(cat "$work/err.txt")" = "$output cannot be written: File too large" ] ||
         { echo "$output, $cause:"; cat "$work/err.txt"; exit 1; }
     fi
-    leftover=$(cd "$work" && ls -A | grep "^\.$output\." || true)
+    leftover=$(sh "$left_temporaries" "$work")
     [ -z "$leftover" ] || { echo "$output, $cause: temporary left: $leftover"; exit 1; }
   done
 done
@@ -91,7 +92,7 @@ for tool in "$qln:xml" "$asm:des"; do
       { echo "$output, $target standard output:"; cat "$work/err.txt"; exit 1; }
     cmp -s "$work/older" "$work/$output" ||
       { echo "$output, $target standard output: output replaced"; exit 1; }
-    leftover=$(cd "$work" && ls -A | grep "^\.$output\." || true)
+    leftover=$(sh "$left_temporaries" "$work")
     [ -z "$leftover" ] || { echo "$output, $target: temporary left: $leftover"; exit 1; }
   done
 done

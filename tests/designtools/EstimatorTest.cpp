@@ -20,6 +20,7 @@ public:
     std::vector<std::string> calls;
     int failKind = 0;
     int failTranslate = 0;
+    int translations = 0;
     int estimate(Kind kind, double out[3], const std::string &modelPath, int level,
                  const std::string &params) override {
         calls.push_back(std::to_string(kind) + " " + modelPath + " " + std::to_string(level) +
@@ -33,6 +34,7 @@ public:
         return 0;
     }
     int gateFactor(double &factor, const std::string &, int) override {
+        ++translations;
         factor = 2;
         return failTranslate;
     }
@@ -102,6 +104,26 @@ TEST(Estimator, QueriesTableAndArchitectureVariables) {
     EXPECT_NE(result.out.find("yes: invalid answer. \n"), std::string::npos);
     EXPECT_EQ(result.out.substr(result.out.size() - expected.size()), expected);
     EXPECT_EQ(result.out.rfind("// ", 0), 0u);
+}
+
+// A resource of the same model, level and parameters as an earlier one takes the earlier
+// answers; it still counts in the table.
+TEST(Estimator, IdenticalResourcesAskTheDatabaseOnce) {
+    TempDir dir;
+    FakeQueries models;
+    std::string design = kDesign;
+    const std::string r1 = "    R1 { class { adder32 }, classpath { /lib/alu/ },\n"
+                           "         parameter { l { for_simulation { RT }, for_synthesis { Gate } "
+                           "}, bit_width { 32 } } },\n";
+    ASSERT_NE(design.find(r1), std::string::npos);
+    design.insert(design.find(r1) + r1.size(), "    R3" + r1.substr(6) + "    R4" + r1.substr(6));
+    const EstimatorRun result = run(dir, models, {"-c", (dir.path() / "cpu.mod").string()}, design);
+    ASSERT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(models.calls.size(), 6u);
+    EXPECT_EQ(models.translations, 2);
+    EXPECT_NE(result.queryLog.find("R4:\n(22.000000,24.000000,26.000000)\n"), std::string::npos);
+    EXPECT_NE(result.out.find("num_of_res = 4\n"), std::string::npos);
+    EXPECT_NE(result.out.find("AreaMax  \t104.00\t[gates]\n"), std::string::npos) << result.out;
 }
 
 TEST(Estimator, FailedQueriesAreReportedAndTheTableSaysSo) {

@@ -6,6 +6,7 @@
 set -u
 tessar=$1 pilgo=$2 examples=$3 isa=$4 zorp=$5 des=$6
 risc5_tests=$(cd "$(dirname "$0")/../risc5" && pwd)
+left_temporaries=$(cd "$(dirname "$0")/../support" && pwd)/left_temporaries.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VORNROOT=$examples/vorndb VORN_SEARCH_PATH='$VORNROOT/risc32'
@@ -39,5 +40,6 @@ cp "$examples/processor/risc5.mod" risc5.mod
 (trap '' XFSZ; ulimit -f 1; exec "$tessar" risc5.mod) 2>err.txt && fail "a run on a full disk succeeded"
 [ "$(cat err.txt)" = "can't write: risc5.kdf: File too large" ] || { cat err.txt; fail "full-disk message"; }
 cmp -s arch.file arch.before && cmp -s risc5.kdf kdf.before || fail "a full disk changed the older pair"
-[ -z "$(find . -maxdepth 1 -name '.*.*' -type f)" ] || fail "a temporary file was left behind"
+left=$(sh "$left_temporaries" .)
+[ -z "$left" ] || fail "temporaries left: $left"
 echo PASS

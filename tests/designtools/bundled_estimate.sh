@@ -8,7 +8,9 @@ trap 'rm -rf "$work"' EXIT
 export VORNROOT=$examples/vorndb VORN_SEARCH_PATH='$VORNROOT/risc32' VORN_EST_DEFAULT_LIBRARY=vorn_generic
 cd "$work" || exit 1
 cp "$examples/processor/formula.dat" .
-"$estimator" -c "$examples/processor/risc5.mod" -o table.txt >out.txt || { cat out.txt; echo "FAIL: estimator status $?"; exit 1; }
+"$estimator" -c "$examples/processor/risc5.mod" -o table.txt >out.txt
+status=$?
+[ $status -eq 0 ] || { cat out.txt; echo "FAIL: estimator status $status"; exit 1; }
 perl "$here/expected_estimate.pl" "$examples/processor/risc5.mod" "$VORNROOT" >expected.txt
 head -9 table.txt >actual.txt
 diff expected.txt actual.txt || { echo "FAIL: table differs"; exit 1; }

@@ -1,6 +1,7 @@
 // The records of varinfo.xml: exact text, escaping, and a file that an XML parser accepts.
 #include "generator/core/RunState.h"
 #include "generator/datapath/VarinfoRecord.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,8 @@ int xmllint(const std::string &path) {
 }
 
 TEST(VarinfoTest, AWrittenFileIsWellFormedXml) {
-    char dir[] = "/tmp/varinfoXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/varinfo.xml";
+    const testing_support::TempDir dir;
+    const std::string path = (dir.path() / "varinfo.xml").string();
     {
         std::ofstream out(path);
         out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>" << std::endl;
@@ -64,8 +64,6 @@ TEST(VarinfoTest, AWrittenFileIsWellFormedXml) {
         out << "</varinfo>" << std::endl;
     }
     EXPECT_EQ(xmllint(path), 0);
-    std::remove(path.c_str());
-    rmdir(dir);
 }
 
 } // namespace

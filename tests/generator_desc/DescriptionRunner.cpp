@@ -4,6 +4,7 @@
 #include "generator/core/ErrorReport.h"
 #include "generator/core/ProcessorDescription.h"
 #include "generator/core/RunState.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,18 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
 
 namespace PlgTest {
 
 ParseOutcome parseDescription(const std::string &text, Plg::ModelDatabase &db,
                               const char *modelType) {
-    // One file per test process: ctest runs the tests of this program side by side.
+    // A scratch folder per test process (ctest runs the tests of this program side by side),
+    // kept while the process runs and removed at its end.
+    static const testing_support::TempDir scratch;
     const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string path = testing::TempDir() + "description_" + (test ? test->name() : "none") +
-                             "_" + std::to_string(static_cast<long>(getpid())) + ".pd";
+    const std::string path =
+        (scratch.path() / ("description_" + std::string(test ? test->name() : "none") + ".pd"))
+            .string();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << text;

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Generates a processor with one build of the generator and compares a checksum of every
-# output file and of the messages with a list kept in expected/. The lists were made by the
-# generator that asked the model database anew for every resource (the controllers' texts
-# since updated for the hold of unclocked resources), so a reused port information, function
-# description or instance that differs in one byte shows here. The notice line with the date
+# output file and of the messages with a list kept in expected/. The lists hold what the
+# generator writes when it asks the model database anew for every resource, so a reused port
+# information, function description or instance that differs in one byte shows here. The notice line with the date
 # of the run is left out.
 #   same_outputs.sh PILGO PROCESSOR_DIR EXPECTED [REPEATED]
 # REPEATED: add to the description three more resources of the ALU's model with its

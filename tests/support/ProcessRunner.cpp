@@ -12,7 +12,7 @@
 namespace testing_support {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "plgcore.XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test.XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
@@ -65,6 +65,14 @@ RunResult runProgram(const std::string &program, const std::vector<std::string> 
     result.out = readFile(outPath);
     result.err = readFile(errPath);
     return result;
+}
+
+std::string leftTemporaries(const std::filesystem::path &dir) {
+    const RunResult listed = runProgram("/bin/sh", {LEFT_TEMPORARIES, dir.string()}, dir);
+    if (listed.status != 0)
+        throw std::runtime_error("cannot list the temporaries of " + dir.string() + ": " +
+                                 listed.err);
+    return listed.out;
 }
 
 } // namespace testing_support

@@ -8,7 +8,8 @@
 
 namespace testing_support {
 
-// A fresh directory under the system temporary directory, removed with everything in it.
+// A fresh directory under the temporary directory (TMPDIR, else /tmp), removed with everything
+// in it.
 class TempDir {
 public:
     TempDir();
@@ -41,6 +42,10 @@ struct RunResult {
 // Runs `program` with `args` in the working directory `cwd`.
 RunResult runProgram(const std::string &program, const std::vector<std::string> &args,
                      const std::filesystem::path &cwd);
+
+// What a run left in `dir` and below: the files named as the tools' and the model database's
+// temporaries are named, relative to `dir`, one a line; "" when there are none.
+std::string leftTemporaries(const std::filesystem::path &dir);
 
 std::string readFile(const std::filesystem::path &path);
 void writeFile(const std::filesystem::path &path, const std::string &text);

@@ -40,9 +40,8 @@ void DbTest::SetUp() {
     for (const char *name :
          {"VORNROOT", "VORN_SEARCH_PATH", "VORN_DS_DEFAULT_LANG", "VORN_EST_DEFAULT_LIBRARY"})
         guards_.push_back(std::make_unique<EnvGuard>(name));
-    std::string pattern = (std::filesystem::temp_directory_path() / "vornapi_test_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    dir_ = std::make_unique<testing_support::TempDir>();
+    root_ = dir_->path();
     std::filesystem::copy(VORNAPI_TEST_DB, root_, std::filesystem::copy_options::recursive);
     setEnv("VORNROOT", root_.string());
     setEnv("VORN_SEARCH_PATH", "$VORNROOT/std:$VORNROOT/ext");
@@ -53,8 +52,7 @@ void DbTest::SetUp() {
 void DbTest::TearDown() {
     // Every call closes what it opened; a test that opened a file closed it too.
     EXPECT_EQ(takenSlots(), 0);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+    dir_.reset();
     guards_.clear();
 }
 

@@ -3,9 +3,12 @@
 #ifndef TESTS_VORNAPI_DB_FIXTURE_H
 #define TESTS_VORNAPI_DB_FIXTURE_H
 
+#include "tests/support/ProcessRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +44,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<EnvGuard>> guards_;
+    std::unique_ptr<testing_support::TempDir> dir_;
     std::filesystem::path root_;
 };
 

@@ -102,14 +102,8 @@ protected:
              {"VORNROOT", "VORN_SEARCH_PATH", "VORN_DS_DEFAULT_LANG", "VORN_EST_DEFAULT_LIBRARY"})
             guards_.push_back(std::make_unique<EnvGuard>(name));
         setEnv("VORNROOT", VORNAPI_EXAMPLE_DB);
-        std::string pattern = (fs::temp_directory_path() / "vornapi_examples_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!dir_.empty())
-            fs::remove_all(dir_, ignored);
+        scratch_ = std::make_unique<testing_support::TempDir>();
+        dir_ = scratch_->path();
     }
 
     void checkVerilog(const std::string &name, const fs::path &file) {
@@ -146,6 +140,7 @@ protected:
                            << readFile(dir_ / (base + ".cpp"));
     }
 
+    std::unique_ptr<testing_support::TempDir> scratch_;
     fs::path dir_;
 
 private:

@@ -140,8 +140,8 @@ TEST_F(EnvTest, SearchPathElements) {
 }
 
 TEST(AtomicWrite, ReplacesWholeAndKeepsPermissions) {
-    char dir[] = "/tmp/vornapi_atomic_XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const testing_support::TempDir scratch;
+    const std::string dir = scratch.path().string();
     const std::filesystem::path file = std::filesystem::path(dir) / "data";
     writeFile(file, "old text that is longer than the new one\n");
     ::chmod(file.c_str(), 0600);
@@ -154,22 +154,21 @@ TEST(AtomicWrite, ReplacesWholeAndKeepsPermissions) {
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_FALSE(atomicWriteFile(std::string(dir) + "/missing/data", "x"));
+    EXPECT_FALSE(atomicWriteFile(dir + "/missing/data", "x"));
     // A new file gets the usual mode under the process umask, which stays as it was.
     const mode_t saved = ::umask(027);
-    ASSERT_TRUE(atomicWriteFile(std::string(dir) + "/fresh", "x"));
+    ASSERT_TRUE(atomicWriteFile(dir + "/fresh", "x"));
     const mode_t during = ::umask(saved);
     EXPECT_EQ(during, 027u);
-    ASSERT_EQ(::stat((std::string(dir) + "/fresh").c_str(), &st), 0);
+    ASSERT_EQ(::stat((dir + "/fresh").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    std::filesystem::remove(std::string(dir) + "/fresh");
+    std::filesystem::remove(dir + "/fresh");
     int entries = 0;
     for (const auto &entry : std::filesystem::directory_iterator(dir)) {
         (void)entry;
         ++entries;
     }
     EXPECT_EQ(entries, 2);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

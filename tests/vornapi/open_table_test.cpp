@@ -1,5 +1,6 @@
 // The open-file table: opening, the five-slot limit, rewriting at close.
 #include "db_fixture.h"
+#include "tests/support/ProcessRunner.h"
 
 #include "vornapi/vornapi.h"
 
@@ -196,10 +197,7 @@ TEST_F(OpenTableTest, FailedRewriteKeepsTheSlotAndTheOriginal) {
     ASSERT_EQ(vorn_basic_close_dblang(handle), 0);
     EXPECT_EQ(readFile(lang), "<VORN_LANG>\n</VORN_LANG>\n");
     // No temporary file is left beside it.
-    int entries = 0;
-    for (const auto &entry : std::filesystem::directory_iterator(root()))
-        entries += entry.path().filename().string().rfind(".vornlang", 0) == 0;
-    EXPECT_EQ(entries, 0);
+    EXPECT_EQ(testing_support::leftTemporaries(root()), "");
 }
 
 TEST(TempFile, MakesAUniqueFileFromTheTemplate) {

@@ -1,7 +1,5 @@
 #include "query_fixture.h"
 
-#include <unistd.h>
-
 namespace vornapi_test {
 
 void QueryDbTest::SetUp() {
@@ -9,10 +7,8 @@ void QueryDbTest::SetUp() {
          {"VORNROOT", "VORN_SEARCH_PATH", "VORN_DS_DEFAULT_LANG", "VORN_EST_DEFAULT_LIBRARY",
           "VORN_TEST_LOG", "VORN_TEST_SIGNAL", "TMPDIR"})
         guards_.push_back(std::make_unique<EnvGuard>(name));
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vornapi_query_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    dir_ = std::make_unique<testing_support::TempDir>();
+    root_ = dir_->path();
     std::filesystem::copy(VORNAPI_QUERY_DB, root_, std::filesystem::copy_options::recursive);
     std::filesystem::create_directory(root_ / "scratch");
     setEnv("VORNROOT", root_.string());
@@ -25,8 +21,7 @@ void QueryDbTest::SetUp() {
 
 void QueryDbTest::TearDown() {
     EXPECT_EQ(takenSlots(), 0);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+    dir_.reset();
     guards_.clear();
 }
 

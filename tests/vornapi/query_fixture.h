@@ -25,6 +25,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<EnvGuard>> guards_;
+    std::unique_ptr<testing_support::TempDir> dir_;
     std::filesystem::path root_;
 };
 

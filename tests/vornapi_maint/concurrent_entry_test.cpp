@@ -4,9 +4,9 @@
 
 #include "vornapi/vornapi.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <set>
 #include <string>
 #include <sys/file.h>
@@ -46,6 +46,21 @@ pid_t enterInChild(const std::string &prefix, int count, int parentLock = -1) {
         ::_exit(failed);
     }
     return pid;
+}
+
+// Waits until `writer` is queued for a file lock (a "->" line of /proc/locks names it): true;
+// false when it ended instead, its wait status in `status`.
+bool queuedForALock(pid_t writer, int &status) {
+    const std::string owner = " " + std::to_string(writer) + " ";
+    for (;;) {
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);)
+            if (line.find(" -> ") != std::string::npos && line.find(owner) != std::string::npos)
+                return true;
+        if (::waitpid(writer, &status, WNOHANG) == writer)
+            return false;
+        std::this_thread::yield();
+    }
 }
 
 int exitStatus(pid_t pid) {
@@ -100,9 +115,8 @@ TEST_F(ConcurrentEntryTest, AWriterWaitsForTheLockAReaderDoesNot) {
     EXPECT_EQ(vorn_basic_search(&path, "first"), 0);
     std::free(path);
     EXPECT_EQ(listedModels(), (std::set<std::string>{"lib/cls/first"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int status = 0;
-    EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the writer did not wait for the lock";
+    ASSERT_TRUE(queuedForALock(writer, status)) << "the writer did not wait for the lock";
     EXPECT_EQ(listedModels(), (std::set<std::string>{"lib/cls/first"}));
 
     ::close(fd);

@@ -209,27 +209,20 @@ int ParseContext::actOperand(const char *a) {
     return 0;
 }
 
-int ParseContext::actBitAnd(const char *a, const char *b) {
+template <class Exp> int ParseContext::actBitBinary(const char *a, const char *b) {
     VariableInfo *wa = nullptr;
     VariableInfo *wb = nullptr;
     if (int code = lookUpPair(a, b, wa, wb))
         return code;
     if (wa->type() != wb->type())
         return raiseOperand();
-    currentExpression = makeOwned<ExpBitAnd>(a, b, wa->type());
+    currentExpression = makeOwned<Exp>(a, b, wa->type());
     return 0;
 }
 
-int ParseContext::actBitOr(const char *a, const char *b) {
-    VariableInfo *wa = nullptr;
-    VariableInfo *wb = nullptr;
-    if (int code = lookUpPair(a, b, wa, wb))
-        return code;
-    if (wa->type() != wb->type())
-        return raiseOperand();
-    currentExpression = makeOwned<ExpBitOr>(a, b, wa->type());
-    return 0;
-}
+int ParseContext::actBitAnd(const char *a, const char *b) { return actBitBinary<ExpBitAnd>(a, b); }
+
+int ParseContext::actBitOr(const char *a, const char *b) { return actBitBinary<ExpBitOr>(a, b); }
 
 int ParseContext::actBitNot(const char *a) {
     VariableInfo *wire = nullptr;

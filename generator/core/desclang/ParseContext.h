@@ -163,6 +163,8 @@ private:
     int readWire(const String &name, VariableInfo *&wire);
     int readCondition(const String &name);
     int lookUpPair(const String &a, const String &b, VariableInfo *&wa, VariableInfo *&wb);
+    // `a op b` of two wires of one type, as the expression class Exp.
+    template <class Exp> int actBitBinary(const char *a, const char *b);
     int singleTarget(VariableInfo *&target);
     void assignWire(VariableInfo &wire, std::unique_ptr<ExpBase> expression);
     int callAssignment();

@@ -156,8 +156,10 @@ private:
     void resetExpressionState();
     void clearText();
     void writeSignalRead(const HDLNamedObject *object);
-    void writeBooleanBinary(const char *op, HDLBooleanExp *lhs, HDLBooleanExp *rhs);
-    void writeBitwiseBinary(const char *op, HDLExpression *lhs, HDLExpression *rhs);
+    // `lhs op rhs`, in parentheses under another operator.
+    void writeBinary(const char *op, HDLElement *lhs, HDLElement *rhs);
+    // The value of a bitwise operator on sc_uint operands: a plain integer.
+    void bitwiseResult();
     void writeComparison(const char *op, HDLPrimary *lhs, HDLPrimary *rhs);
     void writeStatementSelect(HDLAlternativeSelect *e);
     void writeIndent();

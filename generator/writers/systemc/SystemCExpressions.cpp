@@ -99,8 +99,7 @@ void SystemCElementVisitor::VisitHDLLiteral(HDLLiteral *e) {
                                           &value_);
 }
 
-void SystemCElementVisitor::writeBooleanBinary(const char *op, HDLBooleanExp *lhs,
-                                               HDLBooleanExp *rhs) {
+void SystemCElementVisitor::writeBinary(const char *op, HDLElement *lhs, HDLElement *rhs) {
     const bool parens = !enclosingOperator_.empty() && enclosingOperator_ != op;
     if (parens)
         expressionText_ << "( ";
@@ -113,33 +112,25 @@ void SystemCElementVisitor::writeBooleanBinary(const char *op, HDLBooleanExp *lh
         expressionText_ << " )";
 }
 
-void SystemCElementVisitor::writeBitwiseBinary(const char *op, HDLExpression *lhs,
-                                               HDLExpression *rhs) {
-    const bool parens = !enclosingOperator_.empty() && enclosingOperator_ != op;
-    if (parens)
-        expressionText_ << "( ";
-    enclosingOperator_ = op;
-    visit(lhs);
-    expressionText_ << " " << op << " ";
-    enclosingOperator_ = op;
-    visit(rhs);
-    if (parens)
-        expressionText_ << " )";
+void SystemCElementVisitor::bitwiseResult() {
     // Bitwise operators on sc_uint values yield plain integers.
     if (value_.width <= 64)
         value_.kind = VALUE_PLAIN;
 }
 
 void SystemCElementVisitor::VisitHDLBitwiseAND(HDLBitwiseAND *e) {
-    writeBitwiseBinary("&", e->lhs(), e->rhs());
+    writeBinary("&", e->lhs(), e->rhs());
+    bitwiseResult();
 }
 
 void SystemCElementVisitor::VisitHDLBitwiseOR(HDLBitwiseOR *e) {
-    writeBitwiseBinary("|", e->lhs(), e->rhs());
+    writeBinary("|", e->lhs(), e->rhs());
+    bitwiseResult();
 }
 
 void SystemCElementVisitor::VisitHDLBitwiseXOR(HDLBitwiseXOR *e) {
-    writeBitwiseBinary("^", e->lhs(), e->rhs());
+    writeBinary("^", e->lhs(), e->rhs());
+    bitwiseResult();
 }
 
 void SystemCElementVisitor::VisitHDLBitwiseNOT(HDLBitwiseNOT *e) {
@@ -153,8 +144,7 @@ void SystemCElementVisitor::VisitHDLBitwiseNOT(HDLBitwiseNOT *e) {
     }
     enclosingOperator_ = "~";
     visit(e->operand());
-    if (value_.width <= 64)
-        value_.kind = VALUE_PLAIN;
+    bitwiseResult();
 }
 
 void SystemCElementVisitor::VisitHDLBooleanNOT(HDLBooleanNOT *e) {
@@ -163,11 +153,11 @@ void SystemCElementVisitor::VisitHDLBooleanNOT(HDLBooleanNOT *e) {
 }
 
 void SystemCElementVisitor::VisitHDLBooleanAND(HDLBooleanAND *e) {
-    writeBooleanBinary("&&", e->lhs(), e->rhs());
+    writeBinary("&&", e->lhs(), e->rhs());
 }
 
 void SystemCElementVisitor::VisitHDLBooleanOR(HDLBooleanOR *e) {
-    writeBooleanBinary("||", e->lhs(), e->rhs());
+    writeBinary("||", e->lhs(), e->rhs());
 }
 
 // No element class calls this slot, so there is nothing to write.

@@ -3,6 +3,7 @@
 #include "generator/core/RunTimeError.h"
 #include "generator/datapath/DatabaseInstance.h"
 #include "generator/writers/common/HDLPrinter.h"
+#include "generator/writers/common/ListEntry.h"
 #include "generator/writers/common/OutputFile.h"
 #include "generator/writers/systemc/SystemCElementVisitor.h"
 #include "generator/writers/systemc/SystemCTypes.h"
@@ -17,11 +18,7 @@ const CommentSyntax kComment{"//", ""};
 const char *const kUnit = "Plg_SystemCWriter";
 
 // A list entry of the component; a null one is an internal error rather than a crash.
-template <class T> const T &entry(T *const *item) {
-    if (!*item)
-        throw InternalError(kUnit, 30);
-    return **item;
-}
+const ListEntry entry{kUnit, 30};
 
 void writeBanner(std::ostream &out) {
     writeRuleLine(out, kComment, 68);

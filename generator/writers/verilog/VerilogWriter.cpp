@@ -2,6 +2,7 @@
 
 #include "generator/core/RunTimeError.h"
 #include "generator/writers/common/HDLPrinter.h"
+#include "generator/writers/common/ListEntry.h"
 #include "generator/writers/common/OutputFile.h"
 #include "generator/writers/verilog/VerilogElementVisitor.h"
 
@@ -15,11 +16,7 @@ const CommentSyntax kComment{"//", ""};
 const char *const kUnit = "Plg_VerilogWriter";
 
 // A list entry of the component; a null one is an internal error rather than a crash.
-template <class T> const T &entry(T *const *item) {
-    if (!*item)
-        throw InternalError(kUnit, 40);
-    return **item;
-}
+const ListEntry entry{kUnit, 40};
 
 const char *directionWord(int direction) {
     switch (direction) {
