@@ -423,6 +423,9 @@ int entryItem(const char *input_file, const char *model_path, int level, int kin
     std::string text;
     if (orvane::readWholeFile(input_file, text) != orvane::ReadStatus::Ok)
         return VORN_E_CANT_READ;
+    // The item is text: a NUL byte would end it early and lose the rest of the file.
+    if (text.find('\0') != std::string::npos)
+        return VORN_E_CANT_READ;
     OpenFile model;
     if (const int rc = model.open(DbFile::Model, VORN_MODE_WRITE, model_path))
         return rc;

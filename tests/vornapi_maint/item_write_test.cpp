@@ -218,6 +218,9 @@ TEST_F(ItemWriteTest, FailedEntriesLeaveTheFileAlone) {
     EXPECT_EQ(vorn_basic_entry_author((root() / "missing.txt").c_str(), kAdder, 2),
               VORN_E_CANT_READ);
     EXPECT_EQ(enter(vorn_basic_entry_author, "again", kAdder), VORN_E_ITEM_NOT_EMPTY);
+    // A file with a NUL byte is no item text: nothing of it is entered.
+    EXPECT_EQ(enter(vorn_basic_entry_affiliation, std::string("a\0b", 3), kAdder),
+              VORN_E_CANT_READ);
     EXPECT_EQ(enter(vorn_basic_entry_author, "x", "$VORNROOT/std/alu/none"), VORN_E_NO_FILE);
     EXPECT_EQ(vorn_basic_delete_author("$VORNROOT/std/alu/none", 2), VORN_E_NO_FILE);
     EXPECT_EQ(vorn_basic_delete_version(kAdder, 3), VORN_E_NO_DESIGN_LEVEL);
