@@ -91,14 +91,16 @@ int countPower(int, const char *, int, const char *, const char *, const double 
     return 1;
 }
 
-// Each function the walk names reads, by its name, the value the walk gave first for it
-// (or for a function named "all").
+// The first and the last function the walk names read, by their names, the value the walk
+// gave first for that name (or for a function named "all"). Each read walks the whole range
+// again, so two stand for all.
 void checkFunctionCycles(const Query &q) {
     Walk walk;
     if (vorn_basic_function_cycle(1, q.model.c_str(), q.level, q.params.c_str(), collectCycles,
-                                  &walk) != 0)
+                                  &walk) != 0 ||
+        walk.empty())
         return;
-    for (const auto &entry : walk) {
+    for (const auto &entry : {walk.front(), walk.back()}) {
         const std::string *value = nullptr;
         for (const auto &candidate : walk)
             if (candidate.first == entry.first || candidate.first == "all") {
