@@ -183,6 +183,10 @@ TEST_F(ItemWriteTest, ResultCodes) {
         {2, VORN_ITEM_ENTITY, "</design>", VORN_E_BROKEN_TAGS},
         {2, VORN_ITEM_SHAPE_METHOD, "</estimation_method>", VORN_E_BROKEN_TAGS},
         {1, VORN_ITEM_FUNCTION_PORT, "<![CDATA[a </function_port>]]>", VORN_E_BROKEN_TAGS},
+        // Text holding an element that another item is read from.
+        {2, VORN_ITEM_AFFILIATION, "a <author> b", VORN_E_BROKEN_TAGS},
+        {2, VORN_ITEM_POWER_METHOD, "<est_type name=\"shape\"> x", VORN_E_BROKEN_TAGS},
+        {1, VORN_ITEM_FUNCTION_CONV, "<design_lang> vhdl", VORN_E_BROKEN_TAGS},
     };
     for (const auto &c : cases)
         EXPECT_EQ(vorn_basic_writedb(handle, c.level, c.kind, c.text), c.status)
