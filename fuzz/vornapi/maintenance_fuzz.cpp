@@ -17,8 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
-#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
