@@ -113,6 +113,42 @@ std::vector<int> enclosingTags(int kind) {
     return {tag::VORN};
 }
 
+// The start tags an item's text must not hold: those of the elements the readers look up in
+// a model block, a design or the estimation, which a copy inside the text would stand in for.
+// The test vector and synthesis scripts hold a <parameter> of their own; a new model block
+// holds them all.
+std::vector<int> lookedUpTags(int kind) {
+    if (groupOf(kind) == Group::Block)
+        return {};
+    std::vector<int> tags = {tag::VORN,
+                             tag::ModelName,
+                             tag::Model,
+                             tag::DesignLevel,
+                             tag::Version,
+                             tag::Author,
+                             tag::Affiliation,
+                             tag::ModelInfo,
+                             tag::FunctionDescription,
+                             tag::FunctionConv,
+                             tag::FunctionPort,
+                             tag::Design,
+                             tag::DesignLang,
+                             tag::Instance,
+                             tag::Entity,
+                             tag::Testvector,
+                             tag::TestvectorScript,
+                             tag::Synthesis,
+                             tag::SynthesisScript,
+                             tag::Estimation,
+                             tag::EstimationData,
+                             tag::EstimationMethod,
+                             tag::Library,
+                             tag::EstType};
+    if (groupOf(kind) != Group::DesignSubItem)
+        tags.push_back(tag::Parameter);
+    return tags;
+}
+
 std::string startTag(int id) { return "<" + std::string(tagName(id)) + ">"; }
 std::string endTag(int id) { return "</" + std::string(tagName(id)) + ">"; }
 
@@ -380,9 +416,10 @@ int writeDb(int handle, int level, int kind, const char *text) {
         return rc;
     if (groupOf(kind) == Group::None)
         return VORN_E_BAD_ITEM_KIND;
-    // Outside text never goes in when it would end an element early or swallow the rest
-    // of the file.
-    if (text && !keepsTagsIntact(text, enclosingTags(kind)))
+    // Outside text never goes in when it would end an element early, swallow the rest of
+    // the file or stand in for an element another read looks up.
+    if (text &&
+        (!keepsTagsIntact(text, enclosingTags(kind)) || !holdsNoStartTag(text, lookedUpTags(kind))))
         return VORN_E_BROKEN_TAGS;
     if (text && kind == VORN_ITEM_DESIGN_LEVEL)
         return writeModelBlock(*slot, root, level, text);
@@ -422,6 +459,9 @@ namespace {
 int entryItem(const char *input_file, const char *model_path, int level, int kind) {
     std::string text;
     if (orvane::readWholeFile(input_file, text) != orvane::ReadStatus::Ok)
+        return VORN_E_CANT_READ;
+    // The item is text: a NUL byte would end it early and lose the rest of the file.
+    if (text.find('\0') != std::string::npos)
         return VORN_E_CANT_READ;
     OpenFile model;
     if (const int rc = model.open(DbFile::Model, VORN_MODE_WRITE, model_path))

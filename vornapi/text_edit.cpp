@@ -106,6 +106,18 @@ bool keepsTagsIntact(std::string_view text, const std::vector<int> &tagIds) {
     return cdataBalanced(text);
 }
 
+bool holdsNoStartTag(std::string_view text, const std::vector<int> &tagIds) {
+    const std::string copy(text); // the scanner reads up to a terminator
+    const char *begin = copy.c_str();
+    const char *end = begin + copy.size();
+    for (const int id : tagIds) {
+        TagSpan found;
+        if (findStartTag(id, begin, end, &found) != kScanAbsent)
+            return false;
+    }
+    return true;
+}
+
 bool isEntryName(std::string_view name) {
     if (name.empty() || isBlank(name.front()) || isBlank(name.back()))
         return false;

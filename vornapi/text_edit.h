@@ -33,6 +33,9 @@ int cutElementLines(vorn_finfo &slot, const Element &element);
 // CDATA section that is not closed or a CDATA end without its section.
 bool keepsTagsIntact(std::string_view text, const std::vector<int> &tagIds);
 
+// true when text holds no start tag of tagIds (outside comments and CDATA sections).
+bool holdsNoStartTag(std::string_view text, const std::vector<int> &tagIds);
+
 // true when name may stand as a name in a database file: not empty, no control
 // characters, no angle bracket or double quote, no leading or trailing blank.
 bool isEntryName(std::string_view name);

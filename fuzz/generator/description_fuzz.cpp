@@ -1,6 +1,7 @@
 // The processor description language with its semantic checks, on the bundled model database.
-// Each model text the database gives is kept, so the database's scripts run once per model
-// and parameter string rather than once per input.
+// A user error ends the input; an internal error (a broken assumption of the readers or the
+// checks) is a finding. Each model text the database gives is kept, so the database's scripts run
+// once per model and parameter string rather than once per input.
 #include "fuzz/generator/cached_model_database.h"
 #include "generator/core/DescriptionTables.h"
 #include "generator/core/ErrorReport.h"
@@ -63,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     try {
         if (Plg::parseProcessorDescription(db, diagnostics) == 0)
             Plg::runSemanticChecks(diagnostics);
+    } catch (const Plg::InternalError &error) {
+        std::fprintf(stderr, "internal error at %s(%d)\n", error.file(), error.line());
+        std::abort();
     } catch (const Plg::RunTimeError &) {
         // Fatal errors end a run through the driver; here they end the input.
     }

@@ -13,8 +13,11 @@ namespace {
 struct ScratchDir {
     std::string path;
     ScratchDir() {
+        // In memory where there is no TMPDIR: the library syncs every file it rewrites.
         const char *tmp = std::getenv("TMPDIR");
-        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vornfuzz_XXXXXX";
+        std::error_code ignored;
+        const bool shm = !(tmp && *tmp) && std::filesystem::is_directory("/dev/shm", ignored);
+        path = std::string(tmp && *tmp ? tmp : shm ? "/dev/shm" : "/tmp") + "/vornfuzz_XXXXXX";
         if (!mkdtemp(path.data()))
             throw std::runtime_error("cannot make a scratch directory");
         setenv("VORNROOT", path.c_str(), 1);

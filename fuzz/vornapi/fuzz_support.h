@@ -8,7 +8,8 @@
 
 namespace vornfuzz {
 
-// A directory made once per process and set as VORNROOT, with VORN_SEARCH_PATH naming it.
+// A directory made once per process (in $TMPDIR, else in /dev/shm where there is one) and set
+// as VORNROOT, with VORN_SEARCH_PATH naming it.
 const std::string &scratchRoot();
 
 // Writes the bytes to root/name, replacing what was there.

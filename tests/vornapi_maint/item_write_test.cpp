@@ -183,6 +183,10 @@ TEST_F(ItemWriteTest, ResultCodes) {
         {2, VORN_ITEM_ENTITY, "</design>", VORN_E_BROKEN_TAGS},
         {2, VORN_ITEM_SHAPE_METHOD, "</estimation_method>", VORN_E_BROKEN_TAGS},
         {1, VORN_ITEM_FUNCTION_PORT, "<![CDATA[a </function_port>]]>", VORN_E_BROKEN_TAGS},
+        // Text holding an element that another item is read from.
+        {2, VORN_ITEM_AFFILIATION, "a <author> b", VORN_E_BROKEN_TAGS},
+        {2, VORN_ITEM_POWER_METHOD, "<est_type name=\"shape\"> x", VORN_E_BROKEN_TAGS},
+        {1, VORN_ITEM_FUNCTION_CONV, "<design_lang> vhdl", VORN_E_BROKEN_TAGS},
     };
     for (const auto &c : cases)
         EXPECT_EQ(vorn_basic_writedb(handle, c.level, c.kind, c.text), c.status)
@@ -218,6 +222,9 @@ TEST_F(ItemWriteTest, FailedEntriesLeaveTheFileAlone) {
     EXPECT_EQ(vorn_basic_entry_author((root() / "missing.txt").c_str(), kAdder, 2),
               VORN_E_CANT_READ);
     EXPECT_EQ(enter(vorn_basic_entry_author, "again", kAdder), VORN_E_ITEM_NOT_EMPTY);
+    // A file with a NUL byte is no item text: nothing of it is entered.
+    EXPECT_EQ(enter(vorn_basic_entry_affiliation, std::string("a\0b", 3), kAdder),
+              VORN_E_CANT_READ);
     EXPECT_EQ(enter(vorn_basic_entry_author, "x", "$VORNROOT/std/alu/none"), VORN_E_NO_FILE);
     EXPECT_EQ(vorn_basic_delete_author("$VORNROOT/std/alu/none", 2), VORN_E_NO_FILE);
     EXPECT_EQ(vorn_basic_delete_version(kAdder, 3), VORN_E_NO_DESIGN_LEVEL);
