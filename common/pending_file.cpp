@@ -1,5 +1,6 @@
 #include "common/pending_file.h"
 
+#include "common/same_file.h"
 #include "common/temporary_files.h"
 #include "common/tool_error.h"
 #include "common/write_all.h"
@@ -17,8 +18,6 @@ namespace {
 
 // Text is handed to the temporary in pieces of about this size.
 constexpr std::size_t kFlushSize = 64 * 1024;
-// As many links as the system itself follows before it gives up with ELOOP.
-constexpr int kMaxLinks = 40;
 
 bool isDirectory(const std::string &path) {
     struct stat status {};
@@ -28,39 +27,6 @@ bool isDirectory(const std::string &path) {
 std::string directoryOf(const std::string &path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The text of the symbolic link `path`; false with errno when it cannot be read.
-bool readLink(const std::string &path, std::string &text) {
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
-        if (length < 0)
-            return false;
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            text.assign(buffer.data(), static_cast<std::size_t>(length));
-            return true;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-// `path` with every symbolic link in its last component followed, so that the rename replaces
-// the file a link names (or creates the one a dangling link names) rather than the link.
-// 0, or the errno that stops it.
-int followLinks(const std::string &path, std::string &target) {
-    target = path;
-    for (int links = 0;; ++links) {
-        struct stat status {};
-        if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return 0;
-        if (links == kMaxLinks)
-            return ELOOP;
-        std::string text;
-        if (!readLink(target, text))
-            return errno;
-        target = !text.empty() && text[0] == '/' ? text : directoryOf(target) + text;
-    }
 }
 
 // Holds SIGPIPE back while a FIFO is written, so that a reader that went away is a failed write
