@@ -301,7 +301,6 @@ TEST_F(ClientTest, ARunThatCannotFinishLeavesTheOlderResultFile) {
     EXPECT_EQ(vornapi_test::readFile(resultPath()), older);
     EXPECT_EQ(resultTemporaries(root()), 0u);
 
-
     // The run is stopped while its query waits for a method script.
     vornapi_test::writeFile(root() / "std/alu/sleepy.vorn",
                             "<VORN>\n<model_name> sleepy </model_name>\n\t<model>\n"

@@ -77,8 +77,8 @@ void ClientTest::check(const std::vector<ClientCase> &cases) {
         EXPECT_EQ(got.err, c.err) << c.command;
         std::optional<std::string> expected = c.result;
         if (expected)
-            *expected = replaceAll(replaceAll(*expected, "@NOTICE@", noticeLines()), "@OLDER@",
-                                   older);
+            *expected =
+                replaceAll(replaceAll(*expected, "@NOTICE@", noticeLines()), "@OLDER@", older);
         EXPECT_EQ(got.resultFile, expected) << c.command;
     }
 }

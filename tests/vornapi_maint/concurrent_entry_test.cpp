@@ -6,9 +6,9 @@
 #include "vornapi/vornapi.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
