@@ -88,8 +88,12 @@ public:
                 return written_;
             }
         }
-        if ((named_ && !result_.canOpen()) || !answer_.make(orvane::noticeLines("//", ""))) {
-            cannotOpenResult();
+        if (named_ && !result_.canOpen()) {
+            cannotOpenResult(result_.reason());
+            return written_;
+        }
+        if (!answer_.make(orvane::noticeLines("//", ""))) {
+            cannotOpenResult(orvane::errnoText(errno != 0 ? errno : EIO));
             return written_;
         }
         const CommandSpec *spec = findCommand(*word);
@@ -133,13 +137,22 @@ private:
             written_ = false;
         }
     }
+    bool flushStatus() {
+        errno = 0;
+        if (out_.flush())
+            return true;
+        if (outputError_ == 0)
+            outputError_ = errno != 0 ? errno : EIO;
+        written_ = false;
+        return false;
+    }
     void notFinished() { status("\"" + command_ + "\" not finished normally(-1)."); }
     void syntaxError() {
         errorLine(err_, "command syntax error. \"" + command_ + "\"");
         notFinished();
     }
-    void cannotOpenResult() {
-        errorLine(err_, "cannot open result file. \"" + result_.path() + "\"");
+    void cannotOpenResult(const std::string &reason) {
+        errorLine(err_, "cannot open result file. \"" + result_.path() + "\": " + reason);
         notFinished();
     }
 
@@ -154,6 +167,9 @@ private:
             forOutput_ = std::move(text);
             return true;
         }
+        // A run whose status lines are lost (a broken pipe) fails before the file is published.
+        if (ok && !flushStatus())
+            return false;
         if (ok && result_.write(text))
             return true;
         errorLine(err_, "cannot write result file. \"" + result_.path() + "\"");

@@ -4,8 +4,10 @@
 #include "client/commands.h"
 
 #include "common/file_handle.h"
+#include "common/tool_error.h"
 #include "vornapi/vornapi.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace vornclient {
@@ -51,7 +53,8 @@ int estimateCommand(const CommandContext &ctx, const char *callName, EstimateCal
             if (!fp.close() || !written)
                 code = cannotWrite(ctx);
         } else {
-            errorLine(ctx.err, "cannot open \"" + ctx.resultPath + "\".");
+            errorLine(ctx.err,
+                      "cannot open \"" + ctx.resultPath + "\".: " + orvane::errnoText(errno));
             code = -1;
         }
     }

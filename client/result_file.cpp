@@ -57,14 +57,18 @@ void ResultFile::removeOlder() const {
     ::unlink(path_.c_str());
 }
 
-bool ResultFile::canOpen() const {
+bool ResultFile::canOpen() {
     struct stat status {};
-    if (path_.empty() || (::stat(path_.c_str(), &status) == 0 && S_ISDIR(status.st_mode)))
+    if (path_.empty() || (::stat(path_.c_str(), &status) == 0 && S_ISDIR(status.st_mode))) {
+        reason_ = orvane::errnoText(path_.empty() ? ENOENT : EISDIR);
         return false;
+    }
     // The file that will carry the answer is made beside the result file (a device or a pipe
     // is only checked for writing); making one now finds a missing or read-only folder before
     // the query runs. It goes away unpublished.
     const orvane::PendingFile probe(path_);
+    if (!probe.ok())
+        reason_ = probe.reason();
     return probe.ok();
 }
 

@@ -18,8 +18,8 @@ public:
     // modelPaths.
     std::string databaseFile(const std::vector<std::string> &modelPaths = {}) const;
     // Whether a file can be made in the path's place (not a directory, a folder that exists
-    // and takes new files).
-    bool canOpen() const;
+    // and takes new files, not a file the user may not write); reason() says why not.
+    bool canOpen();
     // Removes an older result file, so that no earlier answer stands for this run. A device,
     // FIFO or socket, a folder, and a file of the model database (an index or lock file, or a
     // ".vorn" file under its root) are left alone.

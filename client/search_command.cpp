@@ -3,8 +3,10 @@
 #include "client/commands.h"
 
 #include "common/file_handle.h"
+#include "common/tool_error.h"
 #include "vornapi/vornapi.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -73,7 +75,7 @@ int runSearch(const CommandContext &ctx) {
     orvane::FileHandle fp = orvane::FileHandle::open(ctx.answerPath.c_str(), "w");
     int code;
     if (!fp) {
-        errorLine(ctx.err, "cannot open \"" + ctx.resultPath + "\".");
+        errorLine(ctx.err, "cannot open \"" + ctx.resultPath + "\".: " + orvane::errnoText(errno));
         code = -1;
     } else {
         SearchListing listing{fp.get(), ctx.err, std::nullopt, std::nullopt, {}};

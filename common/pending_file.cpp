@@ -1,6 +1,5 @@
 #include "common/pending_file.h"
 
-#include "common/same_file.h"
 #include "common/temporary_files.h"
 #include "common/tool_error.h"
 #include "common/write_all.h"
@@ -18,6 +17,8 @@ namespace {
 
 // Text is handed to the temporary in pieces of about this size.
 constexpr std::size_t kFlushSize = 64 * 1024;
+// As many links as the system itself follows before it gives up with ELOOP.
+constexpr int kMaxLinks = 40;
 
 bool isDirectory(const std::string &path) {
     struct stat status {};
@@ -27,6 +28,57 @@ bool isDirectory(const std::string &path) {
 std::string directoryOf(const std::string &path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The text of the symbolic link `path`; false with errno when it cannot be read.
+bool readLink(const std::string &path, std::string &text) {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (length < 0)
+            return false;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<std::size_t>(length));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// In a sticky folder everyone may write to, only the user's own entries and those of the
+// folder's owner are trusted: anyone else may have planted them there.
+bool plantedInSharedFolder(const std::string &path, const struct stat &entry) {
+    const std::string directory = directoryOf(path);
+    struct stat folder {};
+    if (::stat(directory.empty() ? "." : directory.c_str(), &folder) != 0)
+        return false;
+    return (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) &&
+           entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
+}
+
+// `path` with every symbolic link in its last component followed, so that the rename replaces
+// the file a link names (or creates the one a dangling link names) rather than the link.
+// 0, or the errno that stops it; a link planted in a shared folder stops it with EACCES and
+// is named in `refused`.
+int followLinks(const std::string &path, std::string &target, std::string &refused) {
+    target = path;
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (::lstat(target.c_str(), &status) != 0)
+            return errno == ENOENT ? 0 : errno;
+        if (!S_ISLNK(status.st_mode))
+            return 0;
+        if (plantedInSharedFolder(target, status)) {
+            refused = target;
+            return EACCES;
+        }
+        if (links == kMaxLinks)
+            return ELOOP;
+        std::string text;
+        if (!readLink(target, text))
+            return errno;
+        target = !text.empty() && text[0] == '/' ? text : directoryOf(target) + text;
+    }
 }
 
 // Holds SIGPIPE back while a FIFO is written, so that a reader that went away is a failed write
@@ -62,17 +114,20 @@ private:
 } // namespace
 
 PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
+    if (const int error = followLinks(path_, target_, refused_)) {
+        refusedKind_ = "link";
+        fail(error);
+        return;
+    }
     struct stat older {};
     const bool exists = ::stat(path_.c_str(), &older) == 0;
     // A device, FIFO or socket cannot be replaced by a file without losing what it is.
     if (exists && !S_ISREG(older.st_mode) && !S_ISDIR(older.st_mode)) {
         inPlace_ = true;
+        if (S_ISFIFO(older.st_mode) && refuseShared(target_, "file"))
+            return;
         if (::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0)
             fail(errno);
-        return;
-    }
-    if (const int error = followLinks(path_, target_)) {
-        fail(error);
         return;
     }
     struct stat target {};
@@ -83,6 +138,16 @@ PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
         // /proc whose name is gone): rewrite it where it is.
         inPlace_ = true;
         return;
+    }
+    if (regular) {
+        if (refuseShared(target_, "file"))
+            return;
+        // A file its user may not write is not replaced either, as a shell redirection would
+        // not write it.
+        if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+            fail(errno);
+            return;
+        }
     }
     temporary_ = std::make_unique<TemporaryFile>(directoryOf(target_));
     if (!temporary_->ok()) {
@@ -100,6 +165,16 @@ PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
 }
 
 PendingFile::~PendingFile() = default;
+
+bool PendingFile::refuseShared(const std::string &path, const char *kind) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0 || !plantedInSharedFolder(path, entry))
+        return false;
+    refused_ = path;
+    refusedKind_ = kind;
+    fail(EACCES);
+    return true;
+}
 
 bool PendingFile::fail(int error) {
     if (error_ == 0)
@@ -188,7 +263,47 @@ bool PendingFile::publish() {
     return true;
 }
 
-std::string PendingFile::reason() const { return errnoText(error_); }
+int PendingFile::renameProblem() const {
+    struct stat entry {};
+    if (::lstat(target_.c_str(), &entry) != 0)
+        return errno == ENOENT ? 0 : errno;
+    // Only the file's or the folder's owner may replace a file in a sticky folder.
+    struct stat folder {};
+    const std::string directory = directoryOf(target_);
+    if (::geteuid() != 0 && ::stat(directory.empty() ? "." : directory.c_str(), &folder) == 0 &&
+        (folder.st_mode & S_ISVTX) && entry.st_uid != ::geteuid() && folder.st_uid != ::geteuid())
+        return EPERM;
+    return 0;
+}
+
+int PendingFile::setAside() {
+    struct stat entry {};
+    if (::lstat(target_.c_str(), &entry) != 0)
+        return 0; // nothing to keep: putting back removes the new file
+    return linkAside(target_, aside_);
+}
+
+void PendingFile::putBack() {
+    if (aside_.empty())
+        ::unlink(target_.c_str());
+    else
+        (void)::rename(aside_.c_str(), target_.c_str());
+    // Where the older file could not take its name back, its second name keeps its text.
+    aside_.clear();
+}
+
+void PendingFile::dropAside() {
+    if (!aside_.empty())
+        ::unlink(aside_.c_str());
+    aside_.clear();
+}
+
+std::string PendingFile::reason() const {
+    if (refused_.empty())
+        return errnoText(error_);
+    return errnoText(error_) + " (" + refused_ + ": another user's " + refusedKind_ +
+           " in a sticky folder everyone may write to)";
+}
 
 PendingFile &PendingFiles::open(std::string path) {
     files_.push_back(std::make_unique<PendingFile>(std::move(path)));
@@ -203,26 +318,62 @@ bool PendingFiles::commit() {
             return false;
         }
     }
-    // A rename cannot replace a directory: find that out before any output moves, so that the
-    // outputs move all or none.
+    // What would stop a rename is found before any output moves, so that the outputs move all
+    // or none: a directory in an output's place, a file another user keeps in a sticky folder.
     for (const auto &file : files_) {
-        if (isDirectory(file->path())) {
-            file->fail(EISDIR);
+        const int problem = isDirectory(file->path()) ? EISDIR
+                            : file->inPlace_          ? 0
+                                                      : file->renameProblem();
+        if (problem != 0) {
+            file->fail(problem);
             failed_ = file.get();
             return false;
         }
     }
     // Devices and FIFOs first: their writes are the ones likely to fail, and no rename has been
     // made yet when one does.
-    for (bool inPlace : {true, false}) {
-        for (const auto &file : files_) {
-            if (file->inPlace_ == inPlace && !file->publish()) {
-                failed_ = file.get();
-                return false;
+    for (const auto &file : files_) {
+        if (file->inPlace_ && !file->publish()) {
+            failed_ = file.get();
+            return false;
+        }
+    }
+    return publishRenamed();
+}
+
+bool PendingFiles::publishRenamed() {
+    std::vector<PendingFile *> renamed;
+    for (const auto &file : files_)
+        if (!file->inPlace_)
+            renamed.push_back(file.get());
+    // No terminating signal falls between two renames; one that arrives acts after the last.
+    TerminationSignalsBlocked blocked;
+    // Each older file keeps a second name until every rename is made, so that a rename that
+    // fails after others succeeded can put them back. A single output needs none.
+    std::size_t done = 0;
+    if (renamed.size() > 1) {
+        for (PendingFile *file : renamed) {
+            if (const int error = file->setAside()) {
+                file->fail(error);
+                failed_ = file;
+                break;
             }
         }
     }
-    return true;
+    if (!failed_) {
+        for (; done < renamed.size(); ++done) {
+            if (!renamed[done]->publish()) {
+                failed_ = renamed[done];
+                break;
+            }
+        }
+    }
+    if (failed_)
+        for (std::size_t i = 0; i < done; ++i)
+            renamed[i]->putBack();
+    for (PendingFile *file : renamed)
+        file->dropAside();
+    return failed_ == nullptr;
 }
 
 } // namespace orvane

@@ -1,10 +1,13 @@
 // Outputs written beside their final paths and moved over them only once complete, so that a
 // failed run leaves every older output exactly as it was and no temporary behind.
 //
-// Only a regular file (or nothing) is replaced that way. A symbolic link is followed and the
-// file it names is replaced; the new file takes the older one's mode, and its owner and group
-// where the process may give them. A character device, FIFO or socket is opened and written in
-// place when the output is published.
+// Only a regular file (or nothing) is replaced that way; the temporary is readable by its
+// owner only until it is complete. A symbolic link is followed and the file it names is
+// replaced; the new file takes the older one's mode, and its owner and group where the process
+// may give them. A character device, FIFO or socket is opened and written in place when the
+// output is published. An output the user may not write (a read-only file of one's own) is
+// refused. In a sticky folder that everyone may write to, a link is followed, and a FIFO or
+// regular file opened, only when it belongs to the user or to the folder's owner.
 #ifndef ORVANE_COMMON_PENDING_FILE_H
 #define ORVANE_COMMON_PENDING_FILE_H
 
@@ -40,7 +43,8 @@ public:
     bool commit() { return finish() && publish(); }
 
     const std::string &path() const { return path_; }
-    // The system's text for the first failure ("No space left on device").
+    // The system's text for the first failure ("No space left on device"), followed by the
+    // entry refused in a shared folder when that was the failure.
     std::string reason() const;
 
 private:
@@ -49,6 +53,14 @@ private:
     bool flush();
     void writeInPlace();
     void giveFinalModeAndOwner();
+    bool refuseShared(const std::string &path, const char *kind);
+    // What would make the rename fail, as far as it can be known before it is made; 0 if nothing.
+    int renameProblem() const;
+    // The older file's second name while the run's renames are made; 0, or the errno.
+    int setAside();
+    // Undoes the rename: the older file back under its name, or the new one removed.
+    void putBack();
+    void dropAside();
 
     std::string path_;
     // The file the rename replaces: path_ with its symbolic links followed.
@@ -63,6 +75,10 @@ private:
     uid_t olderOwner_ = 0;
     gid_t olderGroup_ = 0;
     mode_t finalMode_ = 0;
+    // The entry refused in a shared folder and what it is ("link", "file").
+    std::string refused_;
+    const char *refusedKind_ = "";
+    std::string aside_;
     int error_ = 0;
     bool finished_ = false;
     bool published_ = false;
@@ -73,13 +89,17 @@ class PendingFiles {
 public:
     // Starts one more output; check ok() on the result (or rely on commit()).
     PendingFile &open(std::string path);
-    // Finishes every output, then publishes them in the order opened. False when one fails;
-    // failed() names it. Nothing is published unless every output finished and none would
-    // land on a directory.
+    // Finishes every output, then publishes them: the devices, FIFOs and sockets first, then
+    // the renamed files, each group in the order opened. False when one fails; failed() names
+    // it. Nothing is published unless every output finished and none would land on a
+    // directory or be refused a rename; a rename that fails nonetheless puts back the ones
+    // made before it. SIGINT, SIGTERM and SIGHUP wait until the renames are done.
     bool commit();
     const PendingFile *failed() const { return failed_; }
 
 private:
+    bool publishRenamed();
+
     std::vector<std::unique_ptr<PendingFile>> files_;
     const PendingFile *failed_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "common/standard_descriptors.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ void ensureStandardDescriptors() {
             ::close(placeholder);
         }
     }
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 } // namespace orvane

@@ -37,16 +37,35 @@ constexpr const char *kOutputPrefix = ".orvane-";
 // blocked, so the handler always finds a whole list.
 TemporaryName *registeredNames = nullptr;
 
+// A program and a shared library it loads may each hold a copy of this code, each with its own
+// list. Every copy's handler blocks this otherwise unused signal as well, so that a copy that
+// finds another's handler installed recognises it and calls it after its own.
+constexpr int kHandlerMark = SIGURG;
+
+// The handler of another copy that this copy's handler calls, per signal; SIG_DFL when none.
+void (*chainedHandlers[3])(int) = {SIG_DFL, SIG_DFL, SIG_DFL};
+
+int signalIndex(int signal) {
+    for (int i = 0; i < 3; ++i)
+        if (kCleanupSignals[i] == signal)
+            return i;
+    return 0;
+}
+
 extern "C" void removeTemporariesAndStop(int signal) {
     for (const TemporaryName *name = registeredNames; name; name = name->next)
         ::unlink(name->path.get());
+    if (void (*chained)(int) = chainedHandlers[signalIndex(signal)]; chained != SIG_DFL) {
+        chained(signal);
+        return;
+    }
     // The process ends as the signal would have ended it, with the status callers expect.
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
 
-// Installed once, and only over the default action: a signal the caller ignores (nohup) or
-// handles itself is left alone.
+// Installed once, over the default action or another copy's handler: a signal the caller
+// ignores (nohup) or handles itself is left alone.
 void installHandlers() {
     static bool installed = false;
     if (installed)
@@ -57,11 +76,18 @@ void installHandlers() {
     sigemptyset(&action.sa_mask);
     for (int signal : kCleanupSignals)
         sigaddset(&action.sa_mask, signal);
-    for (int signal : kCleanupSignals) {
+    sigaddset(&action.sa_mask, kHandlerMark);
+    for (int i = 0; i < 3; ++i) {
         struct sigaction current {};
-        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
-            !(current.sa_flags & SA_SIGINFO))
-            ::sigaction(signal, &action, nullptr);
+        if (::sigaction(kCleanupSignals[i], nullptr, &current) != 0 ||
+            (current.sa_flags & SA_SIGINFO))
+            continue;
+        const bool anotherCopy = current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN &&
+                                 sigismember(&current.sa_mask, kHandlerMark) == 1;
+        if (current.sa_handler != SIG_DFL && !anotherCopy)
+            continue;
+        chainedHandlers[i] = anotherCopy ? current.sa_handler : SIG_DFL;
+        ::sigaction(kCleanupSignals[i], &action, nullptr);
     }
 }
 
@@ -184,6 +210,21 @@ int TemporaryFile::moveTo(const std::string &target) {
     forgetName(name_);
     name_ = nullptr;
     return 0;
+}
+
+int linkAside(const std::string &path, std::string &aside) {
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        aside = directory + uniqueName(kOutputPrefix);
+        if (::link(path.c_str(), aside.c_str()) == 0)
+            return 0;
+        if (errno != EEXIST)
+            break;
+    }
+    const int error = errno;
+    aside.clear();
+    return error;
 }
 
 TerminationSignalsBlocked::TerminationSignalsBlocked() {

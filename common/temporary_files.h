@@ -58,6 +58,10 @@ private:
     int error_ = 0;
 };
 
+// Gives the file `path` a second name beside it (".orvane-" and eight letters or digits) in
+// `aside`. 0, or the errno of the failure.
+int linkAside(const std::string &path, std::string &aside);
+
 // Holds SIGINT, SIGTERM and SIGHUP back while it lives, so that a step of several changes to
 // the file system is never cut short by them; one that arrives meanwhile acts afterwards.
 class TerminationSignalsBlocked {

@@ -5,6 +5,7 @@
 #include "vornapi/vornapi.h"
 
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,33 @@ public:
 
 private:
     posix_spawn_file_actions_t actions_;
+    bool ok_ = false;
+};
+
+// Owns the attributes of one spawn: the interpreter starts with SIGPIPE at its default action,
+// whatever the calling program does with it.
+class SpawnAttributes {
+public:
+    SpawnAttributes() {
+        initialized_ = posix_spawnattr_init(&attributes_) == 0;
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        ok_ = initialized_ && posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
+              posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF) == 0;
+    }
+    ~SpawnAttributes() {
+        if (initialized_)
+            posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnAttributes(const SpawnAttributes &) = delete;
+    SpawnAttributes &operator=(const SpawnAttributes &) = delete;
+    bool ok() const { return ok_; }
+    posix_spawnattr_t *get() { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
+    bool initialized_ = false;
     bool ok_ = false;
 };
 
@@ -110,10 +138,12 @@ int runPerl(const std::vector<std::string> &args, std::string *output) {
     argv.push_back(nullptr);
 
     SpawnActions actions;
-    if (!actions.ok() || posix_spawn_file_actions_adddup2(actions.get(), out.fd(), 1) != 0)
+    SpawnAttributes attributes;
+    if (!actions.ok() || !attributes.ok() ||
+        posix_spawn_file_actions_adddup2(actions.get(), out.fd(), 1) != 0)
         return VORN_E_PERL;
     pid_t pid = -1;
-    if (posix_spawnp(&pid, "perl", actions.get(), nullptr, argv.data(), environ) != 0)
+    if (posix_spawnp(&pid, "perl", actions.get(), attributes.get(), argv.data(), environ) != 0)
         return VORN_E_PERL; // counts as exit status 127
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)

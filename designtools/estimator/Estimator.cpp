@@ -279,7 +279,9 @@ namespace {
 bool writeResultFile(const std::string &path, const std::string &text, std::ostream &out) {
     orvane::PendingFile result(path);
     if (!result.ok())
-        throw orvane::ToolError(orvane::format("ERROR : Cannot open %s\n", path.c_str()), 1);
+        throw orvane::ToolError(
+            orvane::format("ERROR : Cannot open %s: %s\n", path.c_str(), result.reason().c_str()),
+            1);
     const bool finished = result.write(text) && result.finish();
     if (finished && !out.flush())
         return false;

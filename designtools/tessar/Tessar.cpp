@@ -94,7 +94,8 @@ void requireSections(const rw_design &design) {
 void writeOutput(orvane::PendingFiles &outputs, const std::string &path, const std::string &text) {
     orvane::PendingFile &file = outputs.open(path);
     if (!file.ok())
-        throw orvane::ToolError(orvane::format("can't open: %s\n", path.c_str()), 1);
+        throw orvane::ToolError(
+            orvane::format("can't open: %s: %s\n", path.c_str(), file.reason().c_str()), 1);
     if (!file.write(text))
         throw orvane::ToolError(
             orvane::format("can't write: %s: %s\n", path.c_str(), file.reason().c_str()), 1);

@@ -86,10 +86,14 @@ TEST_F(ClientTest, SearchFailures) {
             true}});
 
     // The result file cannot be opened at all: a missing folder, a directory.
-    for (const std::string &path : {(root() / "no/such/dir/result").string(), root().string()}) {
+    const std::pair<std::string, std::string> unopenable[] = {
+        {(root() / "no/such/dir/result").string(), "No such file or directory"},
+        {root().string(), "Is a directory"}};
+    for (const auto &[path, reason] : unopenable) {
         const ClientResult got = run({"search()", path});
         EXPECT_EQ(got.status, 0);
-        EXPECT_EQ(got.err, "vorn_server: Error: cannot open result file. \"" + path + "\"\n");
+        EXPECT_EQ(got.err, "vorn_server: Error: cannot open result file. \"" + path +
+                               "\": " + reason + "\n");
         EXPECT_EQ(got.out, "vorn_server: \"search()\" received.\n"
                            "vorn_server: \"search()\" not finished normally(-1).\n");
     }
@@ -253,6 +257,7 @@ TEST_F(ClientTest, ProgramStatusesAndStandardOutput) {
 TEST_F(ClientTest, StandardOutputThatCannotBeWrittenIsNamed) {
     const std::string line =
         "vorn_server: Error: cannot write standard output: No space left on device\n";
+    vornapi_test::writeFile(resultPath(), "older\n");
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"search()", resultPath()}, {"search()"}, {"search(x)"}}) {
         const ProgramRun got = runProgram(args, root(), nullptr, "/dev/full");
@@ -261,8 +266,48 @@ TEST_F(ClientTest, StandardOutputThatCannotBeWrittenIsNamed) {
             args[0] == "search(x)" ? syntaxError("search(x)") + line : line;
         EXPECT_EQ(got.err, expected) << args.size();
     }
-    // The answer itself was complete.
-    EXPECT_EQ(vornapi_test::readFile(resultPath()), kListing + kSuccess);
+    // The status lines were lost before the answer was published: the older file stays.
+    EXPECT_EQ(vornapi_test::readFile(resultPath()), "older\n");
+
+    // So does a broken pipe: standard output a FIFO whose only reader goes when the program
+    // starts.
+    const auto fifo = root() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t pid = startProgram({"search()", resultPath()}, fifo, root() / "stderr.txt",
+                                   [&] { ::open(fifo.c_str(), O_RDWR | O_CLOEXEC); });
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(vornapi_test::readFile(root() / "stderr.txt"),
+              "vorn_server: Error: cannot write standard output: Broken pipe\n");
+    EXPECT_EQ(vornapi_test::readFile(resultPath()), "older\n");
+}
+
+// A result file of one's own that one may not write is refused, as a shell redirection refuses
+// it (as an unprivileged user: the tests' own, or nobody's when they run as root).
+TEST_F(ClientTest, ReadOnlyResultFileIsRefused) {
+    const bool asRoot = ::geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("client_readonly_" + std::to_string(static_cast<long>(::getpid())));
+    std::filesystem::create_directory(dir);
+    const auto result = dir / "result.txt";
+    vornapi_test::writeFile(result, "older\n");
+    ::chmod(result.c_str(), 0444);
+    if (asRoot) {
+        ::chmod(dir.c_str(), 0755);
+        ::chown(dir.c_str(), kNobody, kNobody);
+        ::chown(result.c_str(), kNobody, kNobody);
+    }
+    const ProgramRun got = runProgram({"search()", result.string()}, dir, [&] {
+        if (asRoot && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(126);
+    });
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "vorn_server: Error: cannot open result file. \"" + result.string() +
+                           "\": Permission denied\n");
+    EXPECT_EQ(vornapi_test::readFile(result), "older\n");
+    std::filesystem::remove_all(dir);
 }
 
 // Temporaries of the result file left in the database root.

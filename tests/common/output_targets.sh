@@ -3,8 +3,12 @@
 # device, a symbolic link, a dangling link, a 250-byte name, a 0600 file and a closed standard
 # output. The text lands where it should (the file a link names, the FIFO's reader, the
 # device), links and special files stay what they are, the mode is kept, inputs and older
-# outputs stay byte-identical and no temporary is left. Then the generator on the bundled
-# processor under a low descriptor limit, and stopped by SIGTERM while it commits.
+# outputs stay byte-identical and no temporary is left. Then what each family must refuse or
+# fail on, publishing nothing: a broken pipe on standard output, a read-only output of the
+# user's own (as an unprivileged user: under setpriv when the tests run as root) and, as root,
+# another user's link in a sticky folder everyone may write to. Then the generator on the
+# bundled processor under a low descriptor limit, with a read-only module, and stopped by
+# SIGTERM while it commits.
 #   output_targets.sh ZORP ORDO_QLN ESTIMATOR TESSAR PILGO_VERILOG PROJECT
 set -u
 zorp=$1 qln=$2 estimator=$3 tessar=$4 pilgo=$5 project=$6
@@ -17,15 +21,23 @@ fail() { echo "FAIL: $*"; exit 1; }
 long=$(printf 'a%.0s' {1..246})
 
 # Each family: inputs_FAMILY copies its inputs into the current folder for an output named $1;
-# run_FAMILY writes the output named $1 there.
+# run_FAMILY writes the output named $1 there, run by the command $as when that is set.
+as=
 inputs_zorp() { cp "$examples/processor/risc5.des" "$examples/processor/programs/sum.s" .; }
-run_zorp() { "$zorp" -des risc5.des -src sum.s -a "$1"; }
+run_zorp() { $as "$zorp" -des risc5.des -src sum.s -a "$1"; }
 inputs_estimator() { cp "$examples/processor/risc5.mod" "$examples/processor/formula.dat" .; }
-run_estimator() { "$estimator" -c risc5.mod -o "$1"; }
+run_estimator() { $as "$estimator" -c risc5.mod -o "$1"; }
 inputs_qln() { cp "$examples/processor/risc5.tr" "${1%.xml}.tr"; }
-run_qln() { "$qln" -i "${1%.xml}.tr"; }
+run_qln() { $as "$qln" -i "${1%.xml}.tr"; }
 inputs_tessar() { cp "$examples/processor/risc5.mod" .; }
-run_tessar() { "$tessar" risc5.mod; }
+run_tessar() { $as "$tessar" risc5.mod; }
+
+# As an unprivileged user: the tests' own when they do not run as root.
+root=false
+[ "$(id -u)" = 0 ] && root=true && chmod 755 "$work"
+unprivileged() {
+  if $root; then setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"; else "$@"; fi
+}
 
 # A character device for writing in place: one made in the scratch folder where the process
 # may (root, a folder without nodev), /dev/null itself otherwise.
@@ -99,11 +111,63 @@ check_family() {
   done
 }
 
+# check_refused FAMILY NAME [pipe]: the output NAME refused or failed, the older text kept.
+check_refused() {
+  local family=$1 name=$2 dir status
+  # Standard output a pipe whose reader has gone (only for families that print something).
+  if [ "${3:-}" = pipe ]; then
+    dir=$work/$family-pipe
+    mkdir "$dir" && cd "$dir" || exit 1
+    inputs_$family "$name"
+    echo old >"$name"
+    mkfifo pipe
+    exec 7<>pipe 8>pipe 7<&-
+    run_$family "$name" >&8 2>"$work/err.txt"
+    status=$?
+    exec 8>&-
+    [ $status -ne 0 ] && [ $status -ne 141 ] || fail "$family: status $status on a broken pipe"
+    grep -q "Broken pipe" "$work/err.txt" || fail "$family: broken pipe not reported: $(cat "$work/err.txt")"
+    [ "$(cat "$name")" = old ] || fail "$family: published despite a broken pipe"
+    no_temporaries "$dir"
+  fi
+  # A read-only file of the user's own.
+  dir=$work/$family-readonly
+  mkdir "$dir" && cd "$dir" || exit 1
+  inputs_$family "$name"
+  echo old >"$name"
+  chmod 444 "$name"
+  ! $root || chown -R 65534:65534 "$dir"
+  as=unprivileged run_$family "$name" >"$work/err.txt" 2>&1
+  status=$?
+  [ $status -ne 0 ] || fail "$family: a read-only output was replaced"
+  grep -q "Permission denied" "$work/err.txt" || fail "$family: read-only output: $(cat "$work/err.txt")"
+  [ "$(cat "$name")" = old ] && [ "$(stat -c %a "$name")" = 444 ] || fail "$family: the read-only output changed"
+  no_temporaries "$dir"
+  # Another user's link in a sticky folder everyone may write to is not followed.
+  $root || return 0
+  dir=$work/$family-planted
+  mkdir "$dir" && chmod 1777 "$dir" && cd "$dir" || exit 1
+  inputs_$family "$name"
+  echo secret >"$work/$family-secret"
+  ln -s "$work/$family-secret" "$name"
+  chown -h 1234:1234 "$name"
+  run_$family "$name" >"$work/err.txt" 2>&1
+  status=$?
+  [ $status -ne 0 ] || fail "$family: followed a planted link"
+  grep -qF "$name: another user's link" "$work/err.txt" || fail "$family: planted link: $(cat "$work/err.txt")"
+  [ -L "$name" ] && [ "$(cat "$work/$family-secret")" = secret ] || fail "$family: the planted link's file changed"
+  no_temporaries "$dir"
+}
+
 all_kinds=(fifo device link dangling private closed)
 check_family zorp sum.lst "${all_kinds[@]}" long
 check_family estimator est.txt "${all_kinds[@]}" long
 check_family qln risc5.xml "${all_kinds[@]}" long
 check_family tessar arch.file link dangling private
+check_refused zorp sum.lst pipe
+check_refused estimator est.txt pipe
+check_refused qln risc5.xml pipe
+check_refused tessar arch.file
 
 # The generator keeps no descriptor per module: the bundled processor under a low limit
 # gives the same files as without one.
@@ -115,6 +179,16 @@ mkdir -p "$gen/free/rtl" "$gen/limited/rtl" && cd "$gen" || exit 1
     "$pilgo" -d rtl "$examples/processor/arch.param" "$examples/processor/processor.desc" \
     >/dev/null 2>"$work/err.txt") || { cat "$work/err.txt"; fail "generator under ulimit -n 12"; }
 diff -r -I " on [0-9][0-9][0-9][0-9]/[0-9]" free limited >/dev/null || fail "generator: the files differ under a low limit"
+
+# A read-only module of the user's own (as an unprivileged user) is refused; nothing changes.
+mkdir readonly && cp -r free/. readonly && chmod 444 readonly/rtl/risc5.v || exit 1
+! $root || chown -R 65534:65534 readonly
+find readonly -type f -exec md5sum {} + >"$work/before.md5"
+(cd readonly && unprivileged "$pilgo" -d rtl "$examples/processor/arch.param" \
+    "$examples/processor/processor.desc" >"$work/err.txt" 2>&1) && fail "generator: a read-only module was replaced"
+grep -q "Permission denied" "$work/err.txt" || fail "generator: read-only module: $(cat "$work/err.txt")"
+md5sum -c --quiet "$work/before.md5" || fail "generator: an output changed beside a read-only module"
+no_temporaries readonly
 
 # SIGTERM while the outputs are committed (the commit waits to write a FIFO nobody reads):
 # no temporary stays, the older outputs are as they were, the status is the signal's.

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -122,9 +124,100 @@ fs::path characterDevice(const fs::path &dir) {
     return "/dev/null";
 }
 
+// Who a row of the target table runs as.
+enum class Runs {
+    Anyone,
+    Root,        // skipped unless the tests run as root
+    Unprivileged // as an unprivileged user: dropped to `kUnprivileged` when the tests run as root
+};
+constexpr uid_t kUnprivileged = 65534;
+constexpr uid_t kOtherUser = 1234;
+
+struct TargetCase {
+    fs::path output;  // what the output is called
+    fs::path written; // where its text lands ("" for a device: nowhere to read it back)
+    mode_t mode;      // the file type and mode it has afterwards
+    Runs runs = Runs::Anyone;
+    std::string refused = ""; // the reason the output is refused, "" when it is written
+};
+
+// Writes "new text" to one target; "" when everything is as the row says, else what differs.
+std::string writeTarget(const TargetCase &c) {
+    std::ostringstream wrong;
+    const std::string before = c.refused.empty() || c.written.empty() ? "" : contents(c.written);
+    std::string readBack;
+    std::thread reader;
+    // A FIFO that must stay unwritten gets a reader that does not wait, so that a write shows.
+    int idleReader = -1;
+    if (S_ISFIFO(modeOf(c.output)) && c.refused.empty())
+        reader = std::thread([&] { readBack = contents(c.output); });
+    else if (S_ISFIFO(modeOf(c.output)))
+        idleReader = ::open(c.output.c_str(), O_RDONLY | O_NONBLOCK);
+    orvane::PendingFile file(c.output.string());
+    file.write("new text");
+    // While it is written, the new text is for its owner's eyes only.
+    if (S_ISREG(c.mode) && c.refused.empty() &&
+        modeOf(temporaryIn(c.written.parent_path())) != (S_IFREG | 0600))
+        wrong << " temporary mode " << std::oct << modeOf(temporaryIn(c.written.parent_path()));
+    const bool committed = file.commit();
+    if (reader.joinable())
+        reader.join();
+    if (!c.refused.empty()) {
+        if (committed || file.reason() != c.refused)
+            wrong << " not refused: " << file.reason();
+        if (!c.written.empty() && contents(c.written) != before)
+            wrong << " replaced: " << contents(c.written);
+        char byte;
+        if (idleReader >= 0 && ::read(idleReader, &byte, 1) > 0)
+            wrong << " written to the FIFO";
+        if (idleReader >= 0)
+            ::close(idleReader);
+        return wrong.str();
+    }
+    if (!committed)
+        wrong << " failed: " << file.reason();
+    const std::string got = reader.joinable() || S_ISFIFO(c.mode) ? readBack
+                            : c.written.empty()                   ? "new text"
+                                                                  : contents(c.written);
+    if (got != "new text")
+        wrong << " text " << got;
+    if (modeOf(c.written.empty() ? c.output : c.written) != c.mode)
+        wrong << " mode " << std::oct << modeOf(c.written.empty() ? c.output : c.written);
+    return wrong.str();
+}
+
+// The row's check, in a child that runs as the unprivileged user when the row asks for one.
+std::string writeTargetAs(const TargetCase &c) {
+    if (c.runs != Runs::Unprivileged || ::geteuid() != 0)
+        return writeTarget(c);
+    int result[2];
+    if (::pipe(result) != 0)
+        return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(result[0]);
+        std::string wrong = ::setgid(kUnprivileged) == 0 && ::setuid(kUnprivileged) == 0
+                                ? writeTarget(c)
+                                : "cannot become an unprivileged user";
+        (void)::write(result[1], wrong.data(), wrong.size());
+        ::_exit(0);
+    }
+    ::close(result[1]);
+    std::string wrong;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(result[0], buffer, sizeof buffer)) > 0;)
+        wrong.append(buffer, static_cast<std::size_t>(n));
+    ::close(result[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return wrong;
+}
+
 // Every kind of file an output may name: what ends up where, and what stays as it was.
 TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
+    const bool root = ::geteuid() == 0;
     const auto dir = scratchDir("pending_targets");
+    ::chmod(dir.c_str(), 0755);
     put(dir / "input", "input text");
     put(dir / "named", "old named");
     fs::create_symlink("named", dir / "link");
@@ -142,58 +235,85 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     const fs::path device = characterDevice(dir);
 
-    struct Case {
-        fs::path output;  // what the output is called
-        fs::path written; // where its text lands ("" for a device: nowhere to read it back)
-        mode_t mode;      // the file type and mode it has afterwards
+    // A folder of the unprivileged user's own: a read-only file and a set-user-id program.
+    const fs::path user = dir / "user";
+    fs::create_directory(user);
+    put(user / "readonly", "old readonly");
+    put(user / "setuid", "old setuid");
+    // A sticky folder everyone may write to, with what another user may have planted there.
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    put(dir / "secret", "old secret");
+    fs::create_symlink("../secret", shared / "planted");
+    fs::create_symlink("../sub/planted", shared / "dangling");
+    fs::create_symlink("../secret", shared / "own");
+    ASSERT_EQ(::mkfifo((shared / "fifo").c_str(), 0666), 0);
+    put(shared / "file", "old file");
+    if (root) {
+        ::chown(user.c_str(), kUnprivileged, kUnprivileged);
+        for (const char *name : {"readonly", "setuid"})
+            ::chown((user / name).c_str(), kUnprivileged, kUnprivileged);
+        for (const char *name : {"planted", "dangling", "fifo", "file"})
+            ::lchown((shared / name).c_str(), kOtherUser, kOtherUser);
+    }
+    ::chmod((user / "readonly").c_str(), 0444);
+    ::chmod((user / "setuid").c_str(), 04755);
+
+    const std::string denied = "Permission denied";
+    auto plantedBy = [&](const char *name, const char *kind) {
+        return denied + " (" + (shared / name).string() + ": another user's " + kind +
+               " in a sticky folder everyone may write to)";
     };
-    const Case cases[] = {
+    const TargetCase cases[] = {
         {dir / "new", dir / "new", S_IFREG | (0666 & ~0022)},
         {dir / "link", dir / "named", S_IFREG | 0644},
         {dir / "link2", dir / "named", S_IFREG | 0644},
         {dir / "dangling", dir / "sub" / "created", S_IFREG | (0666 & ~0022)},
         {dir / "private", dir / "private", S_IFREG | 0600},
-        {dir / "readonly", dir / "readonly", S_IFREG | 0444},
+        {dir / "readonly", dir / "readonly", S_IFREG | 0444, Runs::Root},
         {dir / "setuid", dir / "setuid", S_IFREG | 04755},
         {dir / longName, dir / longName, S_IFREG | 0644},
         {dir / "fifo", dir / "fifo", S_IFIFO | 0644},
         {device, "", modeOf(device)},
+        // A file of one's own that one may not write is refused, as a redirection refuses it;
+        // a set-user-id bit survives the new text.
+        {user / "readonly", user / "readonly", S_IFREG | 0444, Runs::Unprivileged, denied},
+        {user / "setuid", user / "setuid", S_IFREG | 04755, Runs::Unprivileged},
+        // Another user's link, FIFO or file in a sticky folder everyone may write to is not
+        // followed or opened, whatever the machine's settings; one's own link is.
+        {shared / "planted", dir / "secret", S_IFREG | 0644, Runs::Root,
+         plantedBy("planted", "link")},
+        {shared / "dangling", dir / "sub" / "planted", 0, Runs::Root,
+         plantedBy("dangling", "link")},
+        {shared / "fifo", "", S_IFIFO | 0666, Runs::Root, plantedBy("fifo", "file")},
+        {shared / "file", shared / "file", S_IFREG | 0644, Runs::Root, plantedBy("file", "file")},
+        {shared / "own", dir / "secret", S_IFREG | 0644},
     };
     const mode_t umaskBefore = ::umask(0022);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.output.string());
-        std::string readBack;
-        std::thread reader;
-        if (S_ISFIFO(modeOf(c.output)))
-            reader = std::thread([&] { readBack = contents(c.output); });
-        orvane::PendingFile file(c.output.string());
-        ASSERT_TRUE(file.ok()) << file.reason();
-        EXPECT_TRUE(file.write("new text"));
-        // While it is written, the new text is for its owner's eyes only.
-        if (S_ISREG(c.mode))
-            EXPECT_EQ(modeOf(temporaryIn(c.written.parent_path())), S_IFREG | 0600);
-        EXPECT_TRUE(file.commit()) << file.reason();
-        if (reader.joinable()) {
-            reader.join();
-            EXPECT_EQ(readBack, "new text");
-        } else if (!c.written.empty()) {
-            EXPECT_EQ(contents(c.written), "new text");
-        }
-        EXPECT_EQ(modeOf(c.written.empty() ? c.output : c.written), c.mode);
+    for (const TargetCase &c : cases) {
+        if (c.runs == Runs::Root && !root)
+            continue;
+        EXPECT_EQ(writeTargetAs(c), "") << c.output.string();
     }
     ::umask(umaskBefore);
     // The links stay links; nothing else changed and no temporary is left.
     EXPECT_TRUE(S_ISLNK(linkModeOf(dir / "link")));
     EXPECT_TRUE(S_ISLNK(linkModeOf(dir / "dangling")));
+    EXPECT_TRUE(S_ISLNK(linkModeOf(shared / "planted")));
     EXPECT_TRUE(S_ISCHR(modeOf(device)));
     EXPECT_EQ(contents(dir / "input"), "input text");
-    std::vector<std::string> expected = {"dangling", "fifo",   "input", "link",
-                                         "link2",    "named",  "new",   "private",
-                                         "readonly", "setuid", "sub",   longName};
+    EXPECT_FALSE(fs::exists(dir / "sub" / "planted"));
+    std::vector<std::string> expected = {"dangling", "fifo",   "input",   "link",     "link2",
+                                         "named",    "new",    "private", "readonly", "secret",
+                                         "setuid",   "shared", "sub",     "user",     longName};
     if (device.parent_path() == dir)
         expected.push_back("null");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(entries(dir), expected);
+    EXPECT_EQ(entries(user), (std::vector<std::string>{"readonly", "setuid"}));
+    EXPECT_EQ(entries(shared),
+              (std::vector<std::string>{"dangling", "fifo", "file", "own", "planted"}));
 }
 
 TEST(PendingFile, OwnerAndGroupAreKeptWherePermitted) {
@@ -334,6 +454,16 @@ TEST(PendingFiles, OneIncompleteOutputKeepsEveryOlderFile) {
     EXPECT_EQ(contents(dir / "a"), "old a");
     fs::remove(dir / "d");
 
+    // So does a name longer than the system allows.
+    {
+        orvane::PendingFiles outputs;
+        outputs.open((dir / "a").string()).write("new a");
+        outputs.open((dir / std::string(300, 'n')).string()).write("new n");
+        EXPECT_FALSE(outputs.commit());
+        EXPECT_EQ(outputs.failed()->reason(), "File name too long");
+    }
+    EXPECT_EQ(contents(dir / "a"), "old a");
+
     orvane::PendingFiles outputs;
     outputs.open((dir / "a").string()).write("new a");
     outputs.open((dir / "c").string()).write("new c");
@@ -341,6 +471,77 @@ TEST(PendingFiles, OneIncompleteOutputKeepsEveryOlderFile) {
     EXPECT_EQ(outputs.failed(), nullptr);
     EXPECT_EQ(contents(dir / "a"), "new a");
     EXPECT_EQ(contents(dir / "c"), "new c");
+}
+
+// An unprivileged user may not replace another user's file in a sticky folder: found before
+// the user's own output is replaced, and nothing is left behind.
+TEST(PendingFiles, RenameRefusedInStickyFolderKeepsEveryOlderFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs a file of another user";
+    const auto dir = scratchDir("pending_sticky");
+    ::chmod(dir.c_str(), 0755);
+    const fs::path own = dir / "own";
+    const fs::path shared = dir / "shared";
+    fs::create_directory(own);
+    fs::create_directory(shared);
+    ::chown(own.c_str(), kUnprivileged, kUnprivileged);
+    ::chmod(shared.c_str(), 01777);
+    put(own / "a", "old a");
+    ::chown((own / "a").c_str(), kUnprivileged, kUnprivileged);
+    put(shared / "victim", "old victim");
+    ::chmod((shared / "victim").c_str(), 0666);
+    const int status = inChild([&] {
+        if (::setgid(kUnprivileged) != 0 || ::setuid(kUnprivileged) != 0)
+            ::_exit(2);
+        bool refused = false;
+        {
+            orvane::PendingFiles outputs;
+            outputs.open((own / "a").string()).write("new a");
+            outputs.open((shared / "victim").string()).write("new victim");
+            refused = !outputs.commit() && outputs.failed() &&
+                      outputs.failed()->path() == (shared / "victim").string() &&
+                      outputs.failed()->reason() == "Operation not permitted";
+        }
+        ::_exit(refused ? 0 : 1);
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(contents(own / "a"), "old a");
+    EXPECT_EQ(contents(shared / "victim"), "old victim");
+    EXPECT_EQ(entries(own), std::vector<std::string>{"a"});
+    EXPECT_EQ(entries(shared), std::vector<std::string>{"victim"});
+}
+
+// A terminating signal that arrives while the outputs are renamed acts only once every one is:
+// the run ends with the signal's status and all its outputs new, never some of them.
+TEST(PendingFiles, SignalDuringRenamesWaitsForTheLast) {
+    const auto dir = scratchDir("pending_renames");
+    constexpr int kOutputs = 200;
+    for (int i = 0; i < kOutputs; ++i)
+        put(dir / std::to_string(i), "old");
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.c_str(), IN_MOVED_TO), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        orvane::PendingFiles outputs;
+        for (int i = 0; i < kOutputs; ++i)
+            outputs.open((dir / std::to_string(i)).string()).write("new");
+        outputs.commit();
+        ::_exit(0);
+    }
+    // The first rename has been made: stop the run.
+    char event[sizeof(struct inotify_event) + NAME_MAX + 1];
+    ASSERT_GT(::read(watch, event, sizeof event), 0);
+    ::kill(pid, SIGTERM);
+    ::close(watch);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    int renamed = 0;
+    for (int i = 0; i < kOutputs; ++i)
+        renamed += contents(dir / std::to_string(i)) == "new";
+    EXPECT_EQ(renamed, kOutputs);
+    EXPECT_EQ(entries(dir).size(), static_cast<std::size_t>(kOutputs));
 }
 
 TEST(SameFile, LinksAndSpellingsOfOneFile) {

@@ -200,7 +200,9 @@ TEST(Estimator, ResultFileAndRefusals) {
 
     const EstimatorRun missingDir = run(dir, models, {"-c", design, "-o", "/nonexistent/t"});
     EXPECT_EQ(missingDir.status, 1);
-    EXPECT_NE(missingDir.out.find("ERROR : Cannot open /nonexistent/t\n"), std::string::npos);
+    EXPECT_NE(
+        missingDir.out.find("ERROR : Cannot open /nonexistent/t: No such file or directory\n"),
+        std::string::npos);
 
     const struct {
         std::vector<std::string> args;

@@ -234,7 +234,8 @@ TEST(Tessar, OutputsThatAreInputsOrUnwritableAreRefused) {
         {"arch.file", "arch.file",
          "error: The output file DIR/arch.file is the design file DIR/arch.file.\n"},
         {"cpu.mod", "sub", "can't write: DIR/sub: Is a directory\n"},
-        {"cpu.mod", "none/arch.file", "can't open: DIR/none/arch.file\n"},
+        {"cpu.mod", "none/arch.file",
+         "can't open: DIR/none/arch.file: No such file or directory\n"},
     };
     for (const auto &c : cases) {
         TempDir dir;
