@@ -98,8 +98,9 @@ public:
         }
         const CommandSpec *spec = findCommand(*word);
         if (!spec) {
-            // Nothing was written: an older result file stays as it was.
             errorLine(err_, "\"" + command_ + "\" command not supported");
+            if (named_)
+                result_.removeOlder();
             notFinished();
             return written_;
         }

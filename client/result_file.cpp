@@ -1,21 +1,60 @@
 #include "client/result_file.h"
 
 #include "common/pending_file.h"
-#include "common/same_file.h"
 #include "common/tool_error.h"
 #include "vornapi/database_files.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vornclient {
 
 std::string ResultFile::databaseFile(const std::vector<std::string> &modelPaths) const {
-    std::vector<std::string> files = vornapi::indexFilePaths();
+    std::vector<std::string> files;
     for (const std::string &modelPath : modelPaths)
         files.push_back(vornapi::modelFilePath(modelPath));
-    const auto clash = orvane::findOutputOnInput({path_}, files);
+    const auto clash = vornapi::findOutputOnDatabase({path_}, files);
     return clash ? clash->second : std::string();
+}
+
+namespace {
+
+// The path with every link followed, or the empty string when it does not exist.
+std::string realPath(const std::string &path) {
+    char *real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return std::string();
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+// Whether the file path names (links followed) is a model file: a ".vorn" file under the
+// database root.
+bool isModelFile(const std::string &path) {
+    const char *root = std::getenv("VORNROOT");
+    if (!root)
+        return false;
+    const std::string realRoot = realPath(root);
+    const std::string realFile = realPath(path);
+    const std::string extension = ".vorn";
+    return !realRoot.empty() && realFile.compare(0, realRoot.size() + 1, realRoot + "/") == 0 &&
+           realFile.size() > extension.size() &&
+           realFile.compare(realFile.size() - extension.size(), extension.size(), extension) == 0;
+}
+
+} // namespace
+
+void ResultFile::removeOlder() const {
+    struct stat status {};
+    if (::stat(path_.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    if (!databaseFile().empty() || isModelFile(path_))
+        return;
+    ::unlink(path_.c_str());
 }
 
 bool ResultFile::canOpen() {

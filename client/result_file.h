@@ -14,12 +14,16 @@ public:
     explicit ResultFile(std::string path) : path_(std::move(path)) {}
 
     // The file of the model database the path names (device and inode, links followed), or
-    // the empty string: a structure, cell or language file, or the model file of one of
+    // the empty string: a structure, cell, language or lock file, or the model file of one of
     // modelPaths.
     std::string databaseFile(const std::vector<std::string> &modelPaths = {}) const;
     // Whether a file can be made in the path's place (not a directory, a folder that exists
     // and takes new files, not a file the user may not write); reason() says why not.
     bool canOpen();
+    // Removes an older result file, so that no earlier answer stands for this run. A device,
+    // FIFO or socket, a folder, and a file of the model database (an index or lock file, or a
+    // ".vorn" file under its root) are left alone.
+    void removeOlder() const;
     // Writes text as the whole file; false, with reason(), when any of it failed.
     bool write(const std::string &text);
 

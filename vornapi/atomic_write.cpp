@@ -26,16 +26,21 @@ std::string directoryOf(const std::string &path) {
 }
 
 // What the written temporary is given before it takes the target's name: the older file's
-// permission bits, or those of a newly created file. Called after the last write, which would
-// clear set-id bits again.
+// owner and group where this process may give them (a member of a shared database's group
+// keeps the file in that group), then its permission bits; or the bits of a newly created
+// file. Called after the last write and after the owner, each of which clears set-id bits.
 bool giveFinalAttributes(int fd, const struct stat *older) {
+    if (older && (older->st_uid != ::geteuid() || older->st_gid != ::getegid()))
+        if (::fchown(fd, older->st_uid, older->st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), older->st_gid);
     const mode_t mode = older ? older->st_mode & 07777 : orvane::creationMode(0644);
     return ::fchmod(fd, mode) == 0;
 }
 
 } // namespace
 
-bool atomicWriteFile(const std::string &path, std::string_view text) {
+bool atomicWriteFile(const std::string &path, std::string_view text,
+                     const RenameCompanion *companion) {
     const std::string target = resolveLink(path);
     struct stat older {};
     const bool exists = ::stat(target.c_str(), &older) == 0;
@@ -51,7 +56,14 @@ bool atomicWriteFile(const std::string &path, std::string_view text) {
     // The contents reach the disk before the name points at them.
     if (::fsync(temp.fd()) != 0 || temp.close() != 0)
         return false;
-    return temp.moveTo(target) == 0;
+    const orvane::TerminationSignalsBlocked blocked;
+    if (companion && !companion->prepare())
+        return false;
+    if (temp.moveTo(target) == 0)
+        return true;
+    if (companion)
+        companion->undo();
+    return false;
 }
 
 } // namespace vornapi

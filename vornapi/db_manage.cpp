@@ -2,6 +2,10 @@
 // memory, the directory tree is changed, and only then is the structure file rewritten, so
 // that a failed directory change leaves it as it was.
 #include "vornapi/db_manage.h"
+
+#include "common/temporary_files.h"
+#include "common/write_all.h"
+#include "vornapi/atomic_write.h"
 #include "vornapi/finfo_table.h"
 #include "vornapi/item_templates.h"
 #include "vornapi/model_file.h"
@@ -78,25 +82,30 @@ int findModelLine(const Element &cls, const char *model, Element *out) {
 }
 
 // Creates the model file; never replaces or follows an existing file or link.
-int createModelFile(const std::string &path, std::string_view text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return VORN_E_CANT_WRITE;
-    bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? static_cast<size_t>(n) : 0;
+// The text of a new model file, written beside its final name under a temporary one that
+// goes away with this object and on SIGINT, SIGTERM or SIGHUP. It takes its final name (as a
+// second link, so that an existing file is never replaced) together with the structure file's
+// rewrite: an interrupted entry leaves neither a model file nor a structure that lists it.
+class ModelFileDraft {
+public:
+    ModelFileDraft(std::string path, std::string_view text)
+        : path_(std::move(path)), temp_(path_.substr(0, path_.rfind('/') + 1)) {
+        ok_ = temp_.ok() && orvane::writeAll(temp_.fd(), text) &&
+              ::fchmod(temp_.fd(), orvane::creationMode(0644)) == 0 && ::fsync(temp_.fd()) == 0 &&
+              temp_.close() == 0;
     }
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(path.c_str());
-        return VORN_E_CANT_WRITE;
+
+    bool ok() const { return ok_; }
+    RenameCompanion publication() const {
+        return {[this] { return ::link(temp_.path().c_str(), path_.c_str()) == 0; },
+                [this] { ::unlink(path_.c_str()); }};
     }
-    return VORN_OK;
-}
+
+private:
+    std::string path_;
+    orvane::TemporaryFile temp_;
+    bool ok_ = false;
+};
 
 } // namespace
 
@@ -185,12 +194,11 @@ VORNAPI_EXPORT int vorn_basic_entry_model(const char *model, const char *library
         return VORN_E_ENV_UNSET;
     if (::access(file.c_str(), W_OK) == 0)
         return VORN_E_MODEL_FILE_EXISTS;
-    if (const int rc = createModelFile(file, fillTemplate(templates::kNewModelFile, {model})))
-        return rc;
-    const int rc = s.file.close();
-    if (rc != VORN_OK)
-        ::unlink(file.c_str());
-    return rc;
+    const ModelFileDraft draft(file, fillTemplate(templates::kNewModelFile, {model}));
+    if (!draft.ok())
+        return VORN_E_CANT_WRITE;
+    const RenameCompanion publication = draft.publication();
+    return s.file.close(&publication);
 }
 
 VORNAPI_EXPORT int vorn_basic_delete_library(const char *library) {

@@ -1,6 +1,7 @@
 #include "vornapi/finfo_table.h"
 
 #include "common/file_handle.h"
+#include "common/temporary_files.h"
 #include "vornapi/atomic_write.h"
 #include "vornapi/error_text.h"
 #include "vornapi/path_expand.h"
@@ -116,7 +117,7 @@ int openIntoTable(std::string_view tableName, std::string_view fileName, int mod
     return VORN_OK;
 }
 
-int closeInTable(int handle, std::string_view fileName) {
+int closeInTable(int handle, std::string_view fileName, const RenameCompanion *companion) {
     vorn_finfo *slot = slotOf(handle);
     if (!slot)
         return VORN_E_BAD_HANDLE;
@@ -124,7 +125,12 @@ int closeInTable(int handle, std::string_view fileName) {
         const auto path = expandFileName(fileName);
         if (!path)
             return VORN_E_ENV_UNSET;
-        if (!atomicWriteFile(*path, std::string_view(slot->text, static_cast<size_t>(slot->size))))
+        if (!atomicWriteFile(*path, std::string_view(slot->text, static_cast<size_t>(slot->size)),
+                             companion))
+            return VORN_E_CANT_WRITE;
+    } else if (companion) {
+        const orvane::TerminationSignalsBlocked blocked;
+        if (!companion->prepare())
             return VORN_E_CANT_WRITE;
     }
     discardSlot(handle);
@@ -202,13 +208,13 @@ int OpenFile::open(DbFile kind, int mode, const char *modelPath) {
     return rc;
 }
 
-int OpenFile::close() {
+int OpenFile::close(const RenameCompanion *companion) {
     if (handle_ < 0)
         return VORN_E_BAD_HANDLE;
     const vorn_finfo &s = slot();
     const std::string fileName =
         kind_ == DbFile::Model ? modelFileName(s.name) : std::string(s.name);
-    const int rc = closeInTable(handle_, fileName);
+    const int rc = closeInTable(handle_, fileName, companion);
     if (rc == VORN_OK)
         handle_ = -1;
     return rc;

@@ -3,6 +3,7 @@
 #ifndef VORNAPI_FINFO_TABLE_H
 #define VORNAPI_FINFO_TABLE_H
 
+#include "vornapi/atomic_write.h"
 #include "vornapi/c_string.h"
 #include "vornapi/vornapi.h"
 
@@ -25,7 +26,8 @@ int openIntoTable(std::string_view tableName, std::string_view fileName, int mod
 // Rewrites the file (atomically) when its text was changed, then frees the slot and closes
 // the stream. fileName is the unexpanded name of the file on disk. 20 bad handle, 62 unset
 // variable, 17 when the file cannot be rewritten: the slot then stays taken with its text.
-int closeInTable(int handle, std::string_view fileName);
+// A companion lands with the rewrite, or alone (signals held back) when nothing changed.
+int closeInTable(int handle, std::string_view fileName, const RenameCompanion *companion = nullptr);
 
 // Frees the slot and closes the stream without writing anything.
 void discardSlot(int handle);
@@ -58,8 +60,9 @@ public:
 
     // modelPath is needed for DbFile::Model only.
     int open(DbFile kind, int mode, const char *modelPath = nullptr);
-    // Closes the file (rewriting it when changed); the close's result.
-    int close();
+    // Closes the file (rewriting it when changed, together with companion when given); the
+    // close's result.
+    int close(const RenameCompanion *companion = nullptr);
 
     int handle() const { return handle_; }
     vorn_finfo &slot() const { return Vorn_finfo_table[handle_]; }

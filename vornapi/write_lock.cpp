@@ -1,12 +1,13 @@
 #include "vornapi/write_lock.h"
 
+#include "vornapi/database_files.h"
 #include "vornapi/vornapi.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vornapi {
@@ -18,6 +19,41 @@ namespace {
 int lockFd = -1;
 int holders = 0;
 
+constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+
+// A lock file made now is shared like the root folder: the folder's group, and write access
+// for the group when the folder grants it. A failure leaves the defaults; any member can still
+// lock the file read-only.
+void shareLikeRoot(int fd, const std::string &lockPath) {
+    struct stat root {};
+    const std::string folder = lockPath.substr(0, lockPath.rfind('/') + 1);
+    if (::stat(folder.c_str(), &root) != 0 || !(root.st_mode & S_IWGRP))
+        return;
+    struct stat lock {};
+    if (::fstat(fd, &lock) != 0)
+        return;
+    if (lock.st_gid != root.st_gid)
+        (void)::fchown(fd, static_cast<uid_t>(-1), root.st_gid);
+    (void)::fchmod(fd, (lock.st_mode & 07777) | S_IRGRP | S_IWGRP);
+}
+
+// The lock file, opened without ever replacing it: created when missing, opened for reading
+// and writing where that is granted and for reading only otherwise (flock needs no write
+// access). -1 when it cannot be opened.
+int openLockFile(const std::string &path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0644);
+    if (fd >= 0) {
+        shareLikeRoot(fd, path);
+        return fd;
+    }
+    if (errno != EEXIST)
+        return -1;
+    fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
+    return fd;
+}
+
 } // namespace
 
 int acquireWriteLock() {
@@ -25,13 +61,12 @@ int acquireWriteLock() {
         ++holders;
         return VORN_OK;
     }
-    const char *root = std::getenv("VORNROOT");
-    if (!root) {
+    const std::string path = lockFilePath();
+    if (path.empty()) {
         holders = 1;
         return VORN_OK;
     }
-    const std::string path = std::string(root) + "/vorndb.lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = openLockFile(path);
     if (fd < 0)
         return VORN_E_CANT_WRITE;
     int rc;

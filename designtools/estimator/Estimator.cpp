@@ -18,6 +18,9 @@
 #include <new>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace dt {
 
@@ -290,23 +293,26 @@ bool writeResultFile(const std::string &path, const std::string &text, std::ostr
     return true;
 }
 
-// The result file is none of the files the run reads: the component file, formula.dat, the
-// database's index files and the model file of every resource.
-void refuseResultOnInput(const Arguments &args, std::vector<std::string> inputs) {
-    if (!args.result)
-        return;
-    const auto clash = orvane::findOutputOnInput({args.result}, inputs);
+void refuseClash(const std::optional<std::pair<std::string, std::string>> &clash) {
     if (clash)
         throw orvane::ToolError(orvane::format("ERROR : Result file %s is the input file %s\n",
                                                clash->first.c_str(), clash->second.c_str()),
                                 1);
 }
 
+// The result file is none of the files the run reads: the component file, formula.dat, the
+// database's index and lock files and the model file of every resource (modelFiles).
+void refuseResultOnInput(const Arguments &args, const std::vector<std::string> &inputs,
+                         const std::vector<std::string> &modelFiles) {
+    if (!args.result)
+        return;
+    refuseClash(orvane::findOutputOnInput({args.result}, inputs));
+    refuseClash(vornapi::findOutputOnDatabase({args.result}, modelFiles));
+}
+
 int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &models,
              const std::string &formulaPath) {
-    std::vector<std::string> inputs = vornapi::indexFilePaths();
-    inputs.insert(inputs.begin(), {args.component, formulaPath});
-    refuseResultOnInput(args, inputs);
+    refuseResultOnInput(args, {args.component, formulaPath}, {});
     bool ok = false;
     const std::string component = readWholeFile(args.component, ok);
     if (!ok)
@@ -323,7 +329,7 @@ int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &mod
             for (const rw_resource &resource : *resources)
                 if (const auto modelPath = resourceModelPath(resource))
                     modelFiles.push_back(vornapi::modelFilePath(*modelPath));
-            refuseResultOnInput(args, modelFiles);
+            refuseResultOnInput(args, {}, modelFiles);
         }
         if (resources) {
             CachedModelQueries answers(models);

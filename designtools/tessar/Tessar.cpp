@@ -10,9 +10,14 @@
 #include "designtools/tessar/ArchFileWriter.h"
 #include "designtools/tessar/DescriptionWriter.h"
 #include "designtools/tessar/NameCheck.h"
+#include "vornapi/database_files.h"
 
 #include <new>
+#include <optional>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace dt {
 
@@ -38,6 +43,45 @@ void refuseOutputOnInput(const std::string &designPath, const std::string &descr
                                 1);
 }
 
+// The lookup of one run, remembering the model path of every model it found.
+class RecordingLookup : public ModelLookup {
+public:
+    explicit RecordingLookup(ModelLookup &models) : models_(models) {}
+    std::optional<std::string> search(const std::string &model) override {
+        auto path = models_.search(model);
+        if (path)
+            found_.insert(*path);
+        return path;
+    }
+    bool acceptsParameter(const std::string &modelPath, int level, const std::string &key,
+                          const std::string &value) override {
+        return models_.acceptsParameter(modelPath, level, key, value);
+    }
+    // The model files of the models found, in path order.
+    std::vector<std::string> modelFiles() const {
+        std::vector<std::string> files;
+        for (const std::string &path : found_)
+            files.push_back(vornapi::modelFilePath(path));
+        return files;
+    }
+
+private:
+    ModelLookup &models_;
+    std::set<std::string> found_;
+};
+
+// Neither output may replace a file of the model database the run read.
+void refuseOutputOnDatabase(const std::string &descriptionPath, const char *archFilePath,
+                            const RecordingLookup &models) {
+    const auto clash =
+        vornapi::findOutputOnDatabase({archFilePath, descriptionPath}, models.modelFiles());
+    if (clash)
+        throw orvane::ToolError(
+            orvane::format("error: The output file %s is the database file %s.\n",
+                           clash->first.c_str(), clash->second.c_str()),
+            1);
+}
+
 // The writers need the architecture parameters, the entity with its name, the instruction
 // types and the resources; the conversion has already said which keyword it missed.
 void requireSections(const rw_design &design) {
@@ -58,7 +102,7 @@ void writeOutput(orvane::PendingFiles &outputs, const std::string &path, const s
 }
 
 int convert(const std::string &designPath, std::ostream &out, std::ostream &err,
-            ModelLookup &models, const char *archFilePath) {
+            ModelLookup &lookup, const char *archFilePath) {
     const std::string descriptionPath = rw_make_path(designPath, nullptr, "kdf");
     refuseOutputOnInput(designPath, descriptionPath, archFilePath);
     const DesignTree tree = rw_read_design_file(designPath, out, err);
@@ -72,8 +116,10 @@ int convert(const std::string &designPath, std::ostream &out, std::ostream &err,
 
     std::ostringstream description;
     write_file_banner(description, "//", "");
+    RecordingLookup models(lookup);
     DescriptionContext ctx{design, models, err};
     write_description(description, processor_name(designPath), ctx);
+    refuseOutputOnDatabase(descriptionPath, archFilePath, models);
 
     // Both files are complete before either replaces an older one.
     orvane::PendingFiles outputs;

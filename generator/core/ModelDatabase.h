@@ -10,6 +10,9 @@
 
 #include "generator/core/String.h"
 
+#include <string>
+#include <vector>
+
 namespace Plg {
 
 // Method codes of the model texts that the front end reads.
@@ -46,6 +49,9 @@ public:
     // Writes the model's instance text into outputFile (vorn_basic_finstance).
     virtual int writeInstance(const char *outputFile, const String &modelPath, int level,
                               int language, const String &parameters) = 0;
+    // The model paths the searches of this run found, in name order; a run's outputs must
+    // not land on their model files. None for a database that serves no files.
+    virtual std::vector<std::string> modelPathsFound() const { return {}; }
 };
 
 // The program's model database: the model database library.

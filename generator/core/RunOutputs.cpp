@@ -1,6 +1,7 @@
 #include "generator/core/RunOutputs.h"
 
 #include "common/same_file.h"
+#include "vornapi/database_files.h"
 
 namespace Plg {
 
@@ -12,6 +13,11 @@ orvane::PendingFile &RunOutputs::open(const std::string &path) {
 std::optional<std::pair<std::string, std::string>>
 RunOutputs::findOutputOnInput(const std::vector<std::string> &inputs) const {
     return orvane::findOutputOnInput(paths_, inputs);
+}
+
+std::optional<std::pair<std::string, std::string>>
+RunOutputs::findOutputOnDatabase(const std::vector<std::string> &modelFiles) const {
+    return vornapi::findOutputOnDatabase(paths_, modelFiles);
 }
 
 bool RunOutputs::commit() {

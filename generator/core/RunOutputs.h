@@ -21,6 +21,10 @@ public:
     // The first (output, input) pair that names one file.
     std::optional<std::pair<std::string, std::string>>
     findOutputOnInput(const std::vector<std::string> &inputs) const;
+    // The first (output, database file) pair where an output would replace a file of the model
+    // database: its structure, language, cell or lock file, or one of modelFiles.
+    std::optional<std::pair<std::string, std::string>>
+    findOutputOnDatabase(const std::vector<std::string> &modelFiles) const;
 
     // Finishes every output, then moves each over its final path. An output whose final path is
     // a directory fails before anything moves. False on failure; failedPath() and

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -96,6 +97,13 @@ public:
         if (rc == 0 && orvane::readWholeFile(outputFile, text) == orvane::ReadStatus::Ok)
             instances_.emplace(key, std::move(text));
         return rc;
+    }
+
+    std::vector<std::string> modelPathsFound() const override {
+        std::set<std::string> found;
+        for (const auto &entry : paths_)
+            found.insert(entry.second);
+        return std::vector<std::string>(found.begin(), found.end());
     }
 
 private:

@@ -5,10 +5,12 @@
 #include "generator/core/Diagnostics.h"
 #include "generator/core/ErrorReport.h"
 #include "generator/core/GeneratorErrors.h"
+#include "generator/core/ModelDatabase.h"
 #include "generator/core/ProcessorDescription.h"
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
 #include "generator/core/SemanticChecks.h"
+#include "vornapi/database_files.h"
 
 #include <ostream>
 #include <string>
@@ -44,9 +46,21 @@ std::vector<std::string> inputFiles() {
     return inputs;
 }
 
-// Refuses an output that is one of the inputs, then moves every output over its older file.
+// The model files of every model the run found in the database.
+std::vector<std::string> modelFilesRead() {
+    std::vector<std::string> files;
+    for (const std::string &modelPath : defaultModelDatabase().modelPathsFound())
+        files.push_back(vornapi::modelFilePath(modelPath));
+    return files;
+}
+
+// Refuses an output that is one of the inputs or a file of the model database, then moves every
+// output over its older file.
 void commitOutputs(RunOutputs &outputs) {
-    if (auto clash = outputs.findOutputOnInput(inputFiles()))
+    auto clash = outputs.findOutputOnInput(inputFiles());
+    if (!clash)
+        clash = outputs.findOutputOnDatabase(modelFilesRead());
+    if (clash)
         throw generationError("output file `" + clash->first + "' is the input file `" +
                               clash->second + "'; nothing was written.");
     if (!outputs.commit())

@@ -42,11 +42,11 @@ TEST_F(ClientTest, CommandTextAndResultFile) {
         {"search(x)", "@NOTICE@", syntaxError("search(x)"), false},
         {"search() x", "@NOTICE@", syntaxError("search() x"), false},
         {"search(", "@NOTICE@", syntaxError("search("), false},
-        // Without a command word nothing is written.
-        {"search", std::nullopt, syntaxError("search"), false},
-        {"(x)", std::nullopt, syntaxError("(x)"), false},
-        {"  (x)", std::nullopt, syntaxError("  (x)"), false},
-        // An unknown command writes no result file.
+        // Without a command word the result file is not touched.
+        {"search", "@OLDER@", syntaxError("search"), false},
+        {"(x)", "@OLDER@", syntaxError("(x)"), false},
+        {"  (x)", "@OLDER@", syntaxError("  (x)"), false},
+        // An unknown command removes the result file: no older answer stands for this run.
         {"searchx()", std::nullopt, "vorn_server: Error: \"searchx()\"" + notSupported, false},
         {"parameterx(a,rt)", std::nullopt,
          "vorn_server: Error: \"parameterx(a,rt)\"" + notSupported, false},
@@ -338,10 +338,6 @@ TEST_F(ClientTest, ARunThatCannotFinishLeavesTheOlderResultFile) {
                                  "vorn_server: \"search()\" not finished normally(-1).\n");
     EXPECT_EQ(vornapi_test::readFile(resultPath()), older);
     EXPECT_EQ(testing_support::leftTemporaries(root()), "");
-
-    // An unknown command writes nothing either.
-    EXPECT_EQ(runProgram({"searchx()", resultPath()}, root()).status, 0);
-    EXPECT_EQ(vornapi_test::readFile(resultPath()), older);
 
     // The run is stopped while its query waits for a method script.
     vornapi_test::writeFile(root() / "std/alu/sleepy.vorn",

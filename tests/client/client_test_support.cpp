@@ -65,7 +65,8 @@ ClientResult ClientTest::run(const std::vector<std::string> &args) {
 
 void ClientTest::check(const std::vector<ClientCase> &cases) {
     for (const ClientCase &c : cases) {
-        std::filesystem::remove(resultPath());
+        const std::string older = "an older answer\n.\n1000\n.\n";
+        vornapi_test::writeFile(resultPath(), older);
         const ClientResult got = run({c.command, resultPath()});
         EXPECT_EQ(got.status, 0) << c.command;
         const std::string quoted = "\"" + c.command + "\"";
@@ -76,7 +77,8 @@ void ClientTest::check(const std::vector<ClientCase> &cases) {
         EXPECT_EQ(got.err, c.err) << c.command;
         std::optional<std::string> expected = c.result;
         if (expected)
-            *expected = replaceAll(*expected, "@NOTICE@", noticeLines());
+            *expected =
+                replaceAll(replaceAll(*expected, "@NOTICE@", noticeLines()), "@OLDER@", older);
         EXPECT_EQ(got.resultFile, expected) << c.command;
     }
 }

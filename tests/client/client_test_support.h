@@ -22,7 +22,9 @@ struct ClientResult {
 // run leaves behind.
 struct ClientCase {
     std::string command;
-    std::optional<std::string> result; // expected result file, "@NOTICE@" for the notice lines
+    // The expected result file, none when it is gone; "@NOTICE@" stands for the notice lines,
+    // "@OLDER@" for the older answer that each case starts from.
+    std::optional<std::string> result;
     std::string err;                   // expected standard error
     bool finished;                     // "finished normally" or "not finished normally(-1)"
 };
@@ -32,6 +34,7 @@ protected:
     // Runs the client in this process with args after the program name.
     ClientResult run(const std::vector<std::string> &args);
     // Runs the table; every case writes into a result file in the database root.
+    // Runs each case over a result file that holds an older, successful answer.
     void check(const std::vector<ClientCase> &cases);
     std::string resultPath() const { return (root() / "result.txt").string(); }
 };

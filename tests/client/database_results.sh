@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # vorn_client and estimator given a file of the model database as their result file: each is
 # refused before anything is written, and every file of the database stays byte-identical.
+# Then the result file of an unknown command.
 # $1: vorn_client, $2: estimator, $3: the examples folder.
 set -u
 client=$1 estimator=$2 examples=$3
@@ -51,5 +52,27 @@ estimator db/vorncell "ERROR : Result file db/vorncell is the input file $work/d
 
 [ "$(sums)" = "$before" ] || { echo "FAIL: a database file changed"; failed=1; }
 [ -L alu-link ] || { echo "FAIL: the link was replaced"; failed=1; }
+
+# The lock file: refused by its name while it does not exist, through a link once it does; it
+# stays one empty file.
+lock=$work/db/vorndb.lock
+client 'search()' db/vorndb.lock "$(refused db/vorndb.lock "$lock")"
+estimator db/vorndb.lock "ERROR : Result file db/vorndb.lock is the input file $lock"
+ln -s db/vorndb.lock lock-link
+client 'search()' lock-link "$(refused lock-link "$lock")"
+[ -e "$lock" ] && { echo "FAIL: an output made the lock file"; failed=1; }
+: >"$lock"
+inode=$(stat -c %i "$lock")
+client 'timing(delay,alu32,rt,bit_width=32:priority=area)' lock-link "$(refused lock-link "$lock")"
+estimator lock-link "ERROR : Result file lock-link is the input file $lock"
+[ "$(stat -c %i:%s "$lock")" = "$inode:0" ] || { echo "FAIL: the lock file was replaced"; failed=1; }
+
+# An unknown command removes an older result file; a FIFO is left alone.
+printf 'an older answer\n.\n1000\n.\n' >older.txt
+client 'bogus(x)' older.txt 'vorn_server: Error: "bogus(x)" command not supported'
+[ -e older.txt ] && { echo "FAIL: the older result file stayed"; failed=1; }
+mkfifo answer.fifo
+client 'bogus(x)' answer.fifo 'vorn_server: Error: "bogus(x)" command not supported'
+[ -p answer.fifo ] || { echo "FAIL: the FIFO was removed"; failed=1; }
 [ $failed -eq 0 ] && echo "PASS"
 exit $failed

@@ -1,5 +1,6 @@
 // The library's calls that write a named file never write over a file of the database they
-// read: the model file of the call, the structure, cell or language file, also through a link.
+// read: the model file of the call, the structure, cell, language or lock file, also through a
+// link.
 #include "db_fixture.h"
 
 #include "vornapi/vornapi.h"
@@ -61,23 +62,37 @@ TEST_F(DatabaseOutputTest, WritingCallsRefuseEveryDatabaseFile) {
     };
     const auto link = root() / "model-link.vorn";
     std::filesystem::create_symlink(root() / "std/alu/adder.vorn", link);
-    const std::filesystem::path targets[] = {root() / "std/alu/adder.vorn", link,
-                                             root() / "vorndbstruct", root() / "vornlang",
-                                             root() / "vorncell"};
-    const auto before = snapshot(root());
+    const auto lock = root() / "vorndb.lock";
+    const auto lockLink = root() / "lock-link";
+    std::filesystem::create_symlink(lock, lockLink);
+    const std::filesystem::path targets[] = {root() / "std/alu/adder.vorn",
+                                             link,
+                                             root() / "vorndbstruct",
+                                             root() / "vornlang",
+                                             root() / "vorncell",
+                                             lock,
+                                             lockLink};
     const auto fine = root() / "fine.out";
-    for (const auto &c : calls) {
-        // Each call succeeds with an ordinary output file.
-        EXPECT_EQ(c.call(fine.c_str()), 0) << c.name;
-        std::filesystem::remove(fine);
-        for (const auto &target : targets) {
-            if (!c.readsModel && target.extension() == ".vorn")
-                continue;
-            EXPECT_EQ(c.call(target.c_str()), VORN_E_CANT_WRITE) << c.name << " " << target;
+    // The lock file counts before it exists (by its name) and once it does.
+    for (const bool lockExists : {false, true}) {
+        if (lockExists)
+            writeFile(lock, "");
+        const auto before = snapshot(root());
+        for (const auto &c : calls) {
+            // Each call succeeds with an ordinary output file.
+            EXPECT_EQ(c.call(fine.c_str()), 0) << c.name;
+            std::filesystem::remove(fine);
+            for (const auto &target : targets) {
+                if (!c.readsModel && target.extension() == ".vorn")
+                    continue;
+                EXPECT_EQ(c.call(target.c_str()), VORN_E_CANT_WRITE)
+                    << c.name << " " << target << " lock exists: " << lockExists;
+            }
         }
+        EXPECT_EQ(snapshot(root()), before) << "lock exists: " << lockExists;
     }
-    EXPECT_EQ(snapshot(root()), before);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(lockLink));
 }
 
 } // namespace

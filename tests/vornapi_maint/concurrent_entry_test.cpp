@@ -1,15 +1,20 @@
 // Writers in several processes at once: each holds the database's lock across its read,
-// change and rename, so every entry lands; readers never wait for the lock.
+// change and rename, so every entry lands; readers never wait for the lock. A writer stopped
+// by a signal in the middle of an entry changes nothing.
 #include "maint_helpers.h"
 
 #include "vornapi/vornapi.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -122,6 +127,56 @@ TEST_F(ConcurrentEntryTest, AWriterWaitsForTheLockAReaderDoesNot) {
     ::close(fd);
     EXPECT_EQ(exitStatus(writer), 0);
     EXPECT_EQ(listedModels(), (std::set<std::string>{"lib/cls/first", "lib/cls/waiting0"}));
+}
+
+// Every file under dir whose name starts with the temporaries' ".orvane-".
+std::set<std::string> temporariesUnder(const std::filesystem::path &dir) {
+    std::set<std::string> found;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(dir))
+        if (entry.path().filename().string().rfind(".orvane-", 0) == 0)
+            found.insert(entry.path().string());
+    return found;
+}
+
+TEST_F(ConcurrentEntryTest, AnInterruptedEntryLeavesTheDatabaseAsItWasAndARetryWorks) {
+    ASSERT_EQ(vorn_basic_entry_library("lib"), 0);
+    ASSERT_EQ(vorn_basic_entry_class("cls", "lib"), 0);
+    // A structure file long enough that its rewrite is still under way when the signal comes.
+    const auto structure = root() / "vorndbstruct";
+    std::string text = vornapi_test::readFile(structure);
+    text.insert(text.rfind("</VORN_Structure>"), "<!-- " + std::string(24 << 20, 'x') + " -->\n");
+    vornapi_test::writeFile(structure, text);
+
+    const int events = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    ASSERT_GE(::inotify_add_watch(events, root().c_str(), IN_CREATE), 0);
+    const pid_t writer = enterInChild("m", 1);
+    ASSERT_GT(writer, 0);
+    // The writer is stopped once the structure file's temporary appears beside it.
+    bool signalled = false;
+    alignas(inotify_event) char buffer[4096];
+    while (!signalled) {
+        const ssize_t length = ::read(events, buffer, sizeof buffer);
+        ASSERT_GT(length, 0);
+        for (ssize_t at = 0; at < length && !signalled;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if (event->len > 0 && std::string(event->name).rfind(".orvane-", 0) == 0)
+                signalled = ::kill(writer, SIGINT) == 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(events);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
+        << "the entry finished before the signal; status " << status;
+
+    EXPECT_TRUE(vornapi_test::readFile(structure) == text) << "the structure file changed";
+    EXPECT_FALSE(std::filesystem::exists(root() / "lib/cls/m0.vorn"));
+    EXPECT_EQ(temporariesUnder(root()), std::set<std::string>{});
+    EXPECT_EQ(vorn_basic_entry_model("m0", "lib", "cls"), 0);
+    EXPECT_EQ(listedModels(), (std::set<std::string>{"lib/cls/m0"}));
+    EXPECT_TRUE(std::filesystem::exists(root() / "lib/cls/m0.vorn"));
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Two members of a group change one database whose files and folders are group-writable: each
+# entry succeeds, the lock file is made for the group, a member who may only read the lock file
+# still locks it, and the rewritten structure file stays in the group. Runs the members as
+# other users with setpriv, so it needs root; skipped otherwise.
+#   group_database.sh ENTRY_TOOL
+set -u
+entry=$1
+if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
+  echo "SKIP: needs root and setpriv"
+  exit 77
+fi
+group=4242
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 0755 "$work"
+db=$work/db
+mkdir -p "$db/lib/cls"
+printf '<VORN_Structure>\n\t<library name="lib">\n\t\t<class name="cls">\n\t\t</class>\n\t</library>\n</VORN_Structure>\n' >"$db/vorndbstruct"
+chgrp -R $group "$db"
+chmod -R g+w "$db"
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# member UID MODEL: enters MODEL as user UID, whose own group is UID, with the shared group
+# as a supplementary one.
+member() {
+  (umask 022 && setpriv --reuid="$1" --regid="$1" --groups=$group --inh-caps=-all \
+     env VORNROOT="$db" "$entry" "$2" lib cls) || fail "user $1 entering $2: status $?"
+}
+
+member 4301 first
+[ "$(stat -c %g:%a "$db/vorndb.lock")" = "$group:664" ] ||
+    fail "lock file made as $(stat -c %g:%a "$db/vorndb.lock")"
+member 4302 second
+# A lock file the group may only read.
+chmod g-w "$db/vorndb.lock"
+member 4302 third
+[ "$(stat -c %g "$db/vorndbstruct")" = $group ] ||
+    fail "the structure file left the group: $(stat -c %g "$db/vorndbstruct")"
+for model in first second third; do
+  grep -q "<model> $model </model>" "$db/vorndbstruct" || fail "$model is not listed"
+  [ -f "$db/lib/cls/$model.vorn" ] || fail "$model has no model file"
+done
+[ $failed -eq 0 ] && echo "PASS"
+exit $failed
