@@ -137,6 +137,8 @@ using ConditionalSetting = Pair<Set<String>, HDLSignal *>;
 // (resource, port) -> stage -> value -> condition input -> its setting.
 using ConditionalAssignmentTable =
     Map<ResrcPortPair, Map<int, Map<String, Map<HDLInPort *, ConditionalSetting>>>>;
+// The signal that drives each control port, by resource port.
+using PortSignals = Map<ResrcPortPair, HDLSignal *>;
 
 // value -> condition input -> its setting: one stage of a port's conditional settings.
 using ConditionalValueMap = Map<String, Map<HDLInPort *, ConditionalSetting>>;
@@ -337,6 +339,13 @@ private:
 
     // Resource control (ControllerResourceControl.cpp).
     void makeResourceControl();
+    void makeSingleStagePortControl(PortSignals &instSignals);
+    void makeSharedPortControl(PortSignals &instSignals);
+    void makeMultiCycleStartControl(PortSignals &instSignals);
+    void makeInterruptValueControl(PortSignals &intrSignals);
+    void driveControlOutputs(const PortSignals &instSignals, const PortSignals &intrSignals);
+    void driveMergeSelects();
+    void drivePipelineRegisterEnables();
     void checkHoldLoops();
     HDLExpression *instrValueChain(const ResrcPortPair &key, ConditionalValueMap::Iterator pos,
                                    int stage);
@@ -366,6 +375,10 @@ private:
     // Pipeline control (ControllerPipelineControl.cpp).
     void checkDelayedSlots();
     void makePipelineControl();
+    void makeRequestPriority();
+    void makeRequestArbitration();
+    void makeStallAndFlush();
+    void makeStageRegisters();
     void makeAdvanceStage();
     HDLSignal *newStageSignal(const char *prefix, int stage, List<HDLSignal *> &family);
     void addRegisterInstance(const String &name, const Type &type, HDLReadableNamedObject *enb,

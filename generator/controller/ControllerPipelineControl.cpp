@@ -71,15 +71,18 @@ void ControllerComponent::checkDelayedSlots() {
                               std::to_string(n) + ").");
 }
 
+namespace {
+
+struct Family {
+    const char *prefix;
+    List<HDLSignal *> &list;
+};
+
+} // namespace
+
 void ControllerComponent::makePipelineControl() {
     checkDelayedSlots();
     const int n = stageCount();
-    const int slots = numDelayedSlots();
-
-    struct Family {
-        const char *prefix;
-        List<HDLSignal *> &list;
-    };
     const Family requests[] = {{"internal_intr_req_", internalIntrReqSignals_},
                                {"intr_req_", intrReqSignals_},
                                {"stall_req_", stallReqSignals_},
@@ -102,7 +105,23 @@ void ControllerComponent::makePipelineControl() {
     appendEmptyLine();
 
     appendComment("pipeline control logic");
-    // Within one kind only the request of the oldest instruction (the latest stage) survives.
+    makeRequestPriority();
+    makeRequestArbitration();
+
+    const Family control[] = {
+        {"do_stall_", doStallSignals_},           {"do_flush_", doFlushSignals_},
+        {"advance_stage_", advanceStageSignals_}, {"valid_stage_", validStageSignals_},
+        {"pipereg_enb_", piperegEnbSignals_},     {"first_cycle_", firstCycleSignals_}};
+    for (const Family &family : control)
+        for (int k = 1; k <= n; ++k)
+            newStageSignal(family.prefix, k, family.list);
+    makeStallAndFlush();
+    makeStageRegisters();
+}
+
+// Within one kind only the request of the oldest instruction (the latest stage) survives.
+void ControllerComponent::makeRequestPriority() {
+    const int n = stageCount();
     const Pair<List<HDLSignal *> *, List<HDLSignal *> *> kinds[] = {
         {&intrReqSignals_, &intrNreqSignals_},
         {&stallReqSignals_, &stallNreqSignals_},
@@ -116,8 +135,15 @@ void ControllerComponent::makePipelineControl() {
         }
         appendEmptyLine();
     }
+}
 
-    // Between kinds: ~X for every stage j in [from, n].
+// Between kinds: an interrupt yields to a stall at its stage or later and to a branch beyond
+// the delay slots, a stall to a later interrupt and to a branch beyond the delay slots, a
+// branch to an interrupt or a stall at its stage or later.
+void ControllerComponent::makeRequestArbitration() {
+    const int n = stageCount();
+    const int slots = numDelayedSlots();
+    // ~X for every stage j in [from, n].
     auto without = [&](HDLExpression *e, const List<HDLSignal *> &family, int from) {
         for (int j = from; j <= n; ++j)
             e = bitAnd(e, bitNot(id(at(family, j))));
@@ -144,15 +170,11 @@ void ControllerComponent::makePipelineControl() {
         appendAssignment(at(branchAccSignals_, k), e);
     }
     appendEmptyLine();
+}
 
-    const Family control[] = {
-        {"do_stall_", doStallSignals_},           {"do_flush_", doFlushSignals_},
-        {"advance_stage_", advanceStageSignals_}, {"valid_stage_", validStageSignals_},
-        {"pipereg_enb_", piperegEnbSignals_},     {"first_cycle_", firstCycleSignals_}};
-    for (const Family &family : control)
-        for (int k = 1; k <= n; ++k)
-            newStageSignal(family.prefix, k, family.list);
-
+void ControllerComponent::makeStallAndFlush() {
+    const int n = stageCount();
+    const int slots = numDelayedSlots();
     // A stall holds its stage and every younger one.
     for (int k = 1; k <= n; ++k) {
         HDLExpression *e = nullptr;
@@ -178,7 +200,11 @@ void ControllerComponent::makePipelineControl() {
         appendAssignment(at(piperegEnbSignals_, k),
                          bitOr(bitNot(id(at(doStallSignals_, k))), id(at(doFlushSignals_, k))));
     appendEmptyLine();
+}
 
+// The valid and first-cycle registers of every stage and the previous stall of the first.
+void ControllerComponent::makeStageRegisters() {
+    const int n = stageCount();
     appendAssignment(at(validStageSignals_, 1), id(fetchEnbSignal_));
     appendEmptyLine();
     for (int k = 2; k <= n; ++k)
