@@ -362,6 +362,11 @@ private:
     HDLExpression *holdNop(const ResrcPortPair &key, int stage, HDLExpression *value);
     std::string heldPortOf(const String &resource, const String &function) const;
     void checkHeldMultiCycleInputs();
+    // Refuses two multi-cycle functions in one stage of one instruction
+    // (ControllerMultiCycleChecks.cpp).
+    void checkMultiCycleCalls();
+    std::string multiCycleFeed(const String &instruction, int stage, const FuncExecInfo &producer,
+                               const FuncExecInfo &consumer) const;
     void findBranchConditionSources();
     HDLSignal *branchFreeAdvance(int stage);
 

@@ -19,20 +19,6 @@ namespace Plg {
 
 using namespace ctrl;
 
-namespace {
-
-// Each instruction's calls of each stage that has calls, in the instructions' order.
-template <class Visit> void forEachStageCalls(const InstrMap &instructions, Visit visit) {
-    for (auto instr = instructions.begin(); !instr.atEnd(); instr.next()) {
-        const StageFuncExecTable &table = instr.value()->funcExecs();
-        for (int stage = 1; stage <= table.count(); ++stage)
-            if (const List<FuncExecInfo> *calls = table.get(stage))
-                visit(*instr.get(), stage, *calls);
-    }
-}
-
-} // namespace
-
 void ControllerComponent::uniformStageValue(const ResrcPortPair &key, int stage,
                                             String &out) const {
     out = String();
@@ -407,6 +393,7 @@ HDLSignal *replaceSignal(PortSignals &map, const ResrcPortPair &key, HDLSignal *
 void ControllerComponent::makeResourceControl() {
     checkHoldLoops();
     checkHeldMultiCycleInputs();
+    checkMultiCycleCalls();
     findBranchConditionSources();
     PortSignals instSignals, intrSignals;
     appendStatement(elements()->createCommentLine("resource control logic", 0));
