@@ -391,6 +391,13 @@ private:
     void appendAssignment(HDLWritableNamedObject *target, HDLExpression *value);
     void appendComment(const char *text);
     void appendEmptyLine();
+    // Delay slots of branches that write the program counter after the stage behind fetch
+    // (ControllerLateBranches.cpp).
+    void findLateBranches();
+    void makeLateBranchSignals();
+    void makeLateBranchHolds();
+    HDLExpression *lateBranchFlushTerms(int stage, bool accepted);
+    HDLExpression *atLeastValid(int count, int from, int to);
     // Branch, multi-cycle and stall detection (ControllerStallBranch.cpp).
     void makeBranchDetection();
     void makeMultiCycleDetection();
@@ -522,6 +529,12 @@ private:
     // advance signals without the stage's own delay-slot term that their ports hold on.
     std::set<std::pair<int, std::string>> branchConditionSources_;
     std::map<int, HDLSignal *> branchFreeAdvanceSignals_;
+    // Stage -> the instructions that write the program counter there, for stages after the
+    // one behind fetch when there are delay slots; and, per stage, the hold that keeps such a
+    // branch before that stage until its delay slots are fetched (null: never held) and the
+    // stall-yield signal (null: nothing to yield to).
+    std::map<int, Set<String>> lateBranches_;
+    std::map<int, HDLSignal *> slotHoldSignals_, slotYieldSignals_;
 };
 
 template <class T> T ControllerComponent::listAt(const List<T> &list, int k) {

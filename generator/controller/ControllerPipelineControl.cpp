@@ -96,6 +96,7 @@ void ControllerComponent::makePipelineControl() {
     for (const Family &family : requests)
         for (int k = 1; k <= n; ++k)
             newStageSignal(family.prefix, k, family.list);
+    makeLateBranchSignals();
 
     appendComment("always-true/false signal");
     constBit1Signal_ = newSignal("const_bit1", Type());
@@ -156,10 +157,17 @@ void ControllerComponent::makeRequestArbitration() {
         appendAssignment(at(intrAccSignals_, k), e);
     }
     appendEmptyLine();
+    // A stall yields to a branch that writes the program counter after the stage behind fetch
+    // only when that branch flushes its stage.
     for (int k = 1; k <= n; ++k) {
         HDLExpression *e = id(at(stallNreqSignals_, k));
         e = without(e, intrNreqSignals_, k + 1);
-        e = without(e, branchNreqSignals_, k + slots + 1);
+        for (int j = k + slots + 1; j <= n; ++j)
+            if (lateBranches_.count(j) == 0)
+                e = bitAnd(e, bitNot(id(at(branchNreqSignals_, j))));
+        auto yield = slotYieldSignals_.find(k);
+        if (yield != slotYieldSignals_.end())
+            e = bitAnd(e, bitNot(id(yield->second)));
         appendAssignment(at(stallAccSignals_, k), e);
     }
     appendEmptyLine();
@@ -175,22 +183,30 @@ void ControllerComponent::makeRequestArbitration() {
 void ControllerComponent::makeStallAndFlush() {
     const int n = stageCount();
     const int slots = numDelayedSlots();
-    // A stall holds its stage and every younger one.
+    // A stall holds its stage and every younger one; a branch waiting for its delay slots
+    // holds the stages its hold signals name.
     for (int k = 1; k <= n; ++k) {
         HDLExpression *e = nullptr;
         for (int j = k; j <= n; ++j)
             e = orOnto(e, id(at(stallAccSignals_, j)));
+        auto hold = slotHoldSignals_.find(k);
+        if (hold != slotHoldSignals_.end())
+            e = bitOr(e, id(hold->second));
         appendAssignment(at(doStallSignals_, k), e);
     }
     appendEmptyLine();
     // An interrupt flushes its stage and every younger one; a branch flushes what lies
-    // behind its delay slots.
+    // behind its delay slots: the stages behind it, or, for a branch after the stage behind
+    // fetch, the instructions behind it.
     for (int k = 1; k <= n; ++k) {
         HDLExpression *e = nullptr;
         for (int j = k; j <= n; ++j)
             e = orOnto(e, id(at(intrAccSignals_, j)));
         for (int j = k + slots + 1; j <= n; ++j)
-            e = orOnto(e, id(at(branchAccSignals_, j)));
+            if (lateBranches_.count(j) == 0)
+                e = orOnto(e, id(at(branchAccSignals_, j)));
+        if (HDLExpression *late = lateBranchFlushTerms(k, true))
+            e = orOnto(e, late);
         appendAssignment(at(doFlushSignals_, k), e);
     }
     appendEmptyLine();

@@ -5,9 +5,11 @@
 # in EX by the ALU, beside the data memory (quad4_ex_address.patch); duo2: the two-stage
 # design in duo2/; held_latch: duo2 with a store address read from a clocked register whose
 # read sets a port its 'nop' holds (the generator refuses it); late4: the four-stage design in
-# late4/; mul_beside_store, mul_address and mul_store_data: late4 with a multiplier called in
-# EX beside the data memory, its product unused, as the load address or as the store data
-# (the generator refuses each).
+# late4/; late4_slots1 and late4_slots2: late4 with one or two delay slots (the generator
+# refuses the second); late4_slots2_wb: late4 with two delay slots and J writing the program
+# counter in WB too; mul_beside_store, mul_address and mul_store_data: late4 with a multiplier
+# called in EX beside the data memory, its product unused, as the load address or as the
+# store data (the generator refuses each).
 set -euo pipefail
 design=$1
 dir=$2
@@ -36,6 +38,17 @@ case $design in
       "$dir/vorndb/risc32/register/msr32.vorn"
     ;;
   late4) cp "$here/late4/arch.param" "$here/late4/processor.desc" "$dir/" ;;
+  late4_slots1 | late4_slots2 | late4_slots2_wb)
+    slots=${design#late4_slots}
+    sed "s/^num_delayed_slots : 0\$/num_delayed_slots : ${slots%_wb}/" \
+      "$here/late4/arch.param" >"$dir/arch.param"
+    if [ "$design" = late4_slots2_wb ]; then
+      perl -0pe 's/(  stage 3 : \{ )(null = PC.write\(target\); )(\};\n  stage 4 : \{ )/$1$3$2/' \
+        "$here/late4/processor.desc" >"$dir/processor.desc"
+    else
+      cp "$here/late4/processor.desc" "$dir/"
+    fi
+    ;;
   mul_beside_store | mul_address | mul_store_data)
     cp "$here/late4/arch.param" "$dir/"
     case $design in

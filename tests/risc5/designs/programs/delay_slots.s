@@ -1,6 +1,7 @@
 ; The delay slots of a taken jump and branch: with N slots (the model's --delay-slots N) the N
 ; instructions behind each still execute, a load among them, and the closing self-jump's N
 ; too; a not-taken branch is followed by a load.
+; tb: latency=0 latency=1 latency=3
         .org 0x0
 start:  ADDI %r1, %r0, $1
         BNE  %r0, %r0, $(start - .) / 4     ; not taken
