@@ -137,6 +137,8 @@ using ConditionalSetting = Pair<Set<String>, HDLSignal *>;
 // (resource, port) -> stage -> value -> condition input -> its setting.
 using ConditionalAssignmentTable =
     Map<ResrcPortPair, Map<int, Map<String, Map<HDLInPort *, ConditionalSetting>>>>;
+// The signal that drives each control port, by resource port.
+using PortSignals = Map<ResrcPortPair, HDLSignal *>;
 
 // value -> condition input -> its setting: one stage of a port's conditional settings.
 using ConditionalValueMap = Map<String, Map<HDLInPort *, ConditionalSetting>>;
@@ -337,6 +339,13 @@ private:
 
     // Resource control (ControllerResourceControl.cpp).
     void makeResourceControl();
+    void makeSingleStagePortControl(PortSignals &instSignals);
+    void makeSharedPortControl(PortSignals &instSignals);
+    void makeMultiCycleStartControl(PortSignals &instSignals);
+    void makeInterruptValueControl(PortSignals &intrSignals);
+    void driveControlOutputs(const PortSignals &instSignals, const PortSignals &intrSignals);
+    void driveMergeSelects();
+    void drivePipelineRegisterEnables();
     void checkHoldLoops();
     HDLExpression *instrValueChain(const ResrcPortPair &key, ConditionalValueMap::Iterator pos,
                                    int stage);
@@ -353,6 +362,11 @@ private:
     HDLExpression *holdNop(const ResrcPortPair &key, int stage, HDLExpression *value);
     std::string heldPortOf(const String &resource, const String &function) const;
     void checkHeldMultiCycleInputs();
+    // Refuses two multi-cycle functions in one stage of one instruction
+    // (ControllerMultiCycleChecks.cpp).
+    void checkMultiCycleCalls();
+    std::string multiCycleFeed(const String &instruction, int stage, const FuncExecInfo &producer,
+                               const FuncExecInfo &consumer) const;
     void findBranchConditionSources();
     HDLSignal *branchFreeAdvance(int stage);
 
@@ -366,6 +380,10 @@ private:
     // Pipeline control (ControllerPipelineControl.cpp).
     void checkDelayedSlots();
     void makePipelineControl();
+    void makeRequestPriority();
+    void makeRequestArbitration();
+    void makeStallAndFlush();
+    void makeStageRegisters();
     void makeAdvanceStage();
     HDLSignal *newStageSignal(const char *prefix, int stage, List<HDLSignal *> &family);
     void addRegisterInstance(const String &name, const Type &type, HDLReadableNamedObject *enb,
@@ -373,6 +391,13 @@ private:
     void appendAssignment(HDLWritableNamedObject *target, HDLExpression *value);
     void appendComment(const char *text);
     void appendEmptyLine();
+    // Delay slots of branches that write the program counter after the stage behind fetch
+    // (ControllerLateBranches.cpp).
+    void findLateBranches();
+    void makeLateBranchSignals();
+    void makeLateBranchHolds();
+    HDLExpression *lateBranchFlushTerms(int stage, bool accepted);
+    HDLExpression *atLeastValid(int count, int from, int to);
     // Branch, multi-cycle and stall detection (ControllerStallBranch.cpp).
     void makeBranchDetection();
     void makeMultiCycleDetection();
@@ -504,6 +529,12 @@ private:
     // advance signals without the stage's own delay-slot term that their ports hold on.
     std::set<std::pair<int, std::string>> branchConditionSources_;
     std::map<int, HDLSignal *> branchFreeAdvanceSignals_;
+    // Stage -> the instructions that write the program counter there, for stages after the
+    // one behind fetch when there are delay slots; and, per stage, the hold that keeps such a
+    // branch before that stage until its delay slots are fetched (null: never held) and the
+    // stall-yield signal (null: nothing to yield to).
+    std::map<int, Set<String>> lateBranches_;
+    std::map<int, HDLSignal *> slotHoldSignals_, slotYieldSignals_;
 };
 
 template <class T> T ControllerComponent::listAt(const List<T> &list, int k) {

@@ -71,15 +71,18 @@ void ControllerComponent::checkDelayedSlots() {
                               std::to_string(n) + ").");
 }
 
+namespace {
+
+struct Family {
+    const char *prefix;
+    List<HDLSignal *> &list;
+};
+
+} // namespace
+
 void ControllerComponent::makePipelineControl() {
     checkDelayedSlots();
     const int n = stageCount();
-    const int slots = numDelayedSlots();
-
-    struct Family {
-        const char *prefix;
-        List<HDLSignal *> &list;
-    };
     const Family requests[] = {{"internal_intr_req_", internalIntrReqSignals_},
                                {"intr_req_", intrReqSignals_},
                                {"stall_req_", stallReqSignals_},
@@ -93,6 +96,7 @@ void ControllerComponent::makePipelineControl() {
     for (const Family &family : requests)
         for (int k = 1; k <= n; ++k)
             newStageSignal(family.prefix, k, family.list);
+    makeLateBranchSignals();
 
     appendComment("always-true/false signal");
     constBit1Signal_ = newSignal("const_bit1", Type());
@@ -102,7 +106,23 @@ void ControllerComponent::makePipelineControl() {
     appendEmptyLine();
 
     appendComment("pipeline control logic");
-    // Within one kind only the request of the oldest instruction (the latest stage) survives.
+    makeRequestPriority();
+    makeRequestArbitration();
+
+    const Family control[] = {
+        {"do_stall_", doStallSignals_},           {"do_flush_", doFlushSignals_},
+        {"advance_stage_", advanceStageSignals_}, {"valid_stage_", validStageSignals_},
+        {"pipereg_enb_", piperegEnbSignals_},     {"first_cycle_", firstCycleSignals_}};
+    for (const Family &family : control)
+        for (int k = 1; k <= n; ++k)
+            newStageSignal(family.prefix, k, family.list);
+    makeStallAndFlush();
+    makeStageRegisters();
+}
+
+// Within one kind only the request of the oldest instruction (the latest stage) survives.
+void ControllerComponent::makeRequestPriority() {
+    const int n = stageCount();
     const Pair<List<HDLSignal *> *, List<HDLSignal *> *> kinds[] = {
         {&intrReqSignals_, &intrNreqSignals_},
         {&stallReqSignals_, &stallNreqSignals_},
@@ -116,8 +136,15 @@ void ControllerComponent::makePipelineControl() {
         }
         appendEmptyLine();
     }
+}
 
-    // Between kinds: ~X for every stage j in [from, n].
+// Between kinds: an interrupt yields to a stall at its stage or later and to a branch beyond
+// the delay slots, a stall to a later interrupt and to a branch beyond the delay slots, a
+// branch to an interrupt or a stall at its stage or later.
+void ControllerComponent::makeRequestArbitration() {
+    const int n = stageCount();
+    const int slots = numDelayedSlots();
+    // ~X for every stage j in [from, n].
     auto without = [&](HDLExpression *e, const List<HDLSignal *> &family, int from) {
         for (int j = from; j <= n; ++j)
             e = bitAnd(e, bitNot(id(at(family, j))));
@@ -130,10 +157,17 @@ void ControllerComponent::makePipelineControl() {
         appendAssignment(at(intrAccSignals_, k), e);
     }
     appendEmptyLine();
+    // A stall yields to a branch that writes the program counter after the stage behind fetch
+    // only when that branch flushes its stage.
     for (int k = 1; k <= n; ++k) {
         HDLExpression *e = id(at(stallNreqSignals_, k));
         e = without(e, intrNreqSignals_, k + 1);
-        e = without(e, branchNreqSignals_, k + slots + 1);
+        for (int j = k + slots + 1; j <= n; ++j)
+            if (lateBranches_.count(j) == 0)
+                e = bitAnd(e, bitNot(id(at(branchNreqSignals_, j))));
+        auto yield = slotYieldSignals_.find(k);
+        if (yield != slotYieldSignals_.end())
+            e = bitAnd(e, bitNot(id(yield->second)));
         appendAssignment(at(stallAccSignals_, k), e);
     }
     appendEmptyLine();
@@ -144,31 +178,35 @@ void ControllerComponent::makePipelineControl() {
         appendAssignment(at(branchAccSignals_, k), e);
     }
     appendEmptyLine();
+}
 
-    const Family control[] = {
-        {"do_stall_", doStallSignals_},           {"do_flush_", doFlushSignals_},
-        {"advance_stage_", advanceStageSignals_}, {"valid_stage_", validStageSignals_},
-        {"pipereg_enb_", piperegEnbSignals_},     {"first_cycle_", firstCycleSignals_}};
-    for (const Family &family : control)
-        for (int k = 1; k <= n; ++k)
-            newStageSignal(family.prefix, k, family.list);
-
-    // A stall holds its stage and every younger one.
+void ControllerComponent::makeStallAndFlush() {
+    const int n = stageCount();
+    const int slots = numDelayedSlots();
+    // A stall holds its stage and every younger one; a branch waiting for its delay slots
+    // holds the stages its hold signals name.
     for (int k = 1; k <= n; ++k) {
         HDLExpression *e = nullptr;
         for (int j = k; j <= n; ++j)
             e = orOnto(e, id(at(stallAccSignals_, j)));
+        auto hold = slotHoldSignals_.find(k);
+        if (hold != slotHoldSignals_.end())
+            e = bitOr(e, id(hold->second));
         appendAssignment(at(doStallSignals_, k), e);
     }
     appendEmptyLine();
     // An interrupt flushes its stage and every younger one; a branch flushes what lies
-    // behind its delay slots.
+    // behind its delay slots: the stages behind it, or, for a branch after the stage behind
+    // fetch, the instructions behind it.
     for (int k = 1; k <= n; ++k) {
         HDLExpression *e = nullptr;
         for (int j = k; j <= n; ++j)
             e = orOnto(e, id(at(intrAccSignals_, j)));
         for (int j = k + slots + 1; j <= n; ++j)
-            e = orOnto(e, id(at(branchAccSignals_, j)));
+            if (lateBranches_.count(j) == 0)
+                e = orOnto(e, id(at(branchAccSignals_, j)));
+        if (HDLExpression *late = lateBranchFlushTerms(k, true))
+            e = orOnto(e, late);
         appendAssignment(at(doFlushSignals_, k), e);
     }
     appendEmptyLine();
@@ -178,7 +216,11 @@ void ControllerComponent::makePipelineControl() {
         appendAssignment(at(piperegEnbSignals_, k),
                          bitOr(bitNot(id(at(doStallSignals_, k))), id(at(doFlushSignals_, k))));
     appendEmptyLine();
+}
 
+// The valid and first-cycle registers of every stage and the previous stall of the first.
+void ControllerComponent::makeStageRegisters() {
+    const int n = stageCount();
     appendAssignment(at(validStageSignals_, 1), id(fetchEnbSignal_));
     appendEmptyLine();
     for (int k = 2; k <= n; ++k)

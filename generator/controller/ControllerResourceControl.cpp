@@ -19,20 +19,6 @@ namespace Plg {
 
 using namespace ctrl;
 
-namespace {
-
-// Each instruction's calls of each stage that has calls, in the instructions' order.
-template <class Visit> void forEachStageCalls(const InstrMap &instructions, Visit visit) {
-    for (auto instr = instructions.begin(); !instr.atEnd(); instr.next()) {
-        const StageFuncExecTable &table = instr.value()->funcExecs();
-        for (int stage = 1; stage <= table.count(); ++stage)
-            if (const List<FuncExecInfo> *calls = table.get(stage))
-                visit(*instr.get(), stage, *calls);
-    }
-}
-
-} // namespace
-
 void ControllerComponent::uniformStageValue(const ResrcPortPair &key, int stage,
                                             String &out) const {
     out = String();
@@ -241,20 +227,15 @@ void ControllerComponent::checkHoldLoops() {
                           std::string("the interrupt `") + it.get()->c_str() + "' of `" +
                               site.get()->c_str() + "'");
         }
-    for (auto instr = instructions_->begin(); !instr.atEnd(); instr.next()) {
-        const StageFuncExecTable &table = instr.value()->funcExecs();
-        for (int stage = 1; stage <= table.count(); ++stage) {
-            const List<FuncExecInfo> *calls = table.get(stage);
-            if (!calls)
-                continue;
-            for (auto call = calls->begin(); !call.atEnd(); call.next())
-                if (call.get()->condition.length() != 0 &&
-                    functionProtocol(call.get()->resource, call.get()->function))
-                    check(*instr.get(), call.get()->condition, stage,
-                          std::string("the start of `") + call.get()->resource.c_str() + "." +
-                              call.get()->function.c_str() + "' in `" + instr.get()->c_str() + "'");
-        }
-    }
+    forEachStageCalls(*instructions_, [&](const String &instr, int stage,
+                                          const List<FuncExecInfo> &calls) {
+        for (auto call = calls.begin(); !call.atEnd(); call.next())
+            if (call.get()->condition.length() != 0 &&
+                functionProtocol(call.get()->resource, call.get()->function))
+                check(instr, call.get()->condition, stage,
+                      std::string("the start of `") + call.get()->resource.c_str() + "." +
+                          call.get()->function.c_str() + "' in `" + instr.c_str() + "'");
+    });
 }
 
 // The port of `resource' held at 'nop' that `function' sets (empty when it sets none).
@@ -392,32 +373,43 @@ HDLExpression *ControllerComponent::multiCycleControl(const ResrcPortPair &start
     return acc;
 }
 
+namespace {
+
+// Records signal as the one driving key's port; returns the signal it replaces, if any.
+HDLSignal *replaceSignal(PortSignals &map, const ResrcPortPair &key, HDLSignal *signal) {
+    auto it = map.find(key);
+    if (!it.atEnd()) {
+        HDLSignal *previous = *it.value();
+        *it.value() = signal;
+        return previous;
+    }
+    if (!map.insert(key, signal))
+        throw MemoryError();
+    return nullptr;
+}
+
+} // namespace
+
 void ControllerComponent::makeResourceControl() {
     checkHoldLoops();
     checkHeldMultiCycleInputs();
+    checkMultiCycleCalls();
     findBranchConditionSources();
-    const int n = stageCount();
-    const bool interrupts = useInterrupt();
-    Map<ResrcPortPair, HDLSignal *> instSignals, intrSignals;
-    auto setSignal = [](Map<ResrcPortPair, HDLSignal *> &map, const ResrcPortPair &key,
-                        HDLSignal *signal) -> HDLSignal * {
-        auto it = map.find(key);
-        if (!it.atEnd()) {
-            HDLSignal *previous = *it.value();
-            *it.value() = signal;
-            return previous;
-        }
-        if (!map.insert(key, signal))
-            throw MemoryError();
-        return nullptr;
-    };
-    auto assign = [&](HDLWritableNamedObject *target, HDLExpression *value) {
-        appendStatement(elements()->createAssignment(target, value));
-    };
-
+    PortSignals instSignals, intrSignals;
     appendStatement(elements()->createCommentLine("resource control logic", 0));
+    makeSingleStagePortControl(instSignals);
+    makeSharedPortControl(instSignals);
+    makeMultiCycleStartControl(instSignals);
+    if (useInterrupt())
+        makeInterruptValueControl(intrSignals);
+    driveControlOutputs(instSignals, intrSignals);
+    if (useInterrupt())
+        driveMergeSelects();
+    drivePipelineRegisterEnables();
+}
 
-    // A. Ports controlled in one stage.
+// Ports controlled in one stage.
+void ControllerComponent::makeSingleStagePortControl(PortSignals &instSignals) {
     for (auto port = instrControlValues_.begin(); !port.atEnd(); port.next()) {
         if (port.value()->size() != 1)
             continue;
@@ -433,11 +425,14 @@ void ControllerComponent::makeResourceControl() {
         controlOutputType(key, type);
         HDLSignal *signal =
             newSignal(concat("resctrl_", key.resource(), "_", key.port(), "_inst"), type);
-        setSignal(instSignals, key, signal);
-        assign(signal, holdNop(key, stage, instrValueChain(key, pos, stage)));
+        replaceSignal(instSignals, key, signal);
+        appendAssignment(signal, holdNop(key, stage, instrValueChain(key, pos, stage)));
     }
+}
 
-    // B. Ports controlled in several stages.
+// Ports controlled in several stages.
+void ControllerComponent::makeSharedPortControl(PortSignals &instSignals) {
+    const int n = stageCount();
     for (auto port = sharedPortControlValues_.begin(); !port.atEnd(); port.next()) {
         const ResrcPortPair &key = *port.get();
         Type type;
@@ -446,7 +441,7 @@ void ControllerComponent::makeResourceControl() {
             HDLSignal *signal = newSignal(
                 concat("resctrl_sh_", key.resource(), "_", key.port(), "_inst_", stageName(stage)),
                 type);
-            assign(signal, holdNop(key, stage, value));
+            appendAssignment(signal, holdNop(key, stage, value));
             if (!tableSlot(resctrlSignalMap_, key, 0).insert(stage, signal))
                 throw MemoryError();
         };
@@ -491,11 +486,13 @@ void ControllerComponent::makeResourceControl() {
         }
         HDLSignal *signal =
             newSignal(concat("resctrl_sh_", key.resource(), "_", key.port(), "_inst"), sharedType);
-        assign(signal, acc);
-        setSignal(instSignals, key, signal);
+        appendAssignment(signal, acc);
+        replaceSignal(instSignals, key, signal);
     }
+}
 
-    // C. Multi-cycle start and cancel ports.
+// Multi-cycle start and cancel ports.
+void ControllerComponent::makeMultiCycleStartControl(PortSignals &instSignals) {
     for (auto start = multiCycleStartRequests_.begin(); !start.atEnd(); start.next()) {
         const ResrcPortPair &key = *start.get();
         if (start.value()->size() == 0)
@@ -505,30 +502,36 @@ void ControllerComponent::makeResourceControl() {
             throw InternalError("Plg_ControllerComponent", 8336);
         HDLSignal *startSignal =
             newSignal(concat("resctrl_mc_", key.resource(), "_", key.port(), "_inst"), Type());
-        HDLSignal *previous = setSignal(instSignals, key, startSignal);
-        assign(startSignal, multiCycleControl(key, *record.value(), false, previous));
+        HDLSignal *previous = replaceSignal(instSignals, key, startSignal);
+        appendAssignment(startSignal, multiCycleControl(key, *record.value(), false, previous));
 
         const ResrcPortPair cancelKey(key.resource(), record.value()->cancelPort);
         HDLSignal *cancelSignal = newSignal(
             concat("resctrl_mc_", key.resource(), "_", record.value()->cancelPort, "_inst"),
             Type());
-        HDLSignal *previousCancel = setSignal(instSignals, cancelKey, cancelSignal);
-        assign(cancelSignal, multiCycleControl(key, *record.value(), true, previousCancel));
+        HDLSignal *previousCancel = replaceSignal(instSignals, cancelKey, cancelSignal);
+        appendAssignment(cancelSignal,
+                         multiCycleControl(key, *record.value(), true, previousCancel));
     }
+}
 
-    // D. Values that interrupt routines ask for.
-    if (interrupts)
-        for (auto port = xcptControlValues_.begin(); !port.atEnd(); port.next()) {
-            const ResrcPortPair &key = *port.get();
-            Type type;
-            controlOutputType(key, type);
-            HDLSignal *signal =
-                newSignal(concat("resctrl_", key.resource(), "_", key.port(), "_intr"), type);
-            setSignal(intrSignals, key, signal);
-            assign(signal, intrValueChain(key, port.value()->begin()));
-        }
+// Values that interrupt routines ask for.
+void ControllerComponent::makeInterruptValueControl(PortSignals &intrSignals) {
+    for (auto port = xcptControlValues_.begin(); !port.atEnd(); port.next()) {
+        const ResrcPortPair &key = *port.get();
+        Type type;
+        controlOutputType(key, type);
+        HDLSignal *signal =
+            newSignal(concat("resctrl_", key.resource(), "_", key.port(), "_intr"), type);
+        replaceSignal(intrSignals, key, signal);
+        appendAssignment(signal, intrValueChain(key, port.value()->begin()));
+    }
+}
 
-    // E. The control outputs.
+// The control outputs.
+void ControllerComponent::driveControlOutputs(const PortSignals &instSignals,
+                                              const PortSignals &intrSignals) {
+    const bool interrupts = useInterrupt();
     for (auto out = controlOutputs_.begin(); !out.atEnd(); out.next()) {
         const ResrcPortPair &key = *out.value();
         if (!mergeSelectRequests_.find(key).atEnd() || !registerEnableRequests_.find(key).atEnd())
@@ -549,27 +552,31 @@ void ControllerComponent::makeResourceControl() {
         } else if (!inst.atEnd()) {
             value = id(*inst.value());
         }
-        assign(output, value);
+        appendAssignment(output, value);
     }
+}
 
-    // F. Merge selectors pass the interrupt routine's edge while an interrupt is handled.
-    if (interrupts)
-        for (auto merge = mergeSelectRequests_.begin(); !merge.atEnd(); merge.next()) {
-            auto output = controlOutputIndex_.find(*merge.get());
-            if (output.atEnd() || !merge.value()->component)
-                throw InternalError("Plg_ControllerComponent", 8992);
-            const SelectorComponent *selector = merge.value()->component;
-            assign(*output.value(), select(isOne(id(interruptHandlingSignal_)),
-                                           elements()->createLiteral(selector->selectValue(1)),
-                                           elements()->createLiteral(selector->selectValue(0))));
-        }
+// Merge selectors pass the interrupt routine's edge while an interrupt is handled.
+void ControllerComponent::driveMergeSelects() {
+    for (auto merge = mergeSelectRequests_.begin(); !merge.atEnd(); merge.next()) {
+        auto output = controlOutputIndex_.find(*merge.get());
+        if (output.atEnd() || !merge.value()->component)
+            throw InternalError("Plg_ControllerComponent", 8992);
+        const SelectorComponent *selector = merge.value()->component;
+        appendAssignment(*output.value(),
+                         select(isOne(id(interruptHandlingSignal_)),
+                                elements()->createLiteral(selector->selectValue(1)),
+                                elements()->createLiteral(selector->selectValue(0))));
+    }
+}
 
-    // G. Pipeline registers load when their stage's registers do.
+// Pipeline registers load when their stage's registers do.
+void ControllerComponent::drivePipelineRegisterEnables() {
     for (auto reg = registerEnableRequests_.begin(); !reg.atEnd(); reg.next()) {
         auto output = controlOutputIndex_.find(*reg.get());
         if (output.atEnd())
             throw InternalError("Plg_ControllerComponent", 9040);
-        assign(*output.value(), id(listAt(piperegEnbSignals_, reg.value()->stage - 1)));
+        appendAssignment(*output.value(), id(listAt(piperegEnbSignals_, reg.value()->stage - 1)));
     }
 }
 

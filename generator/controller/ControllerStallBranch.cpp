@@ -78,6 +78,7 @@ void ControllerComponent::makeBranchDetection() {
         appendAssignment(request, bitAnd(id(listAt(validStageSignals_, k - 1)), terms));
     }
     appendEmptyLine();
+    makeLateBranchHolds();
 }
 
 void ControllerComponent::makeMultiCycleDetection() {

@@ -1,7 +1,9 @@
-// Finding or making one level of the controller's nested tables.
+// Finding or making one level of the controller's nested tables; walking the instructions'
+// calls.
 #ifndef PLG_CONTROLLERTABLES_H
 #define PLG_CONTROLLERTABLES_H
 
+#include "generator/core/DescriptionTables.h"
 #include "generator/core/Map.h"
 #include "generator/core/RunTimeError.h"
 
@@ -18,6 +20,16 @@ template <class K, class V> V &tableSlot(Map<K, V> &map, const K &key, int line)
             throw InternalError("Plg_ControllerComponent", line);
     }
     return *it.value();
+}
+
+// Each instruction's calls of each stage that has calls, in the instructions' order.
+template <class Visit> void forEachStageCalls(const InstrMap &instructions, Visit visit) {
+    for (auto instr = instructions.begin(); !instr.atEnd(); instr.next()) {
+        const StageFuncExecTable &table = instr.value()->funcExecs();
+        for (int stage = 1; stage <= table.count(); ++stage)
+            if (const List<FuncExecInfo> *calls = table.get(stage))
+                visit(*instr.get(), stage, *calls);
+    }
 }
 
 } // namespace Plg

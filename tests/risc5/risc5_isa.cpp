@@ -1,13 +1,15 @@
 // Instruction-set model of the bundled processors risc5, tiny3 and quad4: runs a memory image
 // and prints the architectural end state in the format the RTL testbench prints.
 //
-//   risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--mul] [--no-interrupts]
+//   risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--delay-slots N] [--mul] [--no-interrupts]
 //             [--write-distance N] [--quad4] [--max-steps N]
 //
 // The image is loaded into the instruction memory and, as a separate copy, into the data
-// memory. The program ends when a jump to its own address has executed its delay slot (or
-// has executed, without delay slots). --irq holds the external interrupt request active
-// from the start. tiny3 is --no-delay-slot --mul --no-interrupts --write-distance 2:
+// memory. A taken branch or jump takes effect after the instruction behind it (its delay
+// slot); --delay-slots N makes that the N instructions behind it, --no-delay-slot is
+// --delay-slots 0. The program ends when a jump to its own address has executed its delay
+// slots (or has executed, without delay slots). --irq holds the external interrupt request
+// active from the start. tiny3 is --no-delay-slot --mul --no-interrupts --write-distance 2:
 // branches take effect at once, MUL exists, there is neither MTSR nor any interrupt (an
 // undefined instruction is an error of the program) nor the EPC and MSR of the end state,
 // and a register written by one instruction is seen from the second instruction after it.
@@ -54,7 +56,7 @@ const Encoding QUAD4_ENCODINGS[] = {
 
 // What the modelled processor has.
 struct Features {
-    bool delaySlot = true;
+    long delaySlots = 1;
     bool mul = false;
     bool interrupts = true; // and with them MTSR, EPC and MSR
     bool quad4 = false;
@@ -154,14 +156,22 @@ bool readImage(const char *path, Machine &m) {
     return true;
 }
 
+// A taken branch or jump whose target is loaded once its delay slots have executed.
+struct PendingBranch {
+    uint32_t address;
+    uint32_t target;
+    long slotsLeft;
+};
+
 int32_t signExtend16(uint32_t word) { return static_cast<int16_t>(word & 0xffff); }
 
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--mul] "
-                             "[--no-interrupts] [--write-distance N] [--quad4] [--max-steps N]\n");
+        std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq] [--no-delay-slot] "
+                             "[--delay-slots N] [--mul] [--no-interrupts] [--write-distance N] "
+                             "[--quad4] [--max-steps N]\n");
         return 2;
     }
     bool irq = false;
@@ -172,7 +182,15 @@ int main(int argc, char **argv) {
         if (std::strcmp(argv[i], "--irq") == 0)
             irq = true;
         else if (std::strcmp(argv[i], "--no-delay-slot") == 0)
-            features.delaySlot = false;
+            features.delaySlots = 0;
+        else if (std::strcmp(argv[i], "--delay-slots") == 0 && i + 1 < argc) {
+            char *end = nullptr;
+            features.delaySlots = std::strtol(argv[++i], &end, 10);
+            if (*argv[i] == '\0' || *end != '\0' || features.delaySlots < 0) {
+                std::fprintf(stderr, "risc5_isa: the delay slots must be a number, 0 or more\n");
+                return 2;
+            }
+        }
         else if (std::strcmp(argv[i], "--mul") == 0)
             features.mul = true;
         else if (std::strcmp(argv[i], "--no-interrupts") == 0)
@@ -203,10 +221,8 @@ int main(int argc, char **argv) {
         return 2;
     }
 
-    // A taken branch or jump leaves its target for after the delay slot.
-    bool inDelaySlot = false;
-    uint32_t branchAddress = 0, target = 0;
-    bool halting = false;
+    // The taken branches and jumps whose delay slots are executing, oldest first.
+    std::deque<PendingBranch> branchesInFlight;
     long step = 0;
     for (;; ++step) {
         if (step >= maxSteps) {
@@ -223,11 +239,11 @@ int main(int argc, char **argv) {
         m.retire(false);
         auto trap = [&](uint32_t entry) {
             m.retire(true);
-            m.epc = inDelaySlot ? branchAddress : address;
+            const bool inDelaySlot = !branchesInFlight.empty();
+            m.epc = inDelaySlot ? branchesInFlight.front().address : address;
             m.msr = inDelaySlot ? 1 : 0;
             m.pc = entry;
-            inDelaySlot = false;
-            halting = false;
+            branchesInFlight.clear();
         };
         if (irq && (m.msr & IRQ_ENABLE)) {
             trap(IRQ_ENTRY);
@@ -305,21 +321,22 @@ int main(int argc, char **argv) {
         case Op::UNDEFINED:
             break;
         }
-        if (inDelaySlot) {
-            next = target;
-            inDelaySlot = false;
-            if (halting)
-                break;
+        bool halted = false;
+        for (PendingBranch &b : branchesInFlight)
+            --b.slotsLeft;
+        if (!branchesInFlight.empty() && branchesInFlight.front().slotsLeft == 0) {
+            next = branchesInFlight.front().target;
+            halted = branchesInFlight.front().target == branchesInFlight.front().address;
+            branchesInFlight.pop_front();
         }
-        if (branches && !features.delaySlot) {
+        if (halted)
+            break;
+        if (branches && features.delaySlots == 0) {
             if (newTarget == address)
                 break;
             next = newTarget;
         } else if (branches) {
-            inDelaySlot = true;
-            branchAddress = address;
-            target = newTarget;
-            halting = newTarget == address;
+            branchesInFlight.push_back({address, newTarget, features.delaySlots});
         }
         m.pc = next;
     }

@@ -4,7 +4,12 @@
 # quad4: the bundled quad4; quad4_ex_address: quad4 with the load and store address formed
 # in EX by the ALU, beside the data memory (quad4_ex_address.patch); duo2: the two-stage
 # design in duo2/; held_latch: duo2 with a store address read from a clocked register whose
-# read sets a port its 'nop' holds (the generator refuses it).
+# read sets a port its 'nop' holds (the generator refuses it); late4: the four-stage design in
+# late4/; late4_slots1 and late4_slots2: late4 with one or two delay slots (the generator
+# refuses the second); late4_slots2_wb: late4 with two delay slots and J writing the program
+# counter in WB too; mul_beside_store, mul_address and mul_store_data: late4 with a multiplier
+# called in EX beside the data memory, its product unused, as the load address or as the
+# store data (the generator refuses each).
 set -euo pipefail
 design=$1
 dir=$2
@@ -31,6 +36,29 @@ case $design in
     cp -r "$root/examples/vorndb" "$dir/vorndb"
     perl -0pi -e 's/(function read \{\n  output \{ bit \[\$m:0\] dout; \}\n)  protocol \{ \}/$1  control { in bit we; in bit fwe; }\n  protocol { single_cycle_protocol { we = \x270\x27; fwe = \x270\x27; } }/g' \
       "$dir/vorndb/risc32/register/msr32.vorn"
+    ;;
+  late4) cp "$here/late4/arch.param" "$here/late4/processor.desc" "$dir/" ;;
+  late4_slots1 | late4_slots2 | late4_slots2_wb)
+    slots=${design#late4_slots}
+    sed "s/^num_delayed_slots : 0\$/num_delayed_slots : ${slots%_wb}/" \
+      "$here/late4/arch.param" >"$dir/arch.param"
+    if [ "$design" = late4_slots2_wb ]; then
+      perl -0pe 's/(  stage 3 : \{ )(null = PC.write\(target\); )(\};\n  stage 4 : \{ )/$1$3$2/' \
+        "$here/late4/processor.desc" >"$dir/processor.desc"
+    else
+      cp "$here/late4/processor.desc" "$dir/"
+    fi
+    ;;
+  mul_beside_store | mul_address | mul_store_data)
+    cp "$here/late4/arch.param" "$dir/"
+    case $design in
+      mul_beside_store) edit='s/(addr = ALU.add\(a, imm\); )(null = DMEM.write\(addr, data\);)/wire [31:0] p; $1p = MUL.mul(a, data); $2/' ;;
+      mul_address) edit='s/addr = ALU.add\(a, imm\); d = DMEM.read/addr = MUL.mul(a, imm); d = DMEM.read/' ;;
+      mul_store_data) edit='s/(addr = ALU.add\(a, imm\); )null = DMEM.write\(addr, data\);/wire [31:0] p; $1p = MUL.mul(a, data); null = DMEM.write(addr, p);/' ;;
+    esac
+    perl -0pe '
+      s/(resource DMEM)/resource MUL { model "mul32";\n  for_simulation { design_level "rt";\n    parameter "bit_width=32"; };\n  for_synthesis { design_level "synthesis";\n    parameter "bit_width=32"; }; };\n$1/;
+    '"$edit" "$here/late4/processor.desc" >"$dir/processor.desc"
     ;;
   *)
     echo "prepare.sh: unknown design \`$design'" >&2

@@ -1,20 +1,51 @@
 #!/usr/bin/env bash
-# The design the generator must refuse (prepare.sh held_latch): one "pilgo: error: " line,
-# status 255, no output files.
-#   refused.sh PILGO WORKDIR
+# A design of the table that the generator must refuse (prepare.sh DESIGN): one
+# "pilgo: error: " line, status 255, no output files.
+#   refused.sh PILGO WORKDIR DESIGN
+# held_latch: a clocked resource computes a multi-cycle function's input in its stage;
+# mul_beside_store: two multi-cycle functions in one stage of one instruction;
+# mul_address, mul_store_data: one multi-cycle function's result feeds another's input there;
+# late4_slots2: a jump in the third stage has room for one delay slot only.
 set -euo pipefail
 pilgo=$1
 work=$2
+design=$3
 here=$(cd "$(dirname "$0")" && pwd)
-bash "$here/prepare.sh" held_latch "$work/design"
-export VORNROOT="$work/design/vorndb"
+root=$(cd "$here/../../.." && pwd)
+bash "$here/prepare.sh" "$design" "$work/design"
+case $design in
+  held_latch)
+    export VORNROOT="$work/design/vorndb"
+    expected="pilgo: error: the control port \`LATCH.we' of the clocked resource \`LATCH' is held at its 'nop' value until stage \`EX' advances, but \`LATCH.read' gives \`addr' to the multi-cycle function \`DMEM.write' in \`SW', which starts in the stage's first cycle."
+    ;;
+  mul_beside_store)
+    export VORNROOT="$root/examples/vorndb"
+    expected="pilgo: error: the multi-cycle functions \`MUL.mul' and \`DMEM.write' are called in \`SW' in stage \`EX', but a stage waits for one multi-cycle function only."
+    ;;
+  mul_address | mul_store_data)
+    export VORNROOT="$root/examples/vorndb"
+    if [ "$design" = mul_address ]; then
+      feed="\`addr' to the multi-cycle function \`DMEM.read' in \`LW'"
+    else
+      feed="\`p' to the multi-cycle function \`DMEM.write' in \`SW'"
+    fi
+    expected="pilgo: error: the multi-cycle function \`MUL.mul' gives $feed in stage \`EX', but both start in the stage's first cycle, before the first has finished."
+    ;;
+  late4_slots2)
+    export VORNROOT="$root/examples/vorndb"
+    expected="pilgo: error: the instruction \`J' writes the program counter in stage \`EX', which leaves room for 1 delay slot, not num_delayed_slots (2)."
+    ;;
+  *)
+    echo "refused.sh: no refusal known for \`$design'" >&2
+    exit 2
+    ;;
+esac
 export VORN_SEARCH_PATH='$VORNROOT/risc32'
 rm -rf "$work/rtl"
 mkdir -p "$work/rtl"
 status=0
 (cd "$work" && "$pilgo" -d rtl design/arch.param design/processor.desc >out.txt 2>err.txt) ||
   status=$?
-expected="pilgo: error: the control port \`LATCH.we' of the clocked resource \`LATCH' is held at its 'nop' value until stage \`EX' advances, but \`LATCH.read' gives \`addr' to the multi-cycle function \`DMEM.write' in \`SW', which starts in the stage's first cycle."
 fail=0
 if [ $status -ne 255 ]; then
   echo "exit status $status, expected 255" >&2
