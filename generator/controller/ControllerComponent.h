@@ -319,6 +319,12 @@ private:
     void makeNonMaskableInterruptDetection();
     void makeExternalInterruptDetection();
     void makeInternalInterruptDetection();
+    struct InternalDetection;
+    void collectInternalInterrupts(InternalDetection &detection);
+    void collectThrowSites(const String &name, const InternalIntrSpecificInfo &info,
+                           Map<HDLInPort *, Pair<Set<String>, HDLSignal *>> &causes);
+    void appendInternalDetection(const InternalDetection &detection);
+    void appendInternalStageRequests(const InternalDetection &detection);
     HDLExpression *maskTerm(const MaskCondition &mask, int missingInputLine) const;
     HDLExpression *requestTerm(const String &interruptName, bool activeValue,
                                int missingInputLine) const;
@@ -328,12 +334,25 @@ private:
     // Processor state machine and interrupt pipeline (ControllerInterruptPipeline.cpp).
     void makeProcessorFsmInstance();
     void makeInterruptPipeline();
+    void makeInterruptPipelineSignals();
+    void makeInterruptRequestLogic();
+    void makeInterruptPropagation();
+    void makeInterruptCodeInputs();
+    void makeInterruptRequestChain();
+    void makeSavedPcAndOffset();
+    void makeInterruptPipelineRegisters(HDLSignal *handlingX);
+    void makeProcessorFsmInputs();
     void makeRegister(const String &instanceName, HDLSignal *enable, HDLSignal *din,
                       HDLSignal *dout);
     ControllerPartSource &partSource();
 
     // Decoder outputs (ControllerDecoderOutputs.cpp).
     void makeDecoderOutputs();
+    struct DecoderLayout;
+    void collectDecoderFields(DecoderLayout &layout);
+    void encodeControlWord(DecoderLayout &layout);
+    void carryControlWord(const DecoderLayout &layout);
+    void extractControlFields(const DecoderLayout &layout);
 
     // Resource control (ControllerResourceControl.cpp).
     void makeResourceControl();
