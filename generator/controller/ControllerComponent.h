@@ -395,6 +395,7 @@ private:
     // Branch, multi-cycle and stall detection (ControllerStallBranch.cpp).
     void makeBranchDetection();
     void makeMultiCycleDetection();
+    int lastStallingStage() const;
     void makeStallDetection();
     void addStageCondition(HDLSignal *signal, const Set<String> &instructions, int stage);
     // Instruction decode and assignment conditions (ControllerDecode.cpp).

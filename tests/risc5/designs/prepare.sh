@@ -4,7 +4,9 @@
 # quad4: the bundled quad4; quad4_ex_address: quad4 with the load and store address formed
 # in EX by the ALU, beside the data memory (quad4_ex_address.patch); duo2: the two-stage
 # design in duo2/; held_latch: duo2 with a store address read from a clocked register whose
-# read sets a port its 'nop' holds (the generator refuses it).
+# read sets a port its 'nop' holds (the generator refuses it); irq4: the four-stage design with
+# interrupts in irq4/; irq4_nmi: irq4 with a non-maskable request on its irq port instead of
+# the external one.
 set -euo pipefail
 design=$1
 dir=$2
@@ -20,6 +22,15 @@ case $design in
       "$here/quad4_ex_address.patch"
     ;;
   duo2) cp "$here/duo2/arch.param" "$here/duo2/processor.desc" "$dir/" ;;
+  irq4) cp "$here/irq4/arch.param" "$here/irq4/processor.desc" "$dir/" ;;
+  irq4_nmi)
+    cp "$here/irq4/arch.param" "$dir/"
+    perl -0pe '
+      s/external_interrupt IRQ \{ cause_condition \{ port irq; active_value \x271\x27; \};\n  mask_condition \{[^\n]*\n/nonmaskable_interrupt NMI { cause_condition { port irq; active_value \x271\x27; }; };\n/;
+      s/catch_interrupt IRQ /catch_interrupt NMI /;
+    ' "$here/irq4/processor.desc" >"$dir/processor.desc"
+    grep -q 'catch_interrupt NMI' "$dir/processor.desc"
+    ;;
   held_latch)
     cp "$here/duo2/arch.param" "$dir/"
     perl -0pe '
