@@ -243,8 +243,19 @@ void ControllerComponent::makeSavedPcAndOffset() {
     const int slots = numDelayedSlots();
     // Saved PC.
     appendAssignment(listAt(intrpipeSavedPcInSignals_, 1), id(pcInput_.first()));
-    for (int f = 2; f <= n; ++f)
-        appendAssignment(listAt(intrpipeSavedPcInSignals_, f), idAt(intrpipeSavedPcSignals_, f));
+    for (int f = 2; f <= n; ++f) {
+        HDLExpression *value = idAt(intrpipeSavedPcSignals_, f);
+        // The non-maskable request stops the oldest instruction in the pipeline, which need
+        // not be in the last stage: behind a taken branch the last stages hold empty slots.
+        if (f == n && nonMaskableIntrDetected_) {
+            HDLExpression *oldest = id(pcInput_.first());
+            for (int k = 2; k <= n; ++k)
+                oldest = select(isOne(idAt(validStageSignals_, k)),
+                                idAt(intrpipeSavedPcSignals_, k), oldest);
+            value = select(isOne(id(nonMaskableIntrDetected_)), oldest, value);
+        }
+        appendAssignment(listAt(intrpipeSavedPcInSignals_, f), value);
+    }
     appendAssignment(savedPcOutput_, id(listAt(intrpipeSavedPcSignals_, n)));
 
     // Delay-slot offset.

@@ -197,8 +197,16 @@ void ControllerComponent::makeNonMaskableInterruptDetection() {
     nonMaskableIntrDetected_ =
         newSignal(concat("intr_", nonMaskableIntrName_, "_detected"), Type());
     HDLExpression *term = requestTerm(nonMaskableIntrName_, nmi->activeValue(), 2873);
+    // A request is kept until the state machine takes it (in normal execution or while it
+    // waits for a request), so that one seen while the last stage waits is not lost.
+    HDLSignal *held = newSignal(concat("intr_", nonMaskableIntrName_, "_held"), Type());
+    HDLSignal *heldIn = newSignal(concat("intr_", nonMaskableIntrName_, "_held_in"), Type());
     appendStatement(elements()->createCommentLine("non maskable interrupt detection logic", 0));
-    appendStatement(elements()->createAssignment(nonMaskableIntrDetected_, term));
+    appendAssignment(nonMaskableIntrDetected_, bitOr(term, id(held)));
+    HDLExpression *taken =
+        bitAnd(id(intrRequestSignal_), bitOr(id(fetchEnbSignal_), id(intrPendingSignal_)));
+    appendAssignment(heldIn, bitAnd(id(nonMaskableIntrDetected_), bitNot(taken)));
+    makeRegister(concat("UA_INTR_", nonMaskableIntrName_, "_HELD"), constBit1Signal_, heldIn, held);
     appendStatement(elements()->createEmptyLine());
 }
 
