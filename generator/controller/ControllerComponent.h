@@ -378,6 +378,9 @@ private:
     // generate's sections.
     void emitFetchEnable();
     void checkResetInterrupt() const;
+    // Refuses throws before the decode stage and routines that call a multi-cycle function or
+    // do not write the program counter (ControllerInterruptChecks.cpp).
+    void checkInterruptRoutines();
     void emitInterruptFallback();
     void appendStatement(HDLStatement *statement);
     void generateSubComponents();

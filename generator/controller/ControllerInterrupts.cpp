@@ -41,6 +41,18 @@ InterruptMap::Iterator firstOfType(const InterruptMap *interrupts, int type) {
 
 void ControllerComponent::makeInterruptRequestInput(const String &interruptName,
                                                     const String &causePort) {
+    // At most a reset, a non-maskable and an external interrupt have request inputs.
+    String port = causePort;
+    toUpperCase(port);
+    for (auto it = intrRequestInputs_.begin(); !it.atEnd(); it.next()) {
+        String other = it.value()->port();
+        toUpperCase(other);
+        if (other == port)
+            throw generationError(std::string("the interrupts `") +
+                                  it.value()->resource().c_str() + "' and `" +
+                                  interruptName.c_str() + "' share the request port `" +
+                                  causePort.c_str() + "'; each interrupt needs a port of its own.");
+    }
     HDLInPort *input = newInPort(concat("intreq_", causePort), Type(), PORT_CTRL);
     if (!intrRequestInputs_.insert(input, ResrcPortPair(interruptName, causePort)))
         throw MemoryError();
