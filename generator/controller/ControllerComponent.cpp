@@ -167,6 +167,7 @@ void ControllerComponent::appendStatement(HDLStatement *statement) {
 void ControllerComponent::generate() {
     if (useInterrupt()) {
         checkResetInterrupt();
+        checkInterruptRoutines();
         makeProcessorFsmInstance();
     } else {
         emitFetchEnable();

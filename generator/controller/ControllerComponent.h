@@ -321,6 +321,12 @@ private:
     void makeNonMaskableInterruptDetection();
     void makeExternalInterruptDetection();
     void makeInternalInterruptDetection();
+    struct InternalDetection;
+    void collectInternalInterrupts(InternalDetection &detection);
+    void collectThrowSites(const String &name, const InternalIntrSpecificInfo &info,
+                           Map<HDLInPort *, Pair<Set<String>, HDLSignal *>> &causes);
+    void appendInternalDetection(const InternalDetection &detection);
+    void appendInternalStageRequests(const InternalDetection &detection);
     HDLExpression *maskTerm(const MaskCondition &mask, int missingInputLine) const;
     HDLExpression *requestTerm(const String &interruptName, bool activeValue,
                                int missingInputLine) const;
@@ -330,12 +336,25 @@ private:
     // Processor state machine and interrupt pipeline (ControllerInterruptPipeline.cpp).
     void makeProcessorFsmInstance();
     void makeInterruptPipeline();
+    void makeInterruptPipelineSignals();
+    void makeInterruptRequestLogic();
+    void makeInterruptPropagation();
+    void makeInterruptCodeInputs();
+    void makeInterruptRequestChain();
+    void makeSavedPcAndOffset();
+    void makeInterruptPipelineRegisters(HDLSignal *handlingX);
+    void makeProcessorFsmInputs();
     void makeRegister(const String &instanceName, HDLSignal *enable, HDLSignal *din,
                       HDLSignal *dout);
     ControllerPartSource &partSource();
 
     // Decoder outputs (ControllerDecoderOutputs.cpp).
     void makeDecoderOutputs();
+    struct DecoderLayout;
+    void collectDecoderFields(DecoderLayout &layout);
+    void encodeControlWord(DecoderLayout &layout);
+    void carryControlWord(const DecoderLayout &layout);
+    void extractControlFields(const DecoderLayout &layout);
 
     // Resource control (ControllerResourceControl.cpp).
     void makeResourceControl();
@@ -373,6 +392,9 @@ private:
     // generate's sections.
     void emitFetchEnable();
     void checkResetInterrupt() const;
+    // Refuses throws before the decode stage and routines that call a multi-cycle function or
+    // do not write the program counter (ControllerInterruptChecks.cpp).
+    void checkInterruptRoutines();
     void emitInterruptFallback();
     void appendStatement(HDLStatement *statement);
     void generateSubComponents();
@@ -401,6 +423,7 @@ private:
     // Branch, multi-cycle and stall detection (ControllerStallBranch.cpp).
     void makeBranchDetection();
     void makeMultiCycleDetection();
+    int lastStallingStage() const;
     void makeStallDetection();
     void addStageCondition(HDLSignal *signal, const Set<String> &instructions, int stage);
     // Instruction decode and assignment conditions (ControllerDecode.cpp).

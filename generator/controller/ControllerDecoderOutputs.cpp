@@ -16,20 +16,28 @@ using namespace ctrl;
 
 namespace {
 
-struct Field {
-    ResrcPortPair key;
-    int width = 0;
-    int lsb = 0;
-};
-
-struct ConditionBit {
-    const StageCondition *condition = nullptr;
-    int bit = 0;
-};
-
 Type vectorType(int width) { return Type(SIG_BITVECTOR, Range(width - 1, 0)); }
 
 } // namespace
+
+// The fields and condition bits of each stage's control word (entry k for stage k), the
+// word's signals and widths.
+struct ControllerComponent::DecoderLayout {
+    struct Field {
+        ResrcPortPair key;
+        int width = 0;
+        int lsb = 0;
+    };
+    struct ConditionBit {
+        const StageCondition *condition = nullptr;
+        int bit = 0;
+    };
+    std::vector<std::vector<Field>> fields;
+    std::vector<std::vector<ConditionBit>> conditionBits;
+    // Bits per stage and the width of each stage's word (what it and later stages need).
+    std::vector<int> stageBits, wordWidth;
+    std::vector<HDLSignal *> words, wordInputs;
+};
 
 HDLBooleanExp *ControllerComponent::instructionSetCondition(const Set<String> &instructions) const {
     HDLBooleanExp *condition = nullptr;
@@ -45,10 +53,54 @@ HDLBooleanExp *ControllerComponent::instructionSetCondition(const Set<String> &i
 void ControllerComponent::makeDecoderOutputs() {
     const int n = stageCount();
     const int d = decodeStageIndex();
-    std::vector<std::vector<Field>> fields(n + 1);
-    std::vector<std::vector<ConditionBit>> conditionBits(n + 1);
+    DecoderLayout layout;
+    layout.fields.resize(n + 1);
+    layout.conditionBits.resize(n + 1);
+    collectDecoderFields(layout);
 
-    // Decoder-output signals and the fields they read.
+    // Condition bits, in the order the stage lists them.
+    for (auto stage = stageConditions_.begin(); !stage.atEnd(); stage.next()) {
+        const int s = *stage.get();
+        if (s < d || s > n)
+            continue;
+        for (auto entry = stage.value()->begin(); !entry.atEnd(); entry.next())
+            layout.conditionBits[s].push_back(DecoderLayout::ConditionBit{entry.get(), 0});
+    }
+
+    layout.stageBits.assign(n + 2, 0);
+    layout.wordWidth.assign(n + 2, 0);
+    for (int k = d; k <= n; ++k) {
+        for (const DecoderLayout::Field &field : layout.fields[k])
+            layout.stageBits[k] += field.width;
+        layout.stageBits[k] += static_cast<int>(layout.conditionBits[k].size());
+    }
+    for (int k = n; k >= d; --k)
+        layout.wordWidth[k] = layout.wordWidth[k + 1] + layout.stageBits[k];
+
+    layout.words.assign(n + 1, nullptr);
+    layout.wordInputs.assign(n + 1, nullptr);
+    for (int k = d; k <= n; ++k) {
+        if (layout.wordWidth[k] <= 0)
+            continue;
+        layout.words[k] =
+            newSignal(prefixed("decout_ctrl_word_", stageName(k)), vectorType(layout.wordWidth[k]));
+        if (k > d)
+            layout.wordInputs[k] = newSignal(prefixed("decout_ctrl_word_in_", stageName(k)),
+                                             vectorType(layout.wordWidth[k]));
+    }
+
+    appendStatement(elements()->createCommentLine("decoder outputs", 0));
+    encodeControlWord(layout);
+    appendStatement(elements()->createEmptyLine());
+    carryControlWord(layout);
+    extractControlFields(layout);
+    appendStatement(elements()->createEmptyLine());
+}
+
+// Decoder-output signals and the fields they read.
+void ControllerComponent::collectDecoderFields(DecoderLayout &layout) {
+    const int n = stageCount();
+    const int d = decodeStageIndex();
     for (auto port = instrControlValues_.begin(); !port.atEnd(); port.next()) {
         const ResrcPortPair &key = *port.get();
         const int stagesUsed = port.value()->size();
@@ -85,45 +137,19 @@ void ControllerComponent::makeDecoderOutputs() {
                 if (!tableSlot(stageDecoderOutputSignals_, key, 7221).insert(s, signal))
                     throw MemoryError();
             }
-            fields[s].push_back(Field{key, type.width(), 0});
+            layout.fields[s].push_back(DecoderLayout::Field{key, type.width(), 0});
         }
     }
+}
 
-    // Condition bits, in the order the stage lists them.
-    for (auto stage = stageConditions_.begin(); !stage.atEnd(); stage.next()) {
-        const int s = *stage.get();
-        if (s < d || s > n)
-            continue;
-        for (auto entry = stage.value()->begin(); !entry.atEnd(); entry.next())
-            conditionBits[s].push_back(ConditionBit{entry.get(), 0});
-    }
-
-    // Bits per stage and the width of each stage's word (what it and later stages need).
-    std::vector<int> stageBits(n + 2, 0), wordWidth(n + 2, 0);
+// Encoding in the decode stage, from the most significant bit down.
+void ControllerComponent::encodeControlWord(DecoderLayout &layout) {
+    const int n = stageCount();
+    const int d = decodeStageIndex();
+    HDLSignal *word = layout.words[d];
+    int p = layout.wordWidth[d];
     for (int k = d; k <= n; ++k) {
-        for (const Field &field : fields[k])
-            stageBits[k] += field.width;
-        stageBits[k] += static_cast<int>(conditionBits[k].size());
-    }
-    for (int k = n; k >= d; --k)
-        wordWidth[k] = wordWidth[k + 1] + stageBits[k];
-
-    std::vector<HDLSignal *> words(n + 1, nullptr), wordInputs(n + 1, nullptr);
-    for (int k = d; k <= n; ++k) {
-        if (wordWidth[k] <= 0)
-            continue;
-        words[k] = newSignal(prefixed("decout_ctrl_word_", stageName(k)), vectorType(wordWidth[k]));
-        if (k > d)
-            wordInputs[k] =
-                newSignal(prefixed("decout_ctrl_word_in_", stageName(k)), vectorType(wordWidth[k]));
-    }
-
-    appendStatement(elements()->createCommentLine("decoder outputs", 0));
-
-    // Encoding in the decode stage, from the most significant bit down.
-    int p = wordWidth[d];
-    for (int k = d; k <= n; ++k) {
-        for (Field &field : fields[k]) {
+        for (DecoderLayout::Field &field : layout.fields[k]) {
             const String &resource = field.key.resource();
             const String &port = field.key.port();
             appendStatement(elements()->createCommentLine(concat(resource, ".", port, ":"), 1));
@@ -149,34 +175,41 @@ void ControllerComponent::makeDecoderOutputs() {
                                literal(*it.get(), vectorType(it.get()->length())), value);
             }
             field.lsb = p - field.width;
-            appendStatement(
-                elements()->createPartAssignment(words[d], Range(p - 1, field.lsb), value));
+            appendStatement(elements()->createPartAssignment(word, Range(p - 1, field.lsb), value));
             p = field.lsb;
         }
-        for (ConditionBit &bit : conditionBits[k]) {
+        for (DecoderLayout::ConditionBit &bit : layout.conditionBits[k]) {
             bit.bit = p - 1;
             HDLBooleanExp *when = instructionSetCondition(bit.condition->second());
             HDLExpression *value = when ? select(when, bit1(), bit0()) : bit0();
-            appendStatement(elements()->createBitAssignment(words[d], bit.bit, value));
+            appendStatement(elements()->createBitAssignment(word, bit.bit, value));
             p = p - 1;
         }
     }
-    appendStatement(elements()->createEmptyLine());
+}
 
-    // The registers that carry the low part of each word to the next stage.
-    for (int w = wordWidth[d], k = d; w > 0; ++k) {
-        w -= stageBits[k];
+// The registers that carry the low part of each word to the next stage.
+void ControllerComponent::carryControlWord(const DecoderLayout &layout) {
+    const int d = decodeStageIndex();
+    for (int w = layout.wordWidth[d], k = d; w > 0; ++k) {
+        w -= layout.stageBits[k];
         if (w <= 0)
             break;
         makeRegister(concat("UA_CW_", stageName(k + 1)), listAt(piperegEnbSignals_, k),
-                     wordInputs[k + 1], words[k + 1]);
+                     layout.wordInputs[k + 1], layout.words[k + 1]);
         appendStatement(elements()->createAssignment(
-            wordInputs[k + 1], elements()->createPartSelect(words[k], Range(w - 1, 0))));
+            layout.wordInputs[k + 1],
+            elements()->createPartSelect(layout.words[k], Range(w - 1, 0))));
     }
+}
 
-    // Each stage reads its own fields and condition bits.
+// Each stage reads its own fields and condition bits.
+void ControllerComponent::extractControlFields(const DecoderLayout &layout) {
+    const int n = stageCount();
+    const int d = decodeStageIndex();
     for (int k = d; k <= n; ++k) {
-        for (const Field &field : fields[k]) {
+        HDLSignal *word = layout.words[k];
+        for (const DecoderLayout::Field &field : layout.fields[k]) {
             HDLSignal *target = nullptr;
             auto single = decoderOutputSignals_.find(field.key);
             if (!single.atEnd()) {
@@ -192,17 +225,16 @@ void ControllerComponent::makeDecoderOutputs() {
             }
             HDLExpression *value;
             if (field.width == 1 && !target->type().isVector())
-                value = elements()->createBitSelect(words[k], field.lsb);
+                value = elements()->createBitSelect(word, field.lsb);
             else
-                value = elements()->createPartSelect(words[k],
+                value = elements()->createPartSelect(word,
                                                      Range(field.lsb + field.width - 1, field.lsb));
             appendStatement(elements()->createAssignment(target, value));
         }
-        for (const ConditionBit &bit : conditionBits[k])
+        for (const DecoderLayout::ConditionBit &bit : layout.conditionBits[k])
             appendStatement(elements()->createAssignment(
-                bit.condition->first(), elements()->createBitSelect(words[k], bit.bit)));
+                bit.condition->first(), elements()->createBitSelect(word, bit.bit)));
     }
-    appendStatement(elements()->createEmptyLine());
 }
 
 } // namespace Plg

@@ -63,9 +63,35 @@ void ControllerComponent::makeProcessorFsmInstance() {
     addInstance(instance);
 }
 
+namespace {
+
+// Entry `stage' (1-based) of a per-stage list, and an identifier of it.
+HDLSignal *stageAt(const List<HDLSignal *> &list, int stage) {
+    return ControllerComponent::listAt(list, stage - 1);
+}
+HDLIdentifier *idAt(const List<HDLSignal *> &list, int stage) { return id(stageAt(list, stage)); }
+
+} // namespace
+
 void ControllerComponent::makeInterruptPipeline() {
+    makeInterruptPipelineSignals();
+    makeInterruptRequestLogic();
+    appendComment("interrupt pipeline logic");
+    makeInterruptPropagation();
+    makeInterruptCodeInputs();
+    makeInterruptRequestChain();
+    makeSavedPcAndOffset();
+    for (int f = 1; f < stageCount(); ++f)
+        appendAssignment(stageAt(branchHistoryInSignals_, f + 1), idAt(anyBranchSignals_, f));
+    HDLSignal *handlingX = newSignal("intr_handling_x", Type());
+    appendAssignment(handlingX, bitNot(id(interruptHandlingSignal_)));
+    makeInterruptPipelineRegisters(handlingX);
+    makeProcessorFsmInputs();
+    appendEmptyLine();
+}
+
+void ControllerComponent::makeInterruptPipelineSignals() {
     const int n = stageCount();
-    const int slots = numDelayedSlots();
     const Type &codeType = interruptCodeType(3924);
     intrCodeSignal_ = newSignal("intr_code", codeType);
     const Type pcType = savedPcOutput_->type();
@@ -93,18 +119,13 @@ void ControllerComponent::makeInterruptPipeline() {
     family("branch_history_", Type(), false, branchHistorySignals_);
     family("intr_req_inside_DBS_", Type(), false, intrReqInsideDbsSignals_);
     family("intr_propagation_cond_tmp_", Type(), false, intrPropagationCondSignals_);
+}
 
-    // Per-stage accessors, stage numbers 1-based.
-    auto at = [](const List<HDLSignal *> &list, int stage) { return listAt(list, stage - 1); };
-    auto idAt = [&](const List<HDLSignal *> &list, int stage) { return id(at(list, stage)); };
-    auto assign = [&](HDLSignal *target, HDLExpression *value) {
-        appendStatement(elements()->createAssignment(target, value));
-    };
-
-    // Interrupt request logic.
+void ControllerComponent::makeInterruptRequestLogic() {
+    const int n = stageCount();
     if (!resetIntrDetected_)
         throw InternalError("Plg_ControllerComponent", 4192);
-    appendStatement(elements()->createCommentLine("interrupt request logic", 0));
+    appendComment("interrupt request logic");
     for (int i = 1; i <= n; ++i) {
         HDLExpression *request = idAt(internalIntrReqSignals_, i);
         if (i == 1 && externalIntrDetected_)
@@ -116,32 +137,41 @@ void ControllerComponent::makeInterruptPipeline() {
                 request = bitOr(request, id(nonMaskableIntrDetected_));
             request = bitOr(request, id(resetIntrDetected_));
         }
-        assign(at(intrReqSignals_, i), request);
+        appendAssignment(stageAt(intrReqSignals_, i), request);
     }
-    appendStatement(elements()->createEmptyLine());
+    appendEmptyLine();
+}
 
-    appendStatement(elements()->createCommentLine("interrupt pipeline logic", 0));
-    assign(at(intrpipeReqSignals_, 1), id(constBit0Signal_));
+void ControllerComponent::makeInterruptPropagation() {
+    const int n = stageCount();
+    const int slots = numDelayedSlots();
+    appendAssignment(stageAt(intrpipeReqSignals_, 1), id(constBit0Signal_));
     for (int j = 1; j <= n; ++j)
-        assign(at(anyIntrReqSignals_, j),
-               bitOr(idAt(intrpipeReqSignals_, j), idAt(intrAccSignals_, j)));
-    assign(at(branchHistorySignals_, 1), id(constBit0Signal_));
+        appendAssignment(stageAt(anyIntrReqSignals_, j),
+                         bitOr(idAt(intrpipeReqSignals_, j), idAt(intrAccSignals_, j)));
+    appendAssignment(stageAt(branchHistorySignals_, 1), id(constBit0Signal_));
     for (int j = 1; j <= n; ++j)
-        assign(at(anyBranchSignals_, j),
-               bitOr(idAt(branchHistorySignals_, j), idAt(branchAccSignals_, j)));
+        appendAssignment(stageAt(anyBranchSignals_, j),
+                         bitOr(idAt(branchHistorySignals_, j), idAt(branchAccSignals_, j)));
     for (int j = 1; j <= n; ++j) {
         HDLExpression *inside = nullptr;
         if (slots > 0)
             for (int a = j - slots < 1 ? 1 : j - slots; a < j; ++a)
                 inside = orOnto(inside, idAt(anyIntrReqSignals_, a));
-        assign(at(intrReqInsideDbsSignals_, j), inside ? inside : id(constBit0Signal_));
+        appendAssignment(stageAt(intrReqInsideDbsSignals_, j),
+                         inside ? inside : id(constBit0Signal_));
     }
     for (int j = 1; j <= n; ++j)
-        assign(
-            at(intrPropagationCondSignals_, j),
+        appendAssignment(
+            stageAt(intrPropagationCondSignals_, j),
             bitOr(bitNot(idAt(anyBranchSignals_, j)), bitNot(idAt(intrReqInsideDbsSignals_, j))));
+}
 
-    // Code input of the register behind each stage.
+// Code input of the register behind each stage.
+void ControllerComponent::makeInterruptCodeInputs() {
+    const int n = stageCount();
+    const int slots = numDelayedSlots();
+    const Type &codeType = interruptCodeType(3924);
     for (int f = 1; f <= n; ++f) {
         const int k = slots < f - 1 ? slots : f - 1;
         HDLExpression *base;
@@ -173,10 +203,14 @@ void ControllerComponent::makeInterruptPipeline() {
             code = select(isOne(id(resetIntrDetected_)), id(interruptCode(resetIntrName_, 4577)),
                           code);
         }
-        assign(listAt(intrpipeCodeInSignals_, f), code);
+        appendAssignment(listAt(intrpipeCodeInSignals_, f), code);
     }
+}
 
-    // Request input of the register behind each stage.
+// Request input of the register behind each stage.
+void ControllerComponent::makeInterruptRequestChain() {
+    const int n = stageCount();
+    const int slots = numDelayedSlots();
     for (int f = 1; f <= n; ++f) {
         HDLExpression *request = idAt(intrAccSignals_, f);
         if (f >= 2)
@@ -187,7 +221,7 @@ void ControllerComponent::makeInterruptPipeline() {
         request =
             bitOr(request, bitAnd(idAt(anyBranchSignals_, f), idAt(intrReqInsideDbsSignals_, f)));
         if (f == n) {
-            assign(intrRequestSignal_, request);
+            appendAssignment(intrRequestSignal_, request);
             break;
         }
         // A request in a delay slot goes on with its branch instead. Only the branches whose
@@ -200,21 +234,36 @@ void ControllerComponent::makeInterruptPipeline() {
                 noBranch = bitAnd(bitNot(idAt(anyBranchSignals_, j)), noBranch);
             request = bitAnd(request, noBranch);
         }
-        assign(listAt(intrpipeReqInSignals_, f), request);
+        appendAssignment(listAt(intrpipeReqInSignals_, f), request);
     }
+}
 
+void ControllerComponent::makeSavedPcAndOffset() {
+    const int n = stageCount();
+    const int slots = numDelayedSlots();
     // Saved PC.
-    assign(listAt(intrpipeSavedPcInSignals_, 1), id(pcInput_.first()));
-    for (int f = 2; f <= n; ++f)
-        assign(listAt(intrpipeSavedPcInSignals_, f), idAt(intrpipeSavedPcSignals_, f));
-    appendStatement(
-        elements()->createAssignment(savedPcOutput_, id(listAt(intrpipeSavedPcSignals_, n))));
+    appendAssignment(listAt(intrpipeSavedPcInSignals_, 1), id(pcInput_.first()));
+    for (int f = 2; f <= n; ++f) {
+        HDLExpression *value = idAt(intrpipeSavedPcSignals_, f);
+        // The non-maskable request stops the oldest instruction in the pipeline, which need
+        // not be in the last stage: behind a taken branch the last stages hold empty slots.
+        if (f == n && nonMaskableIntrDetected_) {
+            HDLExpression *oldest = id(pcInput_.first());
+            for (int k = 2; k <= n; ++k)
+                oldest = select(isOne(idAt(validStageSignals_, k)),
+                                idAt(intrpipeSavedPcSignals_, k), oldest);
+            value = select(isOne(id(nonMaskableIntrDetected_)), oldest, value);
+        }
+        appendAssignment(listAt(intrpipeSavedPcInSignals_, f), value);
+    }
+    appendAssignment(savedPcOutput_, id(listAt(intrpipeSavedPcSignals_, n)));
 
     // Delay-slot offset.
+    const Type offsetType = dsOffsetOutput_->type();
     auto offset = [&](int value) {
         return literal(binaryString(value, offsetType.width()), offsetType);
     };
-    assign(listAt(intrpipeDsOffsetInSignals_, 1), zeros(offsetType));
+    appendAssignment(listAt(intrpipeDsOffsetInSignals_, 1), zeros(offsetType));
     for (int f = 2; f <= n; ++f) {
         HDLExpression *value = idAt(intrpipeDsOffsetSignals_, f);
         if (slots > 0) {
@@ -224,20 +273,16 @@ void ControllerComponent::makeInterruptPipeline() {
                 back = select(isOne(idAt(anyIntrReqSignals_, f - b)), offset(b), back);
             value = select(isOne(idAt(intrPropagationCondSignals_, f)), value, back);
         }
-        assign(listAt(intrpipeDsOffsetInSignals_, f), value);
+        appendAssignment(listAt(intrpipeDsOffsetInSignals_, f), value);
     }
-    appendStatement(
-        elements()->createAssignment(dsOffsetOutput_, id(listAt(intrpipeDsOffsetSignals_, n))));
+    appendAssignment(dsOffsetOutput_, id(listAt(intrpipeDsOffsetSignals_, n)));
+}
 
-    for (int f = 1; f < n; ++f)
-        assign(at(branchHistoryInSignals_, f + 1), idAt(anyBranchSignals_, f));
-
-    HDLSignal *handlingX = newSignal("intr_handling_x", Type());
-    assign(handlingX, bitNot(id(interruptHandlingSignal_)));
-
-    // The registers between the stages; the last ones hold while an interrupt is handled.
+// The registers between the stages; the last ones hold while an interrupt is handled.
+void ControllerComponent::makeInterruptPipelineRegisters(HDLSignal *handlingX) {
+    const int n = stageCount();
     auto position = [&](int f) { return f == n ? String("LAST") : stageName(f + 1); };
-    auto enable = [&](int f) { return f == n ? handlingX : at(piperegEnbSignals_, f + 1); };
+    auto enable = [&](int f) { return f == n ? handlingX : stageAt(piperegEnbSignals_, f + 1); };
     for (int f = 1; f <= n; ++f)
         makeRegister(concat("UA_INTRPIPE_CODE_", position(f)), enable(f),
                      listAt(intrpipeCodeInSignals_, f), listAt(intrpipeCodeSignals_, f));
@@ -253,10 +298,14 @@ void ControllerComponent::makeInterruptPipeline() {
     for (int f = 1; f < n; ++f)
         makeRegister(concat("UA_BRANCH_HISTORY_", position(f)), enable(f),
                      listAt(branchHistoryInSignals_, f), listAt(branchHistorySignals_, f));
+}
 
+// intr_code, intr_detected and intr_cancel for the state machine.
+void ControllerComponent::makeProcessorFsmInputs() {
+    const int n = stageCount();
     if (intrCodeConstants_.find(resetIntrName_).atEnd())
         throw InternalError("Plg_ControllerComponent", 5131);
-    assign(intrCodeSignal_, id(listAt(intrpipeCodeSignals_, n)));
+    appendAssignment(intrCodeSignal_, id(listAt(intrpipeCodeSignals_, n)));
 
     if (!resetIntrDetected_)
         throw InternalError("Plg_ControllerComponent", 5166);
@@ -266,14 +315,13 @@ void ControllerComponent::makeInterruptPipeline() {
     for (int k = 1; k <= n; ++k)
         detected =
             bitOr(detected, bitAnd(idAt(intrAccSignals_, k), bitNot(idAt(doStallSignals_, k))));
-    assign(intrDetectedSignal_, detected);
+    appendAssignment(intrDetectedSignal_, detected);
 
     HDLExpression *cancel = nullptr;
     for (int k = 1; k <= n; ++k)
         cancel = orOnto(
             cancel, bitAnd(idAt(branchAccSignals_, k), bitNot(idAt(intrReqInsideDbsSignals_, k))));
-    assign(intrCancelSignal_, bitAnd(cancel, id(intrPendingSignal_)));
-    appendStatement(elements()->createEmptyLine());
+    appendAssignment(intrCancelSignal_, bitAnd(cancel, id(intrPendingSignal_)));
 }
 
 } // namespace Plg

@@ -41,6 +41,18 @@ InterruptMap::Iterator firstOfType(const InterruptMap *interrupts, int type) {
 
 void ControllerComponent::makeInterruptRequestInput(const String &interruptName,
                                                     const String &causePort) {
+    // At most a reset, a non-maskable and an external interrupt have request inputs.
+    String port = causePort;
+    toUpperCase(port);
+    for (auto it = intrRequestInputs_.begin(); !it.atEnd(); it.next()) {
+        String other = it.value()->port();
+        toUpperCase(other);
+        if (other == port)
+            throw generationError(std::string("the interrupts `") +
+                                  it.value()->resource().c_str() + "' and `" +
+                                  interruptName.c_str() + "' share the request port `" +
+                                  causePort.c_str() + "'; each interrupt needs a port of its own.");
+    }
     HDLInPort *input = newInPort(concat("intreq_", causePort), Type(), PORT_CTRL);
     if (!intrRequestInputs_.insert(input, ResrcPortPair(interruptName, causePort)))
         throw MemoryError();
@@ -197,8 +209,16 @@ void ControllerComponent::makeNonMaskableInterruptDetection() {
     nonMaskableIntrDetected_ =
         newSignal(concat("intr_", nonMaskableIntrName_, "_detected"), Type());
     HDLExpression *term = requestTerm(nonMaskableIntrName_, nmi->activeValue(), 2873);
+    // A request is kept until the state machine takes it (in normal execution or while it
+    // waits for a request), so that one seen while the last stage waits is not lost.
+    HDLSignal *held = newSignal(concat("intr_", nonMaskableIntrName_, "_held"), Type());
+    HDLSignal *heldIn = newSignal(concat("intr_", nonMaskableIntrName_, "_held_in"), Type());
     appendStatement(elements()->createCommentLine("non maskable interrupt detection logic", 0));
-    appendStatement(elements()->createAssignment(nonMaskableIntrDetected_, term));
+    appendAssignment(nonMaskableIntrDetected_, bitOr(term, id(held)));
+    HDLExpression *taken =
+        bitAnd(id(intrRequestSignal_), bitOr(id(fetchEnbSignal_), id(intrPendingSignal_)));
+    appendAssignment(heldIn, bitAnd(id(nonMaskableIntrDetected_), bitNot(taken)));
+    makeRegister(concat("UA_INTR_", nonMaskableIntrName_, "_HELD"), constBit1Signal_, heldIn, held);
     appendStatement(elements()->createEmptyLine());
 }
 
@@ -222,71 +242,28 @@ void ControllerComponent::makeExternalInterruptDetection() {
     appendStatement(elements()->createEmptyLine());
 }
 
-void ControllerComponent::makeInternalInterruptDetection() {
+// The internal interrupts with their cause signals, and per stage (entry k-1 for stage k)
+// the detection signals in declaration order and by interrupt name.
+struct ControllerComponent::InternalDetection {
     using CauseMap = Map<HDLInPort *, Pair<Set<String>, HDLSignal *>>;
-    struct Collected {
+    struct Interrupt {
         String name;
         const InternalIntrSpecificInfo *info;
         int stage; // where it is detected
         CauseMap causes;
         HDLSignal *detected;
     };
-    const int n = stageCount();
-    std::vector<List<HDLSignal *>> stageSignals(n);
-    std::vector<Map<String, HDLSignal *>> stageInterrupts(n);
-    std::vector<Collected> collected;
+    std::vector<Interrupt> interrupts;
+    std::vector<List<HDLSignal *>> stageSignals;
+    std::vector<Map<String, HDLSignal *>> stageInterrupts;
+};
 
-    // 1. Collect the internal interrupts with their cause signals.
-    if (interrupts_)
-        for (auto it = interrupts_->begin(); !it.atEnd(); it.next()) {
-            if (it.value()->type() != INTR_INTERNAL)
-                continue;
-            auto *info = dynamic_cast<const InternalIntrSpecificInfo *>(it.value()->specific());
-            if (!info)
-                throw InternalError("Plg_ControllerComponent", 3160);
-            Collected c{*it.get(), info, 0, CauseMap(), nullptr};
-            if (info->causeType() == CAUSE_DECODE_ERROR) {
-                c.stage = decodeStageIndex();
-                decodeErrorSignal_ = newSignal("decode_error", Type());
-                c.causes.insert(nullptr,
-                                Pair<Set<String>, HDLSignal *>(Set<String>(), decodeErrorSignal_));
-            } else {
-                c.stage = info->stage();
-                for (auto site = info->throwSites().begin(); !site.atEnd(); site.next()) {
-                    HDLInPort *key =
-                        site.value()->length() == 0
-                            ? nullptr
-                            : findConditionInput(*site.value(), *site.get(), info->stage());
-                    auto entry = c.causes.find(key);
-                    if (entry.atEnd()) {
-                        HDLSignal *cause = newSignal(concat("cause_", c.name, "_inst_at_",
-                                                            stageName(info->stage()), "_",
-                                                            zeroFilledDecimal(c.causes.size(), 2)),
-                                                     Type());
-                        if (!c.causes.insert(key,
-                                             Pair<Set<String>, HDLSignal *>(Set<String>(), cause)))
-                            throw MemoryError();
-                        entry = c.causes.find(key);
-                        if (entry.atEnd())
-                            throw InternalError("Plg_ControllerComponent", 3261);
-                    }
-                    if (!entry.value()->first().insert(*site.get()))
-                        throw MemoryError();
-                }
-            }
-            c.detected = newSignal(concat("intr_", c.name, "_detected"), Type());
-            if (!internalIntrDetected_.insert(c.name, c.detected))
-                throw MemoryError();
-            if (c.stage < 1 || c.stage > n)
-                throw InternalError("Plg_ControllerComponent", 141);
-            if (!stageSignals[c.stage - 1].pushBack(c.detected) ||
-                !stageInterrupts[c.stage - 1].insert(c.name, c.detected))
-                throw MemoryError();
-            collected.push_back(std::move(c));
-        }
+void ControllerComponent::makeInternalInterruptDetection() {
+    InternalDetection detection;
+    collectInternalInterrupts(detection);
 
-    // 2. The cause signals are set by the decoder outputs from the instruction in the stage.
-    for (const Collected &c : collected) {
+    // The cause signals are set by the decoder outputs from the instruction in the stage.
+    for (const InternalDetection::Interrupt &c : detection.interrupts) {
         if (c.info->causeType() == CAUSE_DECODE_ERROR)
             continue;
         List<StageCondition> &list = tableSlot(stageConditions_, c.info->stage(), 3452);
@@ -295,9 +272,75 @@ void ControllerComponent::makeInternalInterruptDetection() {
                 throw MemoryError();
     }
 
-    // 3. Detection of each interrupt.
-    appendStatement(elements()->createCommentLine("internal interrupt detection logic", 0));
-    for (const Collected &c : collected) {
+    appendComment("internal interrupt detection logic");
+    appendInternalDetection(detection);
+    appendInternalStageRequests(detection);
+    appendEmptyLine();
+}
+
+void ControllerComponent::collectInternalInterrupts(InternalDetection &detection) {
+    const int n = stageCount();
+    detection.stageSignals.resize(n);
+    detection.stageInterrupts.resize(n);
+    if (!interrupts_)
+        return;
+    for (auto it = interrupts_->begin(); !it.atEnd(); it.next()) {
+        if (it.value()->type() != INTR_INTERNAL)
+            continue;
+        auto *info = dynamic_cast<const InternalIntrSpecificInfo *>(it.value()->specific());
+        if (!info)
+            throw InternalError("Plg_ControllerComponent", 3160);
+        InternalDetection::Interrupt c{*it.get(), info, 0, InternalDetection::CauseMap(), nullptr};
+        if (info->causeType() == CAUSE_DECODE_ERROR) {
+            c.stage = decodeStageIndex();
+            decodeErrorSignal_ = newSignal("decode_error", Type());
+            c.causes.insert(nullptr,
+                            Pair<Set<String>, HDLSignal *>(Set<String>(), decodeErrorSignal_));
+        } else {
+            c.stage = info->stage();
+            collectThrowSites(c.name, *info, c.causes);
+        }
+        c.detected = newSignal(concat("intr_", c.name, "_detected"), Type());
+        if (!internalIntrDetected_.insert(c.name, c.detected))
+            throw MemoryError();
+        if (c.stage < 1 || c.stage > n)
+            throw InternalError("Plg_ControllerComponent", 141);
+        if (!detection.stageSignals[c.stage - 1].pushBack(c.detected) ||
+            !detection.stageInterrupts[c.stage - 1].insert(c.name, c.detected))
+            throw MemoryError();
+        detection.interrupts.push_back(std::move(c));
+    }
+}
+
+// One cause signal per condition input (null: unconditional), with the instructions that
+// throw under it.
+void ControllerComponent::collectThrowSites(
+    const String &name, const InternalIntrSpecificInfo &info,
+    Map<HDLInPort *, Pair<Set<String>, HDLSignal *>> &causes) {
+    for (auto site = info.throwSites().begin(); !site.atEnd(); site.next()) {
+        HDLInPort *key = site.value()->length() == 0
+                             ? nullptr
+                             : findConditionInput(*site.value(), *site.get(), info.stage());
+        auto entry = causes.find(key);
+        if (entry.atEnd()) {
+            HDLSignal *cause =
+                newSignal(concat("cause_", name, "_inst_at_", stageName(info.stage()), "_",
+                                 zeroFilledDecimal(causes.size(), 2)),
+                          Type());
+            if (!causes.insert(key, Pair<Set<String>, HDLSignal *>(Set<String>(), cause)))
+                throw MemoryError();
+            entry = causes.find(key);
+            if (entry.atEnd())
+                throw InternalError("Plg_ControllerComponent", 3261);
+        }
+        if (!entry.value()->first().insert(*site.get()))
+            throw MemoryError();
+    }
+}
+
+// Detection of each interrupt.
+void ControllerComponent::appendInternalDetection(const InternalDetection &detection) {
+    for (const InternalDetection::Interrupt &c : detection.interrupts) {
         HDLExpression *cause = nullptr;
         for (auto entry = c.causes.begin(); !entry.atEnd(); entry.next()) {
             HDLExpression *term = id(entry.value()->second());
@@ -309,30 +352,30 @@ void ControllerComponent::makeInternalInterruptDetection() {
         HDLExpression *value = bitAnd(id(listAt(validStageSignals_, c.stage - 1)), cause);
         if (mask)
             value = bitAnd(value, mask);
-        appendStatement(elements()->createAssignment(c.detected, value));
+        appendAssignment(c.detected, value);
     }
+}
 
-    // 4. The internal request of each stage.
+// The internal request of each stage, and the code of the interrupt detected there: the one
+// declared last wins.
+void ControllerComponent::appendInternalStageRequests(const InternalDetection &detection) {
+    const int n = stageCount();
     for (int i = 1; i <= n; ++i) {
         HDLExpression *request = nullptr;
-        for (auto it = stageSignals[i - 1].begin(); !it.atEnd(); it.next())
+        for (auto it = detection.stageSignals[i - 1].begin(); !it.atEnd(); it.next())
             request = orOnto(request, id(*it.get()));
-        appendStatement(elements()->createAssignment(listAt(internalIntrReqSignals_, i - 1),
-                                                     request ? request : bit0()));
+        appendAssignment(listAt(internalIntrReqSignals_, i - 1), request ? request : bit0());
     }
-
-    // 5. The code of the interrupt detected in each stage; the one declared last wins.
     const Type &codeType = interruptCodeType(3831);
     for (int i = 1; i <= n; ++i) {
         HDLSignal *code = newSignal(prefixed("intr_code_detected_", stageName(i)), codeType);
         if (!intrCodeDetectedSignals_.pushBack(code))
             throw MemoryError();
         HDLExpression *value = zeros(codeType);
-        for (auto it = stageInterrupts[i - 1].begin(); !it.atEnd(); it.next())
+        for (auto it = detection.stageInterrupts[i - 1].begin(); !it.atEnd(); it.next())
             value = select(isOne(id(*it.value())), id(interruptCode(*it.get(), 3871)), value);
-        appendStatement(elements()->createAssignment(code, value));
+        appendAssignment(code, value);
     }
-    appendStatement(elements()->createEmptyLine());
 }
 
 } // namespace Plg

@@ -81,10 +81,30 @@ void ControllerComponent::makeBranchDetection() {
     makeLateBranchHolds();
 }
 
+// The last stage that can stall: one where a multi-cycle function starts, or one that waits
+// for an older stage's use of a resource control input; 0 when none can.
+int ControllerComponent::lastStallingStage() const {
+    int last = 0;
+    for (auto sp = multiCycleStartRequests_.begin(); !sp.atEnd(); sp.next())
+        for (auto st = sp.value()->begin(); !st.atEnd(); st.next())
+            last = *st.get() > last ? *st.get() : last;
+    for (auto rp = instrControlValues_.begin(); !rp.atEnd(); rp.next()) {
+        int oldest = 0, waiting = 0;
+        for (auto st = rp.value()->begin(); !st.atEnd(); st.next())
+            oldest = *st.get() > oldest ? *st.get() : oldest;
+        for (auto st = rp.value()->begin(); !st.atEnd(); st.next())
+            if (*st.get() < oldest && *st.get() > waiting)
+                waiting = *st.get();
+        last = waiting > last ? waiting : last;
+    }
+    return last;
+}
+
 void ControllerComponent::makeMultiCycleDetection() {
     if (multiCycleStartRequests_.size() == 0)
         return;
     const int d = decodeStageIndex();
+    const int lastStalling = lastStallingStage();
     appendComment("multi-cycle operation detection logic");
     for (auto sp = multiCycleStartRequests_.begin(); !sp.atEnd(); sp.next()) {
         const ResrcPortPair &key = *sp.get();
@@ -146,9 +166,26 @@ void ControllerComponent::makeMultiCycleDetection() {
             }
             HDLExpression *valid = id(listAt(validStageSignals_, s - 1));
             appendAssignment(ready, terms ? bitAnd(valid, terms) : valid);
-            appendAssignment(stall, bitAnd(id(ready), record.value()->finActive
-                                                          ? bitNot(id(fin))
-                                                          : static_cast<HDLExpression *>(id(fin))));
+            auto waiting = [&]() -> HDLExpression * {
+                return record.value()->finActive ? bitNot(id(fin)) : id(fin);
+            };
+            if (s == 1 || lastStalling <= s) {
+                appendAssignment(stall, bitAnd(id(ready), waiting()));
+                continue;
+            }
+            // A later stage may hold this one after the function has answered; the answer
+            // lasts a cycle, so the stage remembers it until it advances.
+            HDLSignal *done = newSignal(concat(base, "_done_", stageName(s)), Type());
+            HDLSignal *doneIn = newSignal(concat(base, "_done_in_", stageName(s)), Type());
+            appendAssignment(stall, bitAnd(bitAnd(id(ready), waiting()), bitNot(id(done))));
+            HDLExpression *answered = bitOr(
+                record.value()->finActive ? static_cast<HDLExpression *>(id(fin)) : bitNot(id(fin)),
+                id(done));
+            appendAssignment(doneIn, bitAnd(bitAnd(bitAnd(id(ready), answered),
+                                                   id(listAt(doStallSignals_, s - 1))),
+                                            bitNot(id(listAt(doFlushSignals_, s - 1)))));
+            makeRegister(concat("UA_", base, "_DONE_", stageName(s)), constBit1Signal_, doneIn,
+                         done);
         }
     }
     appendEmptyLine();

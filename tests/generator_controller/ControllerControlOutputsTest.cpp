@@ -166,8 +166,8 @@ TEST_F(ControllerControlOutputsTest, ResourceControlChains) {
          "resctrl_alu_op_inst", "(valid_stage_IF == 0 ? 11 : 11)"},
         // Stages before decode take the value every instruction gives there, so that a port
         // set in fetch and again later (a program counter) is driven in fetch too.
-        {"shared port, fetch stage: the value of every instruction",
-         describeFetchAndLater, "resctrl_sh_rf_we_inst_F1", "1", true},
+        {"shared port, fetch stage: the value of every instruction", describeFetchAndLater,
+         "resctrl_sh_rf_we_inst_F1", "1", true},
         {"shared port: the later stage wins, fetch otherwise", describeFetchAndLater,
          "resctrl_sh_rf_we_inst",
          "((valid_stage_EX == 1 && strchzd_rf_we_EX == 1) ? resctrl_sh_rf_we_inst_EX : "
@@ -191,7 +191,10 @@ TEST_F(ControllerControlOutputsTest, InterruptRoutinesSelectorsAndRegisterEnable
     d.interrupts.insert("X", InterruptInfo(INTR_EXTERNAL, new ExternalIntrSpecificInfo(
                                                               "irq", true, MaskCondition())));
     d.call("A", 2, "alu", "f01");
+    d.port("pc", "we", 1, DIR_IN, PORT_CTRL);
+    d.function("pc", "write", {}, {{"we", "1"}});
     d.routineCall("X", "alu", "f10");
+    d.routineCall("X", "pc", "write");
     auto c = d.build();
     SelectRequest merge;
     merge.component = ComponentFactory::instance()->getSelectorComponent(bits(32), 2);
@@ -332,7 +335,6 @@ TEST_F(ControllerControlOutputsTest, HeldClockedSourceOfMultiCycleInput) {
             << row.name;
     }
 }
-
 
 } // namespace
 } // namespace Plg

@@ -210,6 +210,67 @@ TEST_F(ControllerInterruptsTest, CodeConstantMeetingASignalIsRefused) {
                   "as equal)."));
 }
 
+// Constructs that would generate a controller which does not do what they say.
+TEST_F(ControllerInterruptsTest, ConstructsThatCannotWorkAreRefused) {
+    const struct {
+        const char *name;
+        void (*describe)(DescriptionBuilder &);
+        const char *message;
+    } table[] = {
+        {"throw before the decode stage",
+         [](DescriptionBuilder &d) {
+             d.call("A", 1, "pc", "read");
+             auto *thrown = new InternalIntrSpecificInfo(CAUSE_INSTR_SPECIFIC, MaskCondition());
+             thrown->setStage(1);
+             thrown->throwSites().insert("A", "");
+             d.interrupts.insert("T", InterruptInfo(INTR_INTERNAL, thrown));
+             d.routineCall("T", "pc", "write");
+         },
+         "`throw T' stands in stage `IF', before the decode stage `ID': an instruction can "
+         "throw from its decode stage on."},
+        {"multi-cycle function in a routine",
+         [](DescriptionBuilder &d) {
+             d.port("mem", "req", 1, DIR_IN, PORT_CTRL);
+             d.port("mem", "ack", 1, DIR_OUT, PORT_CTRL);
+             d.port("mem", "cancel", 1, DIR_IN, PORT_CTRL);
+             d.multiCycleFunction("mem", "read", {}, "req", 1, "ack", 1, "cancel", 1);
+             d.call("A", 2, "mem", "read");
+             d.routineCall("R", "mem", "read");
+             d.routineCall("R", "pc", "write");
+         },
+         "the routine of the interrupt `R' calls the multi-cycle function `mem.read', but a "
+         "routine runs in a single cycle."},
+        {"routine without a write of the program counter",
+         [](DescriptionBuilder &d) { d.routineCall("R", "pc", "read"); },
+         "the routine of the interrupt `R' does not write the program counter `pc', so its "
+         "vector would never be entered."},
+    };
+    for (const auto &row : table) {
+        FreshFactories::reset();
+        DescriptionBuilder d = stages({"IF", "ID", "EX"});
+        d.function("pc", "write", {});
+        addReset(d);
+        row.describe(d);
+        auto c = d.build();
+        EXPECT_EQ(testing_support::errorTextOf([&] { c->generate(); }),
+                  testing_support::pilgoError(row.message))
+            << row.name;
+    }
+}
+
+// Each interrupt needs a request port of its own; letter case does not tell ports apart.
+TEST_F(ControllerInterruptsTest, TwoInterruptsOnOnePortAreRefused) {
+    DescriptionBuilder d = stages({"IF", "ID"});
+    addReset(d);
+    d.interrupts.insert("IRQ", InterruptInfo(INTR_EXTERNAL, new ExternalIntrSpecificInfo(
+                                                                "irq", true, MaskCondition())));
+    d.interrupts.insert(
+        "NMI", InterruptInfo(INTR_NONMASKABLE, new NonMaskableIntrSpecificInfo("IRQ", true)));
+    EXPECT_EQ(testing_support::errorTextOf([&] { d.build(); }),
+              testing_support::pilgoError("the interrupts `IRQ' and `NMI' share the request "
+                                          "port `IRQ'; each interrupt needs a port of its own."));
+}
+
 TEST_F(ControllerInterruptsTest, MaskRegisterReadErrors) {
     const struct {
         const char *name;

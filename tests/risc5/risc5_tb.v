@@ -6,7 +6,9 @@
 // Plusargs: +image=FILE (read into both memories), +halt=HEX (the address of the final
 // self-jump), +latency=N (cycles the memories wait before they answer, default 0; the
 // instruction memory answers at once when it is 0), +irq=1 (interrupt
-// request held active), +trace=FILE, +maxcycles=N (default 20000).
+// request held active), +irqmap=FILE (the interrupt request cycle by cycle: line N of FILE,
+// one binary digit, is its value in cycle N of the trace, counted from 0 and with the reset
+// cycles; after the last line it is 0), +trace=FILE, +maxcycles=N (default 20000).
 // Parameters: IWIDTH, the width of the instruction port's address and data (default 32),
 // DWIDTH the width of the data port's address and data and of a register (default 32), NREGS
 // the number of registers printed (default 32). Addresses count bytes; a memory word is
@@ -32,6 +34,7 @@
 
 module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS = 32);
   localparam WORDS = 16384;
+  localparam MAPCYCLES = 4096;
   localparam IBYTES = IWIDTH / 8;
   localparam DBYTES = DWIDTH / 8;
 
@@ -64,6 +67,8 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
   reg [IWIDTH-1:0] imem[0:WORDS-1];
   reg [DWIDTH-1:0] dmem[0:WORDS-1];
   reg written[0:WORDS-1];
+  reg irqmap[0:MAPCYCLES-1];
+  reg mapped = 1'b0;
   integer latency, maxcycles, cycle, icount, dcount, halts, i, trace;
   reg [IWIDTH-1:0] halt;
   reg [1023:0] path;
@@ -83,6 +88,12 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
     if (!$value$plusargs("halt=%h", halt)) begin
       $display("risc5_tb: +halt=HEX missing");
       $finish;
+    end
+    if ($value$plusargs("irqmap=%s", path)) begin
+      for (i = 0; i < MAPCYCLES; i = i + 1)
+        irqmap[i] = 1'b0;
+      $readmemb(path, irqmap);
+      mapped = 1'b1;
     end
     if (!$value$plusargs("latency=%d", latency))
       latency = 0;
@@ -104,6 +115,13 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
   end
 
   always #5 clk = ~clk;
+
+  // The mapped request changes just after the clock edge that starts its cycle.
+  always @(posedge clk)
+    if (mapped) begin
+      #1;
+      irq = cycle < MAPCYCLES && irqmap[cycle] === 1'b1;
+    end
 
   // Instruction memory: with latency 0 it answers a request in the cycle it sees it, otherwise
   // after `latency' waiting cycles.

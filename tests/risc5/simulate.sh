@@ -2,7 +2,8 @@
 # Runs a program image on a testbench that compile.sh built and prints the end state (the
 # instruction-set model's lines: registers, written memory words, epc, msr, and "timeout").
 #   simulate.sh SIM SIM_DIR IMAGE.hex HALT_HEX [LATENCY [IRQ [TRACE]]]
-# IRQ 1 holds the interrupt request active; TRACE receives the per-cycle port trace.
+# IRQ 1 holds the interrupt request active; @FILE drives it cycle by cycle from FILE
+# (+irqmap, the Verilog testbench only); TRACE receives the per-cycle port trace.
 # PROCESSOR_DEFINES holding -DNO_IRQ: a processor without interrupts (compile.sh).
 set -euo pipefail
 sim=$1
@@ -19,7 +20,18 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
 plusargs=(+image="$image" +halt="$halt" +latency="$latency")
-[ "$irq" = 1 ] && plusargs+=(+irq=1)
+case $irq in
+  1) plusargs+=(+irq=1) ;;
+  @*)
+    case $sim in
+      iverilog | verilator) plusargs+=(+irqmap="${irq#@}") ;;
+      *)
+        echo "simulate.sh: a request map needs the Verilog testbench" >&2
+        exit 2
+        ;;
+    esac
+    ;;
+esac
 [ -n "$trace" ] && plusargs+=(+trace="$trace")
 status=0
 case $sim in

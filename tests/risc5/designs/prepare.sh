@@ -9,7 +9,9 @@
 # refuses the second); late4_slots2_wb: late4 with two delay slots and J writing the program
 # counter in WB too; mul_beside_store, mul_address and mul_store_data: late4 with a multiplier
 # called in EX beside the data memory, its product unused, as the load address or as the
-# store data (the generator refuses each).
+# store data (the generator refuses each); irq4: the four-stage design with interrupts in
+# irq4/; irq4_nmi: irq4 with a non-maskable request on its irq port instead of the external
+# one.
 set -euo pipefail
 design=$1
 dir=$2
@@ -25,6 +27,15 @@ case $design in
       "$here/quad4_ex_address.patch"
     ;;
   duo2) cp "$here/duo2/arch.param" "$here/duo2/processor.desc" "$dir/" ;;
+  irq4) cp "$here/irq4/arch.param" "$here/irq4/processor.desc" "$dir/" ;;
+  irq4_nmi)
+    cp "$here/irq4/arch.param" "$dir/"
+    perl -0pe '
+      s/external_interrupt IRQ \{ cause_condition \{ port irq; active_value \x271\x27; \};\n  mask_condition \{[^\n]*\n/nonmaskable_interrupt NMI { cause_condition { port irq; active_value \x271\x27; }; };\n/;
+      s/catch_interrupt IRQ /catch_interrupt NMI /;
+    ' "$here/irq4/processor.desc" >"$dir/processor.desc"
+    grep -q 'catch_interrupt NMI' "$dir/processor.desc"
+    ;;
   held_latch)
     cp "$here/duo2/arch.param" "$dir/"
     perl -0pe '

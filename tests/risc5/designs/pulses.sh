@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Drives the interrupt request of a generated processor with one pulse at every cycle of a
+# program's run (the Verilog testbench's +irqmap) and checks that each run ends as the
+# instruction-set model's run without a request: the registers and memory words written
+# equal the model's, apart from r31, which the program's routine counts the requests in, and
+# the saved address and status registers.
+#   pulses.sh [--taken] RISC5_ISA ZORP DES PROGRAM.s OUT_DIR WIDTHS SIM=SIM_DIR...
+# WIDTHS lists the pulse lengths in cycles ("1 3"); the pulses start at every cycle from the
+# end of reset to the fourth cycle before the run without a request ends, at every latency
+# of the program's "; tb:" lines. With --taken every pulse must be taken exactly once (r31
+# 1), otherwise at most once. PROCESSOR, PROCESSOR_DIR, PROCESSOR_DEFINES and
+# PROCESSOR_ISA_ARGS as for run_three.sh.
+set -euo pipefail
+taken=0
+if [ "${1:-}" = --taken ]; then
+  taken=1
+  shift
+fi
+isa=$1
+zorp=$2
+des=$3
+program=$4
+out=$5
+read -r -a widths <<<"$6"
+shift 6
+here=$(cd "$(dirname "$0")" && pwd)
+scripts=$(cd "$here/.." && pwd)
+source "$scripts/processor.sh"
+processor_defaults
+name=$(basename "$program" .s)
+work="$out/$name"
+rm -rf "$work"
+mkdir -p "$work"
+
+bash "$scripts/assemble.sh" "$zorp" "$des" "$program" "$work/$name.hex" "$work/$name.halt"
+halt=$(cat "$work/$name.halt")
+program_settings "$program"
+read -r -a isa_args <<<"${PROCESSOR_ISA_ARGS:-}"
+"$isa" "$work/$name.hex" "${isa_args[@]}" >"$work/model.state"
+# The lines every run must reproduce.
+grep -Ev '^(r31|epc|msr) ' "$work/model.state" >"$work/model.kept"
+
+fail=0
+runs=0
+for latency in "${tb_latencies[@]}"; do
+  for testbench in "$@"; do
+    sim=${testbench%%=*}
+    dir=${testbench#*=}
+    plain="$work/latency$latency.$sim"
+    bash "$scripts/simulate.sh" "$sim" "$dir" "$work/$name.hex" "$halt" "$latency" 0 \
+      "$plain.trace" >"$plain.state"
+    if ! diff -u "$work/model.state" "$plain.state"; then
+      echo "$name, latency $latency, $sim: the run without a request differs from the model" >&2
+      fail=1
+      continue
+    fi
+    # The trace has a header line and a line per cycle.
+    cycles=$(($(wc -l <"$plain.trace") - 1))
+    for width in "${widths[@]}"; do
+      for ((start = 2; start <= cycles - 4; ++start)); do
+        map="$work/map"
+        awk -v s=$start -v w=$width 'BEGIN { for (c = 0; c < s + w; ++c) print (c >= s) ? 1 : 0 }' \
+          >"$map"
+        state="$work/run.state"
+        bash "$scripts/simulate.sh" "$sim" "$dir" "$work/$name.hex" "$halt" "$latency" \
+          "@$map" >"$state"
+        runs=$((runs + 1))
+        where="$name, latency $latency, $sim, a $width-cycle pulse from cycle $start"
+        if ! grep -Ev '^(r31|epc|msr) ' "$state" | diff -u "$work/model.kept" - >"$work/diff"
+        then
+          echo "$where: the end state differs" >&2
+          head -20 "$work/diff" >&2
+          fail=1
+          continue
+        fi
+        count=$(sed -n 's/^r31 //p' "$state")
+        if [ $taken = 1 ] && [ "$count" != 00000001 ]; then
+          echo "$where: the request was taken $((16#$count)) times, not once" >&2
+          fail=1
+        elif [ $taken = 0 ] && [ "$count" != 00000000 ] && [ "$count" != 00000001 ]; then
+          echo "$where: the request was taken $((16#$count)) times" >&2
+          fail=1
+        fi
+      done
+    done
+  done
+done
+echo "$name: $runs runs with a request pulse"
+exit $fail
