@@ -1,4 +1,4 @@
-#include "compilergen/writers/InstructionFormatTable.h"
+#include "compilergen/model/InstructionFormatTable.h"
 
 namespace qg {
 

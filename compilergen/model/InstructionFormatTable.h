@@ -1,8 +1,8 @@
 // Instruction formats: classes of instructions whose fields agree in length, type and
 // subtype. Each format keeps copies of the fields of the instruction that created it and
 // names them type<k>_<field>.
-#ifndef ORVANE_COMPILERGEN_INSTRUCTIONFORMATTABLE_H
-#define ORVANE_COMPILERGEN_INSTRUCTIONFORMATTABLE_H
+#ifndef ORVANE_COMPILERGEN_MODEL_INSTRUCTIONFORMATTABLE_H
+#define ORVANE_COMPILERGEN_MODEL_INSTRUCTIONFORMATTABLE_H
 
 #include "processor.hxx"
 
