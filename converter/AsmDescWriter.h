@@ -4,7 +4,7 @@
 #ifndef ORDO_ASMDESCWRITER_H
 #define ORDO_ASMDESCWRITER_H
 
-#include "converter/ArchInfo.h"
+#include "converter/model/ArchInfo.h"
 
 #include <ostream>
 #include <sstream>

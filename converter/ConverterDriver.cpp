@@ -4,7 +4,7 @@
 #include "common/pending_file.h"
 #include "common/same_file.h"
 #include "common/tool_error.h"
-#include "converter/ArchitectureFile.h"
+#include "converter/archlang/ArchitectureFile.h"
 #include "converter/CheckVisitor.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "assembler/desc/DescContext.h"
 
-#include "assembler/NumberText.h"
-#include "assembler/ScanText.h"
+#include "assembler/core/NumberText.h"
+#include "assembler/core/ScanText.h"
 #include "common/tool_error.h"
 
 #include <cerrno>

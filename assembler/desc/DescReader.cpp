@@ -1,8 +1,8 @@
 #include "assembler/desc/DescReader.h"
 
 #include "DescGrammar.hpp"
-#include "assembler/InputFile.h"
-#include "assembler/ScanText.h"
+#include "assembler/core/InputFile.h"
+#include "assembler/core/ScanText.h"
 #include "assembler/desc/DescContext.h"
 #include "common/flex_scanner.h"
 #include "common/tool_error.h"

@@ -1,8 +1,8 @@
 #include "assembler/source/SourceContext.h"
 
-#include "assembler/InsnMatcher.h"
-#include "assembler/NumberText.h"
-#include "assembler/ScanText.h"
+#include "assembler/core/InsnMatcher.h"
+#include "assembler/core/NumberText.h"
+#include "assembler/core/ScanText.h"
 #include "common/tool_error.h"
 
 #include <algorithm>

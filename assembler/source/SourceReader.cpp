@@ -1,7 +1,7 @@
 #include "assembler/source/SourceReader.h"
 
 #include "SourceGrammar.hpp"
-#include "assembler/ScanText.h"
+#include "assembler/core/ScanText.h"
 #include "assembler/source/SourceContext.h"
 #include "common/flex_scanner.h"
 #include "common/tool_error.h"

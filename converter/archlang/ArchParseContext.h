@@ -5,7 +5,7 @@
 #define ORDO_ARCHLANG_ARCHPARSECONTEXT_H
 
 #include "common/tool_error.h"
-#include "converter/ArchitectureFile.h"
+#include "converter/archlang/ArchitectureFile.h"
 
 #include <deque>
 #include <initializer_list>

@@ -5,7 +5,7 @@
 #include "assembler/desc/DescReader.h"
 #include "assembler/desc/DescWriter.h"
 #include "common/tool_error.h"
-#include "converter/ArchitectureFile.h"
+#include "converter/archlang/ArchitectureFile.h"
 #include "converter/AsmDescWriter.h"
 #include "converter/CheckVisitor.h"
 #include "converter/QlnDescWriter.h"
