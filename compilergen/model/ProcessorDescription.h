@@ -16,9 +16,10 @@ namespace qg {
 
 class ProcessorDescription {
 public:
-    // Loads `path` against `schemaPath` (the delivered schema by default) and checks it;
-    // loading errors pass through as the tree mapping's exceptions. Messages go to `err`,
-    // the writers' output to `out`.
+    // Loads `path` against `schemaPath` (the delivered schema by default) and checks it.
+    // Parsing and validation errors go to `err` as they are found, then orvane::ToolError
+    // (status 1, no text) ends the load; other loading errors pass through as the tree
+    // mapping's exceptions. Messages go to `err`, the writers' output to `out`.
     ProcessorDescription(const std::string &path, std::ostream &out, std::ostream &err,
                          const std::string &schemaPath = "");
     ProcessorDescription(const ProcessorDescription &) = delete;
