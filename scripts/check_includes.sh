@@ -101,9 +101,9 @@ awk -v chains="$chains" -v layers="$layers" '
     lines = split(layers, line, "\n")
     for (l = 1; l <= lines; l++) {
       c = line[l]; sub(/=.*/, "", c)
-      spec = line[l]; sub(/^[^=]*=/, "", spec)
-      shown[c] = spec; layered[c] = 1
-      n = split(spec, layer, " ")
+      order = line[l]; sub(/^[^=]*=/, "", order)
+      shown[c] = order; layered[c] = 1
+      n = split(order, layer, " ")
       for (i = 1; i <= n; i++) {
         m = split(layer[i], peer, "+")
         for (j = 1; j <= m; j++) rank[c, peer[j]] = i
