@@ -7,8 +7,9 @@
 #   - inside a tool chain with layers (below), every include points to the same or a lower
 #     layer, and folders that share a layer never include each other (one language's writer
 #     under generator/writers never includes another's);
-#   - every include names its file: an "#include MACRO" is reported, as the check cannot
-#     follow it;
+#   - in common/, vornapi/ and the tool chains every include names its file: an
+#     "#include MACRO" there is an offence, as the check cannot follow it; elsewhere (tests,
+#     fuzz targets, benches) it is reported as a note;
 #   - no chain of includes comes back to where it started.
 # Both "..." and <...> includes are read, also when a backslash splits the line, in sources,
 # headers, grammars and .inc files. Every library exports the repository root, so a name is
@@ -90,10 +91,14 @@ grep -E '\.(h|hpp|c|cpp|l|y|inc)$' "$files" |
     }' >"$edges"
 
 status=0
-if [ -s "$unnamed" ]; then
-  sed 's/$/; an include must name its file (a macro cannot be followed)/' "$unnamed"
+# In the libraries and tool chains every include names its file; a test, fuzz target or bench
+# may include a file the build generates by a macro, which is reported but not followed.
+product="^($(printf '%s|' common vornapi $chains | sed 's/|$//'))/"
+if grep -Eq "$product" "$unnamed"; then
+  grep -E "$product" "$unnamed" | sed 's/$/; an include must name its file (a macro cannot be followed)/'
   status=1
 fi
+grep -Ev "$product" "$unnamed" | sed 's/^/note: /; s/$/ is not followed/' || true
 awk -v chains="$chains" -v layers="$layers" '
   BEGIN {
     split(chains, list, " "); for (i in list) chain[list[i]] = 1

@@ -78,8 +78,8 @@ case $sim in
     "$cxx" "${systemc_flags[@]}" "${kernel[@]}" -Wall -Wextra "${extra_defines[@]}" \
       -DPROCESSOR="$processor" \
       -DPROCESSOR_GPR="$gpr" \
-      -DPROCESSOR_EPC="$epc" -DPROCESSOR_MSR="$msr" -I"$rtl" -include "$processor.h" \
-      -o "$out/sim" "$here/risc5_tb.cpp" "$out"/obj/*.o -lsystemc
+      -DPROCESSOR_EPC="$epc" -DPROCESSOR_MSR="$msr" -I"$rtl" -o "$out/sim" \
+      "$here/risc5_tb.cpp" "$out"/obj/*.o -lsystemc
     ;;
   *)
     echo "compile.sh: unknown simulator \`$sim'" >&2

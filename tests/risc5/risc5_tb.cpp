@@ -3,8 +3,8 @@
 //
 // Arguments as risc5_tb.v's plusargs: +image=FILE +halt=HEX [+latency=N] [+irq=1]
 // [+trace=FILE] [+maxcycles=N].
-// Macros: PROCESSOR names the top-level module (its namespace ns_PROCESSOR; its header
-// PROCESSOR.h comes first, through the compiler's -include); PROCESSOR_GPR, PROCESSOR_EPC and PROCESSOR_MSR the register file and the
+// Macros: PROCESSOR names the top-level module (its header PROCESSOR.h, its namespace
+// ns_PROCESSOR); PROCESSOR_GPR, PROCESSOR_EPC and PROCESSOR_MSR the register file and the
 // saved-address and status registers inside it.
 #ifndef PROCESSOR
 #define PROCESSOR risc5
@@ -19,8 +19,12 @@
 #define PROCESSOR_MSR UV_MSR
 #endif
 
+#define TB_TEXT(x) #x
+#define TB_HEADER(p) TB_TEXT(p.h)
 #define TB_NAMESPACE2(p) ns_##p
 #define TB_NAMESPACE(p) TB_NAMESPACE2(p)
+
+#include TB_HEADER(PROCESSOR)
 
 #include <systemc>
 
