@@ -2,6 +2,7 @@
 
 #include "common/tool_error.h"
 #include "designtools/designfile/DesignText.h"
+#include "designtools/tessar/EncodingCheck.h"
 #include "designtools/tessar/NameCheck.h"
 
 #include <unordered_set>
@@ -226,18 +227,38 @@ std::string find_free_field_name(const rw_instr_type &format, const char *patter
 }
 
 void write_stage_section(std::ostream &out, DescriptionContext &ctx) {
+    const std::vector<rw_pipeline_stage> &stages = ctx.design.arch->stages;
+    // The generator's pipelines have 1 to 20 stages, each listed, one of them the decode stage.
+    if (ctx.design.stage_count < 1 || ctx.design.stage_count > 20)
+        throw orvane::ToolError(orvane::format("error: The design has %d pipeline stages; the "
+                                               "generator takes 1 to 20.\n",
+                                               ctx.design.stage_count),
+                                1);
+    if (stages.size() != static_cast<std::size_t>(ctx.design.stage_count))
+        throw orvane::ToolError(
+            orvane::format("error: The design has %d pipeline stages but lists %zu.\n",
+                           ctx.design.stage_count, stages.size()),
+            1);
     out << "  num_stages " << ctx.design.stage_count << ";\n";
     int position = 0;
-    for (const rw_pipeline_stage &stage : ctx.design.arch->stages) {
+    int decodeStages = 0;
+    for (const rw_pipeline_stage &stage : stages) {
         ++position;
         const std::string text = textOr(stage.text);
         const std::string name = stage_name(text);
+        const int decodeBefore = ctx.decodeStage;
         const std::string attributes = stageAttributes(text, position, ctx.decodeStage);
-        if (attributes.empty() || name.empty())
+        decodeStages += ctx.decodeStage != decodeBefore;
+        if (attributes.empty() || attributes.back() == ',' || name.empty())
             throw orvane::ToolError(
                 orvane::format("Unexpected stage attributes in stage %d\n", position), 1);
         out << "  stage " << name << " : " << attributes << ";\n";
     }
+    if (decodeStages != 1)
+        throw orvane::ToolError(
+            orvane::format("error: The design has %d decode stages; the generator needs one.\n",
+                           decodeStages),
+            1);
 }
 
 void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
@@ -272,6 +293,17 @@ void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
 
 namespace {
 
+// A value that the generator reads as the field's bits, or the refusal.
+void requireFieldValue(const rw_instruction_field &field, const std::string &formatName) {
+    if (!fits_field(field.binary, field))
+        throw orvane::ToolError(
+            orvane::format("error: Value \"%s\" of field [%d:%d] in instruction type '%s' is no "
+                           "binary number of the field's width.\n",
+                           orvane::printableExcerpt(field.binary.value_or("")).c_str(), field.msb,
+                           field.lsb, formatName.c_str()),
+            1);
+}
+
 class FieldLineWriter : public FieldVisitor {
 public:
     FieldLineWriter(std::ostream &out, const rw_instr_type &format) : out_(out), format_(format) {}
@@ -285,11 +317,13 @@ public:
                 check_field_initial_letter("opecode", *field.name, formatName);
                 out_ << "    opecode " << range << *field.name << ";\n";
             } else if (field.binary) {
+                requireFieldValue(field, formatName);
                 out_ << "    opecode " << range << find_free_field_name(format_, "bin%03d", bin_)
                      << "=\"" << *field.binary << "\";\n";
             }
             break;
         case kFieldReserved:
+            requireFieldValue(field, formatName);
             out_ << "    reserved " << range << find_free_field_name(format_, "res%03d", res_)
                  << "=\"" << textOr(field.binary) << "\";\n";
             break;

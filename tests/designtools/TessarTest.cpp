@@ -2,6 +2,9 @@
 // without touching an older pair of files.
 #include "designtools/tessar/Tessar.h"
 
+#include "common/tool_error.h"
+#include "designtools/tessar/EncodingCheck.h"
+
 #include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
@@ -147,12 +150,16 @@ TEST(Tessar, WritesArchitectureFileAndDescription) {
         EXPECT_NE(kdf.find(part), std::string::npos) << part << "\n--- in ---\n" << kdf;
 }
 
-std::string edit(const std::string &from, const std::string &to) {
-    std::string text = kBase;
+std::string edit(std::string text, const std::string &from, const std::string &to) {
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return text.replace(at, from.size(), to);
 }
+
+std::string edit(const std::string &from, const std::string &to) { return edit(kBase, from, to); }
+
+// The format's opcode field named op, so that the instruction's value is written for it.
+const std::string kNamedOpcode = edit("\"binary\" { \"10\" }", "\"name\" { op }");
 
 TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
     const struct {
@@ -199,6 +206,57 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
          "error: No field of instruction type 'T' starts at bit 0.\n"},
         {edit("NOP { text", "JMP { text"),
          "error: Instruction JMP has a behaviour but no encoding.\n"},
+        // What tessar writes itself, held to what the generator's reader takes.
+        {edit("stage { stage1", "stages { stage1"),
+         "RWUTIL architecture parameter: cannot find keyword stage\n"
+         "error: The design has 2 pipeline stages but lists 0.\n"},
+        {edit("Number_of_stages { 2 }", "Number_of_stages { 3 }"),
+         "error: The design has 3 pipeline stages but lists 2.\n"},
+        {edit("\"IF,f,fetch\"", "\"IF,f,fetch&\""), "Unexpected stage attributes in stage 1\n"},
+        {edit("\"IF,f,fetch\"", "\"IF,f,decode\""),
+         "error: The design has 2 decode stages; the generator needs one.\n"},
+        {edit("\"IF,f,fetch\"", "\"ID,f,fetch\""), "error: Stage name 'ID' is used twice.\n"},
+        {edit("\"IF,f,fetch\"", "\"I-F,f,fetch\""),
+         "error: Stage name 'I-F' is no name of the description language.\n"},
+        {edit("q {", "q$ {"), "error: Port name 'q$' is no name of the description language.\n"},
+        {edit("IR { class", "DM { class"), "error: Resource name 'DM' is used twice.\n"},
+        {edit("\"name\" { r }", "\"name\" { bin000 }"),
+         "error: Field name 'bin000' is used twice.\n"},
+        {edit("IM.data2cpu", "IM.data-2"),
+         "error: Port 'q' is connected to 'IM.data-2', which names no port of a resource.\n"},
+        // Words that the generator's VHDL writer refuses as names.
+        {edit("q {", "force {"), "error: Port name 'force' is VHDL a reserved word.\n"},
+        {edit("\"top\"", "\"Context\""), "error: Entity name 'Context' is VHDL a reserved word.\n"},
+        // Encodings as the generator reads them.
+        {edit("\"binary\" { \"10\" }", "\"binary\" { \"100\" }"),
+         "error: Value \"100\" of field [7:6] in instruction type 'T' is no binary number of the "
+         "field's width.\n"},
+        {edit("\"binary\" { \"00\" }", "\"binary\" { \"0\" }"),
+         "error: Value \"0\" of field [1:0] in instruction type 'T' is no binary number of the "
+         "field's width.\n"},
+        {edit(kNamedOpcode, "\"binary\" { \"10\" }", "\"binary\" { \"100\" }"),
+         "error: Opcode \"100\" of instruction NOP is no binary number of the width of its "
+         "field [7:6].\n"},
+        {edit(kNamedOpcode, "\"binary\" { \"10\" }", "\"binary\" { \"1x\" }"),
+         "error: Opcode \"1x\" of instruction NOP is no binary number of the width of its "
+         "field [7:6].\n"},
+        {edit(kNamedOpcode, "width { 7, 6 } } } } },", "width { 5, 4 } } } } },"),
+         "error: Instruction NOP gives no value for opcode field op.\n"},
+        {edit(edit("width { 7, 6 } } } } },",
+                   "width { 7, 6 } } }, NOP2 { type { T }, \"OP-code\" { \"binary\" { \"10\" }, "
+                   "width { 7, 6 } } } } },"),
+              "MOT { mnemonic { NOP {",
+              "MOT { mnemonic { NOP2 { text { \"\" }, clk(1) { \"\" }, clk(2) { \"\" } }, NOP {"),
+         "error: The opcodes cannot distinguish instruction NOP2 from NOP.\n"},
+        {edit("MOT { mnemonic { NOP {",
+              "MOT { mnemonic { NOP { text { \"\" }, clk(1) { \"\" }, clk(2) { \"\" } }, NOP {"),
+         "error: Instruction NOP is described twice.\n"},
+        {edit("clk(1) { \"y", "clk(3) { \"y"),
+         "error: Instruction NOP has a behaviour for stage 3, which the pipeline does not have.\n"},
+        {edit("clk(1) { \"y", "clk(2) { \"y"),
+         "error: Instruction NOP has two behaviours for stage 2.\n"},
+        {edit("clk(1) { \"y = \\\"1\\\";\" },", ""),
+         "error: Instruction NOP has no behaviour for stage 1.\n"},
         // Bytes the description cannot hold, in each kind of behaviour text, at their line.
         {edit("\"wire x;\"", "\"wire x;\x1b[2J\""),
          "37: a behaviour text holds the byte \\x1b, which the description cannot hold.\n"},
@@ -261,6 +319,36 @@ TEST(Tessar, OutputsThatAreInputsOrUnwritableAreRefused) {
             entries += entry.is_regular_file();
         EXPECT_EQ(entries, std::string(c.design) == "cpu.kdf" ? 1u : 2u)
             << "a file was left behind: " << c.message;
+    }
+}
+
+// Instructions are told apart by a bit that both fix and that differs, whatever bits each fixes.
+TEST(Tessar, OpcodePatternsFindTheFirstInstructionNoBitTellsApart) {
+    const struct {
+        std::vector<const char *> patterns;
+        const char *clash; // "earlier later", or "" when every two are told apart
+    } cases[] = {
+        {{"10XX", "11XX", "0XXX"}, ""},
+        {{"10XX", "X1X1", "0XX0"}, ""},
+        {{"10XX", "11XX", "1XXX"}, "p0 p2"},
+        {{"1X0X", "X10X"}, "p0 p1"},
+        {{"10XX", "X1X1", "0XX0", "X0X0"}, "p0 p3"},
+        {{"0101", "XXXX"}, "p0 p1"},
+    };
+    for (const auto &c : cases) {
+        dt::OpcodePatterns patterns;
+        std::string clash;
+        try {
+            for (std::size_t i = 0; i < c.patterns.size(); ++i)
+                patterns.add("p" + std::to_string(i), c.patterns[i]);
+        } catch (const orvane::ToolError &error) {
+            clash = error.what();
+        }
+        const std::string expected = *c.clash
+                                         ? "error: The opcodes cannot distinguish instruction " +
+                                               std::string(c.clash).replace(2, 1, " from ") + ".\n"
+                                         : "";
+        EXPECT_EQ(clash, expected) << c.patterns.front();
     }
 }
 
