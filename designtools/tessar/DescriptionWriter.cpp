@@ -187,8 +187,16 @@ std::string connection(const rw_entity_port &port, const std::string &im, const 
                 1);
         return name + ".ext_port";
     }
-    if (attribute.find('.') != std::string::npos)
+    const std::size_t dot = attribute.find('.');
+    if (dot != std::string::npos) {
+        if (!resourceNames.count(attribute.substr(0, dot)))
+            throw orvane::ToolError(
+                orvane::format("error: Port '%s' is connected to resource '%s', which the design "
+                               "does not have.\n",
+                               name.c_str(), attribute.substr(0, dot).c_str()),
+                1);
         return attribute;
+    }
     throw orvane::ToolError(orvane::format("Unexpected attribute in port \"%s\".\n", name.c_str()),
                             1);
 }
@@ -289,6 +297,17 @@ void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
                         parameterLine(resource, *path, syn.databaseLevel, ctx.models));
         out << "  };\n";
     }
+    // The generator's processors have one instruction register and one program counter.
+    for (const char *usage : {"Inst. Register", "Prog. Counter"}) {
+        int count = 0;
+        for (const rw_resource &resource : *ctx.design.resources)
+            count += resource.use == usage;
+        if (count != 1)
+            throw orvane::ToolError(orvane::format("error: The design has %d resources of use "
+                                                   "\"%s\"; the generator needs one.\n",
+                                                   count, usage),
+                                    1);
+    }
 }
 
 namespace {
@@ -356,6 +375,11 @@ void write_instruction_type_section(std::ostream &out, DescriptionContext &ctx) 
     for (const rw_instr_type &format : types.types) {
         if (format.name)
             check_initial_letter(*format.name, "instruction type");
+        if (format.opcode.empty() && format.reserved.empty())
+            throw orvane::ToolError(orvane::format("error: Instruction type '%s' has no opcode "
+                                                   "field.\n",
+                                                   textOr(format.name)),
+                                    1);
         out << "  instr_type " << textOr(format.name) << "\n  {\n";
         FieldLineWriter writer(out, format);
         walk_format_fields(format, types.width.msb, writer);

@@ -65,6 +65,8 @@ cpu {
     DM { class { m }, classpath { p }, use { "Data Memory" },
          parameter { l { for_simulation { Gate }, for_synthesis { Gate } }, w { 8 } } },
     IR { class { m }, classpath { p }, use { "Inst. Register" },
+         parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },
+    PC { class { m }, classpath { p }, use { "Prog. Counter" },
          parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } }
   },
   MOT { mnemonic { NOP { text { "wire x;" },
@@ -224,6 +226,10 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
          "error: Field name 'bin000' is used twice.\n"},
         {edit("IM.data2cpu", "IM.data-2"),
          "error: Port 'q' is connected to 'IM.data-2', which names no port of a resource.\n"},
+        {edit("\"Inst. Register\"", "\"Plain Register\""),
+         "error: The design has 0 resources of use \"Inst. Register\"; the generator needs one.\n"},
+        {edit("IM.data2cpu", "XM.data2cpu"),
+         "error: Port 'q' is connected to resource 'XM', which the design does not have.\n"},
         // Words that the generator's VHDL writer refuses as names.
         {edit("q {", "force {"), "error: Port name 'force' is VHDL a reserved word.\n"},
         {edit("\"top\"", "\"Context\""), "error: Entity name 'Context' is VHDL a reserved word.\n"},
@@ -259,11 +265,11 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
          "error: Instruction NOP has no behaviour for stage 1.\n"},
         // Bytes the description cannot hold, in each kind of behaviour text, at their line.
         {edit("\"wire x;\"", "\"wire x;\x1b[2J\""),
-         "37: a behaviour text holds the byte \\x1b, which the description cannot hold.\n"},
+         "39: a behaviour text holds the byte \\x1b, which the description cannot hold.\n"},
         {edit("a = b;", "a = b;\xe9"),
-         "42: a behaviour text holds the byte \\xe9, which the description cannot hold.\n"},
+         "44: a behaviour text holds the byte \\xe9, which the description cannot hold.\n"},
         {edit("\"wire v;\"", "\"wire\rv;\""),
-         "46: a behaviour text holds the byte \\x0d, which the description cannot hold.\n"},
+         "48: a behaviour text holds the byte \\x0d, which the description cannot hold.\n"},
     };
     for (const auto &c : cases) {
         TempDir dir;
