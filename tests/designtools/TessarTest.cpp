@@ -230,6 +230,9 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
          "error: The design has 0 resources of use \"Inst. Register\"; the generator needs one.\n"},
         {edit("IM.data2cpu", "XM.data2cpu"),
          "error: Port 'q' is connected to resource 'XM', which the design does not have.\n"},
+        {edit("width { 1, 0 } } }",
+              "width { 1, 0 } } },\n      U { \"Operand\" { \"name\" { x }, width { 7, 0 } } }"),
+         "error: Instruction type 'U' has no opcode field.\n"},
         // Words that the generator's VHDL writer refuses as names.
         {edit("q {", "force {"), "error: Port name 'force' is VHDL a reserved word.\n"},
         {edit("\"top\"", "\"Context\""), "error: Entity name 'Context' is VHDL a reserved word.\n"},
