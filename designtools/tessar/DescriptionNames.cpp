@@ -5,6 +5,7 @@
 #include "designtools/tessar/NameCheck.h"
 
 #include <unordered_set>
+#include <vector>
 
 namespace dt {
 namespace {
@@ -135,17 +136,76 @@ void checkPorts(const rw_entity &entity) {
         ports.add(reset->name);
 }
 
-void checkExceptions(const std::vector<rw_exception> &exceptions) {
-    for (const rw_exception &exception : exceptions) {
+// A port that causes an interrupt: a one-bit input that is the reset port or goes to the
+// controller, as the generator's interrupt declarations take it.
+bool isConditionPort(const rw_entity *entity, const std::string &name) {
+    if (!entity)
+        return false;
+    const rw_entity_port *found = nullptr;
+    for (const rw_entity_port &port : entity->ports)
+        if (port.name == name && port.attribute)
+            found = &port;
+    return found && found->io == kDirIn && found->msb == 0 &&
+           (*found->attribute == "interrupt" || *found->attribute == "reset");
+}
+
+bool isMaskRegister(const std::vector<rw_resource> *resources, const std::string &name) {
+    if (!resources)
+        return false;
+    for (const rw_resource &resource : *resources)
+        if (resource.name == name &&
+            (resource.use == "Status Register" || resource.use == "Mask Register" ||
+             resource.use == "Plain Register"))
+            return true;
+    return false;
+}
+
+void checkExceptions(const rw_design &design) {
+    const std::vector<rw_resource> *resources = design.resources ? &*design.resources : nullptr;
+    const rw_entity *entity = design.entity ? &*design.entity : nullptr;
+    OnceEach names("Exception");
+    const rw_exception *decodeError = nullptr;
+    for (const rw_exception &exception : *design.exceptions) {
         requireTail("Exception", exception.name);
-        const std::string name = exception.name.value_or("");
-        if (exception.type != kInternal && exception.type != kNoException && exception.condition &&
+        names.add(exception.name);
+        const std::string name = orvane::printableExcerpt(exception.name.value_or(""));
+        if (exception.type == kNoException)
+            throw orvane::ToolError(orvane::format("error: Exception '%s' has no type (Reset, "
+                                                   "NMI, External or Internal).\n",
+                                                   name.c_str()),
+                                    1);
+        if (exception.type != kInternal && exception.condition &&
             exception.condition->kind == kCondPort) {
-            requireIdentifier("Condition port", exception.condition->port.value_or(""));
+            const std::string port = exception.condition->port.value_or("");
+            requireIdentifier("Condition port", port);
+            if (!isConditionPort(entity, port))
+                throw orvane::ToolError(
+                    orvane::format("error: Exception '%s' is caused by port '%s', which is no "
+                                   "one-bit input of the interrupt or reset kind.\n",
+                                   name.c_str(), port.c_str()),
+                    1);
             requireBit("exception", name, exception.condition->active_value);
         }
+        if (exception.type == kInternal && exception.condition &&
+            exception.condition->kind == kCondDecodeError) {
+            if (decodeError)
+                throw orvane::ToolError(
+                    orvane::format("error: Exceptions '%s' and '%s' are both caused by decode "
+                                   "errors.\n",
+                                   orvane::printableExcerpt(decodeError->name.value_or("")).c_str(),
+                                   name.c_str()),
+                    1);
+            decodeError = &exception;
+        }
         if ((exception.type == kInternal || exception.type == kExternal) && exception.mask) {
-            requireIdentifier("Mask register", exception.mask->register_name.value_or(""));
+            const std::string registerName = exception.mask->register_name.value_or("");
+            requireIdentifier("Mask register", registerName);
+            if (!isMaskRegister(resources, registerName))
+                throw orvane::ToolError(
+                    orvane::format("error: The mask register '%s' of exception '%s' is no "
+                                   "status, mask or plain register of the design.\n",
+                                   registerName.c_str(), name.c_str()),
+                    1);
             requireBit("the mask of exception", name, exception.mask->register_value);
         }
     }
@@ -172,7 +232,7 @@ void check_description_names(const rw_design &design) {
     if (design.entity)
         checkPorts(*design.entity);
     if (design.exceptions)
-        checkExceptions(*design.exceptions);
+        checkExceptions(design);
     if (design.mot)
         for (const rw_mot &entry : *design.mot)
             requireTail("Instruction", entry.name);

@@ -1,6 +1,7 @@
 // The names and small values that tessar writes into a description, held to what the
 // generator's description reader takes: names of the language's identifier form, each name once
-// where the reader wants it once, and bit values where it wants a bit.
+// where the reader wants it once, bit values where it wants a bit, and exceptions whose type,
+// cause and mask register the reader can place.
 #ifndef ORVANE_DESIGNTOOLS_DESCRIPTIONNAMES_H
 #define ORVANE_DESIGNTOOLS_DESCRIPTIONNAMES_H
 

@@ -5,6 +5,7 @@
 #include "designtools/tessar/EncodingCheck.h"
 #include "designtools/tessar/NameCheck.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace dt {
@@ -416,6 +417,7 @@ void write_port_section(std::ostream &out, DescriptionContext &ctx) {
     for (const rw_resource &resource : resources)
         if (resource.name)
             resourceNames.insert(*resource.name);
+    std::unordered_map<std::string, std::string> connected; // target -> port
     for (const rw_entity_port &port : entity.ports) {
         const std::string name = textOr(port.name);
         if (port.name)
@@ -434,7 +436,17 @@ void write_port_section(std::ostream &out, DescriptionContext &ctx) {
                                name.c_str()),
                 1);
         out << "    direction " << kDirections[port.io] << ";\n";
-        out << "    connect_to " << connection(port, im, dm, resourceNames) << ";\n";
+        const std::string target = connection(port, im, dm, resourceNames);
+        // A resource port drives or reads one processor port.
+        if (target != "internal_controller") {
+            const auto [earlier, added] = connected.emplace(target, name);
+            if (!added)
+                throw orvane::ToolError(
+                    orvane::format("error: Ports '%s' and '%s' are both connected to %s.\n",
+                                   earlier->second.c_str(), name.c_str(), target.c_str()),
+                    1);
+        }
+        out << "    connect_to " << target << ";\n";
         out << "  };\n";
     }
 }

@@ -233,6 +233,26 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("width { 1, 0 } } }",
               "width { 1, 0 } } },\n      U { \"Operand\" { \"name\" { x }, width { 7, 0 } } }"),
          "error: Instruction type 'U' has no opcode field.\n"},
+        {edit("attribute { IM.data2cpu }", "attribute { data_memory_address_bus }"),
+         "error: Ports 'a' and 'q' are both connected to DM.addr2mem.\n"},
+        // Exceptions the generator can declare and catch.
+        {edit("Type { Internal }, ", ""),
+         "error: Exception 'INT' has no type (Reset, NMI, External or Internal).\n"},
+        {edit("  Exception {\n",
+              "  Exception {\n    INT2 { Type { Internal }, Mask { Maskable { No } }, "
+              "Condition { Internal_Condition { decode_error } }, Cycles { 1 }, "
+              "MOD { variable { \"wire w;\" }, clk(1) { \"w = 1;\" } } },\n"),
+         "error: Exceptions 'INT2' and 'INT' are both caused by decode errors.\n"},
+        {edit("Type { Internal }, Mask { Maskable { No } },\n          Condition { "
+              "Internal_Condition { decode_error } }",
+              "Type { External }, Mask { Maskable { No } },\n          Condition { "
+              "Internal_Condition { \"\" }, q, Active_Value { 1 } }"),
+         "error: Exception 'INT' is caused by port 'q', which is no one-bit input of the interrupt "
+         "or reset kind.\n"},
+        {edit("Mask { Maskable { No } }", "Mask { Maskable { Yes }, Register_Name { DM }, Position "
+                                          "{ 0 }, Register_Value { 1 } }"),
+         "error: The mask register 'DM' of exception 'INT' is no status, mask or plain register of "
+         "the design.\n"},
         // Words that the generator's VHDL writer refuses as names.
         {edit("q {", "force {"), "error: Port name 'force' is VHDL a reserved word.\n"},
         {edit("\"top\"", "\"Context\""), "error: Entity name 'Context' is VHDL a reserved word.\n"},
