@@ -3,7 +3,9 @@
 #include "common/tool_error.h"
 #include "designtools/designfile/DesignText.h"
 #include "designtools/tessar/EncodingCheck.h"
+#include "designtools/tessar/ModelPorts.h"
 #include "designtools/tessar/NameCheck.h"
+#include "vornapi/vornapi_core.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -117,6 +119,61 @@ std::string parameterLine(const rw_resource &resource, const std::string &modelP
                            textOr(resource.name), textOr(resource.model)),
             1);
     return line;
+}
+
+// The model's texts for one level's parameter string, as the generator reads them; a parameter
+// set the model database refuses is the design's fault, any other failure leaves no texts.
+std::optional<ModelTexts> modelTexts(const rw_resource &resource, const std::string &modelPath,
+                                     const LevelText &level, const std::string &parameters,
+                                     ModelLookup &models) {
+    ModelTexts texts = models.modelTexts(modelPath, level.databaseLevel, parameters);
+    switch (texts.result) {
+    case 0:
+        return texts;
+    case VORN_E_NO_DESIGN_LEVEL:
+    case VORN_E_NO_PARAM_KEY:
+    case VORN_E_NO_PARAM_VALUE:
+    case VORN_E_PARAM_SHORT:
+    case VORN_E_PARAM_SURPLUS:
+        throw orvane::ToolError(
+            orvane::format("error: Model '%s' of resource '%s' refuses the parameters \"%s\" at "
+                           "the %s level.\n",
+                           textOr(resource.model), textOr(resource.name), parameters.c_str(),
+                           level.synthesis),
+            1);
+    default:
+        return std::nullopt;
+    }
+}
+
+// The mask bit of an exception held to the bits of its mask register's read() output, at the
+// level whose texts are given.
+void checkMaskBit(const rw_exception &exception, const ModelTexts &texts, const char *level) {
+    const rw_exception_mask &mask = *exception.mask;
+    const std::string registerName = textOr(mask.register_name);
+    const std::string name = textOr(exception.name);
+    const std::optional<std::string> output = sole_function_output(texts.functions, "read");
+    const std::optional<ModelPort> port =
+        output ? find_model_port(texts.ports, *output) : std::nullopt;
+    if (!port)
+        throw orvane::ToolError(
+            orvane::format("error: The mask register '%s' of exception '%s' has no read() "
+                           "function with one output port %s.\n",
+                           registerName.c_str(), name.c_str(), level),
+            1);
+    if (port->vector && (mask.position < port->lsb || mask.position > port->msb))
+        throw orvane::ToolError(
+            orvane::format("error: Mask bit %d of exception '%s' is outside bits %d to %d of "
+                           "the mask register '%s' %s.\n",
+                           mask.position, name.c_str(), port->lsb, port->msb,
+                           registerName.c_str(), level),
+            1);
+    if (!port->vector && mask.position != 0 && mask.position != -1)
+        throw orvane::ToolError(
+            orvane::format("error: Mask bit %d of exception '%s' is no bit of the one-bit mask "
+                           "register '%s' %s.\n",
+                           mask.position, name.c_str(), registerName.c_str(), level),
+            1);
 }
 
 void writeLevelBlock(std::ostream &out, const char *block, const char *levelName,
@@ -271,6 +328,11 @@ void write_stage_section(std::ostream &out, DescriptionContext &ctx) {
 }
 
 void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
+    struct ResourceTexts {
+        std::optional<ModelTexts> simulation;
+        std::optional<ModelTexts> synthesis;
+    };
+    std::unordered_map<std::string, ResourceTexts> textsByName;
     for (const rw_resource &resource : *ctx.design.resources) {
         const std::string name = textOr(resource.name);
         if (resource.name)
@@ -292,12 +354,32 @@ void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
                 1);
         const LevelText sim = levelText(resource.sim_level, resource);
         const LevelText syn = levelText(resource.syn_level, resource);
-        writeLevelBlock(out, "for_simulation", sim.simulation,
-                        parameterLine(resource, *path, sim.databaseLevel, ctx.models));
-        writeLevelBlock(out, "for_synthesis", syn.synthesis,
-                        parameterLine(resource, *path, syn.databaseLevel, ctx.models));
+        const std::string simParameters =
+            parameterLine(resource, *path, sim.databaseLevel, ctx.models);
+        const std::string synParameters =
+            parameterLine(resource, *path, syn.databaseLevel, ctx.models);
+        ResourceTexts &texts = textsByName[name];
+        texts.simulation = modelTexts(resource, *path, sim, simParameters, ctx.models);
+        // The model database runs a script for each text: one level asked for once.
+        texts.synthesis = syn.databaseLevel == sim.databaseLevel && synParameters == simParameters
+                              ? texts.simulation
+                              : modelTexts(resource, *path, syn, synParameters, ctx.models);
+        writeLevelBlock(out, "for_simulation", sim.simulation, simParameters);
+        writeLevelBlock(out, "for_synthesis", syn.synthesis, synParameters);
         out << "  };\n";
     }
+    if (ctx.design.exceptions)
+        for (const rw_exception &exception : *ctx.design.exceptions) {
+            if ((exception.type != kInternal && exception.type != kExternal) || !exception.mask)
+                continue;
+            const auto found = textsByName.find(textOr(exception.mask->register_name));
+            if (found == textsByName.end())
+                continue;
+            if (found->second.simulation)
+                checkMaskBit(exception, *found->second.simulation, "for simulation");
+            if (found->second.synthesis)
+                checkMaskBit(exception, *found->second.synthesis, "for synthesis");
+        }
     // The generator's processors have one instruction register and one program counter.
     for (const char *usage : {"Inst. Register", "Prog. Counter"}) {
         int count = 0;

@@ -49,11 +49,21 @@ public:
         return it->second;
     }
 
+    dt::ModelTexts modelTexts(const std::string &modelPath, int level,
+                              const std::string &parameters) override {
+        auto [it, added] = texts_.try_emplace(TextKey{modelPath, level, parameters});
+        if (added)
+            it->second = db_.modelTexts(modelPath, level, parameters);
+        return it->second;
+    }
+
 private:
     using Key = std::tuple<std::string, int, std::string, std::string>;
+    using TextKey = std::tuple<std::string, int, std::string>;
     dt::VornModelLookup db_;
     std::map<std::string, std::optional<std::string>> searches_;
     std::map<Key, bool> accepts_;
+    std::map<TextKey, dt::ModelTexts> texts_;
 };
 
 // The design and tessar's two outputs.

@@ -28,6 +28,24 @@ public:
                           const std::string &) override {
         return key != "refused";
     }
+    // Model "m" refuses w=9 beside v; the read() output of model "one" is a
+    // single bit, that of every other model bits 7 to 0; model "noread" has no read().
+    dt::ModelTexts modelTexts(const std::string &modelPath, int,
+                              const std::string &parameters) override {
+        if (modelPath == "/db/m" && parameters.find("w=9") != std::string::npos &&
+            parameters.find("v=") != std::string::npos)
+            return dt::ModelTexts{12, "", ""};
+        if (modelPath == "/db/notemp")
+            return dt::ModelTexts{77, "", ""};
+        if (modelPath == "/db/noread")
+            return dt::ModelTexts{0, "q out bit data\n", "function write { input { bit q ; } }\n"};
+        if (modelPath == "/db/one")
+            return dt::ModelTexts{0, "q out bit data\n",
+                                  "function read { output { bit q ; } }\n"};
+        return dt::ModelTexts{0, "d in bit_vector 7 0 data\nq out bit_vector 7 0 data\n",
+                              "/* read */ function read { input { } output { bit [7:0] q ; } "
+                              "protocol { } }\n"};
+    }
 };
 
 const char *const kBase = R"(// design
@@ -163,6 +181,17 @@ std::string edit(const std::string &from, const std::string &to) { return edit(k
 // The format's opcode field named op, so that the instruction's value is written for it.
 const std::string kNamedOpcode = edit("\"binary\" { \"10\" }", "\"name\" { op }");
 
+// The base design with a mask register R of that model masking exception INT at bit 0.
+std::string withMaskRegister(const std::string &model) {
+    return edit(edit("    PC { class",
+                     "    R { class { " + model + " }, classpath { p }, use { \"Mask Register\" }, "
+                     "parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },\n"
+                     "    PC { class"),
+                "Mask { Maskable { No } }",
+                "Mask { Maskable { Yes }, Register_Name { R }, Position { 0 }, "
+                "Register_Value { 1 } }");
+}
+
 TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
     const struct {
         std::string design;
@@ -253,6 +282,19 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
                                           "{ 0 }, Register_Value { 1 } }"),
          "error: The mask register 'DM' of exception 'INT' is no status, mask or plain register of "
          "the design.\n"},
+        // What the model database answers for a resource's parameters as a whole.
+        {edit("w { 8 } } },\n    IR", "w { 9 }, v { 1 } } },\n    IR"),
+         "error: Model 'm' of resource 'DM' refuses the parameters \"w=9 v=1\" at the Synthesis "
+         "level.\n"},
+        {edit(withMaskRegister("m"), "Position { 0 }", "Position { 8 }"),
+         "error: Mask bit 8 of exception 'INT' is outside bits 0 to 7 of the mask register 'R' "
+         "for simulation.\n"},
+        {edit(withMaskRegister("one"), "Position { 0 }", "Position { 1 }"),
+         "error: Mask bit 1 of exception 'INT' is no bit of the one-bit mask register 'R' for "
+         "simulation.\n"},
+        {withMaskRegister("noread"),
+         "error: The mask register 'R' of exception 'INT' has no read() function with one output "
+         "port for simulation.\n"},
         // Words that the generator's VHDL writer refuses as names.
         {edit("q {", "force {"), "error: Port name 'force' is VHDL a reserved word.\n"},
         {edit("\"top\"", "\"Context\""), "error: Entity name 'Context' is VHDL a reserved word.\n"},
@@ -307,6 +349,25 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
             files += entry.is_regular_file();
         EXPECT_EQ(files, 3u) << "a temporary file was left behind: " << c.message;
+    }
+}
+
+// A mask bit within the read() output is written; a model database that cannot give a model's
+// texts for a reason other than its parameters (a temporary file) leaves the bit unjudged.
+TEST(Tessar, MaskBitsTheModelAllowsAreWritten) {
+    const struct {
+        const char *model;
+        const char *position;
+    } cases[] = {{"m", "7"}, {"one", "0"}, {"notemp", "8"}};
+    for (const auto &c : cases) {
+        TempDir dir;
+        const std::string position = c.position;
+        const TessarRun run = runTessar(
+            dir, edit(withMaskRegister(c.model), "Position { 0 }", "Position { " + position + " }"));
+        ASSERT_EQ(run.status, 0) << c.model << ": " << run.err;
+        EXPECT_NE(readFile(dir.path() / "cpu.kdf").find("mask_bitpos " + position + ";"),
+                  std::string::npos)
+            << c.model;
     }
 }
 
