@@ -8,7 +8,7 @@
 
 namespace ordo {
 
-void ArchitectureFile::parse(const std::string &path) {
+void ArchitectureFile::parse(const std::string &path, QuotedTexts texts) {
     // A file that opens but cannot be read (a directory) is reported like one that cannot be
     // opened: either way the run has no text to convert.
     const std::string unreadable =
@@ -24,11 +24,11 @@ void ArchitectureFile::parse(const std::string &path) {
         text.append(chunk, got);
     if (std::ferror(in.get()))
         throw orvane::ToolError(unreadable, 255);
-    parseText(text);
+    parseText(text, texts);
 }
 
-void ArchitectureFile::parseText(const std::string &text) {
-    ArchParseContext context(*this);
+void ArchitectureFile::parseText(const std::string &text, QuotedTexts texts) {
+    ArchParseContext context(*this, texts == QuotedTexts::Xml);
     context.run(text);
 }
 

@@ -14,6 +14,10 @@
 
 namespace ordo {
 
+// What the quoted texts of a file may hold: any bytes, or only what an XML document can carry
+// (ordo-qln writes them into one; its void texts must then also be booleans of the schema).
+enum class QuotedTexts { Any, Xml };
+
 class ArchitectureFile {
 public:
     const std::vector<Storage *> &getStorages() const { return storages; }
@@ -30,9 +34,9 @@ public:
 
     // Reads the architecture file at `path` into this container. Throws orvane::ToolError
     // when the file cannot be opened or read or does not parse.
-    void parse(const std::string &path);
+    void parse(const std::string &path, QuotedTexts texts = QuotedTexts::Any);
     // The same on a text in memory.
-    void parseText(const std::string &text);
+    void parseText(const std::string &text, QuotedTexts texts = QuotedTexts::Any);
 
     // Creates a model object that lives as long as this container.
     template <class T> T *create() {

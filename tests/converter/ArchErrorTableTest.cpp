@@ -50,8 +50,8 @@ const ErrorCase kCases[] = {
      "Fatal Error: BuildInstruction\nIllegal Instruction type: Q\n", nullptr},
     // A quoted name reaches the terminal with its unprintable bytes shown by their codes.
     {"unprintable bytes in a quoted name", "type { \"M\" } , void",
-     "type { \"Q\x1b[2J\r\x7f\0\xe9\" } , void"sv,
-     "Fatal Error: BuildInstruction\nIllegal Instruction type: Q\\x1b[2J\\x0d\\x7f\\x00\\xe9\n",
+     "type { \"Q\t[2J\r\x7f\xc3\xa9\" } , void"sv,
+     "Fatal Error: BuildInstruction\nIllegal Instruction type: Q\\x09[2J\\x0d\\x7f\\xc3\\xa9\n",
      nullptr},
     {"data type entry missing", "float { \"0\" , \"32\" } ", "",
      "An error is occured at \"C Data type Definition\".\n\n\"double\" is misplaced.\n"
@@ -131,6 +131,30 @@ const ErrorCase kCases[] = {
      "line %d : \"\n",
      "\n\n\n"},
 
+    // ordo-qln's quoted texts go into an XML document: only what it can carry is taken.
+    {"control byte in a quoted text", "\"Mini\"", "\"Mi\x01ni\"",
+     "An error is occured at \"Storage Spec.\".\n\ninvalid byte \\x01 in a string\n"
+     "line %d : \"Mi\\x01ni\"\n",
+     "Mi\x01ni"},
+    {"NUL in a quoted text", "format { \"add\"", "format { \"a\0dd\""sv,
+     "An error is occured at \"Instruction Definition\".\n\ninvalid byte \\x00 in a string\n"
+     "line %d : \"a\\x00dd\"\n",
+     "format { \"a"},
+    {"8-bit byte that starts no UTF-8 character", "\"ld\" { type",
+     "\"l\xe9"
+     "d\" { type",
+     "An error is occured at \"Instruction Definition\".\n\ninvalid byte \\xe9 in a string\n"
+     "line %d : \"l\\xe9d\"\n",
+     "\"l\xe9"
+     "d\""},
+    {"UTF-8 form of a surrogate", "\"Mini\"", "\"Mi\xed\xa0\x80ni\"",
+     "An error is occured at \"Storage Spec.\".\n\ninvalid byte \\xed in a string\n"
+     "line %d : \"Mi\\xed\\xa0\\x80ni\"\n",
+     "processor_name"},
+    {"void text that is no boolean", "void { \"true\" }", "void { \"maybe\" }",
+     "An error is occured at \"Instruction Definition\".\n\nIllegal void value: maybe\n"
+     "line %d : \"maybe\"\n",
+     "maybe"},
     {"text after the last section", "", "extra\n",
      "An error is occured at \"Behavior Description\": ld.\n\nsyntax error\nline %d : extra\n",
      "extra"},
