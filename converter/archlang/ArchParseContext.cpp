@@ -66,11 +66,16 @@ ArchParseContext::ArchParseContext(ArchitectureFile &target, bool xmlRule)
 
 void ArchParseContext::run(const std::string &text) {
     using Scanner = orvane::FlexScanner<ArchParseContext, archlex_init_extra, archlex_destroy>;
+    // One buffer for the whole text, its NUL bytes scanned through a stand-in (see
+    // common/scan_text.h).
+    orvane::ScanText scannedText(text.data(), text.size());
     Scanner owner(this);
-    arch_scan_bytes(text.data(), static_cast<int>(text.size()), owner.get());
+    arch_scan_buffer(scannedText.data(), scannedText.size(), owner.get());
+    scanned = &scannedText;
     scanner = owner.get();
     const int result = archparse(*this);
     scanner = nullptr;
+    scanned = nullptr;
     if (hasFailure)
         throw orvane::ToolError(failureMessage, failureStatus);
     if (result != 0)

@@ -4,6 +4,7 @@
 #ifndef ORDO_ARCHLANG_ARCHPARSECONTEXT_H
 #define ORDO_ARCHLANG_ARCHPARSECONTEXT_H
 
+#include "common/scan_text.h"
 #include "common/tool_error.h"
 #include "converter/archlang/ArchitectureFile.h"
 
@@ -53,6 +54,12 @@ public:
     void *scanner = nullptr; // the running scanner, set for the time of run()
     int line = 1;
     std::string tokenText;                   // the last token as it stands in the file
+    // The text being scanned (see common/scan_text.h), set for the time of run().
+    const orvane::ScanText *scanned = nullptr;
+    // The original bytes of the scanner's `text`.
+    std::string original(const char *text, std::size_t length) const {
+        return scanned ? scanned->original(text, length) : std::string(text, length);
+    }
     const std::string *tokenValue = nullptr; // value of NAME, BINARY, STRING
     int tokenNumber = 0;                     // value of NUMBER
     const std::string *keep(std::string text);

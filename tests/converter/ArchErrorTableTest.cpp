@@ -196,6 +196,44 @@ TEST(ArchErrorTable, EachMalformedFileGivesItsReportAndStatus255) {
     }
 }
 
+// Many NULs in a file that holds every byte of 0x80 to 0xff: each byte is still reported as
+// itself.
+TEST(ArchErrorTable, NulsBesideEveryHighByteAreToldFromThem) {
+    std::string high;
+    for (int byte = 0x80; byte <= 0xff; ++byte)
+        high += char(byte);
+    const std::string nuls(100000, '\0');
+    const std::string comments = "/* " + high + nuls + " */ // " + high + nuls + "\n";
+    const std::string edits[] = {
+        comments + "rd = rd " + '\0' + "+ rs {",
+        comments + "rd = rd \x80+ rs {",
+        "format { \"a" + nuls + high + "dd\"",
+    };
+    const ErrorCase cases[] = {
+        {"NUL byte", "rd = rd + rs {", edits[0],
+         "An error is occured at \"Behavior Description\": add.\n\nunexpected character\n"
+         "line %d : \\x00\n",
+         "rd = rd"},
+        {"high byte", "rd = rd + rs {", edits[1],
+         "An error is occured at \"Behavior Description\": add.\n\nunexpected character\n"
+         "line %d : \\x80\n",
+         "rd = rd"},
+        {"NUL in a quoted text", "format { \"add\"", edits[2],
+         "An error is occured at \"Instruction Definition\".\n\ninvalid byte \\x00 in a string\n",
+         nullptr},
+    };
+    const std::string base = fixture("mini.tr");
+    for (const ErrorCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = edit(base, std::string(c.from), std::string(c.to));
+        TempDir dir;
+        writeFile(dir.file("cpu.tr"), text);
+        const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
+        EXPECT_EQ(result.status, 255);
+        EXPECT_EQ(result.err.substr(0, expectedText(c, text).size()), expectedText(c, text));
+    }
+}
+
 TEST(ArchErrorTable, HugeTokensAreQuotedByAnExcerpt) {
     const std::string huge(1 << 20, 'x');
     const std::string shown = orvane::excerpt(huge);
