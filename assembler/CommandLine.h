@@ -2,8 +2,8 @@
 #ifndef ASSEMBLER_COMMANDLINE_H
 #define ASSEMBLER_COMMANDLINE_H
 
-#include "assembler/RunStreams.h"
-#include "assembler/Settings.h"
+#include "assembler/core/RunStreams.h"
+#include "assembler/core/Settings.h"
 
 #include <string>
 #include <vector>

@@ -2,10 +2,10 @@
 #ifndef ASSEMBLER_DEBUGDUMP_H
 #define ASSEMBLER_DEBUGDUMP_H
 
-#include "assembler/DescTables.h"
-#include "assembler/Program.h"
+#include "assembler/core/DescTables.h"
+#include "assembler/core/Program.h"
 #include "assembler/SecondPass.h"
-#include "assembler/Settings.h"
+#include "assembler/core/Settings.h"
 
 #include <string>
 #include <vector>

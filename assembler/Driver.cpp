@@ -2,9 +2,9 @@
 
 #include "assembler/CommandLine.h"
 #include "assembler/DebugDump.h"
-#include "assembler/InputFile.h"
+#include "assembler/core/InputFile.h"
 #include "assembler/Listing.h"
-#include "assembler/RunStreams.h"
+#include "assembler/core/RunStreams.h"
 #include "assembler/SecondPass.h"
 #include "assembler/desc/DescReader.h"
 #include "assembler/source/SourceReader.h"

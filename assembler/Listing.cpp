@@ -1,6 +1,6 @@
 #include "assembler/Listing.h"
 
-#include "assembler/NumberText.h"
+#include "assembler/core/NumberText.h"
 #include "common/notice.h"
 #include "common/pending_file.h"
 #include "common/tool_error.h"

@@ -2,10 +2,10 @@
 #ifndef ASSEMBLER_LISTING_H
 #define ASSEMBLER_LISTING_H
 
-#include "assembler/Program.h"
-#include "assembler/RunStreams.h"
+#include "assembler/core/Program.h"
+#include "assembler/core/RunStreams.h"
 #include "assembler/SecondPass.h"
-#include "assembler/Settings.h"
+#include "assembler/core/Settings.h"
 
 #include <ostream>
 #include <string>

@@ -1,7 +1,7 @@
 #include "assembler/SecondPass.h"
 
-#include "assembler/InsnMatcher.h"
-#include "assembler/NumberText.h"
+#include "assembler/core/InsnMatcher.h"
+#include "assembler/core/NumberText.h"
 #include "common/tool_error.h"
 
 #include <algorithm>

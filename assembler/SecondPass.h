@@ -2,9 +2,9 @@
 #ifndef ASSEMBLER_SECONDPASS_H
 #define ASSEMBLER_SECONDPASS_H
 
-#include "assembler/DescTables.h"
-#include "assembler/Program.h"
-#include "assembler/Settings.h"
+#include "assembler/core/DescTables.h"
+#include "assembler/core/Program.h"
+#include "assembler/core/Settings.h"
 
 #include <cstdint>
 #include <memory>

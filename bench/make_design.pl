@@ -6,6 +6,11 @@ use strict;
 use warnings;
 
 my $count = shift // 800;
+# The opcode field [31:21] holds 11 bits: one code for each of at most 2048 instructions.
+my $opcode_bits = 11;
+die "make_design.pl: the instruction count must be a number from 1 to " . 2**$opcode_bits
+    . ", not $count\n"
+    unless $count =~ /^[0-9]+$/ && $count >= 1 && $count <= 2**$opcode_bits;
 my $fetch = 'wire [31:0] pc;\nwire [31:0] inst;\n\npc = PC.read();\ninst = IMEM.read(pc);\n'
           . 'null = IR.write(inst);\nnull = PC.increment();';
 $fetch =~ s/\\n/\n/g;
@@ -30,7 +35,7 @@ print "  Instruction_type { sub_field_name { op }, width { 31, 0 }, type { R { "
            field('Reserved', 'binary', '"000000"', 5, 0)), " } } },\n";
 print "  Instruction { isa {\n";
 for my $i (0 .. $count - 1) {
-    my $code = sprintf('%011b', $i);
+    my $code = sprintf('%0*b', $opcode_bits, $i);
     print "    I$i { type { R }, ", field('OP-code', 'binary', "\"$code\"", 31, 21), " }",
           $i + 1 < $count ? ",\n" : "\n";
 }

@@ -2,8 +2,9 @@
 # Assembles one generated risc5 program of about 100,000 lines with zorp -a and the same
 # program in MIPS syntax with mips-linux-gnu-as -al, and prints both times, peak memory and
 # the ratio. First, zorp's times for one comment line of 1, 2 and 4 MB in the source and in
-# the description (the time should double with the line, not grow fourfold). With BASE_BUILD
-# set, the zorp of that build is measured beside this one.
+# the description (the time should double with the line, not grow fourfold), and for a
+# comment of NUL bytes among all the high bytes. With BASE_BUILD set, the zorp of that build is
+# measured beside this one.
 #   [BASE_BUILD=DIR] bench/run_zorp_bench.sh [BUILD_DIR] [LINES]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,6 +50,19 @@ for mb in 1 2 4; do
   measure "desc-comment-${mb}MB" "$zorp" -des "$work/long.des" -src "$work/long.s" \
     -a "$work/long.lst"
 done
+
+# One comment of 80,000 NUL bytes in a file that holds every byte of 0x80 to 0xff as well (the
+# time should stay that of a short file).
+nul_comment() { # prefix
+  printf '%s' "$1"
+  printf "$(printf '\\%03o' $(seq 128 255))"
+  head -c 80000 /dev/zero
+  printf '\n'
+}
+{ nul_comment ';'; echo 'ADD %r1, %r2, %r3'; } >"$work/nul.s"
+{ nul_comment '//'; cat "$des"; } >"$work/nul.des"
+measure "source-nul-comment" "$zorp" -des "$des" -src "$work/nul.s" -a "$work/nul.lst"
+measure "desc-nul-comment" "$zorp" -des "$work/nul.des" -src "$work/nul.s" -a "$work/nul.lst"
 
 command -v mips-linux-gnu-as >/dev/null || { echo "mips-linux-gnu-as not found" >&2; exit 1; }
 

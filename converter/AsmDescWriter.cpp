@@ -1,8 +1,8 @@
 #include "converter/AsmDescWriter.h"
 
 #include "common/tool_error.h"
-#include "converter/InstructionModel.h"
-#include "converter/StorageModel.h"
+#include "converter/model/InstructionModel.h"
+#include "converter/model/StorageModel.h"
 
 #include <algorithm>
 #include <cctype>

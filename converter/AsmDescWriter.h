@@ -5,7 +5,7 @@
 #define ORDO_ASMDESCWRITER_H
 
 #include "common/assembler_description.h"
-#include "converter/ArchInfo.h"
+#include "converter/model/ArchInfo.h"
 
 #include <ostream>
 #include <sstream>

@@ -1,5 +1,5 @@
 #include "common/notice.h"
-#include "converter/ArchitectureFile.h"
+#include "converter/archlang/ArchitectureFile.h"
 #include "converter/AsmDescWriter.h"
 #include "converter/ConverterDriver.h"
 

@@ -1,7 +1,7 @@
 #include "converter/CheckVisitor.h"
 
 #include "common/tool_error.h"
-#include "converter/InstructionModel.h"
+#include "converter/model/InstructionModel.h"
 
 namespace ordo {
 namespace {

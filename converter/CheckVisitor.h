@@ -4,7 +4,7 @@
 #ifndef ORDO_CHECKVISITOR_H
 #define ORDO_CHECKVISITOR_H
 
-#include "converter/ArchInfo.h"
+#include "converter/model/ArchInfo.h"
 
 #include <map>
 #include <string>

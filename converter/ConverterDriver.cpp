@@ -4,7 +4,7 @@
 #include "common/pending_file.h"
 #include "common/same_file.h"
 #include "common/tool_error.h"
-#include "converter/ArchitectureFile.h"
+#include "converter/archlang/ArchitectureFile.h"
 #include "converter/CheckVisitor.h"
 
 #include <cerrno>
@@ -113,7 +113,7 @@ int runConverter(int argc, const char *const *argv, const ConverterBackend &back
     }
     try {
         ArchitectureFile model;
-        model.parse(archFile);
+        model.parse(archFile, backend.xmlTexts ? QuotedTexts::Xml : QuotedTexts::Any);
         checkArchitecture(model.getInstructionTypes(), model.getInstructions());
         writeOutput(archFile, backend, model, out);
         return 0;

@@ -2,9 +2,9 @@
 
 #include "common/tool_error.h"
 #include "common/xml_escape.h"
-#include "converter/CompilerModel.h"
-#include "converter/InstructionModel.h"
-#include "converter/StorageModel.h"
+#include "converter/model/CompilerModel.h"
+#include "converter/model/InstructionModel.h"
+#include "converter/model/StorageModel.h"
 
 #include <unordered_set>
 

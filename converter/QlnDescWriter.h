@@ -3,7 +3,7 @@
 #ifndef ORDO_QLNDESCWRITER_H
 #define ORDO_QLNDESCWRITER_H
 
-#include "converter/ArchInfo.h"
+#include "converter/model/ArchInfo.h"
 
 #include <cstdint>
 #include <ostream>

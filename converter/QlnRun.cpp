@@ -1,5 +1,5 @@
 #include "common/notice.h"
-#include "converter/ArchitectureFile.h"
+#include "converter/archlang/ArchitectureFile.h"
 #include "converter/ConverterDriver.h"
 #include "converter/QlnDescWriter.h"
 
@@ -8,6 +8,7 @@ namespace ordo {
 int runQln(int argc, const char *const *argv, std::ostream &out, std::ostream &err) {
     ConverterBackend backend;
     backend.extension = ".xml";
+    backend.xmlTexts = true;
     backend.writeHead = [](std::ostream &output) {
         output << "<!--\n" << orvane::noticeLines("", "") << "-->\n";
     };

@@ -1,7 +1,7 @@
 #include "assembler/desc/DescContext.h"
 
-#include "assembler/NumberText.h"
-#include "assembler/ScanText.h"
+#include "assembler/core/NumberText.h"
+#include "assembler/core/ScanText.h"
 #include "common/tool_error.h"
 
 #include <cerrno>
@@ -21,7 +21,8 @@ const std::string *DescContext::keep(const char *text, std::size_t length) {
 }
 
 void DescContext::keepHeadComment(const char *text, std::size_t length) {
-    restoreNuls(tables_.headComments.emplace_back(text, length), nulStandIn_);
+    tables_.headComments.push_back(scanned_ ? scanned_->original(text, length)
+                                            : std::string(text, length));
 }
 
 void DescContext::markTypeListLeadingComma() { tables_.typeListLeadingComma = true; }
@@ -30,9 +31,8 @@ void DescContext::fail(const std::string &message) const {
     throw orvane::ToolError(fileName_ + ":" + std::to_string(line) + ": " + message + ".\n", 255);
 }
 
-void DescContext::unexpectedCharacter(unsigned char c) const {
-    if (c == nulStandIn_)
-        c = 0;
+void DescContext::unexpectedCharacter(const char *at) const {
+    const unsigned char c = scanned_ ? scanned_->originalByte(at) : static_cast<unsigned char>(*at);
     fail("syntax error, unexpected character " + shownCharacter(c));
 }
 

@@ -3,7 +3,7 @@
 #ifndef ASSEMBLER_DESC_DESCCONTEXT_H
 #define ASSEMBLER_DESC_DESCCONTEXT_H
 
-#include "assembler/DescTables.h"
+#include "assembler/core/DescTables.h"
 
 #include <deque>
 #include <memory>
@@ -11,6 +11,8 @@
 #include <unordered_set>
 
 namespace zorp {
+
+class ScanText;
 
 class DescContext {
 public:
@@ -22,8 +24,8 @@ public:
     bool tokenSeen = false;
 
     void keepHeadComment(const char *text, std::size_t length);
-    // The byte that stands for NUL in the scanned text (see ScanText.h), or -1.
-    void setNulStandIn(int byte) { nulStandIn_ = byte; }
+    // The text being scanned (see ScanText.h): the texts kept get their NULs back from it.
+    void setScanText(const ScanText *scanned) { scanned_ = scanned; }
     void markTypeListLeadingComma();
 
     const std::string *keep(const char *text, std::size_t length);
@@ -31,7 +33,8 @@ public:
     // "%s:%d: %s.\n" with the file name and the current line.
     [[noreturn]] void fail(const std::string &message) const;
     // A byte that no token takes, as a syntax error at the current line.
-    [[noreturn]] void unexpectedCharacter(unsigned char c) const;
+    // The character at `at` in the scanner's text.
+    [[noreturn]] void unexpectedCharacter(const char *at) const;
     // A message of its own form.
     [[noreturn]] void failOwn(const std::string &text) const;
 
@@ -53,7 +56,7 @@ private:
     void checkComponents(const AddressingMode &mode) const;
 
     std::string fileName_;
-    int nulStandIn_ = -1;
+    const ScanText *scanned_ = nullptr;
     DescTables &tables_;
     std::deque<std::string> texts_;
     ResourceTable table_;

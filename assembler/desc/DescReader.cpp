@@ -1,8 +1,8 @@
 #include "assembler/desc/DescReader.h"
 
 #include "DescGrammar.hpp"
-#include "assembler/InputFile.h"
-#include "assembler/ScanText.h"
+#include "assembler/core/InputFile.h"
+#include "assembler/core/ScanText.h"
 #include "assembler/desc/DescContext.h"
 #include "common/flex_scanner.h"
 #include "common/tool_error.h"
@@ -23,9 +23,9 @@ void readDescription(const std::string &text, const std::string &name, DescTable
     orvane::FlexScanner<DescContext, des_lex_init_extra, des_lex_destroy> scanner(&ctx);
     // One buffer for the whole text: a token is never rescanned as more input arrives. NUL
     // bytes are scanned through a stand-in (see ScanText.h).
-    ScanText scanned = scanText(text);
-    ctx.setNulStandIn(scanned.nulStandIn);
-    des__scan_buffer(scanned.buffer.data(), scanned.buffer.size(), scanner.get());
+    ScanText scanned(text);
+    ctx.setScanText(&scanned);
+    des__scan_buffer(scanned.data(), scanned.size(), scanner.get());
     des_parse(ctx, scanner.get());
     tables.fileName = name;
     tables.lastLine = ctx.line;

@@ -3,7 +3,7 @@
 #ifndef ASSEMBLER_DESC_DESCWRITER_H
 #define ASSEMBLER_DESC_DESCWRITER_H
 
-#include "assembler/DescTables.h"
+#include "assembler/core/DescTables.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "assembler/source/SourceContext.h"
 
-#include "assembler/InsnMatcher.h"
-#include "assembler/NumberText.h"
-#include "assembler/ScanText.h"
+#include "assembler/core/InsnMatcher.h"
+#include "assembler/core/NumberText.h"
+#include "assembler/core/ScanText.h"
 #include "common/tool_error.h"
 
 #include <algorithm>
@@ -47,9 +47,8 @@ SourceContext::SourceContext(const std::string &fileName, const DescTables &tabl
 
 const std::string *SourceContext::keep(const char *text, std::size_t length) {
     std::string restored;
-    if (nulStandIn_ >= 0 && std::memchr(text, nulStandIn_, length)) {
-        restored.assign(text, length);
-        restoreNuls(restored, nulStandIn_);
+    if (scanned_) {
+        restored = scanned_->original(text, length);
         text = restored.data();
     }
     // Names repeat (registers, labels); each text is kept once.
@@ -64,8 +63,7 @@ const std::string *SourceContext::keep(const char *text, std::size_t length) {
 }
 
 void SourceContext::setTokenText(const char *text, std::size_t length) {
-    lastToken_.assign(text, length);
-    restoreNuls(lastToken_, nulStandIn_);
+    lastToken_ = scanned_ ? scanned_->original(text, length) : std::string(text, length);
 }
 
 uint64_t SourceContext::integer(const char *digits, int base) const {
@@ -86,9 +84,8 @@ void SourceContext::syntaxError(const std::string &message) const {
                             255);
 }
 
-void SourceContext::unexpectedCharacter(unsigned char c) const {
-    if (c == nulStandIn_)
-        c = 0;
+void SourceContext::unexpectedCharacter(const char *at) const {
+    const unsigned char c = scanned_ ? scanned_->originalByte(at) : static_cast<unsigned char>(*at);
     // The line of the byte itself: an unterminated string may have taken a line end.
     throw orvane::ToolError(fileName_ + ":" + std::to_string(line_ + extraLines_) +
                                 ": syntax error, unexpected character " + shownCharacter(c) + "\n",

@@ -3,10 +3,10 @@
 #ifndef ASSEMBLER_SOURCE_SOURCECONTEXT_H
 #define ASSEMBLER_SOURCE_SOURCECONTEXT_H
 
-#include "assembler/DescTables.h"
-#include "assembler/Program.h"
-#include "assembler/RunStreams.h"
-#include "assembler/Settings.h"
+#include "assembler/core/DescTables.h"
+#include "assembler/core/Program.h"
+#include "assembler/core/RunStreams.h"
+#include "assembler/core/Settings.h"
 
 #include <deque>
 #include <string>
@@ -16,6 +16,7 @@
 
 namespace zorp {
 
+class ScanText;
 class SourceContext;
 
 // Adds the parts of one operand as the grammar reads them.
@@ -39,16 +40,17 @@ public:
     // Scanner services.
     const std::string *keep(const char *text, std::size_t length);
     void setTokenText(const char *text, std::size_t length);
-    // The byte that stands for NUL in the scanned text (see readSource), or -1; the texts the
-    // scanner hands over get their NULs back.
-    void setNulStandIn(int byte) { nulStandIn_ = byte; }
+    // The text being scanned (see ScanText.h): the texts the scanner hands over get their NULs
+    // back from it.
+    void setScanText(const ScanText *scanned) { scanned_ = scanned; }
     uint64_t integer(const char *digits, int base) const;
     uint64_t decimal(const char *digits) const { return integer(digits, 10); }
     void swallowedLineEnd() { ++extraLines_; }
 
     [[noreturn]] void syntaxError(const std::string &message) const;
     // A byte that no token takes.
-    [[noreturn]] void unexpectedCharacter(unsigned char c) const;
+    // The character at `at` in the scanner's text.
+    [[noreturn]] void unexpectedCharacter(const char *at) const;
     [[noreturn]] void fail(const std::string &message) const; // "file:line: message\n"
 
     // Statements.
@@ -113,7 +115,7 @@ private:
     int line_ = 1;
     int extraLines_ = 0;
     std::string lastToken_;
-    int nulStandIn_ = -1;
+    const ScanText *scanned_ = nullptr;
     friend class OperandBuilder;
     void addPart(OperandPart part);
     // The operands of the instruction being read: mode and part count, and all their parts.

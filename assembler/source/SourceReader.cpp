@@ -1,7 +1,7 @@
 #include "assembler/source/SourceReader.h"
 
 #include "SourceGrammar.hpp"
-#include "assembler/ScanText.h"
+#include "assembler/core/ScanText.h"
 #include "assembler/source/SourceContext.h"
 #include "common/flex_scanner.h"
 #include "common/tool_error.h"
@@ -24,9 +24,9 @@ void readSource(const std::string &text, const std::string &name, const DescTabl
     orvane::FlexScanner<SourceContext, src_lex_init_extra, src_lex_destroy> scanner(&ctx);
     // One buffer for the whole text: a token is never rescanned as more input arrives.
     // NUL bytes are scanned through a stand-in (see ScanText.h).
-    ScanText scanned = scanText(text);
-    ctx.setNulStandIn(scanned.nulStandIn);
-    src__scan_buffer(scanned.buffer.data(), scanned.buffer.size(), scanner.get());
+    ScanText scanned(text);
+    ctx.setScanText(&scanned);
+    src__scan_buffer(scanned.data(), scanned.size(), scanner.get());
     src_parse(ctx, scanner.get());
 }
 

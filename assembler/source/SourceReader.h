@@ -2,10 +2,10 @@
 #ifndef ASSEMBLER_SOURCE_SOURCEREADER_H
 #define ASSEMBLER_SOURCE_SOURCEREADER_H
 
-#include "assembler/DescTables.h"
-#include "assembler/Program.h"
-#include "assembler/RunStreams.h"
-#include "assembler/Settings.h"
+#include "assembler/core/DescTables.h"
+#include "assembler/core/Program.h"
+#include "assembler/core/RunStreams.h"
+#include "assembler/core/Settings.h"
 
 #include <string>
 

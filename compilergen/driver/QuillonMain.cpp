@@ -3,6 +3,7 @@
 #include "common/tool_error.h"
 #include "compilergen/driver/CommandLine.h"
 #include "compilergen/model/ProcessorDescription.h"
+#include "compilergen/writers/Generators.h"
 
 #include <clocale>
 
@@ -28,17 +29,17 @@ int run_quillon(int argc, char **argv, std::ostream &out, std::ostream &err,
     try {
         ProcessorDescription description(options.inputs[0], out, err, schemaPath);
         if (options.compiler)
-            description.generate_compiler();
+            generate_compiler(description);
         else if (options.archc)
-            description.generate_archc(inputs == 2 ? options.inputs[1] : "");
+            generate_archc(description, inputs == 2 ? options.inputs[1] : "");
         else if (options.binutils)
-            description.generate_binutils();
+            generate_binutils(description);
         else if (options.html)
-            description.generate_html();
+            generate_html(description);
         else if (options.behavior_template)
-            description.generate_behavior_template();
+            generate_behavior_template(description);
         else
-            description.generate_compiler();
+            generate_compiler(description);
         out.flush();
         return description.has_error() ? 1 : 0;
     } catch (const xsd::cxx::tree::exception<char> &e) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -142,6 +143,38 @@ private:
     std::optional<BoundsViolation> violation_;
 };
 
+// The document's characters one byte each when it is written in UTF-16 or UCS-4 (found by
+// its byte order mark or by how its first "<?" is spelt, as XML readers find it): markup
+// characters keep their byte, every other character becomes 'x'. Empty for a document whose
+// markup characters are single bytes already.
+std::string singleByteUnits(const std::string &text) {
+    auto starts = [&](const char *bytes, std::size_t n) {
+        return text.size() >= n && text.compare(0, n, bytes, n) == 0;
+    };
+    std::size_t unit = 0, skip = 0;
+    bool big = false;
+    if (starts("\0\0\xfe\xff", 4) || starts("\0\0\0<", 4))
+        unit = 4, big = true, skip = text[3] == '<' ? 0 : 4;
+    else if (starts("\xff\xfe\0\0", 4) || starts("<\0\0\0", 4))
+        unit = 4, skip = text[0] == '<' ? 0 : 4;
+    else if (starts("\xfe\xff", 2) || starts("\0<\0?", 4))
+        unit = 2, big = true, skip = text[0] == '\0' ? 0 : 2;
+    else if (starts("\xff\xfe", 2) || starts("<\0?\0", 4))
+        unit = 2, skip = text[0] == '<' ? 0 : 2;
+    if (unit == 0)
+        return "";
+    std::string units;
+    units.reserve((text.size() - skip) / unit);
+    for (std::size_t at = skip; at + unit <= text.size(); at += unit) {
+        uint32_t code = 0;
+        for (std::size_t k = 0; k < unit; ++k)
+            code |= uint32_t(static_cast<unsigned char>(text[at + (big ? unit - 1 - k : k)]))
+                    << (8 * k);
+        units += code < 0x80 ? static_cast<char>(code) : 'x';
+    }
+    return units;
+}
+
 } // namespace
 
 std::optional<BoundsViolation> check_document_bounds(const std::string &text) {
@@ -151,7 +184,8 @@ std::optional<BoundsViolation> check_document_bounds(const std::string &text) {
             "the document is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB";
         return violation;
     }
-    return BoundsScanner(text).run();
+    const std::string units = singleByteUnits(text);
+    return BoundsScanner(units.empty() ? text : units).run();
 }
 
 BoundedDocument read_bounded_document(const std::string &path) {

@@ -22,7 +22,8 @@ struct BoundsViolation {
     std::string message;
 };
 
-// Scans the document's text: elements, attributes and namespace declarations counted outside
+// Scans the document's text, in UTF-8 or any encoding whose markup characters are single
+// bytes, or in UTF-16 or UCS-4 of either byte order: elements, attributes and namespace declarations counted outside
 // comments, CDATA sections, processing instructions, the document type declaration and quoted
 // values. Malformed markup is left to the parser; only the counts are judged here.
 std::optional<BoundsViolation> check_document_bounds(const std::string &text);

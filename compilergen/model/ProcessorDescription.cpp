@@ -1,10 +1,6 @@
 #include "compilergen/model/ProcessorDescription.h"
 
 #include "compilergen/model/ProcessorDocument.h"
-#include "compilergen/writers/ArchcWriter.h"
-#include "compilergen/writers/BinutilsWriter.h"
-#include "compilergen/writers/GccBackEndWriter.h"
-#include "compilergen/writers/HtmlWriter.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,15 +10,12 @@ namespace qg {
 ProcessorDescription::ProcessorDescription(const std::string &path, std::ostream &out,
                                            std::ostream &err, const std::string &schemaPath)
     : model_(
-          read_processor_document(path, schemaPath.empty() ? delivered_schema_path() : schemaPath)),
+          read_processor_document(path, schemaPath.empty() ? delivered_schema_path() : schemaPath,
+                                  err)),
       out_(out), err_(err), path_(path) {
     const std::size_t slash = path.rfind('/');
     directory_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     error_ = false;
-    gcc_ = std::make_unique<GccBackEndWriter>(*this);
-    archc_ = std::make_unique<ArchcWriter>(*this);
-    binutils_ = std::make_unique<BinutilsWriter>(*this);
-    html_ = std::make_unique<HtmlWriter>(*this);
     check_register_banks();
     check_instruction_fields();
     check_syntax_parentheses();
@@ -30,8 +23,6 @@ ProcessorDescription::ProcessorDescription(const std::string &path, std::ostream
     for (const insn_t &insn : model_->insn())
         formats_.add_instruction(insn);
 }
-
-ProcessorDescription::~ProcessorDescription() = default;
 
 void ProcessorDescription::report(const std::string &message) {
     err_ << message << std::endl;
@@ -139,28 +130,5 @@ void ProcessorDescription::check_unique_mnemonics() {
         if (mnemonics[i] == mnemonics[i + 1])
             report("Error: Mnemonic must be different: " + mnemonics[i]);
 }
-
-void ProcessorDescription::generate_compiler() { gcc_->generate(); }
-
-void ProcessorDescription::generate_archc(const std::string &templatePath,
-                                          const std::string &directory) {
-    archc_->write(templatePath, directory);
-}
-
-void ProcessorDescription::generate_binutils() {
-    binutils_->write_includes();
-    binutils_->write_insn_id();
-    binutils_->write_field_type();
-    binutils_->write_register_bank_info();
-    binutils_->write_register_group();
-    binutils_->write_gdb_regnum();
-    binutils_->write_insn_info();
-    binutils_->write_insn_decoding_order();
-    binutils_->write_insn_exec();
-}
-
-void ProcessorDescription::generate_html() { html_->write(); }
-
-void ProcessorDescription::generate_behavior_template() { binutils_->write_behavior_template(); }
 
 } // namespace qg

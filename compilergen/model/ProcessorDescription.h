@@ -1,9 +1,10 @@
-// The root of one compiler-generator run: the loaded description, its consistency checks,
-// the instruction format table and the writers, which read the description through it.
+// The root of one compiler-generator run: the loaded description, its consistency checks and
+// the instruction format table. The writers (compilergen/writers) read the description through
+// it and record their errors in it.
 #ifndef ORVANE_COMPILERGEN_PROCESSORDESCRIPTION_H
 #define ORVANE_COMPILERGEN_PROCESSORDESCRIPTION_H
 
-#include "compilergen/writers/InstructionFormatTable.h"
+#include "compilergen/model/InstructionFormatTable.h"
 #include "processor.hxx"
 
 #include <cstdint>
@@ -13,25 +14,19 @@
 
 namespace qg {
 
-class GccBackEndWriter;
-class ArchcWriter;
-class BinutilsWriter;
-class HtmlWriter;
-
 class ProcessorDescription {
 public:
-    // Loads `path` against `schemaPath` (the delivered schema by default) and checks it;
-    // loading errors pass through as the tree mapping's exceptions. Messages go to `err`,
-    // the writers' output to `out`.
+    // Loads `path` against `schemaPath` (the delivered schema by default) and checks it.
+    // Parsing and validation errors go to `err` as they are found, then orvane::ToolError
+    // (status 1, no text) ends the load; other loading errors pass through as the tree
+    // mapping's exceptions. Messages go to `err`, the writers' output to `out`.
     ProcessorDescription(const std::string &path, std::ostream &out, std::ostream &err,
                          const std::string &schemaPath = "");
-    ~ProcessorDescription();
     ProcessorDescription(const ProcessorDescription &) = delete;
     ProcessorDescription &operator=(const ProcessorDescription &) = delete;
 
     const Processor_t &processor() const { return *model_; }
     const InstructionFormatTable &format_table() const { return formats_; }
-    GccBackEndWriter &gcc_writer() { return *gcc_; }
     bool has_error() const { return error_; }
     void set_error(bool value) { error_ = value; }
     std::ostream &out() const { return out_; }
@@ -49,13 +44,6 @@ public:
     int64_t register_width(const register_bank_t &bank) const;
     int64_t register_group_size(const std::string &name) const;
 
-    void generate_compiler();
-    // Writes NICK.ac and NICK_isa.ac into `directory`.
-    void generate_archc(const std::string &templatePath, const std::string &directory = ".");
-    void generate_binutils();
-    void generate_html();
-    void generate_behavior_template();
-
 private:
     void check_register_banks();
     void check_instruction_fields();
@@ -66,10 +54,6 @@ private:
     bool error_ = false;
     std::unique_ptr<Processor_t> model_;
     InstructionFormatTable formats_;
-    std::unique_ptr<GccBackEndWriter> gcc_;
-    std::unique_ptr<ArchcWriter> archc_;
-    std::unique_ptr<BinutilsWriter> binutils_;
-    std::unique_ptr<HtmlWriter> html_;
     std::ostream &out_;
     std::ostream &err_;
     std::string path_;

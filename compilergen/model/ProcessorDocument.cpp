@@ -1,5 +1,6 @@
 #include "compilergen/model/ProcessorDocument.h"
 
+#include "common/tool_error.h"
 #include "compilergen/model/DocumentBounds.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -43,31 +44,39 @@ std::string narrow(const XMLCh *text) {
     return text ? xsd::cxx::xml::transcode<char>(text) : std::string();
 }
 
-// Collects the parser's errors and fatal errors in the order reported; warnings are dropped.
-// An error without a document identifier (the file could not be opened or read) is placed
-// in the file being read.
-class CollectingErrorHandler : public ErrorHandler {
+// Writes the parser's errors and fatal errors as they are reported, one line each; warnings
+// are dropped. An error without a document identifier (the file could not be opened or read)
+// is placed in the file being read. Only the count is kept, so that a document of millions
+// of errors takes no memory for them.
+class StreamingErrorHandler : public ErrorHandler {
 public:
-    tree::diagnostics<char> diagnostics;
+    explicit StreamingErrorHandler(std::ostream &out) : out_(out) {}
 
     void reading(const std::string &path) { path_ = path; }
+    bool empty() const { return count_ == 0; }
 
     void warning(const SAXParseException &) override {}
     void error(const SAXParseException &e) override { add(e); }
     void fatalError(const SAXParseException &e) override { add(e); }
     void resetErrors() override {}
 
+    void add(const std::string &id, XMLFileLoc line, XMLFileLoc column,
+             const std::string &message) {
+        out_ << tree::error<char>(tree::severity::error, id, line, column, message) << '\n';
+        ++count_;
+    }
+
 private:
     void add(const SAXParseException &e) {
         const XMLFileLoc line = e.getLineNumber();
         const XMLFileLoc column = e.getColumnNumber();
         const std::string id = narrow(e.getSystemId());
-        diagnostics.push_back(tree::error<char>(tree::severity::error, id.empty() ? path_ : id,
-                                                line == static_cast<XMLFileLoc>(-1) ? 0 : line,
-                                                column == static_cast<XMLFileLoc>(-1) ? 0 : column,
-                                                narrow(e.getMessage())));
+        add(id.empty() ? path_ : id, line == static_cast<XMLFileLoc>(-1) ? 0 : line,
+            column == static_cast<XMLFileLoc>(-1) ? 0 : column, narrow(e.getMessage()));
     }
 
+    std::ostream &out_;
+    std::size_t count_ = 0;
     std::string path_;
 };
 
@@ -144,9 +153,10 @@ std::string delivered_schema_path() {
 }
 
 std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
-                                                     const std::string &schemaPath) {
+                                                     const std::string &schemaPath,
+                                                     std::ostream &errors) {
     XercesSession session;
-    CollectingErrorHandler handler;
+    StreamingErrorHandler handler(errors);
     SecurityManager security;
     security.setEntityExpansionLimit(kEntityExpansionLimit);
 
@@ -172,41 +182,36 @@ std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
     XMLCh *schemaName = XMLString::transcode(schemaPath.c_str());
     const LocalFileInputSource schemaSource(schemaName);
     XMLString::release(&schemaName);
-    if (!parser.loadGrammar(schemaSource, Grammar::SchemaGrammarType, true) &&
-        handler.diagnostics.empty())
-        handler.diagnostics.push_back(tree::error<char>(tree::severity::error, schemaPath, 0, 0,
-                                                        "the schema cannot be read"));
+    if (!parser.loadGrammar(schemaSource, Grammar::SchemaGrammarType, true) && handler.empty())
+        handler.add(schemaPath, 0, 0, "the schema cannot be read");
     // The parser's time grows faster than the document beyond these bounds: they are checked
     // before any tree is built.
     const BoundedDocument input =
-        handler.diagnostics.empty() ? read_bounded_document(path) : BoundedDocument();
+        handler.empty() ? read_bounded_document(path) : BoundedDocument();
     if (const auto &violation = input.violation)
-        handler.diagnostics.push_back(tree::error<char>(tree::severity::error, systemId(path),
-                                                        violation->line, violation->column,
-                                                        violation->message));
-    if (handler.diagnostics.empty()) {
+        handler.add(systemId(path), violation->line, violation->column, violation->message);
+    if (handler.empty()) {
         // Some faults reach the caller as exceptions instead of through the error handler
         // (a malformed XML declaration, for one); they are reported like the others.
         handler.reading(path);
         try {
             if (!parseWithinDepth(parser, path, input))
-                handler.diagnostics.push_back(tree::error<char>(
-                    tree::severity::error, systemId(path), 0, 0,
-                    "elements nest deeper than " + std::to_string(kMaxElementDepth) + " levels"));
+                handler.add(systemId(path), 0, 0,
+                            "elements nest deeper than " + std::to_string(kMaxElementDepth) +
+                                " levels");
         } catch (const XMLException &e) {
-            handler.diagnostics.push_back(tree::error<char>(
-                tree::severity::error, path, e.getSrcLine(), 0, narrow(e.getMessage())));
+            handler.add(path, e.getSrcLine(), 0, narrow(e.getMessage()));
         } catch (const DOMException &e) {
-            handler.diagnostics.push_back(tree::error<char>(
-                tree::severity::error, path, 0, 0,
-                e.getMessage() ? narrow(e.getMessage()) : "the document cannot be read"));
+            handler.add(path, 0, 0,
+                        e.getMessage() ? narrow(e.getMessage()) : "the document cannot be read");
         } catch (const OutOfMemoryException &) {
-            handler.diagnostics.push_back(
-                tree::error<char>(tree::severity::error, path, 0, 0, "out of memory"));
+            handler.add(path, 0, 0, "out of memory");
         }
     }
-    if (!handler.diagnostics.empty())
-        throw tree::parsing<char>(handler.diagnostics);
+    if (!handler.empty()) {
+        errors.flush();
+        throw orvane::ToolError("", 1);
+    }
 
     const DOMDocument *document = parser.getDocument();
     const DOMElement *root = document ? document->getDocumentElement() : nullptr;

@@ -5,6 +5,7 @@
 #include "processor.hxx"
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace qg {
@@ -13,10 +14,14 @@ namespace qg {
 std::string delivered_schema_path();
 
 // Reads and validates the document at `path` against `schemaPath` (never a schema that the
-// document names; no DTD and no external entities are loaded). Raises the tree mapping's
-// exceptions: parsing errors, a root element other than Processor, content errors.
+// document names; no DTD and no external entities are loaded). Each parsing or validation
+// error is written to `errors` as it is found, one line each ("file:line:column error:
+// message"), and the read then raises orvane::ToolError with status 1 and no further text;
+// no error is kept. A root element other than Processor and content errors raise the tree
+// mapping's exceptions.
 std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
-                                                     const std::string &schemaPath);
+                                                     const std::string &schemaPath,
+                                                     std::ostream &errors);
 
 } // namespace qg
 

@@ -46,10 +46,13 @@ std::string ArchcWriter::isa_text(const ArchcTemplate &tmpl) const {
 
     std::string formatLines, instrLines;
     for (int k = 0; k < formats.format_count(); ++k) {
+        // The description's first field starts at bit 0, and an ArchC format lists its fields
+        // from the most significant bit: the terms go from the last field to the first.
         std::vector<std::string> terms;
-        for (const auto &field : formats.format_fields(k))
-            terms.push_back("%" + formats.format_field_name(k, *field) + ":" +
-                            std::to_string(field->length()));
+        const auto &fields = formats.format_fields(k);
+        for (auto field = fields.rbegin(); field != fields.rend(); ++field)
+            terms.push_back("%" + formats.format_field_name(k, **field) + ":" +
+                            std::to_string((*field)->length()));
         std::string joined;
         join(terms, joined, " ");
         formatLines += "\tac_format IType_" + std::to_string(k) + " = \"" + joined + "\";\n";

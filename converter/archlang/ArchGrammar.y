@@ -105,7 +105,7 @@ void archerror(ordo::ArchParseContext &ctx, const char *message) {
 
 %type <number> num usage operand_usage kind value_kind mode element base_type sign mtype
 %type <number> relop logop idx
-%type <text> register_class data_type_name member_name
+%type <text> register_class data_type_name member_name void_text
 %type <range> width data_pair
 %type <argument> mode_arg
 %type <names> resource_names values format_items names
@@ -326,9 +326,13 @@ instruction_list
     ;
 
 instruction
-    : STRING '{' KW_TYPE '{' STRING '}' ',' KW_VOID '{' STRING '}' ',' values
+    : STRING '{' KW_TYPE '{' STRING '}' ',' KW_VOID '{' void_text '}' ',' values
       KW_FORMAT '{' format_items '}' '}'
         { CHECK(ctx.buildInstruction(*$1, *$5, *$10, *$13, *$16)); }
+    ;
+
+void_text
+    : STRING                { CHECK(ctx.checkVoidText(*$1)); $$ = $1; }
     ;
 
 /* Right-recursive: the values arrive last first and are put back in order by the builder. */

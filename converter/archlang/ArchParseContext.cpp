@@ -3,6 +3,7 @@
 #include "ArchGrammar.hpp"
 #include "ArchScanner.hpp"
 #include "common/flex_scanner.h"
+#include "common/xml_escape.h"
 #include "converter/archlang/ArchKeywords.h"
 
 #include <algorithm>
@@ -60,15 +61,21 @@ int readDecimal(const std::string &text) {
     return static_cast<int>(value);
 }
 
-ArchParseContext::ArchParseContext(ArchitectureFile &target) : file(target) {}
+ArchParseContext::ArchParseContext(ArchitectureFile &target, bool xmlRule)
+    : xmlTexts(xmlRule), file(target) {}
 
 void ArchParseContext::run(const std::string &text) {
     using Scanner = orvane::FlexScanner<ArchParseContext, archlex_init_extra, archlex_destroy>;
+    // One buffer for the whole text, its NUL bytes scanned through a stand-in (see
+    // common/scan_text.h).
+    orvane::ScanText scannedText(text.data(), text.size());
     Scanner owner(this);
-    arch_scan_bytes(text.data(), static_cast<int>(text.size()), owner.get());
+    arch_scan_buffer(scannedText.data(), scannedText.size(), owner.get());
+    scanned = &scannedText;
     scanner = owner.get();
     const int result = archparse(*this);
     scanner = nullptr;
+    scanned = nullptr;
     if (hasFailure)
         throw orvane::ToolError(failureMessage, failureStatus);
     if (result != 0)
@@ -77,6 +84,29 @@ void ArchParseContext::run(const std::string &text) {
 
 const std::string *ArchParseContext::keep(std::string text) {
     return &texts.emplace_back(std::move(text));
+}
+
+bool ArchParseContext::acceptString(std::string text) {
+    if (xmlTexts) {
+        const std::size_t bad = orvane::firstNonXmlByte(text);
+        if (bad != std::string::npos)
+            return reportSyntaxError(orvane::format("invalid byte \\x%02x in a string",
+                                                    static_cast<unsigned char>(text[bad])));
+    }
+    tokenValue = keep(std::move(text));
+    return true;
+}
+
+bool ArchParseContext::checkVoidText(const std::string &text) {
+    if (!xmlTexts)
+        return true;
+    const char *const blanks = " \t\r";
+    const std::size_t begin = text.find_first_not_of(blanks);
+    const std::size_t end = text.find_last_not_of(blanks);
+    const std::string word =
+        begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
+    return word == "true" || word == "false" || word == "1" || word == "0" ||
+           reportSyntaxError("Illegal void value: " + orvane::printableExcerpt(text));
 }
 
 bool ArchParseContext::fail(int status, std::string message) {

@@ -4,8 +4,9 @@
 #ifndef ORDO_ARCHLANG_ARCHPARSECONTEXT_H
 #define ORDO_ARCHLANG_ARCHPARSECONTEXT_H
 
+#include "common/scan_text.h"
 #include "common/tool_error.h"
-#include "converter/ArchitectureFile.h"
+#include "converter/archlang/ArchitectureFile.h"
 
 #include <deque>
 #include <initializer_list>
@@ -42,7 +43,7 @@ struct ModeArgument {
 
 class ArchParseContext {
 public:
-    explicit ArchParseContext(ArchitectureFile &file);
+    ArchParseContext(ArchitectureFile &file, bool xmlTexts);
     ArchParseContext(const ArchParseContext &) = delete;
     ArchParseContext &operator=(const ArchParseContext &) = delete;
 
@@ -53,9 +54,20 @@ public:
     void *scanner = nullptr; // the running scanner, set for the time of run()
     int line = 1;
     std::string tokenText;                   // the last token as it stands in the file
+    // The text being scanned (see common/scan_text.h), set for the time of run().
+    const orvane::ScanText *scanned = nullptr;
+    // The original bytes of the scanner's `text`.
+    std::string original(const char *text, std::size_t length) const {
+        return scanned ? scanned->original(text, length) : std::string(text, length);
+    }
     const std::string *tokenValue = nullptr; // value of NAME, BINARY, STRING
     int tokenNumber = 0;                     // value of NUMBER
     const std::string *keep(std::string text);
+    // Whether quoted texts must be writable into an XML document (ordo-qln's rule).
+    bool xmlTexts = false;
+    // Keeps a quoted text as the token's value; false after the report when the XML rule
+    // holds and the text has a byte that no XML document may carry.
+    bool acceptString(std::string text);
 
     // --- parser side
     int section = kSectionStorage;
@@ -71,6 +83,9 @@ public:
     // A BINARY in a test must read 0 or 1, one as a primary 0; false after the report.
     bool checkBit(const std::string &binary);
     bool checkZero(const std::string &binary);
+    // Under the XML rule the void text must be a boolean of the schema: true, false, 1 or 0
+    // between optional blanks; false after the report.
+    bool checkVoidText(const std::string &text);
     std::string baseTypeName(int code) const;
 
     ArchitectureFile &file;

@@ -4,6 +4,7 @@
 #ifndef ORVANE_DESIGNTOOLS_DESIGNPARSESTATE_H
 #define ORVANE_DESIGNTOOLS_DESIGNPARSESTATE_H
 
+#include "common/scan_text.h"
 #include "designtools/designfile/DesignCell.h"
 
 #include <ostream>
@@ -34,6 +35,8 @@ struct DesignParseState {
     int depth = 0;                 // braces open at the current token
     bool tooDeep = false;          // the parse stopped at kMaxDesignNesting
     int tokenLine = 1;             // the line where the last word began
+    // The text being scanned (see common/scan_text.h): where its NUL bytes lie.
+    const orvane::ScanText *scanned = nullptr;
 };
 
 } // namespace dt

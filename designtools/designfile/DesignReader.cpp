@@ -39,7 +39,10 @@ DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std:
     DesignParseState state{out, err, 1, nullptr, {}, nullptr, dialect == Dialect::Converter};
     Scanner scanner(&state);
     state.scanner = scanner.get();
-    rwdesign_scan_bytes(text.data() + start, static_cast<int>(text.size() - start), scanner.get());
+    // NUL bytes are scanned through a stand-in (see common/scan_text.h).
+    orvane::ScanText scanned(text.data() + start, text.size() - start);
+    state.scanned = &scanned;
+    rwdesign_scan_buffer(scanned.data(), scanned.size(), scanner.get());
     if (rwdesignparse(state) != 0 || !state.error.empty()) {
         rw_free_tree(state.root);
         if (state.error == "memory exhausted" || state.tooDeep)

@@ -1,98 +1,12 @@
 #include "designtools/tessar/NameCheck.h"
 
+#include "common/description_keywords.h"
 #include "common/tool_error.h"
+#include "common/vhdl_reserved_words.h"
 #include "designtools/designfile/DesignText.h"
-
-#include <algorithm>
-#include <cctype>
-#include <unordered_set>
 
 namespace dt {
 namespace {
-
-const std::unordered_set<std::string> &descriptionKeywords() {
-    static const std::unordered_set<std::string> words = {"active_value",
-                                                          "catch_interrupt",
-                                                          "cause_condition",
-                                                          "cause_condition_type",
-                                                          "clock_port",
-                                                          "connect_to",
-                                                          "data_memory",
-                                                          "decode_error",
-                                                          "decode_stage",
-                                                          "design_level",
-                                                          "direction",
-                                                          "dont_care",
-                                                          "ds_offset",
-                                                          "exec_stage",
-                                                          "external_interrupt",
-                                                          "fetch_stage",
-                                                          "flag_register",
-                                                          "for_simulation",
-                                                          "for_synthesis",
-                                                          "in",
-                                                          "inout",
-                                                          "instr_memory",
-                                                          "instr_register",
-                                                          "instr_specific",
-                                                          "instr_type",
-                                                          "instruction",
-                                                          "internal_controller",
-                                                          "internal_interrupt",
-                                                          "mask_bitpos",
-                                                          "mask_condition",
-                                                          "mask_register",
-                                                          "memory_read_stage",
-                                                          "memory_write_stage",
-                                                          "mod",
-                                                          "model",
-                                                          "nonmaskable_interrupt",
-                                                          "null",
-                                                          "num_stages",
-                                                          "opecode",
-                                                          "operand",
-                                                          "out",
-                                                          "parameter",
-                                                          "plain_register",
-                                                          "port",
-                                                          "program_counter",
-                                                          "register_file",
-                                                          "register_read_stage",
-                                                          "register_write_stage",
-                                                          "reserved",
-                                                          "reset_interrupt",
-                                                          "reset_port",
-                                                          "resource",
-                                                          "saved_pc",
-                                                          "stage",
-                                                          "status_register",
-                                                          "throw",
-                                                          "top_module",
-                                                          "wire"};
-    return words;
-}
-
-const std::unordered_set<std::string> &vhdlWords() {
-    static const std::unordered_set<std::string> words = {
-        "abs",          "access",     "after",      "alias",     "all",       "and",
-        "architecture", "array",      "assert",     "attribute", "begin",     "block",
-        "body",         "buffer",     "bus",        "case",      "component", "configuration",
-        "constant",     "disconnect", "downto",     "else",      "elsif",     "end",
-        "entity",       "exit",       "file",       "for",       "function",  "generate",
-        "generic",      "group",      "guarded",    "if",        "impure",    "in",
-        "inertial",     "inout",      "is",         "label",     "library",   "linkage",
-        "literal",      "loop",       "map",        "mod",       "nand",      "new",
-        "next",         "nor",        "not",        "null",      "of",        "on",
-        "open",         "or",         "others",     "out",       "package",   "port",
-        "postponed",    "procedure",  "process",    "pure",      "range",     "record",
-        "register",     "reject",     "rem",        "report",    "return",    "rol",
-        "ror",          "select",     "severity",   "shared",    "signal",    "sla",
-        "sll",          "sra",        "srl",        "subtype",   "then",      "to",
-        "transport",    "type",       "unaffected", "units",     "until",     "use",
-        "variable",     "wait",       "when",       "while",     "with",      "xnor",
-        "xor"};
-    return words;
-}
 
 class FieldNameCheck : public FieldVisitor {
 public:
@@ -122,16 +36,9 @@ void refuse(const char *pattern, const std::string &name) {
 
 } // namespace
 
-bool is_description_keyword(const std::string &name) {
-    return descriptionKeywords().count(name) != 0;
-}
+bool is_description_keyword(const std::string &name) { return orvane::isDescriptionKeyword(name); }
 
-bool is_vhdl_reserved_word(const std::string &name) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return vhdlWords().count(lower) != 0;
-}
+bool is_vhdl_reserved_word(const std::string &name) { return orvane::isVhdlReservedWord(name); }
 
 std::string stage_name(const std::string &text) {
     const std::size_t begin = text.find_first_not_of(',');

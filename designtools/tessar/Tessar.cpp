@@ -8,6 +8,7 @@
 #include "designtools/designfile/DesignReader.h"
 #include "designtools/designfile/DesignText.h"
 #include "designtools/tessar/ArchFileWriter.h"
+#include "designtools/tessar/DescriptionNames.h"
 #include "designtools/tessar/DescriptionWriter.h"
 #include "designtools/tessar/NameCheck.h"
 #include "vornapi/database_files.h"
@@ -109,6 +110,7 @@ int convert(const std::string &designPath, std::ostream &out, std::ostream &err,
     const rw_design design = rw_convert_design(tree.root(), err);
     requireSections(design);
     check_reserved_words(design);
+    check_description_names(design);
 
     std::ostringstream arch;
     write_file_banner(arch, "//", "");

@@ -2,6 +2,7 @@
 // or refused with a message.
 #include "compilergen/model/ProcessorDescription.h"
 #include "compilergen/writers/GccBackEndWriter.h"
+#include "compilergen/writers/Generators.h"
 #include "compilergen/writers/RegisterClassModel.h"
 
 #include <cstddef>
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::ostringstream out, err;
     try {
         qg::ProcessorDescription description(path, out, err, QG_SCHEMA);
-        description.generate_compiler();
+        qg::generate_compiler(description);
     } catch (const xsd::cxx::tree::exception<char> &) {
     } catch (const orvane::ToolError &) {
     }

@@ -1,7 +1,12 @@
 // Any bytes as a design file through tessar, on the bundled model database: what tessar writes
 // from a design it accepts is read back by the generator's readers, the architecture parameters
-// by its parameter reader and the description by its description reader (see readBack for what
-// each must do). The model database's answers are kept across inputs on both sides.
+// by its parameter reader and the description by its description reader; the same description
+// without its behaviour texts must read without any error (see readBack). The model database's
+// answers are kept across inputs on both sides.
+#include "common/tool_error.h"
+#include "designtools/designfile/DesignConversion.h"
+#include "designtools/designfile/DesignReader.h"
+#include "designtools/tessar/DescriptionWriter.h"
 #include "designtools/tessar/Tessar.h"
 #include "fuzz/generator/cached_model_database.h"
 #include "fuzz/generator/scratch_folder.h"
@@ -11,6 +16,7 @@
 #include "generator/core/ProcessorDescription.h"
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
+#include "generator/core/SemanticChecks.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -43,11 +49,21 @@ public:
         return it->second;
     }
 
+    dt::ModelTexts modelTexts(const std::string &modelPath, int level,
+                              const std::string &parameters) override {
+        auto [it, added] = texts_.try_emplace(TextKey{modelPath, level, parameters});
+        if (added)
+            it->second = db_.modelTexts(modelPath, level, parameters);
+        return it->second;
+    }
+
 private:
     using Key = std::tuple<std::string, int, std::string, std::string>;
+    using TextKey = std::tuple<std::string, int, std::string>;
     dt::VornModelLookup db_;
     std::map<std::string, std::optional<std::string>> searches_;
     std::map<Key, bool> accepts_;
+    std::map<TextKey, dt::ModelTexts> texts_;
 };
 
 // The design and tessar's two outputs.
@@ -61,11 +77,36 @@ const fs::path &scratch() {
     std::abort();
 }
 
-// The generator's readers on tessar's two files. The parameters tessar writes from checked
-// values and must read; the description carries names and behaviour texts of the design as
-// they are (tessar checks only their first letter), so the description reader may refuse it
-// with one of its own messages, but must not fail otherwise.
-void readBack(const std::string &archPath, const std::string &descriptionPath) {
+// Everything in a description but its behaviour texts is tessar's own: the same design with
+// every behaviour text left empty must read in the generator without any error, and its
+// instructions must be told apart by their opcodes.
+std::string withoutBehaviourTexts(const std::string &designPath, dt::ModelLookup &models) {
+    std::ostringstream out, err;
+    const dt::DesignTree tree = dt::rw_read_design_file(designPath, out, err);
+    dt::rw_design design = dt::rw_convert_design(tree.root(), err);
+    if (design.mot)
+        for (dt::rw_mot &entry : *design.mot) {
+            entry.text.reset();
+            for (dt::rw_clock_step &step : entry.steps)
+                step.description.reset();
+        }
+    if (design.exceptions)
+        for (dt::rw_exception &exception : *design.exceptions) {
+            exception.variable.reset();
+            for (dt::rw_clock_step &step : exception.handler)
+                step.description.reset();
+        }
+    std::ostringstream description;
+    dt::DescriptionContext ctx{design, models, err};
+    dt::write_description(description, "fuzz", ctx);
+    return description.str();
+}
+
+// The generator's readers on tessar's architecture parameters and on a description. With
+// `strict`, the description must read without error; without, the description reader may refuse
+// it with one of its messages (its behaviour texts are the generator's to judge), but must not
+// fail otherwise.
+void readBack(const std::string &archPath, const std::string &descriptionPath, bool strict) {
     static plgfuzz::CachedModelDatabase db(Plg::defaultModelDatabase());
     Plg::optionTable.clear();
     Plg::optionTable.insert(Plg::OPT_MODEL_TYPE, "syn");
@@ -80,11 +121,21 @@ void readBack(const std::string &archPath, const std::string &descriptionPath) {
         Plg::reportError(static_cast<unsigned>(code), diagnostics);
         fault("the generator refuses tessar's architecture parameters:", messages.str());
     }
+    int code = 0;
     try {
-        Plg::parseProcessorDescription(db, diagnostics);
+        code = Plg::parseProcessorDescription(db, diagnostics);
     } catch (const Plg::RunTimeError &error) {
         fault(std::string("reading tessar's description raised: ") + error.what(), messages.str());
     }
+    if (!strict)
+        return;
+    if (code != 0) {
+        Plg::reportError(static_cast<unsigned>(code), diagnostics);
+        fault("the generator refuses tessar's description without its behaviour texts:",
+              messages.str());
+    }
+    if (!Plg::checkOpcodes(Plg::InstrTable, diagnostics))
+        fault("the generator cannot tell tessar's instructions apart:", messages.str());
 }
 
 } // namespace
@@ -115,6 +166,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     if (!fs::is_regular_file(archPath) || !fs::is_regular_file(descriptionPath))
         fault("tessar succeeded without writing both files", err.str());
-    readBack(archPath, descriptionPath);
+    std::string description;
+    try {
+        description = withoutBehaviourTexts(design, models);
+    } catch (const orvane::ToolError &error) {
+        fault("tessar's writers refuse the design without its behaviour texts:", error.what());
+    }
+    const std::string blankPath = (root / "blank.kdf").string();
+    std::FILE *blank = std::fopen(blankPath.c_str(), "wb");
+    if (!blank)
+        return 0;
+    std::fwrite(description.data(), 1, description.size(), blank);
+    std::fclose(blank);
+    readBack(archPath, descriptionPath, false);
+    readBack(archPath, blankPath, true);
     return 0;
 }

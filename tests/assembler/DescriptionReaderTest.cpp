@@ -46,6 +46,14 @@ const char *const kMv =
     R"("mv" {type{"T"{otype{"RR"}}},"OP-code" {"binary"{"00000000000000"},width{"15","2"}},)"
     R"("Operand" {"name"{"rd"},width{"1","0"}}})";
 
+// Every byte of 0x80 to 0xff once.
+std::string highBytes() {
+    std::string bytes;
+    for (int byte = 0x80; byte <= 0xff; ++byte)
+        bytes += char(byte);
+    return bytes;
+}
+
 std::string edited(const std::string &from, const std::string &to) {
     std::string text = kBase;
     const std::size_t at = text.find(from);
@@ -118,6 +126,10 @@ TEST(ZorpDescription, MalformedDescriptionsStopWithTheirMessage) {
                                      std::string(100000, '\0') + "\x80\nInstruction " +
                                      std::string(1, '\0') + "{"),
          "D:20: syntax error, unexpected character 0x00.\n"},
+        {"a NUL beside every high byte is still told from them",
+         edited("Instruction {", "// " + highBytes() + std::string(80000, '\0') +
+                                     "\nInstruction \x80{"),
+         "D:20: syntax error, unexpected character 0x80.\n"},
         {"period in a name", edited("\"mv\"", "\"m.v\""),
          "D:20: syntax error, unexpected character '.'.\n"},
         // A huge name is quoted only in part.

@@ -16,6 +16,14 @@ struct SourceCase {
     std::string err; // "S" stands for prog.s, "D" for the description's path
 };
 
+// Every byte of 0x80 to 0xff once.
+std::string highBytes() {
+    std::string bytes;
+    for (int byte = 0x80; byte <= 0xff; ++byte)
+        bytes += char(byte);
+    return bytes;
+}
+
 std::string expand(const std::string &text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -82,6 +90,11 @@ TEST(ZorpSource, FaultsStopWithTheirMessage) {
         {std::string("nop\nnop \0\nnop\n", 14), 255,
          "S:2: syntax error, unexpected character 0x00\n"},
         {std::string("nop ; \0\x80\nnop \0\n", 15), 255,
+         "S:2: syntax error, unexpected character 0x00\n"},
+        // Beside every byte of 0x80 to 0xff, a NUL is still told from each of them.
+        {"nop ; " + highBytes() + std::string(80000, '\0') + "\nnop \x80\n", 255,
+         "S:2: syntax error, unexpected character 0x80\n"},
+        {"nop ; " + highBytes() + "\nnop " + std::string(1, '\0') + "\n", 255,
          "S:2: syntax error, unexpected character 0x00\n"},
         {"nop\n\nx: nop # note\n", 255, "S:3: syntax error, unexpected character '#'\n"},
         {"nop\x01\n", 255, "S:1: syntax error, unexpected character 0x01\n"},

@@ -1,7 +1,14 @@
 // Loading, schema refusals and the consistency checks of a description.
 #include "QuillonTestSupport.h"
 
+#include "common/tool_error.h"
+#include "compilergen/model/ProcessorDocument.h"
+#include "tests/support/ProcessRunner.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -96,6 +103,27 @@ TEST(QuillonDescription, RefusedDocuments) {
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "") << c.xml;
     }
+}
+
+// Each error is written the moment the parser reports it and none is kept: the read ends
+// with a bare status, its errors already on the stream, one line each.
+TEST(QuillonDescription, ErrorsAreWrittenAsTheyAreFound) {
+    const testing_support::TempDir dir;
+    const std::string path = (dir.path() / "desc.xml").string();
+    testing_support::writeFile(path, document("<x/><y/><z/>"));
+    std::ostringstream err;
+    try {
+        qg::read_processor_document(path, QG_SCHEMA, err);
+        ADD_FAILURE() << "the document was accepted";
+    } catch (const orvane::ToolError &e) {
+        EXPECT_EQ(e.status(), 1);
+        EXPECT_STREQ(e.what(), "");
+    }
+    const std::string text = err.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text; // and the content model
+    for (const char *element : {"'x'", "'y'", "'z'"})
+        EXPECT_NE(text.find(element), std::string::npos) << text;
+    EXPECT_EQ(text.rfind(path + ":3:", 0), 0u) << text;
 }
 
 TEST(QuillonDescription, AFileThatCannotBeReadIsNamedInItsLines) {

@@ -13,6 +13,19 @@ std::string repeat(const std::string &text, std::size_t times) {
     return result;
 }
 
+// Each byte of `text` as one character of `width` bytes in the given byte order.
+std::string wide(const std::string &text, std::size_t width, bool big) {
+    std::string result;
+    for (const char c : text) {
+        std::string unit(width, '\0');
+        unit[big ? width - 1 : 0] = c;
+        result += unit;
+    }
+    return result;
+}
+std::string utf16(const std::string &text, bool big) { return wide(text, 2, big); }
+std::string ucs4(const std::string &text, bool big) { return wide(text, 4, big); }
+
 std::string attributes(std::size_t count, const char *name = "a") {
     std::string text;
     for (std::size_t i = 0; i < count; ++i)
@@ -42,6 +55,17 @@ TEST(DocumentBounds, CountsElementsAttributesAndNamespacesOfTheMarkupOnly) {
         {"<P xmlns:a='u'>" + repeat("<a xmlns:b='u'>", 64),
          "the document declares more than 64 namespaces", 1, 15 + 63 * 15 + 1},
         {"<P>" + repeat(" ", qg::kMaxDocumentBytes), "the document is larger than 16 MiB", 0, 0},
+        // UTF-16 and UCS-4, with or without a byte order mark, are counted by characters.
+        {"\xfe\xff" + utf16("<?xml version='1.0' encoding='UTF-16'?><P>" + repeat("<a>\xe9</a>", 100) +
+                   "</P>",
+               true),
+         "", 0, 0},
+        {utf16("<?xml version='1.0'?><P" + attributes(64) + ">\xe9</P>", false), "", 0, 0},
+        {"\xff\xfe" + utf16("<P>\n" + repeat("<a>", 64), false),
+         "elements nest deeper than 64 levels", 2, 63 * 3 + 1},
+        {ucs4("<?xml version='1.0'?><P>" + repeat("<a/>", 100) + "</P>", true), "", 0, 0},
+        {ucs4("<?xml version='1.0'?><P" + attributes(65) + "/>", false),
+         "an element has more than 64 attributes", 1, 22},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));

@@ -1,12 +1,15 @@
 // The binutils fragments, the behaviour merge, the ArchC files and the HTML reference on
 // small descriptions.
+#include "ArchcEncodings.h"
 #include "QuillonTestSupport.h"
 
 #include "compilergen/model/ExpressionEvaluator.h"
 #include "compilergen/model/ProcessorDescription.h"
 #include "compilergen/writers/ArchcTemplate.h"
 #include "compilergen/writers/BinutilsWriter.h"
+#include "compilergen/writers/Generators.h"
 #include "compilergen/writers/HtmlWriter.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +149,29 @@ TEST(QuillonArchc, TemplatePrefixesAndSections) {
         EXPECT_EQ(read.register_prefix, c.registerPrefix) << c.text;
         EXPECT_EQ(read.immediate_prefix, c.immediatePrefix) << c.text;
         EXPECT_EQ(sections, c.sections) << c.text;
+    }
+}
+
+// Every risc5 instruction decodes, as an ArchC reader takes its format from the most
+// significant bit, to the fixed bits its description encodes.
+TEST(QuillonArchc, EveryRisc5FormatDecodesTheDescriptionsEncodings) {
+    std::ostringstream out, err;
+    qg::ProcessorDescription risc5(QG_RISC5_XML, out, err, QG_SCHEMA);
+    const testing_support::TempDir dir;
+    testing_support::writeFile(dir.path() / "plain.tmpl", "no sections\n");
+    qg::generate_archc(risc5, (dir.path() / "plain.tmpl").string(), dir.path().string());
+    const std::string isa = testing_support::readFile(dir.path() / "risc5_isa.ac");
+    ASSERT_FALSE(risc5.has_error()) << err.str();
+    std::string problem;
+    const auto decoded = qgtest::archcEncodings(risc5.processor(), isa, problem);
+    const auto encoded = qgtest::descriptionEncodings(risc5.processor());
+    ASSERT_EQ(problem, "");
+    ASSERT_EQ(decoded.size(), encoded.size());
+    ASSERT_FALSE(encoded.empty());
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        const std::string mn = risc5.processor().insn()[i].mnemonic();
+        EXPECT_EQ(decoded[i].bits, encoded[i].bits) << mn;
+        EXPECT_EQ(decoded[i].lengths, encoded[i].lengths) << mn;
     }
 }
 

@@ -1,7 +1,7 @@
 // The architecture checks: operand types shared by instructions of one format, and the
 // findings that stop a run.
 #include "common/tool_error.h"
-#include "converter/ArchitectureFile.h"
+#include "converter/archlang/ArchitectureFile.h"
 #include "converter/CheckVisitor.h"
 
 #include <gtest/gtest.h>

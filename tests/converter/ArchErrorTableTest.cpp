@@ -50,8 +50,8 @@ const ErrorCase kCases[] = {
      "Fatal Error: BuildInstruction\nIllegal Instruction type: Q\n", nullptr},
     // A quoted name reaches the terminal with its unprintable bytes shown by their codes.
     {"unprintable bytes in a quoted name", "type { \"M\" } , void",
-     "type { \"Q\x1b[2J\r\x7f\0\xe9\" } , void"sv,
-     "Fatal Error: BuildInstruction\nIllegal Instruction type: Q\\x1b[2J\\x0d\\x7f\\x00\\xe9\n",
+     "type { \"Q\t[2J\r\x7f\xc3\xa9\" } , void"sv,
+     "Fatal Error: BuildInstruction\nIllegal Instruction type: Q\\x09[2J\\x0d\\x7f\\xc3\\xa9\n",
      nullptr},
     {"data type entry missing", "float { \"0\" , \"32\" } ", "",
      "An error is occured at \"C Data type Definition\".\n\n\"double\" is misplaced.\n"
@@ -131,6 +131,30 @@ const ErrorCase kCases[] = {
      "line %d : \"\n",
      "\n\n\n"},
 
+    // ordo-qln's quoted texts go into an XML document: only what it can carry is taken.
+    {"control byte in a quoted text", "\"Mini\"", "\"Mi\x01ni\"",
+     "An error is occured at \"Storage Spec.\".\n\ninvalid byte \\x01 in a string\n"
+     "line %d : \"Mi\\x01ni\"\n",
+     "Mi\x01ni"},
+    {"NUL in a quoted text", "format { \"add\"", "format { \"a\0dd\""sv,
+     "An error is occured at \"Instruction Definition\".\n\ninvalid byte \\x00 in a string\n"
+     "line %d : \"a\\x00dd\"\n",
+     "format { \"a"},
+    {"8-bit byte that starts no UTF-8 character", "\"ld\" { type",
+     "\"l\xe9"
+     "d\" { type",
+     "An error is occured at \"Instruction Definition\".\n\ninvalid byte \\xe9 in a string\n"
+     "line %d : \"l\\xe9d\"\n",
+     "\"l\xe9"
+     "d\""},
+    {"UTF-8 form of a surrogate", "\"Mini\"", "\"Mi\xed\xa0\x80ni\"",
+     "An error is occured at \"Storage Spec.\".\n\ninvalid byte \\xed in a string\n"
+     "line %d : \"Mi\\xed\\xa0\\x80ni\"\n",
+     "processor_name"},
+    {"void text that is no boolean", "void { \"true\" }", "void { \"maybe\" }",
+     "An error is occured at \"Instruction Definition\".\n\nIllegal void value: maybe\n"
+     "line %d : \"maybe\"\n",
+     "maybe"},
     {"text after the last section", "", "extra\n",
      "An error is occured at \"Behavior Description\": ld.\n\nsyntax error\nline %d : extra\n",
      "extra"},
@@ -169,6 +193,44 @@ TEST(ArchErrorTable, EachMalformedFileGivesItsReportAndStatus255) {
         EXPECT_EQ(result.err, expectedText(c, text));
         EXPECT_EQ(result.out, "");
         EXPECT_FALSE(fileExists(dir.file("cpu.xml")));
+    }
+}
+
+// Many NULs in a file that holds every byte of 0x80 to 0xff: each byte is still reported as
+// itself.
+TEST(ArchErrorTable, NulsBesideEveryHighByteAreToldFromThem) {
+    std::string high;
+    for (int byte = 0x80; byte <= 0xff; ++byte)
+        high += char(byte);
+    const std::string nuls(100000, '\0');
+    const std::string comments = "/* " + high + nuls + " */ // " + high + nuls + "\n";
+    const std::string edits[] = {
+        comments + "rd = rd " + '\0' + "+ rs {",
+        comments + "rd = rd \x80+ rs {",
+        "format { \"a" + nuls + high + "dd\"",
+    };
+    const ErrorCase cases[] = {
+        {"NUL byte", "rd = rd + rs {", edits[0],
+         "An error is occured at \"Behavior Description\": add.\n\nunexpected character\n"
+         "line %d : \\x00\n",
+         "rd = rd"},
+        {"high byte", "rd = rd + rs {", edits[1],
+         "An error is occured at \"Behavior Description\": add.\n\nunexpected character\n"
+         "line %d : \\x80\n",
+         "rd = rd"},
+        {"NUL in a quoted text", "format { \"add\"", edits[2],
+         "An error is occured at \"Instruction Definition\".\n\ninvalid byte \\x00 in a string\n",
+         nullptr},
+    };
+    const std::string base = fixture("mini.tr");
+    for (const ErrorCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = edit(base, std::string(c.from), std::string(c.to));
+        TempDir dir;
+        writeFile(dir.file("cpu.tr"), text);
+        const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
+        EXPECT_EQ(result.status, 255);
+        EXPECT_EQ(result.err.substr(0, expectedText(c, text).size()), expectedText(c, text));
     }
 }
 

@@ -1,7 +1,7 @@
 // The architecture-file model: the visitor's dispatch and the operand types of an
 // instruction type.
 #include "common/tool_error.h"
-#include "converter/ArchitectureFile.h"
+#include "converter/archlang/ArchitectureFile.h"
 
 #include <gtest/gtest.h>
 

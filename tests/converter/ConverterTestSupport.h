@@ -3,7 +3,7 @@
 #ifndef TESTS_CONVERTER_CONVERTERTESTSUPPORT_H
 #define TESTS_CONVERTER_CONVERTERTESTSUPPORT_H
 
-#include "converter/ArchitectureFile.h"
+#include "converter/archlang/ArchitectureFile.h"
 #include "tests/support/ProcessRunner.h"
 
 #include <memory>

@@ -150,6 +150,24 @@ TEST(QlnXml, SpecialCharactersInNamesStayWellFormed) {
     EXPECT_NE(xml.find("<syntax>a&lt;d&amp; %rd"), std::string::npos);
 }
 
+// Every character an XML document carries passes into it; the booleans of the schema pass
+// as void texts. ordo-asm, which writes no XML, takes any byte.
+TEST(QlnXml, TextsAnXmlDocumentCarriesAreWrittenValid) {
+    std::string text =
+        edit(fixture("mini.tr"), "\"Mini\"", "\"M\xc3\xa9n\xf0\x9f\x94\xa7i\t\x7f\"");
+    text = edit(text, "void { \"false\" }", "void { \" true \" }");
+    text = edit(text, "void { \"false\" }", "void { \"0\" }");
+    TempDir dir;
+    writeFile(dir.file("cpu.tr"), text);
+    const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(xmllint(kSchema, dir.file("cpu.xml")), 0);
+    EXPECT_NE(readFile(dir.file("cpu.xml")).find("void_intrinsic=\" true \""), std::string::npos);
+
+    writeFile(dir.file("cpu.tr"), edit(text, "\"M\xc3", "\"M\x01\xe9"));
+    EXPECT_EQ(runTool(ordo::runAsm, {"-i", dir.file("cpu.tr")}).status, 0);
+}
+
 const char *const kValidDocument =
     "<Processor xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
     "<name>p</name><nickname>p</nickname>\n"

@@ -51,6 +51,16 @@ ParseOutcome parse(const std::string &text) {
     return outcome;
 }
 
+// Every byte of 0x80 to 0xff once.
+std::string highBytes() {
+    std::string bytes;
+    for (int byte = 0x80; byte <= 0xff; ++byte)
+        bytes += char(byte);
+    return bytes;
+}
+
+const std::string kNuls(100000, '\0');
+
 struct TreeCase {
     const char *text;
     const char *tree;
@@ -145,12 +155,23 @@ TEST(DesignReader, SyntaxErrorsNameTheLineAfterTheHeader) {
         {std::string("a {\n b\0c }", 10), "2: syntax error\n"},
         {std::string("a {\n\n \"b\0\" }", 13), "3: syntax error\n"},
         {std::string("\0", 1), "1: syntax error\n"},
+        // Many NULs beside every high byte: a high byte stays part of a word, a NUL does not.
+        {"a {\n" + highBytes() + " --" + kNuls + "\n b" + highBytes() + '\0' + "c }",
+         "3: syntax error\n"},
+        {"a {\n \"x\n" + highBytes() + "\n" + kNuls + "\" }", "4: syntax error\n"},
     };
     for (const ErrorCase &c : cases) {
         const ParseOutcome outcome = parse(c.text);
         EXPECT_EQ(outcome.error, c.message) << c.text;
         EXPECT_EQ(outcome.out, "") << c.text; // nothing echoed
     }
+}
+
+TEST(DesignReader, CommentsOfNulsLeaveHighBytesInWords) {
+    const ParseOutcome outcome = parse("a {" + highBytes() + ", --" + kNuls + "\n\"" + highBytes() +
+                                       "\" }");
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.tree, "a{" + highBytes() + ",\"" + highBytes() + "\"}");
 }
 
 TEST(DesignReader, WarningsAndStrayQuotesLetTheParseGoOn) {

@@ -2,6 +2,9 @@
 // without touching an older pair of files.
 #include "designtools/tessar/Tessar.h"
 
+#include "common/tool_error.h"
+#include "designtools/tessar/EncodingCheck.h"
+
 #include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +27,24 @@ public:
     bool acceptsParameter(const std::string &, int, const std::string &key,
                           const std::string &) override {
         return key != "refused";
+    }
+    // Model "m" refuses w=9 beside v; the read() output of model "one" is a
+    // single bit, that of every other model bits 7 to 0; model "noread" has no read().
+    dt::ModelTexts modelTexts(const std::string &modelPath, int,
+                              const std::string &parameters) override {
+        if (modelPath == "/db/m" && parameters.find("w=9") != std::string::npos &&
+            parameters.find("v=") != std::string::npos)
+            return dt::ModelTexts{12, "", ""};
+        if (modelPath == "/db/notemp")
+            return dt::ModelTexts{77, "", ""};
+        if (modelPath == "/db/noread")
+            return dt::ModelTexts{0, "q out bit data\n", "function write { input { bit q ; } }\n"};
+        if (modelPath == "/db/one")
+            return dt::ModelTexts{0, "q out bit data\n",
+                                  "function read { output { bit q ; } }\n"};
+        return dt::ModelTexts{0, "d in bit_vector 7 0 data\nq out bit_vector 7 0 data\n",
+                              "/* read */ function read { input { } output { bit [7:0] q ; } "
+                              "protocol { } }\n"};
     }
 };
 
@@ -62,6 +83,8 @@ cpu {
     DM { class { m }, classpath { p }, use { "Data Memory" },
          parameter { l { for_simulation { Gate }, for_synthesis { Gate } }, w { 8 } } },
     IR { class { m }, classpath { p }, use { "Inst. Register" },
+         parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },
+    PC { class { m }, classpath { p }, use { "Prog. Counter" },
          parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } }
   },
   MOT { mnemonic { NOP { text { "wire x;" },
@@ -147,11 +170,26 @@ TEST(Tessar, WritesArchitectureFileAndDescription) {
         EXPECT_NE(kdf.find(part), std::string::npos) << part << "\n--- in ---\n" << kdf;
 }
 
-std::string edit(const std::string &from, const std::string &to) {
-    std::string text = kBase;
+std::string edit(std::string text, const std::string &from, const std::string &to) {
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return text.replace(at, from.size(), to);
+}
+
+std::string edit(const std::string &from, const std::string &to) { return edit(kBase, from, to); }
+
+// The format's opcode field named op, so that the instruction's value is written for it.
+const std::string kNamedOpcode = edit("\"binary\" { \"10\" }", "\"name\" { op }");
+
+// The base design with a mask register R of that model masking exception INT at bit 0.
+std::string withMaskRegister(const std::string &model) {
+    return edit(edit("    PC { class",
+                     "    R { class { " + model + " }, classpath { p }, use { \"Mask Register\" }, "
+                     "parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },\n"
+                     "    PC { class"),
+                "Mask { Maskable { No } }",
+                "Mask { Maskable { Yes }, Register_Name { R }, Position { 0 }, "
+                "Register_Value { 1 } }");
 }
 
 TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
@@ -199,13 +237,104 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
          "error: No field of instruction type 'T' starts at bit 0.\n"},
         {edit("NOP { text", "JMP { text"),
          "error: Instruction JMP has a behaviour but no encoding.\n"},
+        // What tessar writes itself, held to what the generator's reader takes.
+        {edit("stage { stage1", "stages { stage1"),
+         "RWUTIL architecture parameter: cannot find keyword stage\n"
+         "error: The design has 2 pipeline stages but lists 0.\n"},
+        {edit("Number_of_stages { 2 }", "Number_of_stages { 3 }"),
+         "error: The design has 3 pipeline stages but lists 2.\n"},
+        {edit("\"IF,f,fetch\"", "\"IF,f,fetch&\""), "Unexpected stage attributes in stage 1\n"},
+        {edit("\"IF,f,fetch\"", "\"IF,f,decode\""),
+         "error: The design has 2 decode stages; the generator needs one.\n"},
+        {edit("\"IF,f,fetch\"", "\"ID,f,fetch\""), "error: Stage name 'ID' is used twice.\n"},
+        {edit("\"IF,f,fetch\"", "\"I-F,f,fetch\""),
+         "error: Stage name 'I-F' is no name of the description language.\n"},
+        {edit("q {", "q$ {"), "error: Port name 'q$' is no name of the description language.\n"},
+        {edit("IR { class", "DM { class"), "error: Resource name 'DM' is used twice.\n"},
+        {edit("\"name\" { r }", "\"name\" { bin000 }"),
+         "error: Field name 'bin000' is used twice.\n"},
+        {edit("IM.data2cpu", "IM.data-2"),
+         "error: Port 'q' is connected to 'IM.data-2', which names no port of a resource.\n"},
+        {edit("\"Inst. Register\"", "\"Plain Register\""),
+         "error: The design has 0 resources of use \"Inst. Register\"; the generator needs one.\n"},
+        {edit("IM.data2cpu", "XM.data2cpu"),
+         "error: Port 'q' is connected to resource 'XM', which the design does not have.\n"},
+        {edit("width { 1, 0 } } }",
+              "width { 1, 0 } } },\n      U { \"Operand\" { \"name\" { x }, width { 7, 0 } } }"),
+         "error: Instruction type 'U' has no opcode field.\n"},
+        {edit("attribute { IM.data2cpu }", "attribute { data_memory_address_bus }"),
+         "error: Ports 'a' and 'q' are both connected to DM.addr2mem.\n"},
+        // Exceptions the generator can declare and catch.
+        {edit("Type { Internal }, ", ""),
+         "error: Exception 'INT' has no type (Reset, NMI, External or Internal).\n"},
+        {edit("  Exception {\n",
+              "  Exception {\n    INT2 { Type { Internal }, Mask { Maskable { No } }, "
+              "Condition { Internal_Condition { decode_error } }, Cycles { 1 }, "
+              "MOD { variable { \"wire w;\" }, clk(1) { \"w = 1;\" } } },\n"),
+         "error: Exceptions 'INT2' and 'INT' are both caused by decode errors.\n"},
+        {edit("Type { Internal }, Mask { Maskable { No } },\n          Condition { "
+              "Internal_Condition { decode_error } }",
+              "Type { External }, Mask { Maskable { No } },\n          Condition { "
+              "Internal_Condition { \"\" }, q, Active_Value { 1 } }"),
+         "error: Exception 'INT' is caused by port 'q', which is no one-bit input of the interrupt "
+         "or reset kind.\n"},
+        {edit("Mask { Maskable { No } }", "Mask { Maskable { Yes }, Register_Name { DM }, Position "
+                                          "{ 0 }, Register_Value { 1 } }"),
+         "error: The mask register 'DM' of exception 'INT' is no status, mask or plain register of "
+         "the design.\n"},
+        // What the model database answers for a resource's parameters as a whole.
+        {edit("w { 8 } } },\n    IR", "w { 9 }, v { 1 } } },\n    IR"),
+         "error: Model 'm' of resource 'DM' refuses the parameters \"w=9 v=1\" at the Synthesis "
+         "level.\n"},
+        {edit(withMaskRegister("m"), "Position { 0 }", "Position { 8 }"),
+         "error: Mask bit 8 of exception 'INT' is outside bits 0 to 7 of the mask register 'R' "
+         "for simulation.\n"},
+        {edit(withMaskRegister("one"), "Position { 0 }", "Position { 1 }"),
+         "error: Mask bit 1 of exception 'INT' is no bit of the one-bit mask register 'R' for "
+         "simulation.\n"},
+        {withMaskRegister("noread"),
+         "error: The mask register 'R' of exception 'INT' has no read() function with one output "
+         "port for simulation.\n"},
+        // Words that the generator's VHDL writer refuses as names.
+        {edit("q {", "force {"), "error: Port name 'force' is VHDL a reserved word.\n"},
+        {edit("\"top\"", "\"Context\""), "error: Entity name 'Context' is VHDL a reserved word.\n"},
+        // Encodings as the generator reads them.
+        {edit("\"binary\" { \"10\" }", "\"binary\" { \"100\" }"),
+         "error: Value \"100\" of field [7:6] in instruction type 'T' is no binary number of the "
+         "field's width.\n"},
+        {edit("\"binary\" { \"00\" }", "\"binary\" { \"0\" }"),
+         "error: Value \"0\" of field [1:0] in instruction type 'T' is no binary number of the "
+         "field's width.\n"},
+        {edit(kNamedOpcode, "\"binary\" { \"10\" }", "\"binary\" { \"100\" }"),
+         "error: Opcode \"100\" of instruction NOP is no binary number of the width of its "
+         "field [7:6].\n"},
+        {edit(kNamedOpcode, "\"binary\" { \"10\" }", "\"binary\" { \"1x\" }"),
+         "error: Opcode \"1x\" of instruction NOP is no binary number of the width of its "
+         "field [7:6].\n"},
+        {edit(kNamedOpcode, "width { 7, 6 } } } } },", "width { 5, 4 } } } } },"),
+         "error: Instruction NOP gives no value for opcode field op.\n"},
+        {edit(edit("width { 7, 6 } } } } },",
+                   "width { 7, 6 } } }, NOP2 { type { T }, \"OP-code\" { \"binary\" { \"10\" }, "
+                   "width { 7, 6 } } } } },"),
+              "MOT { mnemonic { NOP {",
+              "MOT { mnemonic { NOP2 { text { \"\" }, clk(1) { \"\" }, clk(2) { \"\" } }, NOP {"),
+         "error: The opcodes cannot distinguish instruction NOP2 from NOP.\n"},
+        {edit("MOT { mnemonic { NOP {",
+              "MOT { mnemonic { NOP { text { \"\" }, clk(1) { \"\" }, clk(2) { \"\" } }, NOP {"),
+         "error: Instruction NOP is described twice.\n"},
+        {edit("clk(1) { \"y", "clk(3) { \"y"),
+         "error: Instruction NOP has a behaviour for stage 3, which the pipeline does not have.\n"},
+        {edit("clk(1) { \"y", "clk(2) { \"y"),
+         "error: Instruction NOP has two behaviours for stage 2.\n"},
+        {edit("clk(1) { \"y = \\\"1\\\";\" },", ""),
+         "error: Instruction NOP has no behaviour for stage 1.\n"},
         // Bytes the description cannot hold, in each kind of behaviour text, at their line.
         {edit("\"wire x;\"", "\"wire x;\x1b[2J\""),
-         "37: a behaviour text holds the byte \\x1b, which the description cannot hold.\n"},
+         "39: a behaviour text holds the byte \\x1b, which the description cannot hold.\n"},
         {edit("a = b;", "a = b;\xe9"),
-         "42: a behaviour text holds the byte \\xe9, which the description cannot hold.\n"},
+         "44: a behaviour text holds the byte \\xe9, which the description cannot hold.\n"},
         {edit("\"wire v;\"", "\"wire\rv;\""),
-         "46: a behaviour text holds the byte \\x0d, which the description cannot hold.\n"},
+         "48: a behaviour text holds the byte \\x0d, which the description cannot hold.\n"},
     };
     for (const auto &c : cases) {
         TempDir dir;
@@ -220,6 +349,25 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
             files += entry.is_regular_file();
         EXPECT_EQ(files, 3u) << "a temporary file was left behind: " << c.message;
+    }
+}
+
+// A mask bit within the read() output is written; a model database that cannot give a model's
+// texts for a reason other than its parameters (a temporary file) leaves the bit unjudged.
+TEST(Tessar, MaskBitsTheModelAllowsAreWritten) {
+    const struct {
+        const char *model;
+        const char *position;
+    } cases[] = {{"m", "7"}, {"one", "0"}, {"notemp", "8"}};
+    for (const auto &c : cases) {
+        TempDir dir;
+        const std::string position = c.position;
+        const TessarRun run = runTessar(
+            dir, edit(withMaskRegister(c.model), "Position { 0 }", "Position { " + position + " }"));
+        ASSERT_EQ(run.status, 0) << c.model << ": " << run.err;
+        EXPECT_NE(readFile(dir.path() / "cpu.kdf").find("mask_bitpos " + position + ";"),
+                  std::string::npos)
+            << c.model;
     }
 }
 
@@ -262,6 +410,36 @@ TEST(Tessar, OutputsThatAreInputsOrUnwritableAreRefused) {
             entries += entry.is_regular_file();
         EXPECT_EQ(entries, std::string(c.design) == "cpu.kdf" ? 1u : 2u)
             << "a file was left behind: " << c.message;
+    }
+}
+
+// Instructions are told apart by a bit that both fix and that differs, whatever bits each fixes.
+TEST(Tessar, OpcodePatternsFindTheFirstInstructionNoBitTellsApart) {
+    const struct {
+        std::vector<const char *> patterns;
+        const char *clash; // "earlier later", or "" when every two are told apart
+    } cases[] = {
+        {{"10XX", "11XX", "0XXX"}, ""},
+        {{"10XX", "X1X1", "0XX0"}, ""},
+        {{"10XX", "11XX", "1XXX"}, "p0 p2"},
+        {{"1X0X", "X10X"}, "p0 p1"},
+        {{"10XX", "X1X1", "0XX0", "X0X0"}, "p0 p3"},
+        {{"0101", "XXXX"}, "p0 p1"},
+    };
+    for (const auto &c : cases) {
+        dt::OpcodePatterns patterns;
+        std::string clash;
+        try {
+            for (std::size_t i = 0; i < c.patterns.size(); ++i)
+                patterns.add("p" + std::to_string(i), c.patterns[i]);
+        } catch (const orvane::ToolError &error) {
+            clash = error.what();
+        }
+        const std::string expected = *c.clash
+                                         ? "error: The opcodes cannot distinguish instruction " +
+                                               std::string(c.clash).replace(2, 1, " from ") + ".\n"
+                                         : "";
+        EXPECT_EQ(clash, expected) << c.patterns.front();
     }
 }
 

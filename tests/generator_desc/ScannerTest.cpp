@@ -38,6 +38,20 @@ std::vector<std::string> scan(const std::string &text) {
 
 using Tokens = std::vector<std::string>;
 
+// Every byte of 0x80 to 0xff once.
+std::string highBytes() {
+    std::string bytes;
+    for (int byte = 0x80; byte <= 0xff; ++byte)
+        bytes += char(byte);
+    return bytes;
+}
+
+// A block comment and a line comment, each of every high byte and 100,000 NULs.
+std::string nulComments() {
+    const std::string nuls(100000, '\0');
+    return "/* " + highBytes() + nuls + " */ // " + highBytes() + nuls + "\n";
+}
+
 TEST(DescriptionScanner, TokensOfEachKind) {
     struct Case {
         std::string text;
@@ -70,6 +84,10 @@ TEST(DescriptionScanner, TokensOfEachKind) {
         {"x\n// last", {"338=x@1", "47@2", "47@2", "338=last@2"}},
         {"// one\n\n/* two\n three */\n\tfive", {"338=five@5"}},
         {std::string("a\0b", 3), {"338=a@1", "257@1", "338=b@1"}},
+        // Many NULs in comments beside every high byte: NUL and 0x80 stay apart, and a string
+        // keeps its NUL (its value ends there).
+        {nulComments() + "a" + '\0' + "\x80" + "b", {"338=a@2", "257@2", "128@2", "338=b@2"}},
+        {nulComments() + "\"" + highBytes() + '\0' + "x\"", {"339=" + highBytes() + "@2"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(scan(c.text), c.tokens) << c.text;

@@ -12,14 +12,14 @@ namespace Plg {
 
 ParseContext::ParseContext(ModelDatabase &db, Diagnostics &diagnostics, const char *text,
                            std::size_t length)
-    : db_(db), diagnostics_(diagnostics), scanner_(this) {
-    startDescriptionScan(scanner_.get(), text, length);
+    : db_(db), diagnostics_(diagnostics), scanned_(text, length), scanner_(this) {
+    startDescriptionScan(scanner_.get(), scanned_);
 }
 
 ParseContext::~ParseContext() = default;
 
 const char *ParseContext::keepText(const char *text, std::size_t length) {
-    texts_.emplace_back(text, length);
+    texts_.push_back(scanned_.original(text, length));
     return texts_.back().c_str();
 }
 
@@ -27,7 +27,7 @@ void ParseContext::setTokenText(const char *text, std::size_t length) {
     // The error token of a message is at most one text buffer long.
     if (length > static_cast<std::size_t>(kTokenTextMax))
         length = kTokenTextMax;
-    tokenText_.assign(text, length);
+    tokenText_ = scanned_.original(text, length);
 }
 
 int ParseContext::raise(int code) {

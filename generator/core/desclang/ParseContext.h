@@ -6,6 +6,7 @@
 #define PLG_DESCLANG_PARSECONTEXT_H
 
 #include "common/flex_scanner.h"
+#include "common/scan_text.h"
 #include "generator/core/DescriptionTables.h"
 #include "generator/core/Diagnostics.h"
 #include "generator/core/Expression.h"
@@ -51,6 +52,8 @@ public:
     // Keeps a copy of a token text for the parse and returns it.
     const char *keepText(const char *text, std::size_t length);
     void setTokenText(const char *text, std::size_t length);
+    // The byte of the text at `at` in the scanner's buffer (see common/scan_text.h).
+    unsigned char originalByte(const char *at) const { return scanned_.originalByte(at); }
     const std::string &tokenText() const { return tokenText_; }
     void *scanner() { return scanner_.get(); }
     // The value of the token just read: the number, or the kept text of a text token.
@@ -173,6 +176,8 @@ private:
 
     ModelDatabase &db_;
     Diagnostics &diagnostics_;
+    // The scanner's buffer, with a stand-in for each NUL; it outlives the scanner.
+    orvane::ScanText scanned_;
     orvane::FlexScanner<ParseContext, desclex_init_extra, desclex_destroy> scanner_;
     std::deque<std::string> texts_;
     std::string tokenText_;
@@ -222,8 +227,9 @@ bool checkFunctionArgumentTypes(const List<String> &wires, const List<String> &p
                                 InstrVariableTable &variables, const List<PortInfo> &ports,
                                 int stage);
 
-// Sets the description scanner (ParseContext's own) to read the text in memory.
-void startDescriptionScan(void *scanner, const char *text, std::size_t length);
+// Sets the description scanner (ParseContext's own) to read `buffer`, which ends with the two
+// NULs of a flex buffer and stays until the scanner is destroyed.
+void startDescriptionScan(void *scanner, orvane::ScanText &buffer);
 
 // The code of the next token, 0 at the end of the input; sets ctx.tokenNumber (NUMBER) or
 // ctx.tokenValue (the text tokens) and the current token text.

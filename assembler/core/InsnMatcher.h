@@ -1,0 +1,47 @@
+// Finds the description entry of an instruction statement; both passes use it, so both find
+// the same entry.
+#ifndef ASSEMBLER_INSNMATCHER_H
+#define ASSEMBLER_INSNMATCHER_H
+
+#include "assembler/core/DescTables.h"
+#include "assembler/core/Program.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace zorp {
+
+// The first fitting (instruction, type, operand type); insn is null when none fits.
+InsnMatch matchInstruction(const DescTables &tables, const std::string &mnemonic,
+                           const OperandList &operands);
+
+// Pairs the components of a mode with the parts of a source operand by kind, in order within a
+// kind, so that a description listing Displacement before Resource still places each part in
+// its own field; a component with no part of its kind takes the part at its own position.
+// `visit(component, part)` is called for each pair in component order.
+template <class Visit>
+void forEachPair(const AddressingMode &mode, const Operand &operand, Visit &&visit) {
+    const ArenaSpan<OperandPart> operandParts = operand.parts();
+    const std::size_t parts = std::min(operandParts.size(), kMaxOperandParts);
+    bool used[kMaxOperandParts] = {false, false, false, false};
+    for (std::size_t i = 0; i < mode.components.size(); ++i) {
+        const Component &component = mode.components[i];
+        const OperandPart *part = nullptr;
+        for (std::size_t j = 0; j < parts && !part; ++j)
+            if (!used[j] && operandParts[j].kind == component.kind) {
+                used[j] = true;
+                part = &operandParts[j];
+            }
+        if (!part && i < parts && !used[i]) {
+            used[i] = true;
+            part = &operandParts[i];
+        }
+        if (part)
+            visit(component, *part);
+    }
+}
+
+} // namespace zorp
+
+#endif

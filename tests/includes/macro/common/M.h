@@ -1,0 +1,2 @@
+#define HEADER "common/X.h"
+#include HEADER

@@ -1,0 +1,1 @@
+#include "compilergen/writers/W.h"

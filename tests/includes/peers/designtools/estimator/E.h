@@ -1,0 +1,1 @@
+#include "designtools/tessar/T.h"

@@ -1,0 +1,2 @@
+#include \
+    "generator/hdl/B.h"
