@@ -73,7 +73,7 @@ int convert(const std::string &designPath, std::ostream &out, std::ostream &err,
 
     std::ostringstream description;
     write_file_banner(description, "//", "");
-    DescriptionContext ctx{design, models, err};
+    DescriptionContext ctx{design, models, err, 0, {}};
     write_description(description, processor_name(designPath), ctx);
 
     // Both files are complete before either replaces an older one.
