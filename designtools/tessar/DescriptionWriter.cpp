@@ -147,7 +147,7 @@ std::optional<ModelTexts> modelTexts(const rw_resource &resource, const std::str
 }
 
 // The output port of the model's read() function, when the function has one output and the
-// model that port.
+// model has that port.
 std::optional<ModelPort> readPort(const ModelTexts &texts) {
     const std::optional<std::string> output = sole_function_output(texts.functions, "read");
     return output ? find_model_port(texts.ports, *output) : std::nullopt;

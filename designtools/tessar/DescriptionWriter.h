@@ -7,11 +7,9 @@
 #include "designtools/tessar/ModelLookup.h"
 
 #include <optional>
-#include <string>
-#include <unordered_map>
-
 #include <ostream>
 #include <string>
+#include <unordered_map>
 
 namespace dt {
 

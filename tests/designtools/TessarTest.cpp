@@ -336,6 +336,8 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("MOT { mnemonic { NOP {",
               "MOT { mnemonic { NOP { text { \"\" }, clk(1) { \"\" }, clk(2) { \"\" } }, NOP {"),
          "error: Instruction NOP is described twice.\n"},
+        {edit("MOT {", "MOTS {"),
+         "RWUTIL mot: cannot find keyword MOT\nerror: The design describes no instruction.\n"},
         {edit("clk(1) { \"y", "clk(3) { \"y"),
          "error: Instruction NOP has a behaviour for stage 3, which the pipeline does not have.\n"},
         {edit("clk(1) { \"y", "clk(2) { \"y"),
