@@ -285,8 +285,9 @@ void write_instruction_section(std::ostream &out, DescriptionContext &ctx) {
     for (const rw_instr_type &format : ctx.design.instruction_type->types)
         formats[textOr(format.name)] = &format;
 
-    if (!ctx.design.mot)
-        return;
+    // The description's reader needs one instruction at least.
+    if (!ctx.design.mot || ctx.design.mot->empty())
+        throw orvane::ToolError("error: The design describes no instruction.\n", 1);
     OpcodePatterns patterns;
     std::unordered_set<std::string> written;
     for (const rw_mot &entry : *ctx.design.mot) {

@@ -146,15 +146,20 @@ std::optional<ModelTexts> modelTexts(const rw_resource &resource, const std::str
     }
 }
 
+// The output port of the model's read() function, when the function has one output and the
+// model has that port.
+std::optional<ModelPort> readPort(const ModelTexts &texts) {
+    const std::optional<std::string> output = sole_function_output(texts.functions, "read");
+    return output ? find_model_port(texts.ports, *output) : std::nullopt;
+}
+
 // The mask bit of an exception held to the bits of its mask register's read() output, at the
 // level whose texts are given.
 void checkMaskBit(const rw_exception &exception, const ModelTexts &texts, const char *level) {
     const rw_exception_mask &mask = *exception.mask;
     const std::string registerName = textOr(mask.register_name);
     const std::string name = textOr(exception.name);
-    const std::optional<std::string> output = sole_function_output(texts.functions, "read");
-    const std::optional<ModelPort> port =
-        output ? find_model_port(texts.ports, *output) : std::nullopt;
+    const std::optional<ModelPort> port = readPort(texts);
     if (!port)
         throw orvane::ToolError(
             orvane::format("error: The mask register '%s' of exception '%s' has no read() "
@@ -259,6 +264,26 @@ std::string connection(const rw_entity_port &port, const std::string &im, const 
                             1);
 }
 
+// A resource port that a processor port is connected to is a port of the resource's model.
+void checkConnectedPort(
+    const std::string &name, const std::string &target,
+    const std::unordered_map<std::string, DescriptionContext::ResourceTexts> &resourceTexts) {
+    const std::size_t dot = target.find('.');
+    if (dot == std::string::npos)
+        return;
+    const auto found = resourceTexts.find(target.substr(0, dot));
+    if (found == resourceTexts.end())
+        return;
+    const std::string port = target.substr(dot + 1);
+    for (const auto &[texts, level] : {std::pair{&found->second.simulation, "for simulation"},
+                                       std::pair{&found->second.synthesis, "for synthesis"}})
+        if (*texts && !find_model_port((*texts)->ports, port))
+            throw orvane::ToolError(orvane::format("error: Port '%s' is connected to %s, which "
+                                                   "the resource's model does not have %s.\n",
+                                                   name.c_str(), target.c_str(), level),
+                                    1);
+}
+
 } // namespace
 
 void check_initial_letter(const std::string &name, const char *what) {
@@ -328,11 +353,7 @@ void write_stage_section(std::ostream &out, DescriptionContext &ctx) {
 }
 
 void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
-    struct ResourceTexts {
-        std::optional<ModelTexts> simulation;
-        std::optional<ModelTexts> synthesis;
-    };
-    std::unordered_map<std::string, ResourceTexts> textsByName;
+    auto &textsByName = ctx.resourceTexts;
     for (const rw_resource &resource : *ctx.design.resources) {
         const std::string name = textOr(resource.name);
         if (resource.name)
@@ -358,7 +379,7 @@ void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
             parameterLine(resource, *path, sim.databaseLevel, ctx.models);
         const std::string synParameters =
             parameterLine(resource, *path, syn.databaseLevel, ctx.models);
-        ResourceTexts &texts = textsByName[name];
+        DescriptionContext::ResourceTexts &texts = textsByName[name];
         texts.simulation = modelTexts(resource, *path, sim, simParameters, ctx.models);
         // The model database runs a script for each text: one level asked for once.
         texts.synthesis = syn.databaseLevel == sim.databaseLevel && synParameters == simParameters
@@ -390,6 +411,21 @@ void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
                                                    "\"%s\"; the generator needs one.\n",
                                                    count, usage),
                                     1);
+    }
+    // The controller reads the program counter through its read() function.
+    for (const rw_resource &resource : *ctx.design.resources) {
+        if (resource.use != "Prog. Counter")
+            continue;
+        const DescriptionContext::ResourceTexts &texts = textsByName[textOr(resource.name)];
+        for (const auto &[levelTexts, level] :
+             {std::pair{&texts.simulation, "for simulation"},
+              std::pair{&texts.synthesis, "for synthesis"}})
+            if (*levelTexts && !readPort(**levelTexts))
+                throw orvane::ToolError(
+                    orvane::format("error: The program counter '%s' has no read() function "
+                                   "with one output port %s.\n",
+                                   textOr(resource.name), level),
+                    1);
     }
 }
 
@@ -528,6 +564,7 @@ void write_port_section(std::ostream &out, DescriptionContext &ctx) {
                                    earlier->second.c_str(), name.c_str(), target.c_str()),
                     1);
         }
+        checkConnectedPort(name, target, ctx.resourceTexts);
         out << "    connect_to " << target << ";\n";
         out << "  };\n";
     }

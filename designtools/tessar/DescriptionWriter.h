@@ -6,8 +6,10 @@
 #include "designtools/designfile/DesignRecord.h"
 #include "designtools/tessar/ModelLookup.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 
 namespace dt {
 
@@ -26,6 +28,13 @@ struct DescriptionContext {
     ModelLookup &models;
     std::ostream &err;
     int decodeStage = 0; // set by the stage section
+    // Each resource's model texts for simulation and for synthesis, set by the resource section;
+    // none where the model database could not give them.
+    struct ResourceTexts {
+        std::optional<ModelTexts> simulation;
+        std::optional<ModelTexts> synthesis;
+    };
+    std::unordered_map<std::string, ResourceTexts> resourceTexts;
 };
 
 void write_stage_section(std::ostream &out, DescriptionContext &ctx);

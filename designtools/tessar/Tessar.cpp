@@ -58,6 +58,10 @@ public:
                           const std::string &value) override {
         return models_.acceptsParameter(modelPath, level, key, value);
     }
+    ModelTexts modelTexts(const std::string &modelPath, int level,
+                          const std::string &parameters) override {
+        return models_.modelTexts(modelPath, level, parameters);
+    }
     // The model files of the models found, in path order.
     std::vector<std::string> modelFiles() const {
         std::vector<std::string> files;
@@ -119,7 +123,7 @@ int convert(const std::string &designPath, std::ostream &out, std::ostream &err,
     std::ostringstream description;
     write_file_banner(description, "//", "");
     RecordingLookup models(lookup);
-    DescriptionContext ctx{design, models, err};
+    DescriptionContext ctx{design, models, err, 0, {}};
     write_description(description, processor_name(designPath), ctx);
     refuseOutputOnDatabase(descriptionPath, archFilePath, models);
 

@@ -97,7 +97,7 @@ std::string withoutBehaviourTexts(const std::string &designPath, dt::ModelLookup
                 step.description.reset();
         }
     std::ostringstream description;
-    dt::DescriptionContext ctx{design, models, err};
+    dt::DescriptionContext ctx{design, models, err, 0, {}};
     dt::write_description(description, "fuzz", ctx);
     return description.str();
 }

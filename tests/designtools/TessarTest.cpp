@@ -28,8 +28,9 @@ public:
                           const std::string &) override {
         return key != "refused";
     }
-    // Model "m" refuses w=9 beside v; the read() output of model "one" is a
-    // single bit, that of every other model bits 7 to 0; model "noread" has no read().
+    // Model "m" refuses w=9 beside v; the read() output of model "one" is a single bit, that
+    // of every other model bits 7 to 0; model "noread" has no read(), the read() output of model
+    // "strayread" is no port of it.
     dt::ModelTexts modelTexts(const std::string &modelPath, int,
                               const std::string &parameters) override {
         if (modelPath == "/db/m" && parameters.find("w=9") != std::string::npos &&
@@ -39,10 +40,14 @@ public:
             return dt::ModelTexts{77, "", ""};
         if (modelPath == "/db/noread")
             return dt::ModelTexts{0, "q out bit data\n", "function write { input { bit q ; } }\n"};
+        if (modelPath == "/db/strayread")
+            return dt::ModelTexts{0, "q out bit data\n", "function read { output { bit z ; } }\n"};
         if (modelPath == "/db/one")
             return dt::ModelTexts{0, "q out bit data\n",
                                   "function read { output { bit q ; } }\n"};
-        return dt::ModelTexts{0, "d in bit_vector 7 0 data\nq out bit_vector 7 0 data\n",
+        return dt::ModelTexts{0,
+                              "d in bit_vector 7 0 data\nq out bit_vector 7 0 data\n"
+                              "addr2mem out bit_vector 7 0 data\ndata2cpu in bit data\n",
                               "/* read */ function read { input { } output { bit [7:0] q ; } "
                               "protocol { } }\n"};
     }
@@ -295,6 +300,15 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {withMaskRegister("noread"),
          "error: The mask register 'R' of exception 'INT' has no read() function with one output "
          "port for simulation.\n"},
+        {edit("IM.data2cpu", "IM.nosuch"),
+         "error: Port 'q' is connected to IM.nosuch, which the resource's model does not have for "
+         "simulation.\n"},
+        {edit("PC { class { m }", "PC { class { noread }"),
+         "error: The program counter 'PC' has no read() function with one output port for "
+         "simulation.\n"},
+        {edit("PC { class { m }", "PC { class { strayread }"),
+         "error: The program counter 'PC' has no read() function with one output port for "
+         "simulation.\n"},
         // Words that the generator's VHDL writer refuses as names.
         {edit("q {", "force {"), "error: Port name 'force' is VHDL a reserved word.\n"},
         {edit("\"top\"", "\"Context\""), "error: Entity name 'Context' is VHDL a reserved word.\n"},
@@ -322,6 +336,8 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("MOT { mnemonic { NOP {",
               "MOT { mnemonic { NOP { text { \"\" }, clk(1) { \"\" }, clk(2) { \"\" } }, NOP {"),
          "error: Instruction NOP is described twice.\n"},
+        {edit("MOT {", "MOTS {"),
+         "RWUTIL mot: cannot find keyword MOT\nerror: The design describes no instruction.\n"},
         {edit("clk(1) { \"y", "clk(3) { \"y"),
          "error: Instruction NOP has a behaviour for stage 3, which the pipeline does not have.\n"},
         {edit("clk(1) { \"y", "clk(2) { \"y"),
