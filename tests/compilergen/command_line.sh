@@ -92,4 +92,16 @@ expect_archc 1 '^Error: the output file risc5\.ac is the input risc5\.ac; it wou
 earlier; cp "$tmpl" risc5_isa.ac
 expect_archc 1 '^Error: the output file risc5_isa\.ac is the input risc5_isa\.ac; it would' -- \
     "$quillon" --archc desc.xml risc5_isa.ac
+# A read-only risc5.ac of the user's own is refused, both earlier files kept (as an
+# unprivileged user: under setpriv when the tests run as root).
+mkdir readonly && cp desc.xml readonly/ && cd readonly || exit 1
+earlier; chmod 444 risc5.ac
+as=()
+if [ "$(id -u)" = 0 ]; then
+    chmod 755 "$work" && chown -R 65534:65534 . && as=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+fi
+expect_archc 1 '^Error: cannot write risc5\.ac: Permission denied$' -- \
+    "${as[@]}" "$quillon" --archc desc.xml "$tmpl"
+[ "$(stat -c %a risc5.ac)" = 444 ] || { echo "case read-only: mode $(stat -c %a risc5.ac)"; failures=$((failures + 1)); }
+cd .. || exit 1
 [ "$failures" = 0 ] && echo PASS || echo "FAIL: $failures cases"
