@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using testing_support::readFile;
@@ -42,24 +43,35 @@ TEST(BundledProcessor, GeneratesWithoutErrorOrWarning) {
 TEST(BundledProcessor, EachCheckEndsTheRunWith255) {
     const std::string base = readFile(kProcessor + "/processor.desc");
     const struct {
-        std::string from;
-        std::string to;
+        std::vector<std::pair<std::string, std::string>> edits;
         std::string err;
     } cases[] = {
-        {"opecode fn = \"100010\";", "opecode fn = \"100000\";",
+        {{{"opecode fn = \"100010\";", "opecode fn = \"100000\";"}},
          "pilgo: error: illegal opecode: cannot distinguish ADD from SUB.\n"},
-        {"    b = GPR.read2(rt);", "    b = GPR.read(rt);",
+        {{{"    b = GPR.read2(rt);", "    b = GPR.read(rt);"}},
          "pilgo: error: violated function execution: instruction: ADD stage: 2: \n"
          "error functions: \n  GPR.read()\n  GPR.read()\n"},
-        {"internal_interrupt ILLEGAL { cause_condition_type decode_error; };",
-         "internal_interrupt ILLEGAL { cause_condition_type decode_error; };\n"
-         "internal_interrupt OVF { cause_condition_type instr_specific; };\n"
-         "catch_interrupt OVF { };",
+        {{{"internal_interrupt ILLEGAL { cause_condition_type decode_error; };",
+           "internal_interrupt ILLEGAL { cause_condition_type decode_error; };\n"
+           "internal_interrupt OVF { cause_condition_type instr_specific; };\n"
+           "catch_interrupt OVF { };"}},
          "pilgo: error: unused interrupt: 'OVF' is not used in any instruction.\n"},
+        {{{"reset_interrupt RESET { cause_condition { port rst; active_value '1'; }; };\n", ""},
+          {"catch_interrupt RESET { wire [31:0] zero;\n"
+           "  zero = \"00000000000000000000000000000000\";\n"
+           "  null = PC.load(zero);\n"
+           "  null = MSR.write(zero);\n"
+           "};\n",
+           ""}},
+         "pilgo: error: use_interrupt is \"yes\", but the description declares no "
+         "reset_interrupt.\n"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.to);
-        const RunResult r = runOn(edited(base, c.from, c.to));
+        SCOPED_TRACE(c.edits.front().second);
+        std::string text = base;
+        for (const auto &edit : c.edits)
+            text = edited(text, edit.first, edit.second);
+        const RunResult r = runOn(text);
         EXPECT_EQ(255, r.status);
         EXPECT_EQ(c.err, r.err);
     }

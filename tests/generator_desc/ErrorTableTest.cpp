@@ -31,6 +31,33 @@ TEST(DescriptionErrors, BaseDescriptionIsAccepted) {
     EXPECT_EQ(outcome.report, "");
 }
 
+// The reset interrupt may be left out of the declarations, which then start at any later kind;
+// the generator reports the missing reset when it builds the interrupt logic.
+TEST(DescriptionErrors, InterruptDeclarationsWithoutTheReset) {
+    const Edit noReset[] = {
+        {"reset_interrupt RESET { cause_condition { port rst; active_value '1'; }; };\n", ""},
+        {"catch_interrupt RESET { };\n", ""}};
+    const std::vector<std::vector<Edit>> cases = {
+        {noReset[0], noReset[1]},
+        {noReset[0],
+         noReset[1],
+         {"external_interrupt EXT", "nonmaskable_interrupt EXT"},
+         {"mask_condition { mask_register MSK; mask_bitpos 3; active_value '0'; }; };", "};"}},
+        {noReset[0],
+         noReset[1],
+         {"external_interrupt EXT", "internal_interrupt EXT"},
+         {"cause_condition { port irq; active_value '1'; };",
+          "cause_condition_type decode_error;"}},
+    };
+    for (const std::vector<Edit> &edits : cases) {
+        SCOPED_TRACE(edits.back().to);
+        FakeModelDatabase db = makeFixtureDatabase();
+        const ParseOutcome outcome = parseDescription(
+            applyEdits(kBaseDescription, edits.data(), static_cast<int>(edits.size())), db);
+        EXPECT_EQ(outcome.code, 0) << outcome.report;
+    }
+}
+
 TEST(DescriptionErrors, EachCodeAtItsLine) {
     const std::vector<ErrorCase> cases = {
         // Syntax errors: the token, the stage (or the variable form) and the relative line.
@@ -53,7 +80,15 @@ TEST(DescriptionErrors, EachCodeAtItsLine) {
         {{{"catch_interrupt RESET { };\ncatch_interrupt EXT { };\ncatch_interrupt OVF { };\n", ""}},
          27,
          34,
-         "syntax error: instruction: , stage: 3, line: 35,\nerror token: instruction.\n"},
+         "syntax error: instruction: , stage: 1, line: 35,\nerror token: instruction.\n"},
+        {{{"resource MSK", "resource MSK MSK"}},
+         27,
+         20,
+         "syntax error: instruction: , stage: 1, line: 21,\nerror token: MSK.\n"},
+        {{{"exec_stage;", "exec_stage;\nstage WB : ;"}},
+         27,
+         5,
+         "syntax error: instruction: , stage: 1, line: 6,\nerror token: ;.\n"},
         {{{"catch_interrupt EXT { };", "catch_interrupt EXT { wire [31:0] x; x = saved_pc; ! };"}},
          27,
          35,

@@ -28,7 +28,7 @@ TEST(DescriptionSyntax, RefusedConstructs) {
         {{{"reset_interrupt RESET", "external_interrupt X { cause_condition {"
                                     " port irq; active_value '1'; }; }; reset_interrupt RESET"}},
          30,
-         "external_interrupt"},
+         "reset_interrupt"},
         {{{"active_value '0'; }; };", "active_value '0'; }; }; nonmaskable_interrupt NMI {"}},
          32,
          "nonmaskable_interrupt"},

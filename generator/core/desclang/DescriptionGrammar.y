@@ -336,9 +336,14 @@ interrupt_section
     | %empty
     ;
 
+/* The declarations keep their order; the reset interrupt may be left out, which the generator
+   reports when the interrupt logic is built. */
 interrupt_decls
     : reset_interrupt_decl nonmaskable_interrupt_opt external_interrupt_opt
       internal_interrupts_opt
+    | nonmaskable_interrupt_decl external_interrupt_opt internal_interrupts_opt
+    | external_interrupt_decl internal_interrupts_opt
+    | internal_interrupt_list
     ;
 
 reset_interrupt_decl
@@ -347,9 +352,13 @@ reset_interrupt_decl
     ;
 
 nonmaskable_interrupt_opt
+    : nonmaskable_interrupt_decl
+    | %empty
+    ;
+
+nonmaskable_interrupt_decl
     : NONMASKABLE_INTERRUPT interrupt_name LBRACE cause_condition RBRACE SEMICOLON
       { CHECK(ctx.actInterruptDecl(Plg::INTR_NONMASKABLE, $2, $4.port, $4.active, 0)); }
-    | %empty
     ;
 
 external_interrupt_opt

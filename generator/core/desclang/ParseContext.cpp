@@ -58,7 +58,9 @@ void ParseContext::reportParseError(const char *message) {
     errorCode = syntax ? 27 : 28;
     errorArguments[0] = inInterruptBehavior ? "exception" : "instruction";
     errorArguments[1] = inInterruptBehavior ? currentInterruptName : currentInstrName;
-    errorArguments[2] = intToString(currentStage);
+    // Past the last stage declaration (the sections after the stage section) the header names
+    // stage 1, as it does before the stage section.
+    errorArguments[2] = intToString(currentStage > numStages ? 1 : currentStage);
     errorArguments[3] = relativeLine();
     errorArguments[4] = tokenText_.c_str();
     if (!syntax)
