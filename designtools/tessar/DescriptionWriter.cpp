@@ -449,6 +449,12 @@ public:
         const std::string formatName = textOr(format_.name);
         const std::string range =
             "[" + std::to_string(field.msb) + ":" + std::to_string(field.lsb) + "] ";
+        if (!field.name && (kind == kFieldOperand || kind == kFieldDontCare ||
+                            (kind == kFieldOpcode && !field.binary)))
+            throw orvane::ToolError(
+                orvane::format("error: Field [%d:%d] of instruction type '%s' has no name.\n",
+                               field.msb, field.lsb, formatName.c_str()),
+                1);
         switch (kind) {
         case kFieldOpcode:
             if (field.name) {

@@ -254,6 +254,10 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("\"Operand\" { \"name\" { r }, width { 2, 2 } }",
               "\"Operand\" { \"name\" { r }, width { 2, 1 } }"),
          "error: No field of instruction type 'T' starts at bit 0.\n"},
+        {edit("\"binary\" { \"00\" }, width { 1, 0 }", "\"binary\" { \"0\" }, width { 1, 1 }"),
+         "error: No field of instruction type 'T' starts at bit 0.\n"},
+        {edit("\"name\" { r }", "\"binary\" { \"0\" }"),
+         "error: Field [2:2] of instruction type 'T' has no name.\n"},
         {edit("NOP { text", "JMP { text"),
          "error: Instruction JMP has a behaviour but no encoding.\n"},
         // What tessar writes itself, held to what the generator's reader takes.
