@@ -427,6 +427,27 @@ void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
                                    textOr(resource.name), level),
                     1);
     }
+    // The decode stages read the instruction register into a wire of the instruction's width.
+    const int instructionWidth =
+        ctx.design.instruction_type ? ctx.design.instruction_type->width.msb + 1 : 0;
+    for (const rw_resource &resource : *ctx.design.resources) {
+        if (resource.use != "Inst. Register" || !ctx.design.instruction_type)
+            continue;
+        const DescriptionContext::ResourceTexts &texts = textsByName[textOr(resource.name)];
+        for (const auto &[levelTexts, level] :
+             {std::pair{&texts.simulation, "for simulation"},
+              std::pair{&texts.synthesis, "for synthesis"}}) {
+            const std::optional<ModelPort> port = *levelTexts ? readPort(**levelTexts)
+                                                              : std::nullopt;
+            const int width = port && port->vector ? port->msb - port->lsb + 1 : 1;
+            if (port && width != instructionWidth)
+                throw orvane::ToolError(
+                    orvane::format("error: The read() output of the instruction register '%s' "
+                                   "is %d bits wide %s; the instructions are %d bits wide.\n",
+                                   textOr(resource.name), width, level, instructionWidth),
+                    1);
+        }
+    }
 }
 
 namespace {

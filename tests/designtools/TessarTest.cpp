@@ -278,6 +278,9 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
          "error: Field name 'bin000' is used twice.\n"},
         {edit("IM.data2cpu", "IM.data-2"),
          "error: Port 'q' is connected to 'IM.data-2', which names no port of a resource.\n"},
+        {edit("IR { class { m }", "IR { class { one }"),
+         "error: The read() output of the instruction register 'IR' is 1 bits wide for "
+         "simulation; the instructions are 8 bits wide.\n"},
         {edit("\"Inst. Register\"", "\"Plain Register\""),
          "error: The design has 0 resources of use \"Inst. Register\"; the generator needs one.\n"},
         {edit("IM.data2cpu", "XM.data2cpu"),
