@@ -160,11 +160,26 @@ bool isMaskRegister(const std::vector<rw_resource> *resources, const std::string
     return false;
 }
 
+// Reset, NMI and External exceptions are each declared at most once.
+void requireSingleOfType(const rw_exception *&first, const rw_exception &exception,
+                         const char *type) {
+    if (first)
+        throw orvane::ToolError(
+            orvane::format("error: Exceptions '%s' and '%s' are both of type %s.\n",
+                           orvane::printableExcerpt(first->name.value_or("")).c_str(),
+                           orvane::printableExcerpt(exception.name.value_or("")).c_str(), type),
+            1);
+    first = &exception;
+}
+
 void checkExceptions(const rw_design &design) {
     const std::vector<rw_resource> *resources = design.resources ? &*design.resources : nullptr;
     const rw_entity *entity = design.entity ? &*design.entity : nullptr;
     OnceEach names("Exception");
     const rw_exception *decodeError = nullptr;
+    const rw_exception *reset = nullptr;
+    const rw_exception *nmi = nullptr;
+    const rw_exception *external = nullptr;
     for (const rw_exception &exception : *design.exceptions) {
         requireTail("Exception", exception.name);
         names.add(exception.name);
@@ -174,6 +189,12 @@ void checkExceptions(const rw_design &design) {
                                                    "NMI, External or Internal).\n",
                                                    name.c_str()),
                                     1);
+        if (exception.type == kReset)
+            requireSingleOfType(reset, exception, "Reset");
+        else if (exception.type == kNMI)
+            requireSingleOfType(nmi, exception, "NMI");
+        else if (exception.type == kExternal)
+            requireSingleOfType(external, exception, "External");
         if (exception.type != kInternal && exception.condition &&
             exception.condition->kind == kCondPort) {
             const std::string port = exception.condition->port.value_or("");
@@ -209,6 +230,9 @@ void checkExceptions(const rw_design &design) {
             requireBit("the mask of exception", name, exception.mask->register_value);
         }
     }
+    if (!design.exceptions->empty() && !reset)
+        throw orvane::ToolError("error: The design declares exceptions but no Reset exception.\n",
+                                1);
 }
 
 } // namespace

@@ -427,6 +427,27 @@ void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
                                    textOr(resource.name), level),
                     1);
     }
+    // The decode stages read the instruction register into a wire of the instruction's width.
+    const int instructionWidth =
+        ctx.design.instruction_type ? ctx.design.instruction_type->width.msb + 1 : 0;
+    for (const rw_resource &resource : *ctx.design.resources) {
+        if (resource.use != "Inst. Register" || !ctx.design.instruction_type)
+            continue;
+        const DescriptionContext::ResourceTexts &texts = textsByName[textOr(resource.name)];
+        for (const auto &[levelTexts, level] :
+             {std::pair{&texts.simulation, "for simulation"},
+              std::pair{&texts.synthesis, "for synthesis"}}) {
+            const std::optional<ModelPort> port = *levelTexts ? readPort(**levelTexts)
+                                                              : std::nullopt;
+            const int width = port && port->vector ? port->msb - port->lsb + 1 : 1;
+            if (port && width != instructionWidth)
+                throw orvane::ToolError(
+                    orvane::format("error: The read() output of the instruction register '%s' "
+                                   "is %d bits wide %s; the instructions are %d bits wide.\n",
+                                   textOr(resource.name), width, level, instructionWidth),
+                    1);
+        }
+    }
 }
 
 namespace {
@@ -449,6 +470,12 @@ public:
         const std::string formatName = textOr(format_.name);
         const std::string range =
             "[" + std::to_string(field.msb) + ":" + std::to_string(field.lsb) + "] ";
+        if (!field.name && (kind == kFieldOperand || kind == kFieldDontCare ||
+                            (kind == kFieldOpcode && !field.binary)))
+            throw orvane::ToolError(
+                orvane::format("error: Field [%d:%d] of instruction type '%s' has no name.\n",
+                               field.msb, field.lsb, formatName.c_str()),
+                1);
         switch (kind) {
         case kFieldOpcode:
             if (field.name) {

@@ -75,6 +75,11 @@ void walk_format_fields(const rw_instr_type &format, int topBit, FieldVisitor &v
                                format.name ? format.name->c_str() : "", position),
                 1);
     }
+    if (position >= 0)
+        throw orvane::ToolError(
+            orvane::format("error: No field of instruction type '%s' starts at bit %d.\n",
+                           format.name ? format.name->c_str() : "", position),
+            1);
 }
 
 void check_reserved_words(const rw_design &design) {

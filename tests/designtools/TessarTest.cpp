@@ -99,6 +99,8 @@ wire b;
 
 a = b;" } } } },
   Exception {
+    RST { Type { Reset }, Condition { Internal_Condition { "" }, rst, Active_Value { 1 } },
+          Cycles { 1 }, MOD { variable { "" }, clk(1) { "" } } },
     INT { Type { Internal }, Mask { Maskable { No } },
           Condition { Internal_Condition { decode_error } }, Cycles { 1 },
           MOD { variable { "wire v;" }, clk(1) { "v = \\\"0\\\";
@@ -163,7 +165,8 @@ TEST(Tessar, WritesArchitectureFileAndDescription) {
         "  top_module top;\n  clock_port clk;\n  reset_port rst;\n"
         "  port [7:0] a {\n    direction out;\n    connect_to DM.addr2mem;\n  };\n"
         "  port q {\n    direction in;\n    connect_to IM.data2cpu;\n  };\n",
-        "  internal_interrupt INT {\n    cause_condition_type decode_error;\n  };\n\n"
+        "  reset_interrupt RST {\n",
+        "  internal_interrupt INT {\n    cause_condition_type decode_error;\n  };\n\n",
         "  catch_interrupt INT {\n    wire v;\n\n    v = \"0\";\n    null = v;\n  };\n",
         "  instruction NOP : T\n  {\n\n    wire x; wire [2:0] bin000; wire r;\n\n"
         "    stage 1 :\n    {\n      y = \"1\";\n    };\n\n",
@@ -195,6 +198,17 @@ std::string withMaskRegister(const std::string &model) {
                 "Mask { Maskable { No } }",
                 "Mask { Maskable { Yes }, Register_Name { R }, Position { 0 }, "
                 "Register_Value { 1 } }");
+}
+
+// The base design with two more exceptions X1 and X2 of the given type, caused by port rst.
+std::string twoOfType(const std::string &type) {
+    std::string both;
+    for (const char *name : {"X1", "X2"})
+        both +=
+            std::string("    ") + name + " { Type { " + type +
+            " }, Mask { Maskable { No } }, Condition { Internal_Condition { \"\" }, rst, "
+            "Active_Value { 1 } }, Cycles { 1 }, MOD { variable { \"\" }, clk(1) { \"\" } } },\n";
+    return edit("  Exception {\n", "  Exception {\n" + both);
 }
 
 TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
@@ -240,6 +254,10 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("\"Operand\" { \"name\" { r }, width { 2, 2 } }",
               "\"Operand\" { \"name\" { r }, width { 2, 1 } }"),
          "error: No field of instruction type 'T' starts at bit 0.\n"},
+        {edit("\"binary\" { \"00\" }, width { 1, 0 }", "\"binary\" { \"0\" }, width { 1, 1 }"),
+         "error: No field of instruction type 'T' starts at bit 0.\n"},
+        {edit("\"name\" { r }", "\"binary\" { \"0\" }"),
+         "error: Field [2:2] of instruction type 'T' has no name.\n"},
         {edit("NOP { text", "JMP { text"),
          "error: Instruction JMP has a behaviour but no encoding.\n"},
         // What tessar writes itself, held to what the generator's reader takes.
@@ -260,6 +278,9 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
          "error: Field name 'bin000' is used twice.\n"},
         {edit("IM.data2cpu", "IM.data-2"),
          "error: Port 'q' is connected to 'IM.data-2', which names no port of a resource.\n"},
+        {edit("IR { class { m }", "IR { class { one }"),
+         "error: The read() output of the instruction register 'IR' is 1 bits wide for "
+         "simulation; the instructions are 8 bits wide.\n"},
         {edit("\"Inst. Register\"", "\"Plain Register\""),
          "error: The design has 0 resources of use \"Inst. Register\"; the generator needs one.\n"},
         {edit("IM.data2cpu", "XM.data2cpu"),
@@ -277,6 +298,11 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
               "Condition { Internal_Condition { decode_error } }, Cycles { 1 }, "
               "MOD { variable { \"wire w;\" }, clk(1) { \"w = 1;\" } } },\n"),
          "error: Exceptions 'INT2' and 'INT' are both caused by decode errors.\n"},
+        {edit("Type { Reset }", "Type { External }, Mask { Maskable { No } }"),
+         "error: The design declares exceptions but no Reset exception.\n"},
+        {twoOfType("Reset"), "error: Exceptions 'X1' and 'X2' are both of type Reset.\n"},
+        {twoOfType("NMI"), "error: Exceptions 'X1' and 'X2' are both of type NMI.\n"},
+        {twoOfType("External"), "error: Exceptions 'X1' and 'X2' are both of type External.\n"},
         {edit("Type { Internal }, Mask { Maskable { No } },\n          Condition { "
               "Internal_Condition { decode_error } }",
               "Type { External }, Mask { Maskable { No } },\n          Condition { "
@@ -350,7 +376,7 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("a = b;", "a = b;\xe9"),
          "44: a behaviour text holds the byte \\xe9, which the description cannot hold.\n"},
         {edit("\"wire v;\"", "\"wire\rv;\""),
-         "48: a behaviour text holds the byte \\x0d, which the description cannot hold.\n"},
+         "50: a behaviour text holds the byte \\x0d, which the description cannot hold.\n"},
     };
     for (const auto &c : cases) {
         TempDir dir;
