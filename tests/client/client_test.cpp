@@ -289,6 +289,19 @@ TEST_F(ClientTest, StandardOutputThatCannotBeWrittenIsNamed) {
 TEST_F(ClientTest, ReadOnlyResultFileIsRefused) {
     const bool asRoot = ::geteuid() == 0;
     constexpr uid_t kNobody = 65534;
+    if (asRoot) {
+        // A build in a folder that user cannot reach leaves the test out.
+        const pid_t probe = ::fork();
+        if (probe == 0)
+            ::_exit(::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 &&
+                            ::access(VORN_CLIENT_PROGRAM, X_OK) == 0
+                        ? 0
+                        : 1);
+        int probeStatus = 0;
+        ::waitpid(probe, &probeStatus, 0);
+        if (!WIFEXITED(probeStatus) || WEXITSTATUS(probeStatus) != 0)
+            GTEST_SKIP() << "uid 65534 cannot reach " << VORN_CLIENT_PROGRAM;
+    }
     const auto dir = std::filesystem::temp_directory_path() /
                      ("client_readonly_" + std::to_string(static_cast<long>(::getpid())));
     std::filesystem::create_directory(dir);

@@ -38,6 +38,12 @@ root=false
 unprivileged() {
   if $root; then setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"; else "$@"; fi
 }
+# A build in a folder that user cannot reach leaves the rows run as that user out.
+reachable=true
+if $root && ! unprivileged test -x "$zorp" -a -x "$pilgo" -a -r "$examples/processor/risc5.des"; then
+  reachable=false
+  echo "note: uid 65534 cannot reach the build; the read-only rows are left out"
+fi
 
 # A character device for writing in place: one made in the scratch folder where the process
 # may (root, a folder without nodev), /dev/null itself otherwise.
@@ -131,19 +137,21 @@ check_refused() {
     [ "$(cat "$name")" = old ] || fail "$family: published despite a broken pipe"
     no_temporaries "$dir"
   fi
-  # A read-only file of the user's own.
-  dir=$work/$family-readonly
-  mkdir "$dir" && cd "$dir" || exit 1
-  inputs_$family "$name"
-  echo old >"$name"
-  chmod 444 "$name"
-  ! $root || chown -R 65534:65534 "$dir"
-  as=unprivileged run_$family "$name" >"$work/err.txt" 2>&1
-  status=$?
-  [ $status -ne 0 ] || fail "$family: a read-only output was replaced"
-  grep -q "Permission denied" "$work/err.txt" || fail "$family: read-only output: $(cat "$work/err.txt")"
-  [ "$(cat "$name")" = old ] && [ "$(stat -c %a "$name")" = 444 ] || fail "$family: the read-only output changed"
-  no_temporaries "$dir"
+  if $reachable; then
+    # A read-only file of the user's own.
+    dir=$work/$family-readonly
+    mkdir "$dir" && cd "$dir" || exit 1
+    inputs_$family "$name"
+    echo old >"$name"
+    chmod 444 "$name"
+    ! $root || chown -R 65534:65534 "$dir"
+    as=unprivileged run_$family "$name" >"$work/err.txt" 2>&1
+    status=$?
+    [ $status -ne 0 ] || fail "$family: a read-only output was replaced"
+    grep -q "Permission denied" "$work/err.txt" || fail "$family: read-only output: $(cat "$work/err.txt")"
+    [ "$(cat "$name")" = old ] && [ "$(stat -c %a "$name")" = 444 ] || fail "$family: the read-only output changed"
+    no_temporaries "$dir"
+  fi
   # Another user's link in a sticky folder everyone may write to is not followed.
   $root || return 0
   dir=$work/$family-planted
@@ -182,14 +190,16 @@ mkdir -p "$gen/free/rtl" "$gen/limited/rtl" && cd "$gen" || exit 1
 diff -r -I " on [0-9][0-9][0-9][0-9]/[0-9]" free limited >/dev/null || fail "generator: the files differ under a low limit"
 
 # A read-only module of the user's own (as an unprivileged user) is refused; nothing changes.
-mkdir readonly && cp -r free/. readonly && chmod 444 readonly/rtl/risc5.v || exit 1
-! $root || chown -R 65534:65534 readonly
-find readonly -type f -exec md5sum {} + >"$work/before.md5"
-(cd readonly && unprivileged "$pilgo" -d rtl "$examples/processor/arch.param" \
-    "$examples/processor/processor.desc" >"$work/err.txt" 2>&1) && fail "generator: a read-only module was replaced"
-grep -q "Permission denied" "$work/err.txt" || fail "generator: read-only module: $(cat "$work/err.txt")"
-md5sum -c --quiet "$work/before.md5" || fail "generator: an output changed beside a read-only module"
-no_temporaries readonly
+if $reachable; then
+  mkdir readonly && cp -r free/. readonly && chmod 444 readonly/rtl/risc5.v || exit 1
+  ! $root || chown -R 65534:65534 readonly
+  find readonly -type f -exec md5sum {} + >"$work/before.md5"
+  (cd readonly && unprivileged "$pilgo" -d rtl "$examples/processor/arch.param" \
+      "$examples/processor/processor.desc" >"$work/err.txt" 2>&1) && fail "generator: a read-only module was replaced"
+  grep -q "Permission denied" "$work/err.txt" || fail "generator: read-only module: $(cat "$work/err.txt")"
+  md5sum -c --quiet "$work/before.md5" || fail "generator: an output changed beside a read-only module"
+  no_temporaries readonly
+fi
 
 # SIGTERM while the outputs are committed (the commit writes a FIFO whose pipe takes one page
 # of the module's text): no temporary stays, the older outputs are as they were, the status is

@@ -94,14 +94,18 @@ expect_archc 1 '^Error: the output file risc5_isa\.ac is the input risc5_isa\.ac
     "$quillon" --archc desc.xml risc5_isa.ac
 # A read-only risc5.ac of the user's own is refused, both earlier files kept (as an
 # unprivileged user: under setpriv when the tests run as root).
-mkdir readonly && cp desc.xml readonly/ && cd readonly || exit 1
-earlier; chmod 444 risc5.ac
+# A build in a folder that user cannot reach leaves the row out.
 as=()
-if [ "$(id -u)" = 0 ]; then
-    chmod 755 "$work" && chown -R 65534:65534 . && as=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+[ "$(id -u)" = 0 ] && as=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+if "${as[@]}" test -x "$quillon" -a -r "$tmpl"; then
+    mkdir readonly && cp desc.xml readonly/ && cd readonly || exit 1
+    earlier; chmod 444 risc5.ac
+    [ ${#as[@]} = 0 ] || { chmod 755 "$work" && chown -R 65534:65534 .; }
+    expect_archc 1 '^Error: cannot write risc5\.ac: Permission denied$' -- \
+        "${as[@]}" "$quillon" --archc desc.xml "$tmpl"
+    [ "$(stat -c %a risc5.ac)" = 444 ] || { echo "case read-only: mode $(stat -c %a risc5.ac)"; failures=$((failures + 1)); }
+    cd .. || exit 1
+else
+    echo "note: uid 65534 cannot reach the build; the read-only row is left out"
 fi
-expect_archc 1 '^Error: cannot write risc5\.ac: Permission denied$' -- \
-    "${as[@]}" "$quillon" --archc desc.xml "$tmpl"
-[ "$(stat -c %a risc5.ac)" = 444 ] || { echo "case read-only: mode $(stat -c %a risc5.ac)"; failures=$((failures + 1)); }
-cd .. || exit 1
 [ "$failures" = 0 ] && echo PASS || echo "FAIL: $failures cases"
