@@ -10,6 +10,10 @@ if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
   echo "SKIP: needs root and setpriv"
   exit 77
 fi
+if ! setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x "$entry"; then
+  echo "SKIP: other users cannot reach $entry"
+  exit 77
+fi
 group=4242
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
