@@ -1,5 +1,6 @@
 #include "common/pending_file.h"
 
+#include "common/same_file.h"
 #include "common/temporary_files.h"
 #include "common/tool_error.h"
 #include "common/write_all.h"
@@ -28,21 +29,6 @@ bool isDirectory(const std::string &path) {
 std::string directoryOf(const std::string &path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The text of the symbolic link `path`; false with errno when it cannot be read.
-bool readLink(const std::string &path, std::string &text) {
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
-        if (length < 0)
-            return false;
-        if (static_cast<std::size_t>(length) < buffer.size()) {
-            text.assign(buffer.data(), static_cast<std::size_t>(length));
-            return true;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
 }
 
 // In a sticky folder everyone may write to, only the user's own entries and those of the

@@ -35,6 +35,8 @@ std::pair<std::string, std::string> splitPath(const std::string &path) {
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+} // namespace
+
 // The text of the symbolic link `path`; false with errno when it cannot be read.
 bool readLink(const std::string &path, std::string &text) {
     std::string buffer(256, '\0');
@@ -49,8 +51,6 @@ bool readLink(const std::string &path, std::string &text) {
         buffer.resize(buffer.size() * 2);
     }
 }
-
-} // namespace
 
 bool sameFile(const std::string &a, const std::string &b) { return same(fileId(a), fileId(b)); }
 

@@ -26,6 +26,9 @@ int followLinks(const std::string &path, std::string &target);
 // the same folder.
 bool landsOnEntry(const std::string &output, const std::string &entry);
 
+// The text of the symbolic link `path`; false with errno when it cannot be read.
+bool readLink(const std::string &path, std::string &text);
+
 } // namespace orvane
 
 #endif
