@@ -1,6 +1,7 @@
 #!/usr/bin/perl
 # Checks of the example model database.
 #   check_exampledb.pl ROOT WORKDIR CHECK
+# with ORVANE_VERSION set to the project's version.
 # ROOT is the database root, WORKDIR a scratch directory, CHECK one of
 #   tags       every database file is well formed for the library's scanner
 #   sources    the model files are what src/mkvorn.pl assembles from the sources
