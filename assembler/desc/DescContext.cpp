@@ -1,7 +1,7 @@
 #include "assembler/desc/DescContext.h"
 
 #include "assembler/core/NumberText.h"
-#include "assembler/core/ScanText.h"
+#include "common/scan_text.h"
 #include "common/tool_error.h"
 
 #include <cerrno>

@@ -10,9 +10,11 @@
 #include <string>
 #include <unordered_set>
 
-namespace zorp {
-
+namespace orvane {
 class ScanText;
+}
+
+namespace zorp {
 
 class DescContext {
 public:
@@ -24,8 +26,9 @@ public:
     bool tokenSeen = false;
 
     void keepHeadComment(const char *text, std::size_t length);
-    // The text being scanned (see ScanText.h): the texts kept get their NULs back from it.
-    void setScanText(const ScanText *scanned) { scanned_ = scanned; }
+    // The text being scanned (see common/scan_text.h): the texts kept get their NULs back
+    // from it.
+    void setScanText(const orvane::ScanText *scanned) { scanned_ = scanned; }
     void markTypeListLeadingComma();
 
     const std::string *keep(const char *text, std::size_t length);
@@ -56,7 +59,7 @@ private:
     void checkComponents(const AddressingMode &mode) const;
 
     std::string fileName_;
-    const ScanText *scanned_ = nullptr;
+    const orvane::ScanText *scanned_ = nullptr;
     DescTables &tables_;
     std::deque<std::string> texts_;
     ResourceTable table_;

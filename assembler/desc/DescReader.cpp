@@ -2,9 +2,9 @@
 
 #include "DescGrammar.hpp"
 #include "assembler/core/InputFile.h"
-#include "assembler/core/ScanText.h"
 #include "assembler/desc/DescContext.h"
 #include "common/flex_scanner.h"
+#include "common/scan_text.h"
 #include "common/tool_error.h"
 
 // flex's header names the token value type by its default name.
@@ -22,8 +22,8 @@ void readDescription(const std::string &text, const std::string &name, DescTable
     DescContext ctx(name, tables);
     orvane::FlexScanner<DescContext, des_lex_init_extra, des_lex_destroy> scanner(&ctx);
     // One buffer for the whole text: a token is never rescanned as more input arrives. NUL
-    // bytes are scanned through a stand-in (see ScanText.h).
-    ScanText scanned(text);
+    // bytes are scanned through a stand-in (see common/scan_text.h).
+    orvane::ScanText scanned(text.data(), text.size());
     ctx.setScanText(&scanned);
     des__scan_buffer(scanned.data(), scanned.size(), scanner.get());
     des_parse(ctx, scanner.get());

@@ -2,7 +2,7 @@
 
 #include "assembler/core/InsnMatcher.h"
 #include "assembler/core/NumberText.h"
-#include "assembler/core/ScanText.h"
+#include "common/scan_text.h"
 #include "common/tool_error.h"
 
 #include <algorithm>

@@ -14,9 +14,12 @@
 #include <unordered_map>
 #include <vector>
 
+namespace orvane {
+class ScanText;
+}
+
 namespace zorp {
 
-class ScanText;
 class SourceContext;
 
 // Adds the parts of one operand as the grammar reads them.
@@ -40,9 +43,9 @@ public:
     // Scanner services.
     const std::string *keep(const char *text, std::size_t length);
     void setTokenText(const char *text, std::size_t length);
-    // The text being scanned (see ScanText.h): the texts the scanner hands over get their NULs
-    // back from it.
-    void setScanText(const ScanText *scanned) { scanned_ = scanned; }
+    // The text being scanned (see common/scan_text.h): the texts the scanner hands over get
+    // their NULs back from it.
+    void setScanText(const orvane::ScanText *scanned) { scanned_ = scanned; }
     uint64_t integer(const char *digits, int base) const;
     uint64_t decimal(const char *digits) const { return integer(digits, 10); }
     void swallowedLineEnd() { ++extraLines_; }
@@ -115,7 +118,7 @@ private:
     int line_ = 1;
     int extraLines_ = 0;
     std::string lastToken_;
-    const ScanText *scanned_ = nullptr;
+    const orvane::ScanText *scanned_ = nullptr;
     friend class OperandBuilder;
     void addPart(OperandPart part);
     // The operands of the instruction being read: mode and part count, and all their parts.
