@@ -1,6 +1,7 @@
 // A folder for one fuzz process's files, made on first use and removed when the process ends.
-// It goes to $TMPDIR, else to /dev/shm where there is one: the generator's outputs are synced
-// when they are committed, which costs a disk write per file and input, and nothing in memory.
+// It goes to $TMPDIR, else to /dev/shm where there is one: the generator's outputs and the model
+// database's rewritten files are synced, which costs a disk write per file and input, and
+// nothing in memory.
 #ifndef ORVANE_FUZZ_GENERATOR_SCRATCH_FOLDER_H
 #define ORVANE_FUZZ_GENERATOR_SCRATCH_FOLDER_H
 

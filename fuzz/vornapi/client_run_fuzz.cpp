@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -52,10 +53,6 @@ std::string withoutTime(std::string text) {
 std::string readText(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeIndex(const char *name, const std::string &text) {
-    vornfuzz::writeScratch(name, reinterpret_cast<const uint8_t *>(text.data()), text.size());
 }
 
 // Result files and the library's own answers, apart from the database.
@@ -117,24 +114,25 @@ bool directAnswer(const std::string &command, std::string *answer) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    setenv("PATH", vornfuzz::scratchRoot().c_str(), 1);
+    vornfuzz::hideInterpreters();
     std::filesystem::create_directories(vornfuzz::scratchRoot() + "/fz/c");
-    writeIndex("vorndbstruct", "<VORN_Structure>\n\t<library name=\"fz\">\n\t\t<class name=\"c\">\n"
-                               "\t\t\t<model> m </model>\n\t\t</class>\n\t</library>\n"
-                               "</VORN_Structure>\n");
-    writeIndex("vorncell", "<VORN_CELL>\n\t<cell_library> lib0 </cell_library>\n</VORN_CELL>\n");
-    writeIndex("vornlang", "<VORN_LANG>\n\t<design_lang> vhdl </design_lang>\n"
-                           "\t<design_lang> Verilog </design_lang>\n</VORN_LANG>\n");
+    vornfuzz::writeScratch("vorndbstruct",
+                           "<VORN_Structure>\n\t<library name=\"fz\">\n\t\t<class name=\"c\">\n"
+                           "\t\t\t<model> m </model>\n\t\t</class>\n\t</library>\n"
+                           "</VORN_Structure>\n");
+    vornfuzz::writeScratch("vorncell",
+                           "<VORN_CELL>\n\t<cell_library> lib0 </cell_library>\n</VORN_CELL>\n");
+    vornfuzz::writeScratch("vornlang", "<VORN_LANG>\n\t<design_lang> vhdl </design_lang>\n"
+                                       "\t<design_lang> Verilog </design_lang>\n</VORN_LANG>\n");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string input(reinterpret_cast<const char *>(data), size);
-    const size_t newline = input.find('\n');
-    if (newline == std::string::npos || input.find('\0') < newline)
+    const std::optional<std::string> line =
+        vornfuzz::writeModelAfterLine(data, size, "fz/c/m.vorn");
+    if (!line)
         return 0;
-    const std::string command = input.substr(0, newline);
-    vornfuzz::writeScratch("fz/c/m.vorn", data + newline + 1, size - newline - 1);
+    const std::string &command = *line;
 
     const std::string result = (outputFolder() / "result.txt").string();
     std::remove(result.c_str());

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,19 +123,16 @@ void checkFunctionCycles(const Query &q) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    setenv("PATH", vornfuzz::scratchRoot().c_str(), 1);
+    vornfuzz::hideInterpreters();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string input(reinterpret_cast<const char *>(data), size);
-    const size_t newline = input.find('\n');
-    if (newline == std::string::npos || input.find('\0') < newline)
+    const std::optional<std::string> line = vornfuzz::writeModelAfterLine(data, size, "m.vorn");
+    if (!line)
         return 0;
-    const std::string first = input.substr(0, newline);
-    const std::string file = input.substr(newline + 1);
-    vornfuzz::writeScratch("m.vorn", reinterpret_cast<const uint8_t *>(file.data()), file.size());
-    Query q{vornfuzz::scratchRoot() + "/m", std::atoi(first.c_str()), "", file.size()};
+    const std::string &first = *line;
+    Query q{vornfuzz::scratchRoot() + "/m", std::atoi(first.c_str()), "", size - first.size() - 1};
     const size_t blank = first.find(' ');
     q.params = blank == std::string::npos ? "" : first.substr(blank + 1);
 

@@ -85,12 +85,9 @@ void freshDatabase() {
     const std::string &root = vornfuzz::scratchRoot();
     for (const auto &entry : std::filesystem::directory_iterator(root))
         std::filesystem::remove_all(entry.path());
-    const std::string cell = "<VORN_CELL>\n</VORN_CELL>\n", lang = "<VORN_LANG>\n</VORN_LANG>\n";
-    const std::string structure = kFreshStructure;
-    vornfuzz::writeScratch("vorndbstruct", reinterpret_cast<const uint8_t *>(structure.data()),
-                           structure.size());
-    vornfuzz::writeScratch("vorncell", reinterpret_cast<const uint8_t *>(cell.data()), cell.size());
-    vornfuzz::writeScratch("vornlang", reinterpret_cast<const uint8_t *>(lang.data()), lang.size());
+    vornfuzz::writeScratch("vorndbstruct", kFreshStructure);
+    vornfuzz::writeScratch("vorncell", "<VORN_CELL>\n</VORN_CELL>\n");
+    vornfuzz::writeScratch("vornlang", "<VORN_LANG>\n</VORN_LANG>\n");
 }
 
 // One item read through an open handle: the result code and the text.

@@ -34,7 +34,7 @@ int readItem(int handle, int level, int kind, int lang) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    setenv("PATH", vornfuzz::scratchRoot().c_str(), 1);
+    vornfuzz::hideInterpreters();
     return 0;
 }
 
