@@ -70,3 +70,12 @@ printf 'quillon, %d bytes within the bounds: %.2f s, peak %d KiB: %s\n' "$(stat 
     "$seconds" "$kib" "$(head -c 100 err.txt | head -1)"
 head -c $((16 * 1024 * 1024 + 1)) /dev/zero | tr '\0' ' ' >bounds.xml
 refusal "quillon, 16 MiB and one byte"
+
+# A document of 16 MiB, all of it undeclared empty elements: every one is a validation error,
+# each written as it is found; the peak memory stays that of a small document.
+{ printf '%s\n<Processor xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:noNamespaceSchemaLocation="./processor.xsd">\n' "$head"
+  perl -e 'print "<a/>" x shift' $(((16 * 1024 * 1024 - 149) / 4)); printf '</Processor>\n'; } >bounds.xml
+/usr/bin/time -q -f "%e %M" -o time.txt "$build/compilergen/quillon" bounds.xml >/dev/null 2>err.txt || true
+read -r seconds kib <time.txt
+printf 'quillon, %d bytes of undeclared elements: %.2f s, peak %d KiB, %d error lines\n' \
+    "$(stat -c %s bounds.xml)" "$seconds" "$kib" "$(wc -l <err.txt)"
