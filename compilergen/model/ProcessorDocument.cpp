@@ -2,6 +2,7 @@
 
 #include "common/tool_error.h"
 #include "compilergen/model/DocumentBounds.h"
+#include "compilergen/model/XercesSession.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -32,15 +33,6 @@ using namespace xercesc;
 namespace tree = xsd::cxx::tree;
 
 namespace {
-
-// The platform library lives for one document read, also when the read raises.
-class XercesSession {
-public:
-    XercesSession() { XMLPlatformUtils::Initialize(); }
-    ~XercesSession() { XMLPlatformUtils::Terminate(); }
-    XercesSession(const XercesSession &) = delete;
-    XercesSession &operator=(const XercesSession &) = delete;
-};
 
 std::string narrow(const XMLCh *text) {
     return text ? xsd::cxx::xml::transcode<char>(text) : std::string();
