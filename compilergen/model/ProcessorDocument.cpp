@@ -82,13 +82,12 @@ constexpr XMLSize_t kEntityExpansionLimit = 100000;
 // pass (a parser that keeps nothing) and the tree builder, which share the settings below.
 template <class Parser> class DepthCounting : public Parser {
 public:
-    // True once an element stood deeper than the bound, even if the parse has left it since.
-    bool tooDeep() const { return tooDeep_; }
+    std::size_t depth() const { return depth_; }
 
     void startElement(const XMLElementDecl &decl, const unsigned int urlId,
                       const XMLCh *const prefix, const RefVectorOf<XMLAttr> &attributes,
                       const XMLSize_t count, const bool isEmpty, const bool isRoot) override {
-        tooDeep_ = tooDeep_ || ++depth_ > kMaxElementDepth;
+        ++depth_;
         Parser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
         // An empty element gets no endElement call of its own.
         if (isEmpty)
@@ -102,7 +101,6 @@ public:
 
 private:
     std::size_t depth_ = 0;
-    bool tooDeep_ = false;
 };
 
 // The validating pass: also refuses an XML declaration the tree builder would refuse (a
@@ -154,9 +152,9 @@ bool parseWithinDepth(DepthCounting<Parser> &parser, const std::string &path,
                                    document.text.size(), systemId(path).c_str());
     if (!parser.parseFirst(source, token))
         return true;
-    while (!parser.tooDeep() && parser.parseNext(token)) {
+    while (parser.depth() <= kMaxElementDepth && parser.parseNext(token)) {
     }
-    if (!parser.tooDeep())
+    if (parser.depth() <= kMaxElementDepth)
         return true;
     parser.parseReset(token);
     return false;
