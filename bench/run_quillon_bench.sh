@@ -2,7 +2,8 @@
 # quillon on a synthetic description of 1,000 instructions: wall time and peak memory of
 # loading, checking and writing the GCC stream. Then descriptions beyond the parser's bounds
 # (N elements nested before <name>, N attributes on <Processor>, a document of 16 MiB): each is
-# refused with one error, in time linear in its size.
+# refused with one error, in time linear in its size. Last a document of 16 MiB full of
+# validation errors: each is written, and the peak memory stays far below a tree's.
 #
 # Figures of the bounds (Release build, a shared 8-core machine under load), before the bounds
 # and after, wall time:
@@ -11,6 +12,11 @@
 #   1,000,000 of either: refused in 0.2 s (peak 24 to 33 MB); 16 MiB + 1 byte: refused in 0.3 to 0.5 s.
 #   A 15.9 MB description within the bounds (27,000 instructions, loaded, checked and written):
 #   26 s, peak 730 MB.
+# A document of 16 MiB holding 4,194,266 undeclared elements (4,194,267 errors, each written):
+#   with the tree built while validating 2 min 20 s, peak 1.07 GB; validated first without a
+#   tree 1 min 32 s, peak 115 MB (the document's 16 MiB and the parser's list of the root's
+#   children for its content check, 8 bytes each), the same error lines. A 15.9 MB valid
+#   description takes 4.2 s -> 4.5 s for the second pass, peak unchanged (748 MB).
 # Usage: bench/run_quillon_bench.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,3 +76,12 @@ printf 'quillon, %d bytes within the bounds: %.2f s, peak %d KiB: %s\n' "$(stat 
     "$seconds" "$kib" "$(head -c 100 err.txt | head -1)"
 head -c $((16 * 1024 * 1024 + 1)) /dev/zero | tr '\0' ' ' >bounds.xml
 refusal "quillon, 16 MiB and one byte"
+
+# A document of 16 MiB, all of it undeclared empty elements: every one is a validation error,
+# each written as it is found; the peak memory stays that of a small document.
+{ printf '%s\n<Processor xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:noNamespaceSchemaLocation="./processor.xsd">\n' "$head"
+  perl -e 'print "<a/>" x shift' $(((16 * 1024 * 1024 - 149) / 4)); printf '</Processor>\n'; } >bounds.xml
+/usr/bin/time -q -f "%e %M" -o time.txt "$build/compilergen/quillon" bounds.xml >/dev/null 2>err.txt || true
+read -r seconds kib <time.txt
+printf 'quillon, %d bytes of undeclared elements: %.2f s, peak %d KiB, %d error lines\n' \
+    "$(stat -c %s bounds.xml)" "$seconds" "$kib" "$(wc -l <err.txt)"

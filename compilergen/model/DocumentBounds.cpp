@@ -1,14 +1,28 @@
 #include "compilergen/model/DocumentBounds.h"
 
+#include "compilergen/model/XercesSession.h"
+
+#include <xercesc/framework/XMLRecognizer.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace qg {
 namespace {
+
+using namespace xercesc;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -143,36 +157,162 @@ private:
     std::optional<BoundsViolation> violation_;
 };
 
-// The document's characters one byte each when it is written in UTF-16 or UCS-4 (found by
-// its byte order mark or by how its first "<?" is spelt, as XML readers find it): markup
-// characters keep their byte, every other character becomes 'x'. Empty for a document whose
-// markup characters are single bytes already.
-std::string singleByteUnits(const std::string &text) {
-    auto starts = [&](const char *bytes, std::size_t n) {
-        return text.size() >= n && text.compare(0, n, bytes, n) == 0;
-    };
-    std::size_t unit = 0, skip = 0;
-    bool big = false;
-    if (starts("\0\0\xfe\xff", 4) || starts("\0\0\0<", 4))
-        unit = 4, big = true, skip = text[3] == '<' ? 0 : 4;
-    else if (starts("\xff\xfe\0\0", 4) || starts("<\0\0\0", 4))
-        unit = 4, skip = text[0] == '<' ? 0 : 4;
-    else if (starts("\xfe\xff", 2) || starts("\0<\0?", 4))
-        unit = 2, big = true, skip = text[0] == '\0' ? 0 : 2;
-    else if (starts("\xff\xfe", 2) || starts("<\0?\0", 4))
-        unit = 2, skip = text[0] == '<' ? 0 : 2;
-    if (unit == 0)
-        return "";
+// One unit of the scanned text per character: a markup character keeps its byte, every other
+// character becomes 'x'.
+char unitOf(uint32_t code) { return code < 0x80 ? static_cast<char>(code) : 'x'; }
+
+// The units of the bytes from `from` on as `transcoder` decodes them. Bytes it cannot decode
+// end the text there, as they end the parser's reading.
+void appendTranscoded(std::string &units, const std::string &text, std::size_t from,
+                      XMLTranscoder &transcoder) {
+    constexpr XMLSize_t kBlock = 16 * 1024;
+    std::vector<XMLCh> chars(kBlock);
+    std::vector<unsigned char> sizes(kBlock);
+    const auto *bytes = reinterpret_cast<const XMLByte *>(text.data());
+    try {
+        while (from < text.size()) {
+            XMLSize_t eaten = 0;
+            const XMLSize_t count = transcoder.transcodeFrom(
+                bytes + from, text.size() - from, chars.data(), kBlock, eaten, sizes.data());
+            for (XMLSize_t i = 0; i < count; ++i)
+                units += unitOf(chars[i]);
+            if (eaten == 0)
+                break;
+            from += eaten;
+        }
+    } catch (const XMLException &) {
+    }
+}
+
+std::unique_ptr<XMLTranscoder> transcoderFor(XMLRecognizer::Encodings encoding, const XMLCh *name) {
+    XMLTransService::Codes code;
+    return std::unique_ptr<XMLTranscoder>(
+        encoding == XMLRecognizer::OtherEncoding
+            ? XMLPlatformUtils::fgTransService->makeNewTranscoderFor(name, code, 16 * 1024)
+            : XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding, code, 16 * 1024));
+}
+
+// The document read in the family of encodings that its first bytes show, as the parser reads
+// its XML declaration: each unit stands for `width` bytes after `skip` bytes of a byte order
+// mark. A document in UTF-8 or another encoding whose markup characters are single bytes is
+// its own units (`asIs`).
+struct Probed {
+    XMLRecognizer::Encodings encoding = XMLRecognizer::UTF_8;
+    bool asIs = true;
     std::string units;
-    units.reserve((text.size() - skip) / unit);
-    for (std::size_t at = skip; at + unit <= text.size(); at += unit) {
+    std::size_t skip = 0, width = 1;
+};
+
+Probed probe(const std::string &text) {
+    Probed probed;
+    const auto *bytes = reinterpret_cast<const XMLByte *>(text.data());
+    probed.encoding = XMLRecognizer::basicEncodingProbe(bytes, text.size());
+    bool big = false;
+    switch (probed.encoding) {
+    case XMLRecognizer::UCS_4B:
+        big = true;
+        [[fallthrough]];
+    case XMLRecognizer::UCS_4L:
+        probed.width = 4;
+        break;
+    case XMLRecognizer::UTF_16B:
+        big = true;
+        [[fallthrough]];
+    case XMLRecognizer::UTF_16L:
+        probed.width = 2;
+        break;
+    case XMLRecognizer::EBCDIC:
+        // Single bytes, in a code page whose markup characters are no ASCII.
+        probed.asIs = false;
+        if (const auto transcoder = transcoderFor(probed.encoding, nullptr))
+            appendTranscoded(probed.units, text, 0, *transcoder);
+        return probed;
+    default:
+        return probed;
+    }
+    probed.asIs = false;
+    const std::size_t unit = probed.width;
+    const bool marked = big ? text.compare(0, unit, std::string(unit - 2, '\0') + "\xfe\xff") == 0
+                            : text.compare(0, unit, "\xff\xfe" + std::string(unit - 2, '\0')) == 0;
+    probed.skip = marked ? unit : 0;
+    probed.units.reserve((text.size() - probed.skip) / unit);
+    for (std::size_t at = probed.skip; at + unit <= text.size(); at += unit) {
         uint32_t code = 0;
         for (std::size_t k = 0; k < unit; ++k)
             code |= uint32_t(static_cast<unsigned char>(text[at + (big ? unit - 1 - k : k)]))
                     << (8 * k);
-        units += code < 0x80 ? static_cast<char>(code) : 'x';
+        probed.units += unitOf(code);
     }
-    return units;
+    return probed;
+}
+
+// The encoding that the XML declaration at `start` names, in capitals as the parser compares
+// it, and the end of the declaration; an empty name when there is none.
+std::pair<std::u16string, std::size_t> declaredEncoding(const std::string &units,
+                                                        std::size_t start) {
+    if (units.compare(start, 5, "<?xml") != 0 || start + 5 >= units.size() ||
+        !isBlank(units[start + 5]))
+        return {};
+    const std::size_t close = units.find("?>", start);
+    if (close == std::string::npos)
+        return {};
+    std::size_t at = units.find("encoding", start);
+    if (at == std::string::npos || at > close)
+        return {u"", close + 2};
+    at += 8;
+    while (at < close && (isBlank(units[at]) || units[at] == '='))
+        ++at;
+    const char quote = units[at];
+    const std::size_t end = units.find(quote, at + 1);
+    if ((quote != '"' && quote != '\'') || end == std::string::npos || end > close)
+        return {u"", close + 2};
+    std::u16string name;
+    for (std::size_t k = at + 1; k < end; ++k)
+        name += static_cast<char16_t>(std::toupper(static_cast<unsigned char>(units[k])));
+    return {name, close + 2};
+}
+
+// Whether the parser reads on in the probed encoding after a declaration naming `name`: a
+// name of the UTF-16 or UCS-4 family keeps the probed byte order (the parser refuses it in
+// any other family), and a name of the probed encoding or, for single-byte markup, of UTF-8
+// or US-ASCII changes nothing.
+bool readsOnAsProbed(const XMLCh *name, XMLRecognizer::Encodings probed) {
+    static const XMLCh *const kFamilies[] = {
+        XMLUni::fgUTF16EncodingString,  XMLUni::fgUTF16EncodingString2,
+        XMLUni::fgUTF16EncodingString3, XMLUni::fgUTF16EncodingString4,
+        XMLUni::fgUTF16EncodingString5, XMLUni::fgUTF16EncodingString6,
+        XMLUni::fgUTF16EncodingString7, XMLUni::fgUCS4EncodingString,
+        XMLUni::fgUCS4EncodingString2,  XMLUni::fgUCS4EncodingString3,
+        XMLUni::fgUCS4EncodingString4,  XMLUni::fgUCS4EncodingString5};
+    for (const XMLCh *family : kFamilies)
+        if (XMLString::equals(name, family))
+            return true;
+    const XMLRecognizer::Encodings named = XMLRecognizer::encodingForName(name);
+    auto singleByte = [](XMLRecognizer::Encodings e) {
+        return e == XMLRecognizer::UTF_8 || e == XMLRecognizer::US_ASCII;
+    };
+    return named == probed || (singleByte(named) && singleByte(probed));
+}
+
+// The text that the bounds are counted on: the document's units as the parser decodes them,
+// in the probed encoding up to the end of the XML declaration and in the declared one after
+// it, transcoded by the parser's own transcoding service. No text when the document is its
+// own units; an empty one when the declared encoding is one the parser does not know (the
+// parser refuses the document itself).
+std::optional<std::string> markupUnits(const std::string &text) {
+    Probed probed = probe(text);
+    const std::string &units = probed.asIs ? text : probed.units;
+    const std::size_t start = probed.asIs && units.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
+    const auto [name, end] = declaredEncoding(units, start);
+    if (name.empty() || readsOnAsProbed(name.c_str(), probed.encoding))
+        return probed.asIs ? std::optional<std::string>() : std::move(probed.units);
+    const auto transcoder =
+        transcoderFor(XMLRecognizer::encodingForName(name.c_str()), name.c_str());
+    if (!transcoder)
+        return std::string();
+    std::string declared = units.substr(0, end);
+    appendTranscoded(declared, text, probed.skip + end * probed.width, *transcoder);
+    return declared;
 }
 
 } // namespace
@@ -184,8 +324,9 @@ std::optional<BoundsViolation> check_document_bounds(const std::string &text) {
             "the document is larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB";
         return violation;
     }
-    const std::string units = singleByteUnits(text);
-    return BoundsScanner(units.empty() ? text : units).run();
+    const XercesSession session;
+    const std::optional<std::string> units = markupUnits(text);
+    return BoundsScanner(units ? *units : text).run();
 }
 
 BoundedDocument read_bounded_document(const std::string &path) {

@@ -22,10 +22,12 @@ struct BoundsViolation {
     std::string message;
 };
 
-// Scans the document's text, in UTF-8 or any encoding whose markup characters are single
-// bytes, or in UTF-16 or UCS-4 of either byte order: elements, attributes and namespace declarations counted outside
-// comments, CDATA sections, processing instructions, the document type declaration and quoted
-// values. Malformed markup is left to the parser; only the counts are judged here.
+// Scans the document's text in the encoding the XML parser reads it in (found as the parser
+// finds it, from the first bytes and the XML declaration; one it does not read directly is
+// transcoded by the parser's own transcoding service): elements, attributes and namespace
+// declarations counted outside comments, CDATA sections, processing instructions, the
+// document type declaration and quoted values. Malformed markup and an encoding the parser
+// does not know are left to the parser; only the counts are judged here.
 std::optional<BoundsViolation> check_document_bounds(const std::string &text);
 
 struct BoundedDocument {

@@ -2,14 +2,16 @@
 
 #include "common/tool_error.h"
 #include "compilergen/model/DocumentBounds.h"
+#include "compilergen/model/XercesSession.h"
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/framework/XMLGrammarPool.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
+#include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -21,6 +23,7 @@
 #include <xsd/cxx/xml/string.hxx>
 
 #include <climits>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -30,15 +33,6 @@ using namespace xercesc;
 namespace tree = xsd::cxx::tree;
 
 namespace {
-
-// The platform library lives for one document read, also when the read raises.
-class XercesSession {
-public:
-    XercesSession() { XMLPlatformUtils::Initialize(); }
-    ~XercesSession() { XMLPlatformUtils::Terminate(); }
-    XercesSession(const XercesSession &) = delete;
-    XercesSession &operator=(const XercesSession &) = delete;
-};
 
 std::string narrow(const XMLCh *text) {
     return text ? xsd::cxx::xml::transcode<char>(text) : std::string();
@@ -83,9 +77,10 @@ private:
 // Limits how far entity references may expand (the classic "billion laughs").
 constexpr XMLSize_t kEntityExpansionLimit = 100000;
 
-// The tree builder that knows how deep it is: entities of the document type declaration can
-// nest elements that the scan of the document's own text does not see.
-class DepthCountingParser : public XercesDOMParser {
+// A parser that knows how deep it is: entities of the document type declaration can nest
+// elements that the scan of the document's own text does not see. Serves both the validating
+// pass (a parser that keeps nothing) and the tree builder, which share the settings below.
+template <class Parser> class DepthCounting : public Parser {
 public:
     std::size_t depth() const { return depth_; }
 
@@ -93,7 +88,7 @@ public:
                       const XMLCh *const prefix, const RefVectorOf<XMLAttr> &attributes,
                       const XMLSize_t count, const bool isEmpty, const bool isRoot) override {
         ++depth_;
-        XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+        Parser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
         // An empty element gets no endElement call of its own.
         if (isEmpty)
             --depth_;
@@ -101,11 +96,36 @@ public:
     void endElement(const XMLElementDecl &decl, const unsigned int urlId, const bool isRoot,
                     const XMLCh *const prefix) override {
         depth_ -= depth_ > 0;
-        XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
+        Parser::endElement(decl, urlId, isRoot, prefix);
     }
 
 private:
     std::size_t depth_ = 0;
+};
+
+// The validating pass: also refuses an XML declaration the tree builder would refuse (a
+// version other than 1.0 and 1.1), by the tree builder's own check, so that such a document
+// fails with the same message whether or not it is valid.
+class ValidatingPass : public DepthCounting<SAXParser> {
+public:
+    ValidatingPass()
+        : declaration_(DOMImplementationRegistry::getDOMImplementation(u"Core")->createDocument()) {
+        // The parser passes the document's events to itself only while it has a handler.
+        setDocumentHandler(&content_);
+    }
+
+    void XMLDecl(const XMLCh *const version, const XMLCh *const encoding,
+                 const XMLCh *const standalone, const XMLCh *const actualEncoding) override {
+        declaration_->setXmlVersion(version);
+        SAXParser::XMLDecl(version, encoding, standalone, actualEncoding);
+    }
+
+private:
+    struct Release {
+        void operator()(DOMDocument *document) const { document->release(); }
+    };
+    std::unique_ptr<DOMDocument, Release> declaration_;
+    HandlerBase content_; // takes every event and keeps nothing
 };
 
 // The name the parser gives a file it opens itself (a relative path made absolute), so that
@@ -120,7 +140,8 @@ std::string systemId(const std::string &path) {
 // Parses token by token and stops as soon as the tree would grow too deep. False when the
 // parse stopped for the depth; the parser's own errors reach the error handler. The text
 // already read is parsed; a file that could not be read is left to the parser to report.
-bool parseWithinDepth(DepthCountingParser &parser, const std::string &path,
+template <class Parser>
+bool parseWithinDepth(DepthCounting<Parser> &parser, const std::string &path,
                       const BoundedDocument &document) {
     if (!document.read) {
         parser.parse(path.c_str());
@@ -137,6 +158,53 @@ bool parseWithinDepth(DepthCountingParser &parser, const std::string &path,
         return true;
     parser.parseReset(token);
     return false;
+}
+
+// Validation against the delivered schema only: schema locations named by the document are
+// not followed, and no external DTD or entity is ever opened. The schema is opened here
+// directly (the parser itself resolves no entity); a schema that cannot be read is an error.
+template <class Parser>
+void prepare(Parser &parser, StreamingErrorHandler &handler, SecurityManager &security,
+             const std::string &schemaPath) {
+    parser.setErrorHandler(&handler);
+    parser.setSecurityManager(&security);
+    parser.setValidationScheme(Parser::Val_Always);
+    parser.setDoNamespaces(true);
+    parser.setDoSchema(true);
+    parser.setValidationSchemaFullChecking(false);
+    parser.setLoadSchema(false);
+    parser.setLoadExternalDTD(false);
+    parser.setDisableDefaultEntityResolution(true);
+    parser.setSkipDTDValidation(true);
+    parser.useCachedGrammarInParse(true);
+    handler.reading(schemaPath);
+    XMLCh *schemaName = XMLString::transcode(schemaPath.c_str());
+    const LocalFileInputSource schemaSource(schemaName);
+    XMLString::release(&schemaName);
+    if (!parser.loadGrammar(schemaSource, Grammar::SchemaGrammarType, true) && handler.empty())
+        handler.add(schemaPath, 0, 0, "the schema cannot be read");
+}
+
+// One parse of the document within the depth bound. Some faults reach the caller as
+// exceptions instead of through the error handler (a malformed XML declaration, for one);
+// they are reported like the others.
+template <class Parser>
+void parseDocument(DepthCounting<Parser> &parser, StreamingErrorHandler &handler,
+                   const std::string &path, const BoundedDocument &input) {
+    handler.reading(path);
+    try {
+        if (!parseWithinDepth(parser, path, input))
+            handler.add(systemId(path), 0, 0,
+                        "elements nest deeper than " + std::to_string(kMaxElementDepth) +
+                            " levels");
+    } catch (const XMLException &e) {
+        handler.add(path, e.getSrcLine(), 0, narrow(e.getMessage()));
+    } catch (const DOMException &e) {
+        handler.add(path, 0, 0,
+                    e.getMessage() ? narrow(e.getMessage()) : "the document cannot be read");
+    } catch (const OutOfMemoryException &) {
+        handler.add(path, 0, 0, "out of memory");
+    }
 }
 
 } // namespace
@@ -160,54 +228,26 @@ std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
     SecurityManager security;
     security.setEntityExpansionLimit(kEntityExpansionLimit);
 
-    DepthCountingParser parser;
-    parser.setErrorHandler(&handler);
-    parser.setSecurityManager(&security);
-    parser.setValidationScheme(XercesDOMParser::Val_Always);
-    parser.setDoNamespaces(true);
-    parser.setDoSchema(true);
-    parser.setValidationSchemaFullChecking(false);
-    parser.setCreateCommentNodes(false);
-    parser.setCreateEntityReferenceNodes(false);
-    parser.setIncludeIgnorableWhitespace(false);
-    // Only the delivered schema validates: schema locations named by the document are not
-    // followed, and no external DTD or entity is ever opened.
-    parser.setLoadSchema(false);
-    parser.setLoadExternalDTD(false);
-    parser.setDisableDefaultEntityResolution(true);
-    parser.setSkipDTDValidation(true);
-    parser.useCachedGrammarInParse(true);
-    // Opened here directly: the parser itself resolves no entity.
-    handler.reading(schemaPath);
-    XMLCh *schemaName = XMLString::transcode(schemaPath.c_str());
-    const LocalFileInputSource schemaSource(schemaName);
-    XMLString::release(&schemaName);
-    if (!parser.loadGrammar(schemaSource, Grammar::SchemaGrammarType, true) && handler.empty())
-        handler.add(schemaPath, 0, 0, "the schema cannot be read");
+    // The document is validated first by a parser that keeps nothing, its errors written as
+    // they come; the tree is built, alike validated, only from a document without any.
+    ValidatingPass checker;
+    prepare(checker, handler, security, schemaPath);
     // The parser's time grows faster than the document beyond these bounds: they are checked
-    // before any tree is built.
-    const BoundedDocument input =
-        handler.empty() ? read_bounded_document(path) : BoundedDocument();
+    // before any parse.
+    const BoundedDocument input = handler.empty() ? read_bounded_document(path) : BoundedDocument();
     if (const auto &violation = input.violation)
         handler.add(systemId(path), violation->line, violation->column, violation->message);
+    if (handler.empty())
+        parseDocument(checker, handler, path, input);
+    DepthCounting<XercesDOMParser> parser;
     if (handler.empty()) {
-        // Some faults reach the caller as exceptions instead of through the error handler
-        // (a malformed XML declaration, for one); they are reported like the others.
-        handler.reading(path);
-        try {
-            if (!parseWithinDepth(parser, path, input))
-                handler.add(systemId(path), 0, 0,
-                            "elements nest deeper than " + std::to_string(kMaxElementDepth) +
-                                " levels");
-        } catch (const XMLException &e) {
-            handler.add(path, e.getSrcLine(), 0, narrow(e.getMessage()));
-        } catch (const DOMException &e) {
-            handler.add(path, 0, 0,
-                        e.getMessage() ? narrow(e.getMessage()) : "the document cannot be read");
-        } catch (const OutOfMemoryException &) {
-            handler.add(path, 0, 0, "out of memory");
-        }
+        prepare(parser, handler, security, schemaPath);
+        parser.setCreateCommentNodes(false);
+        parser.setCreateEntityReferenceNodes(false);
+        parser.setIncludeIgnorableWhitespace(false);
     }
+    if (handler.empty())
+        parseDocument(parser, handler, path, input);
     if (!handler.empty()) {
         errors.flush();
         throw orvane::ToolError("", 1);
