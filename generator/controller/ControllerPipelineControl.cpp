@@ -168,6 +168,9 @@ void ControllerComponent::makeRequestArbitration() {
         auto yield = slotYieldSignals_.find(k);
         if (yield != slotYieldSignals_.end())
             e = bitAnd(e, bitNot(id(yield->second)));
+        // The fetch stage's instruction, a branch's last delay slot, moves on with the branch.
+        if (k == 1 && slotPassSignal_)
+            e = bitAnd(e, bitNot(id(slotPassSignal_)));
         appendAssignment(at(stallAccSignals_, k), e);
     }
     appendEmptyLine();
