@@ -132,14 +132,22 @@ void ControllerComponent::makeLateBranchHolds() {
         const int slots = lastInFetch ? numDelayedSlots() - 1 : numDelayedSlots();
         HDLSignal *inst = newSignal(prefixed("slot_branch_inst_", stageName(j - 1)), Type());
         addStageCondition(inst, branch.second, j - 1);
-        // The last slot may be the one that leaves the fetch stage now.
+        // The last slot may be the one that leaves the fetch stage now, also when it waits
+        // only for the program counter that a taken branch ahead writes as it leaves.
         HDLExpression *fetched = id(at(validStageSignals_, 1));
-        for (int k = 1; k <= j - 2; ++k)
-            fetched = bitAnd(fetched, bitNot(id(at(stallReqSignals_, k))));
+        for (int k = 1; k <= j - 2; ++k) {
+            HDLExpression *stall = id(at(stallReqSignals_, k));
+            if (k == 1 && lastInFetch)
+                stall = bitAnd(stall, bitNot(id(slotPassSignal_)));
+            fetched = bitAnd(fetched, bitNot(stall));
+        }
         HDLExpression *ready =
             slots == 1 ? fetched : bitAnd(atLeastValid(slots - 1, 2, j - 2), fetched);
         if (HDLExpression *all = atLeastValid(slots, 2, j - 2))
             ready = bitOr(all, ready);
+        // Instructions that an older branch flushes now are no slots (a flush reaches the
+        // fetch stage whenever it reaches a later one).
+        ready = bitAnd(ready, bitNot(id(at(doFlushSignals_, 1))));
         HDLSignal *wait = newSignal(prefixed("slot_wait_", stageName(j - 1)), Type());
         appendAssignment(wait, bitAnd(bitAnd(id(at(validStageSignals_, j - 1)), id(inst)),
                                       bitNot(ready)));
@@ -206,7 +214,8 @@ void ControllerComponent::makeLastSlotReady() {
                                                  id(*st.value()))));
         }
     }
-    appendAssignment(slotFetchReadySignal_, ready ? ready : bit1());
+    ready = andOnto(ready, bitNot(id(at(doFlushSignals_, 1))));
+    appendAssignment(slotFetchReadySignal_, ready);
     appendEmptyLine();
 }
 
