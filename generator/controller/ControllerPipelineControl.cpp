@@ -231,8 +231,17 @@ void ControllerComponent::makeStageRegisters() {
                             at(advanceStageSignals_, k - 1), at(validStageSignals_, k));
 
     HDLSignal *prevStall = newStageSignal("prev_do_stall_", 1, prevDoStallSignals_);
-    addRegisterInstance(prefixed("UA_PREV_STALL_", stageName(1)), Type(), constBit1Signal_,
-                        at(doStallSignals_, 1), prevStall);
+    HDLSignal *kept = at(doStallSignals_, 1);
+    if (slotPassSignal_) {
+        // A fetch flushed while the stage is held starts again in the next cycle: a branch
+        // that waits for its last delay slot in the fetch stage may hold the program counter
+        // until then.
+        kept = newSignal(prefixed("slot_fetch_kept_", stageName(1)), Type());
+        appendAssignment(kept, bitAnd(id(at(doStallSignals_, 1)),
+                                      bitNot(id(at(doFlushSignals_, 1)))));
+    }
+    addRegisterInstance(prefixed("UA_PREV_STALL_", stageName(1)), Type(), constBit1Signal_, kept,
+                        prevStall);
     appendAssignment(at(firstCycleSignals_, 1),
                      bitAnd(id(at(validStageSignals_, 1)), bitNot(id(prevStall))));
     appendEmptyLine();
