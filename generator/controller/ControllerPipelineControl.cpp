@@ -233,9 +233,9 @@ void ControllerComponent::makeStageRegisters() {
     HDLSignal *prevStall = newStageSignal("prev_do_stall_", 1, prevDoStallSignals_);
     HDLSignal *kept = at(doStallSignals_, 1);
     if (slotPassSignal_) {
-        // A fetch flushed while the stage is held starts again in the next cycle: a branch
-        // that waits for its last delay slot in the fetch stage may hold the program counter
-        // until then.
+        // A fetch flushed while the stage is held starts again in the next cycle; otherwise
+        // it would start only once the program counter's controls are free, and a branch
+        // waiting for its last delay slot keeps them until that fetch has ended.
         kept = newSignal(prefixed("slot_fetch_kept_", stageName(1)), Type());
         appendAssignment(kept, bitAnd(id(at(doStallSignals_, 1)),
                                       bitNot(id(at(doFlushSignals_, 1)))));
