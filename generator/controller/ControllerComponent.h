@@ -418,6 +418,8 @@ private:
     void findLateBranches();
     void makeLateBranchSignals();
     void makeLateBranchHolds();
+    void makeLastSlotReady();
+    int slotWaitStage(int branchStage);
     HDLExpression *lateBranchFlushTerms(int stage, bool accepted);
     HDLExpression *atLeastValid(int count, int from, int to);
     // Branch, multi-cycle and stall detection (ControllerStallBranch.cpp).
@@ -558,6 +560,10 @@ private:
     // stall-yield signal (null: nothing to yield to).
     std::map<int, Set<String>> lateBranches_;
     std::map<int, HDLSignal *> slotHoldSignals_, slotYieldSignals_;
+    // For a branch whose last delay slot is the fetch stage's instruction: that the branch
+    // moves on taken, and that the slots behind it can move on with it (null: no such branch).
+    HDLSignal *slotPassSignal_ = nullptr;
+    HDLSignal *slotFetchReadySignal_ = nullptr;
 };
 
 template <class T> T ControllerComponent::listAt(const List<T> &list, int k) {

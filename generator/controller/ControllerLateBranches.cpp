@@ -1,9 +1,13 @@
 // Delay slots of a branch that writes the program counter after the stage behind fetch. Such
 // a branch is held in the stage before its own until its delay slots have been fetched: the
 // instructions behind it in the stages from the second on, with the last one leaving the fetch
-// stage as the branch moves on. When it is accepted, an earlier stage is flushed only when
-// at least as many valid instructions as there are delay slots lie between it and the branch,
-// so the slots complete whatever empty stages lie between them.
+// stage as the branch moves on. With one slot more than the stages between it and fetch, the
+// last slot is the fetch stage's instruction: a taken branch then waits in its own stage too,
+// until that slot has been fetched, and the slot leaves the fetch stage in the cycle the branch
+// writes the program counter, the write taking the place of the slot's increment. When it is
+// accepted, an earlier stage is flushed only when at least as many valid instructions as there
+// are delay slots lie between it and the branch, so the slots complete whatever empty stages lie
+// between them.
 #include "generator/controller/ControllerComponent.h"
 
 #include "generator/controller/ControllerExpressions.h"
@@ -11,7 +15,10 @@
 #include "generator/controller/ControllerTables.h"
 #include "generator/core/GeneratorErrors.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Plg {
 
@@ -32,29 +39,31 @@ void ControllerComponent::findLateBranches() {
     if (slots == 0)
         return;
     const int decode = decodeStageIndex();
-    for (auto in = instructions_->begin(); !in.atEnd(); in.next()) {
-        const String &instruction = *in.get();
-        const StageFuncExecTable &execs = in.value()->funcExecs();
-        for (int s = 3; s <= execs.count(); ++s) {
-            const FuncExecList *list = execs.get(s);
-            if (!list)
-                throw InternalError("Plg_ControllerComponent", 5431);
-            for (auto fe = list->begin(); !fe.atEnd(); fe.next()) {
-                const FuncExecInfo &exec = *fe.get();
-                if (!(exec.resource == pcResourceName()) || !(exec.function == String("write")))
-                    continue;
-                const int room = s - 1 >= decode ? s - 2 : 0;
-                if (slots > room)
-                    throw generationError(
-                        std::string("the instruction `") + instruction.c_str() +
-                        "' writes the program counter in stage `" + stageName(s).c_str() +
-                        "', which leaves room for " + std::to_string(room) + " delay slot" +
-                        (room == 1 ? "" : "s") + ", not num_delayed_slots (" +
-                        std::to_string(slots) + ").");
-                lateBranches_[s].insert(instruction);
-            }
+    forEachStageCalls(*instructions_, [&](const String &instruction, int s,
+                                          const List<FuncExecInfo> &calls) {
+        if (s < 3)
+            return;
+        for (auto fe = calls.begin(); !fe.atEnd(); fe.next()) {
+            const FuncExecInfo &exec = *fe.get();
+            if (!(exec.resource == pcResourceName()) || !(exec.function == String("write")))
+                continue;
+            const int room = s - 1 >= decode ? s - 1 : 0;
+            if (slots > room)
+                throw generationError(std::string("the instruction `") + instruction.c_str() +
+                                      "' writes the program counter in stage `" +
+                                      stageName(s).c_str() + "', which leaves room for " +
+                                      std::to_string(room) + " delay slot" +
+                                      (room == 1 ? "" : "s") + ", not num_delayed_slots (" +
+                                      std::to_string(slots) + ").");
+            lateBranches_[s].insert(instruction);
         }
-    }
+    });
+}
+
+// The stage a late branch waits in for its delay slots: the one before its own, or its own
+// when the last slot is the instruction in the fetch stage.
+int ControllerComponent::slotWaitStage(int branchStage) {
+    return branchStage == numDelayedSlots() + 1 ? branchStage : branchStage - 1;
 }
 
 // Declares the hold of every stage before a late branch's and the stall-yield of every stage
@@ -65,10 +74,19 @@ void ControllerComponent::makeLateBranchSignals() {
         return;
     const int slots = numDelayedSlots();
     const int last = lateBranches_.rbegin()->first;
-    for (int k = 1; k < last; ++k) {
+    int held = 0;
+    for (const auto &branch : lateBranches_)
+        held = std::max(held, slotWaitStage(branch.first));
+    for (int k = 1; k <= held; ++k) {
         slotHoldSignals_[k] = newSignal(prefixed("slot_hold_", stageName(k)), Type());
         if (k + slots + 1 <= last)
             slotYieldSignals_[k] = newSignal(prefixed("slot_yield_", stageName(k)), Type());
+    }
+    const int fetchSlot = slots + 1;
+    if (lateBranches_.count(fetchSlot) != 0) {
+        slotPassSignal_ = newSignal(prefixed("slot_pass_", stageName(fetchSlot)), Type());
+        slotFetchReadySignal_ =
+            newSignal(prefixed("slot_fetch_ready_", stageName(fetchSlot)), Type());
     }
 }
 
@@ -103,25 +121,46 @@ HDLExpression *ControllerComponent::lateBranchFlushTerms(int stage, bool accepte
 void ControllerComponent::makeLateBranchHolds() {
     if (lateBranches_.empty())
         return;
-    const int slots = numDelayedSlots();
     appendComment("delay slot fetch logic");
-    std::map<int, HDLSignal *> waits;
+    // (stage the branch waits in, wait signal)
+    std::vector<std::pair<int, HDLSignal *>> waits;
     for (const auto &branch : lateBranches_) {
         const int j = branch.first;
+        // A branch whose last slot is the fetch stage's instruction enters its stage with the
+        // others in place and the last one being fetched.
+        const bool lastInFetch = slotWaitStage(j) == j;
+        const int slots = lastInFetch ? numDelayedSlots() - 1 : numDelayedSlots();
         HDLSignal *inst = newSignal(prefixed("slot_branch_inst_", stageName(j - 1)), Type());
         addStageCondition(inst, branch.second, j - 1);
-        // The last slot may be the one that leaves the fetch stage now.
+        // The last slot may be the one that leaves the fetch stage now, also when it waits
+        // only for the program counter that a taken branch ahead writes as it leaves.
         HDLExpression *fetched = id(at(validStageSignals_, 1));
-        for (int k = 1; k <= j - 2; ++k)
-            fetched = bitAnd(fetched, bitNot(id(at(stallReqSignals_, k))));
+        for (int k = 1; k <= j - 2; ++k) {
+            HDLExpression *stall = id(at(stallReqSignals_, k));
+            if (k == 1 && lastInFetch)
+                stall = bitAnd(stall, bitNot(id(slotPassSignal_)));
+            fetched = bitAnd(fetched, bitNot(stall));
+        }
         HDLExpression *ready =
             slots == 1 ? fetched : bitAnd(atLeastValid(slots - 1, 2, j - 2), fetched);
         if (HDLExpression *all = atLeastValid(slots, 2, j - 2))
             ready = bitOr(all, ready);
+        // Instructions that an older branch flushes now are no slots (a flush reaches the
+        // fetch stage whenever it reaches a later one).
+        ready = bitAnd(ready, bitNot(id(at(doFlushSignals_, 1))));
         HDLSignal *wait = newSignal(prefixed("slot_wait_", stageName(j - 1)), Type());
         appendAssignment(wait, bitAnd(bitAnd(id(at(validStageSignals_, j - 1)), id(inst)),
                                       bitNot(ready)));
-        waits[j] = wait;
+        waits.emplace_back(j - 1, wait);
+        if (!lastInFetch)
+            continue;
+        // There a taken one waits until the last slot leaves the fetch stage with it.
+        HDLSignal *last = newSignal(prefixed("slot_fetch_wait_", stageName(j)), Type());
+        appendAssignment(last, bitAnd(id(at(branchReqSignals_, j)),
+                                      bitNot(id(slotFetchReadySignal_))));
+        appendAssignment(slotPassSignal_,
+                         bitAnd(id(at(branchReqSignals_, j)), id(at(advanceStageSignals_, j))));
+        waits.emplace_back(j, last);
     }
     // A waiting branch holds its stage and each earlier full one whose later stages up to it
     // are all full; an empty stage takes what comes, and a stage with an empty one ahead moves
@@ -130,11 +169,11 @@ void ControllerComponent::makeLateBranchHolds() {
         const int k = hold.first;
         HDLExpression *e = nullptr;
         for (const auto &wait : waits) {
-            const int j = wait.first;
-            if (k > j - 1)
+            const int w = wait.first;
+            if (k > w)
                 continue;
             HDLExpression *term = id(wait.second);
-            for (int m = k; m <= j - 2; ++m)
+            for (int m = k; m <= w - 1; ++m)
                 term = bitAnd(term, id(at(validStageSignals_, m)));
             e = orOnto(e, term);
         }
@@ -142,6 +181,41 @@ void ControllerComponent::makeLateBranchHolds() {
     }
     for (const auto &yield : slotYieldSignals_)
         appendAssignment(yield.second, lateBranchFlushTerms(yield.first, false));
+    appendEmptyLine();
+}
+
+// The last delay slot is ready when every stage between the fetch stage and the branch holds
+// a slot that can move on and the fetch stage's instruction has been fetched and waits for
+// nothing but the program counter the branch holds; the fetch stage then moves on with the
+// branch, whose write of the program counter replaces the slot's increment.
+void ControllerComponent::makeLastSlotReady() {
+    if (!slotFetchReadySignal_)
+        return;
+    const int j = numDelayedSlots() + 1;
+    appendComment("last delay slot logic");
+    HDLExpression *ready = nullptr;
+    for (int k = 2; k <= j - 1; ++k)
+        ready = andOnto(ready, bitAnd(id(at(validStageSignals_, k)),
+                                      bitNot(id(at(stallReqSignals_, k)))));
+    auto sources = stallSources_.begin();
+    if (!sources.atEnd())
+        for (auto it = sources.get()->begin(); !it.atEnd(); it.next())
+            ready = andOnto(ready, bitNot(id(*it.get())));
+    for (auto rp = hazardSignals_.begin(); !rp.atEnd(); rp.next()) {
+        const Map<int, HDLSignal *> &byStage = *rp.value();
+        if (byStage.find(1).atEnd())
+            continue;
+        const bool pc = rp.get()->resource() == pcResourceName();
+        for (auto st = byStage.begin(); !st.atEnd(); st.next()) {
+            const int m = *st.get();
+            if (m == 1 || (pc && m == j))
+                continue;
+            ready = andOnto(ready, bitNot(bitAnd(id(at(validStageSignals_, m)),
+                                                 id(*st.value()))));
+        }
+    }
+    ready = andOnto(ready, bitNot(id(at(doFlushSignals_, 1))));
+    appendAssignment(slotFetchReadySignal_, ready);
     appendEmptyLine();
 }
 

@@ -168,6 +168,9 @@ void ControllerComponent::makeRequestArbitration() {
         auto yield = slotYieldSignals_.find(k);
         if (yield != slotYieldSignals_.end())
             e = bitAnd(e, bitNot(id(yield->second)));
+        // The fetch stage's instruction, a branch's last delay slot, moves on with the branch.
+        if (k == 1 && slotPassSignal_)
+            e = bitAnd(e, bitNot(id(slotPassSignal_)));
         appendAssignment(at(stallAccSignals_, k), e);
     }
     appendEmptyLine();
@@ -228,8 +231,17 @@ void ControllerComponent::makeStageRegisters() {
                             at(advanceStageSignals_, k - 1), at(validStageSignals_, k));
 
     HDLSignal *prevStall = newStageSignal("prev_do_stall_", 1, prevDoStallSignals_);
-    addRegisterInstance(prefixed("UA_PREV_STALL_", stageName(1)), Type(), constBit1Signal_,
-                        at(doStallSignals_, 1), prevStall);
+    HDLSignal *kept = at(doStallSignals_, 1);
+    if (slotPassSignal_) {
+        // A fetch flushed while the stage is held starts again in the next cycle; otherwise
+        // it would start only once the program counter's controls are free, and a branch
+        // waiting for its last delay slot keeps them until that fetch has ended.
+        kept = newSignal(prefixed("slot_fetch_kept_", stageName(1)), Type());
+        appendAssignment(kept, bitAnd(id(at(doStallSignals_, 1)),
+                                      bitNot(id(at(doFlushSignals_, 1)))));
+    }
+    addRegisterInstance(prefixed("UA_PREV_STALL_", stageName(1)), Type(), constBit1Signal_, kept,
+                        prevStall);
     appendAssignment(at(firstCycleSignals_, 1),
                      bitAnd(id(at(validStageSignals_, 1)), bitNot(id(prevStall))));
     appendEmptyLine();

@@ -206,6 +206,7 @@ void ControllerComponent::makeStallDetection() {
         appendAssignment(listAt(stallReqSignals_, k - 1), e ? e : bit0());
     }
     appendEmptyLine();
+    makeLastSlotReady();
 }
 
 } // namespace Plg

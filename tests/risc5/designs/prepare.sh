@@ -5,9 +5,9 @@
 # in EX by the ALU, beside the data memory (quad4_ex_address.patch); duo2: the two-stage
 # design in duo2/; held_latch: duo2 with a store address read from a clocked register whose
 # read sets a port its 'nop' holds (the generator refuses it); late4: the four-stage design in
-# late4/; late4_slots1 and late4_slots2: late4 with one or two delay slots (the generator
-# refuses the second); late4_slots2_wb: late4 with two delay slots and J writing the program
-# counter in WB too; mul_beside_store, mul_address and mul_store_data: late4 with a multiplier
+# late4/; late4_slots1, late4_slots2 and late4_slots3: late4 with one, two or three delay slots
+# (the generator refuses the third); late4_slots2_wb: late4 with two delay slots and J writing
+# the program counter in WB too; mul_beside_store, mul_address and mul_store_data: late4 with a multiplier
 # called in EX beside the data memory, its product unused, as the load address or as the
 # store data (the generator refuses each); irq4: the four-stage design with interrupts in
 # irq4/; irq4_nmi: irq4 with a non-maskable request on its irq port instead of the external
@@ -49,7 +49,7 @@ case $design in
       "$dir/vorndb/risc32/register/msr32.vorn"
     ;;
   late4) cp "$here/late4/arch.param" "$here/late4/processor.desc" "$dir/" ;;
-  late4_slots1 | late4_slots2 | late4_slots2_wb)
+  late4_slots1 | late4_slots2 | late4_slots3 | late4_slots2_wb)
     slots=${design#late4_slots}
     sed "s/^num_delayed_slots : 0\$/num_delayed_slots : ${slots%_wb}/" \
       "$here/late4/arch.param" >"$dir/arch.param"

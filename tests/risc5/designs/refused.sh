@@ -5,7 +5,7 @@
 # held_latch: a clocked resource computes a multi-cycle function's input in its stage;
 # mul_beside_store: two multi-cycle functions in one stage of one instruction;
 # mul_address, mul_store_data: one multi-cycle function's result feeds another's input there;
-# late4_slots2: a jump in the third stage has room for one delay slot only.
+# late4_slots3: a jump in the third stage has room for two delay slots only.
 set -euo pipefail
 pilgo=$1
 work=$2
@@ -31,9 +31,9 @@ case $design in
     fi
     expected="pilgo: error: the multi-cycle function \`MUL.mul' gives $feed in stage \`EX', but both start in the stage's first cycle, before the first has finished."
     ;;
-  late4_slots2)
+  late4_slots3)
     export VORNROOT="$root/examples/vorndb"
-    expected="pilgo: error: the instruction \`J' writes the program counter in stage \`EX', which leaves room for 1 delay slot, not num_delayed_slots (2)."
+    expected="pilgo: error: the instruction \`J' writes the program counter in stage \`EX', which leaves room for 2 delay slots, not num_delayed_slots (3)."
     ;;
   *)
     echo "refused.sh: no refusal known for \`$design'" >&2
