@@ -1,8 +1,8 @@
 // The generated controller written as Verilog and simulated in iverilog under random inputs,
 // for pipelines of 1 to 5 stages with 0 and 1 delay slots. Every cycle the testbench checks
-// that a stall or flush of a stage reaches every younger stage, that an advancing stage is
-// not stalled, that valid bits clear behind a stall or flush and hold in a stalled stage, and
-// that nothing is X once reset is over.
+// that a flush of a stage reaches every younger stage and a stall every younger one that holds
+// an instruction, that an advancing stage is not stalled, that valid bits clear behind a stall
+// or flush and hold in a stalled stage, and that nothing is X once reset is over.
 #include "ControllerSim.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/support/DescriptionBuilder.h"
@@ -135,10 +135,15 @@ std::string testbench(const ControllerComponent &c, const Shape &shape) {
                  << "] = " << sig("valid_stage_", k) << ";\n";
         if (k == 1)
             continue;
-        for (const char *family : {"do_stall_", "do_flush_"})
-            comb << "      if (" << sig(family, k) << " && !" << sig(family, k - 1)
-                 << ") begin errors = errors + 1; $display(\"" << family << k << " without stage "
-                 << k - 1 << "\"); end\n";
+        // An empty stage ahead of a held one may take the next instruction (a branch waiting
+        // for its delay slots lets them close up); a stage holding one must stall with it.
+        comb << "      if (" << sig("do_stall_", k) << " && !" << sig("do_stall_", k - 1)
+             << " && " << sig("valid_stage_", k - 1)
+             << ") begin errors = errors + 1; $display(\"do_stall_" << k << " without stage "
+             << k - 1 << "\"); end\n";
+        comb << "      if (" << sig("do_flush_", k) << " && !" << sig("do_flush_", k - 1)
+             << ") begin errors = errors + 1; $display(\"do_flush_" << k << " without stage "
+             << k - 1 << "\"); end\n";
         seq << "      if (p_flush[" << k << "] && " << sig("valid_stage_", k)
             << ") begin errors = errors + 1; $display(\"valid after flush in stage " << k
             << "\"); end\n"
