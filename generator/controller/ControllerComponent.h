@@ -575,6 +575,15 @@ template <class T> T ControllerComponent::listAt(const List<T> &list, int k) {
     return *it.get();
 }
 
+namespace ctrl {
+
+// Stage k's signal of a family (k is 1-based).
+inline HDLSignal *at(const List<HDLSignal *> &family, int k) {
+    return ControllerComponent::listAt(family, k - 1);
+}
+
+} // namespace ctrl
+
 } // namespace Plg
 
 #endif

@@ -24,14 +24,6 @@ namespace Plg {
 
 using namespace ctrl;
 
-namespace {
-
-HDLSignal *at(const List<HDLSignal *> &family, int k) {
-    return ControllerComponent::listAt(family, k - 1);
-}
-
-} // namespace
-
 // The stages after the one behind fetch where an instruction writes the program counter, with
 // the instructions that do; refused when the stages before leave too few places for the slots.
 void ControllerComponent::findLateBranches() {

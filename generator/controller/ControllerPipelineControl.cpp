@@ -14,15 +14,6 @@ namespace Plg {
 
 using namespace ctrl;
 
-namespace {
-
-// Stage k's signal of a family (k is 1-based).
-HDLSignal *at(const List<HDLSignal *> &family, int k) {
-    return ControllerComponent::listAt(family, k - 1);
-}
-
-} // namespace
-
 void ControllerComponent::appendAssignment(HDLWritableNamedObject *target, HDLExpression *value) {
     appendStatement(elements()->createAssignment(target, value));
 }
