@@ -7,6 +7,7 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -82,6 +83,10 @@ constexpr XMLSize_t kEntityExpansionLimit = 100000;
 // pass (a parser that keeps nothing) and the tree builder, which share the settings below.
 template <class Parser> class DepthCounting : public Parser {
 public:
+    // Both parsers take their grammar from one pool, into which the schema is read once.
+    explicit DepthCounting(XMLGrammarPool *grammars)
+        : Parser(nullptr, XMLPlatformUtils::fgMemoryManager, grammars) {}
+
     std::size_t depth() const { return depth_; }
 
     void startElement(const XMLElementDecl &decl, const unsigned int urlId,
@@ -108,8 +113,9 @@ private:
 // fails with the same message whether or not it is valid.
 class ValidatingPass : public DepthCounting<SAXParser> {
 public:
-    ValidatingPass()
-        : declaration_(DOMImplementationRegistry::getDOMImplementation(u"Core")->createDocument()) {
+    explicit ValidatingPass(XMLGrammarPool *grammars)
+        : DepthCounting<SAXParser>(grammars),
+          declaration_(DOMImplementationRegistry::getDOMImplementation(u"Core")->createDocument()) {
         // The parser passes the document's events to itself only while it has a handler.
         setDocumentHandler(&content_);
     }
@@ -161,11 +167,9 @@ bool parseWithinDepth(DepthCounting<Parser> &parser, const std::string &path,
 }
 
 // Validation against the delivered schema only: schema locations named by the document are
-// not followed, and no external DTD or entity is ever opened. The schema is opened here
-// directly (the parser itself resolves no entity); a schema that cannot be read is an error.
+// not followed, and no external DTD or entity is ever opened.
 template <class Parser>
-void prepare(Parser &parser, StreamingErrorHandler &handler, SecurityManager &security,
-             const std::string &schemaPath) {
+void prepare(Parser &parser, StreamingErrorHandler &handler, SecurityManager &security) {
     parser.setErrorHandler(&handler);
     parser.setSecurityManager(&security);
     parser.setValidationScheme(Parser::Val_Always);
@@ -177,6 +181,12 @@ void prepare(Parser &parser, StreamingErrorHandler &handler, SecurityManager &se
     parser.setDisableDefaultEntityResolution(true);
     parser.setSkipDTDValidation(true);
     parser.useCachedGrammarInParse(true);
+}
+
+// The schema read into the parser's grammar pool, opened here directly (the parser itself
+// resolves no entity); a schema that cannot be read is an error.
+template <class Parser>
+void loadSchema(Parser &parser, StreamingErrorHandler &handler, const std::string &schemaPath) {
     handler.reading(schemaPath);
     XMLCh *schemaName = XMLString::transcode(schemaPath.c_str());
     const LocalFileInputSource schemaSource(schemaName);
@@ -230,8 +240,10 @@ std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
 
     // The document is validated first by a parser that keeps nothing, its errors written as
     // they come; the tree is built, alike validated, only from a document without any.
-    ValidatingPass checker;
-    prepare(checker, handler, security, schemaPath);
+    XMLGrammarPoolImpl grammars(XMLPlatformUtils::fgMemoryManager);
+    ValidatingPass checker(&grammars);
+    prepare(checker, handler, security);
+    loadSchema(checker, handler, schemaPath);
     // The parser's time grows faster than the document beyond these bounds: they are checked
     // before any parse.
     const BoundedDocument input = handler.empty() ? read_bounded_document(path) : BoundedDocument();
@@ -239,9 +251,9 @@ std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
         handler.add(systemId(path), violation->line, violation->column, violation->message);
     if (handler.empty())
         parseDocument(checker, handler, path, input);
-    DepthCounting<XercesDOMParser> parser;
+    DepthCounting<XercesDOMParser> parser(&grammars);
     if (handler.empty()) {
-        prepare(parser, handler, security, schemaPath);
+        prepare(parser, handler, security);
         parser.setCreateCommentNodes(false);
         parser.setCreateEntityReferenceNodes(false);
         parser.setIncludeIgnorableWhitespace(false);
