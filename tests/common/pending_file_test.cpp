@@ -544,7 +544,10 @@ TEST(PendingFiles, SignalDuringRenamesWaitsForTheLast) {
         for (int i = 0; i < kOutputs; ++i)
             outputs.open((dir / std::to_string(i)).string()).write("new");
         outputs.commit();
-        ::_exit(0);
+        // Waits for the signal, so that a run that ends its renames before the signal is
+        // sent ends by the signal too.
+        for (;;)
+            ::pause();
     }
     // The first rename has been made: stop the run.
     char event[sizeof(struct inotify_event) + NAME_MAX + 1];
