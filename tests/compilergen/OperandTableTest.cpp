@@ -89,6 +89,14 @@ const Row kRows[] = {
                   operand("GR", 32, "rd") + "</output>"),
      "\"ld %0, %2(%1)\"", true,
      "ld.set_asm(\"ld $%GR, #%exp($%GR)\", type3_rd, type3_imm, type3_rs);"},
+    // A modifier is one letter: the second stays behind the number, with a message. The
+    // instruction shares sh's format, whose fields are named r and rs2.
+    {"a modifier of two letters", "mod",
+     insn("mod", "mod %rd.lx, %rs.l",
+          opcode("7") + reg("rd") + reg("rs") + field("unused", 18, "pad"),
+          "<input>" + operand("GR", 32, "rs") + "</input><output>" + operand("GR", 32, "rd") +
+              "</output>"),
+     "\"mod %0.lx, %l1\"", true, "mod.set_asm(\"mod $%GR.lx, $%GR.l\", type2_r, type2_rs2);"},
     {"an operand wider than the widest C type", "wide",
      insn("wide", "wide %rd, %imm",
           opcode("6") + reg("rd") + field("immediate", 16, "imm") + field("unused", 5, "pad"),
@@ -97,9 +105,9 @@ const Row kRows[] = {
      "\"wide %0, %1\"", false, "wide.set_asm(\"wide $%GR, #%exp\", type4_rd, type4_imm);"},
 };
 
-std::string descriptionOf(const Row (&rows)[5]) {
+std::string description() {
     std::string insns;
-    for (const Row &row : rows)
+    for (const Row &row : kRows)
         insns += row.insns;
     return qgtest::document("<name>T</name><nickname>t</nickname>"
                             "<register_type length=\"32\">W</register_type>"
@@ -129,10 +137,11 @@ std::string outputTemplate(const std::string &rtl, const std::string &mnemonic) 
 TEST(QuillonOperands, EveryReferenceBindsItsOwnOperandInEveryMode) {
     const testing_support::TempDir dir;
     const std::string desc = (dir.path() / "desc.xml").string();
-    writeFile(desc, descriptionOf(kRows));
+    writeFile(desc, description());
 
     const auto gcc = qgtest::runQuillonOnFile(desc);
-    EXPECT_EQ(gcc.err, "Error: wide: the operand imm is 84 bits wide, more than the 64 bits of "
+    EXPECT_EQ(gcc.err, "Error: illegal letter: \"mod %rd.lx, %rs.l\"\n\n"
+                       "Error: wide: the operand imm is 84 bits wide, more than the 64 bits of "
                        "the widest C type, so the instruction gets no built-in function.\n");
     EXPECT_EQ(gcc.status, 1);
     writeFile(dir.path() / "stream.m4", gcc.out);
