@@ -12,8 +12,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 m4 -P "$stream" >"$work/expanded.txt" 2>"$work/m4.err" || { cat "$work/m4.err"; fail "m4"; }
 [ ! -s "$work/m4.err" ] && [ -z "$(tr -d '\n' <"$work/expanded.txt")" ] || fail "m4 left text"
 
-{ cat "$stream"; sed "s/NICK/$nick/g" "$fixtures/binutils_harness.c"; } | m4 -P >"$work/harness.c" ||
-    fail "m4 on the harness"
+{ cat "$stream"; sed "s/NICK/$nick/g" "$fixtures/binutils_harness.c"; } |
+    m4 -P >"$work/harness.c" || fail "m4 on the harness"
 gcc -std=gnu11 -Wall -Wno-unused-function -o "$work/harness" "$work/harness.c" 2>"$work/gcc.err" ||
     { cat "$work/gcc.err"; fail "harness compile"; }
 "$work/harness" "$@" || fail "encoders"
@@ -21,8 +21,11 @@ gcc -std=gnu11 -Wall -Wno-unused-function -o "$work/harness" "$work/harness.c" 2
 # Without a behaviour file the stream defines no body: the prototypes and init macros alone.
 body=__insn_exec_funcs_body__
 grep -q "^m4_define(<<<<$body>>>>" "$stream" || body=
-{ cat "$stream"; printf '#include "%s"\n__insn_exec_func_prototype__\n__insn_exec_funcs_init_params__\n%s\n' \
-    "$fixtures/behavior_stub.h" "$body"; } | m4 -P >"$work/behaviors.c" || fail "m4 on the behaviours"
+{
+    cat "$stream"
+    printf '#include "%s"\n__insn_exec_func_prototype__\n' "$fixtures/behavior_stub.h"
+    printf '__insn_exec_funcs_init_params__\n%s\n' "$body"
+} | m4 -P >"$work/behaviors.c" || fail "m4 on the behaviours"
 gcc -std=gnu11 -fsyntax-only -Wall -Werror -Wno-unused -Wno-uninitialized "$work/behaviors.c" \
     2>"$work/gcc.err" || { cat "$work/gcc.err"; fail "behaviours"; }
 echo PASS
