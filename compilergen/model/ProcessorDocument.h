@@ -17,8 +17,8 @@ std::string delivered_schema_path();
 // document names; no DTD and no external entities are loaded). Each parsing or validation
 // error is written to `errors` as it is found, one line each ("file:line:column error:
 // message"), and the read then raises orvane::ToolError with status 1 and no further text;
-// no error is kept, and no tree is built for a document with errors. A root element other than Processor and content errors raise the tree
-// mapping's exceptions.
+// no error is kept, and no tree is built for a document with errors. A root element other
+// than Processor and content errors raise the tree mapping's exceptions.
 std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
                                                      const std::string &schemaPath,
                                                      std::ostream &errors);

@@ -69,6 +69,13 @@ std::string read_side_file(const std::string &directory, const std::string &give
         text.clear();
         return kRefusedSize;
     }
+    // m4 drops the rest of a definition from a NUL byte on.
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+        const auto line = 1 + std::count(text.begin(), text.begin() + nul, '\n');
+        text.clear();
+        return "refused (a NUL byte on line " + std::to_string(line) + ")";
+    }
     return "";
 }
 

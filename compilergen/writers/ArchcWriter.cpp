@@ -6,6 +6,7 @@
 #include "compilergen/model/SideFile.h"
 #include "compilergen/model/StringUtil.h"
 #include "compilergen/writers/ArchcTemplate.h"
+#include "compilergen/writers/SyntaxReferences.h"
 
 #include <vector>
 
@@ -31,12 +32,65 @@ std::string ArchcWriter::architecture_text() const {
     return text;
 }
 
+std::string ArchcWriter::instruction_lines(const insn_t &insn, const ArchcTemplate &tmpl) const {
+    const InstructionFormatTable &formats = description_.format_table();
+    const int k = formats.find_format(insn);
+    const auto &copies = formats.format_fields(k);
+    const auto &own = insn.field();
+    // The operand fields, each searched by the instruction's own name and named in set_asm by
+    // its format's field at the same place (same type, subtype and length).
+    struct Operand {
+        std::string generated, plain, prefixed;
+    };
+    std::vector<std::string> names;
+    std::vector<Operand> operands;
+    std::vector<std::string> decoder;
+    for (std::size_t i = 0; i < copies.size() && i < own.size(); ++i) {
+        const field_t &field = *copies[i];
+        const std::string type = field.type();
+        const std::string generated = formats.format_field_name(k, field);
+        if (ProcessorDescription::is_opcode_field(type)) {
+            decoder.push_back(generated + "=" + std::string(own[i].value()));
+            continue;
+        }
+        const bool isRegister = ProcessorDescription::is_register_field(type);
+        if (!isRegister && !ProcessorDescription::is_immediate_field(type))
+            continue;
+        const std::string plain = isRegister ? "%" + std::string(field.subtype()) : "%exp";
+        names.push_back(own[i]);
+        operands.push_back({generated, plain,
+                            (isRegister ? tmpl.register_prefix : tmpl.immediate_prefix) + plain});
+    }
+    std::string mn = insn.mnemonic();
+    to_lower(mn);
+    std::string syn = insn.syntax();
+    to_lower(syn);
+    // The syntax with each reference replaced, its operands in the order they stand.
+    std::string asmText;
+    std::vector<std::string> asmNames;
+    std::size_t copied = 0;
+    for (const SyntaxReferences::Reference &reference : SyntaxReferences(names).find(syn)) {
+        const Operand &operand = operands[reference.name];
+        asmText.append(syn, copied, reference.at - copied);
+        copied = reference.at + reference.length;
+        const bool bare = syn.compare(copied, 2, ".c") == 0;
+        asmText += bare ? operand.plain : operand.prefixed;
+        copied += bare ? 2 : 0;
+        asmNames.push_back(operand.generated);
+    }
+    asmText.append(syn, copied, std::string::npos);
+    std::string nameList, decoderList;
+    join(asmNames, nameList, ", ");
+    join(decoder, decoderList, ", ");
+    return "\t\t" + mn + ".set_asm(\"" + asmText + "\"" +
+           (asmNames.empty() ? "" : ", " + nameList) + ");\n\t\t" + mn + ".set_decoder(" +
+           decoderList + ");\n\n";
+}
+
 std::string ArchcWriter::isa_text(const ArchcTemplate &tmpl) const {
     const Processor_t &p = description_.processor();
     const InstructionFormatTable &formats = description_.format_table();
     const std::string nick = p.nickname();
-    const std::string &registerPrefix = tmpl.register_prefix;
-    const std::string &immediatePrefix = tmpl.immediate_prefix;
     auto section = [&](int index, const std::string &indent) {
         std::string copied;
         for (const std::string &line : tmpl.sections[index])
@@ -80,52 +134,8 @@ std::string ArchcWriter::isa_text(const ArchcTemplate &tmpl) const {
     }
     text += "\tISA_CTOR(" + nick + ") {\n";
     text += section(2, "\t\t");
-    for (const insn_t &insn : p.insn()) {
-        std::string mn = insn.mnemonic();
-        to_lower(mn);
-        std::string syn = insn.syntax();
-        to_lower(syn);
-        const int k = formats.find_format(insn);
-        std::vector<std::pair<std::size_t, std::string>> recorded;
-        std::vector<std::string> decoder;
-        const auto &copies = formats.format_fields(k);
-        const auto &own = insn.field();
-        for (std::size_t i = 0; i < copies.size() && i < own.size(); ++i) {
-            const field_t &field = *copies[i];
-            const std::string type = field.type();
-            const std::string generated = formats.format_field_name(k, field);
-            if (ProcessorDescription::is_opcode_field(type)) {
-                decoder.push_back(generated + "=" + std::string(own[i].value()));
-                continue;
-            }
-            const bool isRegister = ProcessorDescription::is_register_field(type);
-            if (!isRegister && !ProcessorDescription::is_immediate_field(type))
-                continue;
-            const std::string key = "%" + std::string(field);
-            const std::string plain = isRegister ? "%" + std::string(field.subtype()) : "%exp";
-            const std::string prefixed = (isRegister ? registerPrefix : immediatePrefix) + plain;
-            for (std::size_t at = 0; (at = syn.find(key, at)) != std::string::npos;) {
-                recorded.emplace_back(at, generated);
-                const bool bare = syn.compare(at + key.size(), 2, ".c") == 0;
-                const std::string &replacement = bare ? plain : prefixed;
-                syn.replace(at, key.size() + (bare ? 2 : 0), replacement);
-                at += replacement.size();
-            }
-        }
-        // Names in the order of their positions; equal positions keep their order.
-        for (std::size_t i = 0; i < recorded.size(); ++i)
-            for (std::size_t j = i + 1; j < recorded.size(); ++j)
-                if (recorded[j].first < recorded[i].first)
-                    std::swap(recorded[i], recorded[j]);
-        std::vector<std::string> names;
-        for (const auto &entry : recorded)
-            names.push_back(entry.second);
-        std::string nameList, decoderList;
-        join(names, nameList, ", ");
-        join(decoder, decoderList, ", ");
-        text += "\t\t" + mn + ".set_asm(\"" + syn + "\"" + (names.empty() ? "" : ", " + nameList) +
-                ");\n\t\t" + mn + ".set_decoder(" + decoderList + ");\n\n";
-    }
+    for (const insn_t &insn : p.insn())
+        text += instruction_lines(insn, tmpl);
     text += "\t};\n};\n";
     return text;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class insn_t;
+
 namespace qg {
 
 class ProcessorDescription;
@@ -19,6 +21,8 @@ public:
 private:
     std::string architecture_text() const;
     std::string isa_text(const ArchcTemplate &tmpl) const;
+    // The set_asm and set_decoder lines of one instruction.
+    std::string instruction_lines(const insn_t &insn, const ArchcTemplate &tmpl) const;
 
     ProcessorDescription &description_;
 };

@@ -156,10 +156,8 @@ void BinutilsWriter::write_behavior_template() {
     std::string out;
     char line[512];
     for (const insn_t &insn : description_.processor().insn()) {
-        std::string upper = insn.mnemonic();
-        to_upper(upper);
-        out +=
-            "behavior (" + upper + ")\n{\n  /*\n   * syntax: " + std::string(insn.syntax()) + "\n";
+        out += "behavior (" + instruction_name(insn.mnemonic()) +
+               ")\n{\n  /*\n   * syntax: " + std::string(insn.syntax()) + "\n";
         for (const field_t &field : insn.field()) {
             const std::string type = field.type();
             if (ProcessorDescription::is_opcode_field(type))

@@ -41,6 +41,10 @@ int64_t instructionLength(const insn_t &insn, const Processor_t &processor) {
 
 BinutilsWriter::BinutilsWriter(ProcessorDescription &description) : description_(description) {}
 
+std::string BinutilsWriter::instruction_name(const std::string &mnemonic) {
+    return identifier(mnemonic);
+}
+
 void BinutilsWriter::define(const std::string &name, const std::string &body) {
     description_.out() << "m4_define(" << lq_ << name << rq_ << "," << lq_ << "\n"
                        << body << rq_ << ")\n\n";
@@ -89,11 +93,8 @@ void BinutilsWriter::write_includes() {
 
 void BinutilsWriter::write_insn_id() {
     std::string body;
-    for (const insn_t &insn : description_.processor().insn()) {
-        std::string id = insn.mnemonic();
-        to_identifier(id);
-        body += "E_INSN_" + id + ",\n";
-    }
+    for (const insn_t &insn : description_.processor().insn())
+        body += "E_INSN_" + instruction_name(insn.mnemonic()) + ",\n";
     define("__insn_id__", body);
 }
 
@@ -293,13 +294,11 @@ void BinutilsWriter::write_insn_exec() {
     const Processor_t &p = description_.processor();
     std::string prototypes, table, params;
     for (const insn_t &insn : p.insn()) {
-        const std::string mnemonic = insn.mnemonic();
-        std::string upper = mnemonic;
-        to_upper(upper);
+        const std::string name = instruction_name(insn.mnemonic());
         prototypes +=
-            "static void insn_exec_" + mnemonic + " (insn_info_t *insn, int32_t *operands);\n";
-        table += "insn_exec_" + upper + ",\n";
-        params += "#define behavior_INIT__" + mnemonic + " \\\n";
+            "static void insn_exec_" + name + " (insn_info_t *insn, int32_t *operands);\n";
+        table += "insn_exec_" + name + ",\n";
+        params += "#define behavior_INIT__" + name + " \\\n";
         int k = 0;
         for (const field_t &field : insn.field())
             if (!ProcessorDescription::is_opcode_field(field.type()))

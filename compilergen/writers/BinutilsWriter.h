@@ -27,6 +27,9 @@ public:
 
     // The behaviour file with an init line behind the brace that opens each behaviour.
     static std::string merge_behaviors(const std::string &text);
+    // The one spelling of an instruction in C names: its behaviour, its execution function,
+    // its init macro and its enumerator (the mnemonic as an identifier, in upper case).
+    static std::string instruction_name(const std::string &mnemonic);
 
 private:
     void define(const std::string &name, const std::string &body);

@@ -107,13 +107,8 @@ std::vector<const insn_t *> GccBackEndWriter::builtin_instructions() {
             continue;
         const std::string &mnemonic = insn.mnemonic();
         if (!is_c_identifier(mnemonic)) {
-            if (seen.insert(mnemonic).second) {
-                description_.err() << "Error: " << mnemonic
-                                   << ": the mnemonic is no C identifier, so the instruction "
-                                      "gets no built-in function."
-                                   << std::endl;
-                description_.set_error(true);
-            }
+            if (seen.insert(mnemonic).second)
+                refuse_builtin(mnemonic, "the mnemonic is no C identifier");
             continue;
         }
         // A repeated mnemonic is reported by the checks; its built-in is declared once.
@@ -121,6 +116,12 @@ std::vector<const insn_t *> GccBackEndWriter::builtin_instructions() {
             result.push_back(&insn);
     }
     return result;
+}
+
+void GccBackEndWriter::refuse_builtin(const std::string &mnemonic, const std::string &reason) {
+    description_.err() << "Error: " << mnemonic << ": " << reason
+                       << ", so the instruction gets no built-in function." << std::endl;
+    description_.set_error(true);
 }
 
 void GccBackEndWriter::print_m4_changequote() {

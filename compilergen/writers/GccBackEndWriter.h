@@ -96,6 +96,8 @@ private:
     // Instructions that get a built-in function: no moves, C-identifier mnemonics, each
     // mnemonic once (the others are reported once).
     std::vector<const insn_t *> builtin_instructions();
+    // Reports that the instruction gets no built-in function, and why.
+    void refuse_builtin(const std::string &mnemonic, const std::string &reason);
 
     ProcessorDescription &description_;
     std::array<std::string, kMacroCount> texts_;

@@ -98,13 +98,24 @@ void GccBackEndWriter::gen_init_builtins(const RegisterClassModel &model) {
         const OperandSyntax syntax(*insn, model);
         std::vector<std::string> results;
         std::vector<std::string> sources;
+        const InsnOperand *untyped = nullptr;
         for (const InsnOperand &op : syntax.operands()) {
-            if (op.is_memory() || op.is_fixed())
+            if (!op.is_function_argument())
                 continue;
+            if (op.type_node_name().empty() && !untyped)
+                untyped = &op;
             if (op.is_result())
                 results.push_back(op.type_node_name());
             if (op.is_source())
                 sources.push_back(op.type_node_name());
+        }
+        if (untyped) {
+            refuse_builtin(mnemonic, "the operand " + untyped->name() + " is " +
+                                         std::to_string(untyped->width()) +
+                                         " bits wide, more than the " +
+                                         std::to_string(InsnOperand::kWidestTyped) +
+                                         " bits of the widest C type");
+            continue;
         }
         sources.push_back("NULL_TREE");
         // Without a result the function returns nothing, as a void built-in does.

@@ -1,6 +1,7 @@
 #include "compilergen/writers/OperandSyntax.h"
 
 #include "compilergen/writers/RegisterClassModel.h"
+#include "compilergen/writers/SyntaxReferences.h"
 
 namespace qg {
 
@@ -13,7 +14,7 @@ std::string InsnOperand::type_node_name() const {
         return "short_integer_type_node";
     if (width_ <= 32)
         return "integer_type_node";
-    if (width_ <= 64)
+    if (width_ <= kWidestTyped)
         return "long_long_integer_type_node";
     return "";
 }
@@ -93,34 +94,33 @@ void OperandSyntax::order_operands() {
 }
 
 void OperandSyntax::rewrite_template(std::string &text, std::ostream &err) const {
-    for (const InsnOperand &op : operands_) {
+    std::vector<std::string> names;
+    for (const InsnOperand &op : operands_)
+        names.push_back(op.name());
+    std::string rewritten;
+    std::size_t copied = 0;
+    for (const SyntaxReferences::Reference &reference : SyntaxReferences(names).find(text)) {
+        const InsnOperand &op = operands_[reference.name];
+        // A hard register stands in the template as it is written.
         if (op.is_fixed())
             continue;
-        const std::string reference = "%" + op.name();
-        const int number = op.is_result() ? op.result_number() : op.source_number();
-        const std::string replacement = "%" + std::to_string(number);
-        // Each replacement is searched for after the text it wrote, so a reference that its
-        // own replacement contains again cannot repeat without end.
-        std::size_t from = 0;
-        for (std::size_t at; (at = text.find(reference, from)) != std::string::npos;) {
-            const std::size_t after = at + reference.size();
-            if (after < text.size() && text[after] == '.') {
-                const bool letterOk =
-                    after + 2 < text.size() &&
-                    (text[after + 2] == ' ' || text[after + 2] == ',' || text[after + 2] == '"');
-                if (letterOk) {
-                    const std::string modified =
-                        "%" + std::string(1, text[after + 1]) + std::to_string(number);
-                    text.replace(at, reference.size() + 2, modified);
-                    from = at + modified.size();
-                    continue;
-                }
-                err << "Error: illegal letter: " << text << std::endl;
+        rewritten.append(text, copied, reference.at - copied);
+        copied = reference.at + reference.length;
+        const std::string number =
+            std::to_string(op.is_result() ? op.result_number() : op.source_number());
+        if (copied < text.size() && text[copied] == '.') {
+            const std::size_t letter = copied + 1;
+            if (letter + 1 < text.size() &&
+                (text[letter + 1] == ' ' || text[letter + 1] == ',' || text[letter + 1] == '"')) {
+                rewritten += "%" + std::string(1, text[letter]) + number;
+                copied = letter + 1;
+                continue;
             }
-            text.replace(at, reference.size(), replacement);
-            from = at + replacement.size();
+            err << "Error: illegal letter: " << rewritten << text.substr(reference.at) << std::endl;
         }
+        rewritten += "%" + number;
     }
+    text = rewritten + text.substr(copied);
 }
 
 } // namespace qg

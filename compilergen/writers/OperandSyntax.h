@@ -30,7 +30,11 @@ public:
     bool is_address_base() const { return flags_ & kAddressBase; }
     bool is_memory() const { return type_ == "memory_operand"; }
     bool is_fixed() const { return fixed_; }
-    // The GCC tree type of the operand's width; empty above 64 bits.
+    // Listed in the type of the instruction's built-in function.
+    bool is_function_argument() const { return !is_memory() && !is_fixed(); }
+    // The widest operand that a GCC tree type holds.
+    static constexpr int kWidestTyped = 64;
+    // The GCC tree type of the operand's width; empty above kWidestTyped bits.
     std::string type_node_name() const;
     void merge_flags(int flags) { flags_ |= flags; }
 
@@ -51,7 +55,8 @@ public:
     const std::vector<InsnOperand> &operands() const { return operands_; }
     int result_count() const { return result_count_; }
     // Replaces every reference %NAME (and %NAME.x with a modifier letter) by the operand's
-    // number; a bad modifier is reported on `err`.
+    // number, each NAME the longest operand name that stands whole there; a bad modifier is
+    // reported on `err`.
     void rewrite_template(std::string &text, std::ostream &err) const;
 
 private:

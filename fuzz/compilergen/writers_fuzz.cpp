@@ -4,15 +4,20 @@
 // feed the ArchC template. A mode that succeeds must give:
 //   --binutils            a stream that m4 expands without a message or a leftover;
 //   --behavior-template   skeletons whose every behaviour gets its init line when --binutils
-//                         merges them;
+//                         merges them, and which, named as the behaviour file, compile in the
+//                         binutils stream (m4, then gcc with the test stub) unless a case of
+//                         kNoC says why C cannot read them;
 //   --html                a well-formed XML document;
 //   --archc               formats whose fields, from the most significant bit, decode to the
-//                         fixed bits the description encodes.
+//                         fixed bits the description encodes, and set_asm operands that are
+//                         the fields the syntax names, in its order.
 #include "common/tool_error.h"
 #include "compilergen/model/ProcessorDescription.h"
 #include "compilergen/model/StringUtil.h"
 #include "compilergen/writers/BinutilsWriter.h"
 #include "compilergen/writers/Generators.h"
+#include "compilergen/writers/OperandSyntax.h"
+#include "compilergen/writers/RegisterClassModel.h"
 #include "fuzz/generator/scratch_folder.h"
 #include "tests/compilergen/ArchcEncodings.h"
 
@@ -21,11 +26,13 @@
 #include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,8 +67,8 @@ void check(bool holds, const char *what) {
 // m4 expands the stream with status 0, no message and nothing but line ends.
 void checkM4(const std::string &stream) {
     writeFile(file("stream.m4"), stream);
-    const std::string command = "m4 -P " + file("stream.m4") + " >" + file("expanded.txt") +
-                                " 2>" + file("m4.err");
+    const std::string command =
+        "m4 -P " + file("stream.m4") + " >" + file("expanded.txt") + " 2>" + file("m4.err");
     check(std::system(command.c_str()) == 0, "m4 refused the binutils stream");
     check(readFile(file("m4.err")).empty(), "m4 complained about the binutils stream");
     check(readFile(file("expanded.txt")).find_first_not_of('\n') == std::string::npos,
@@ -145,18 +152,171 @@ void checkArchc(qg::ProcessorDescription &description) {
           "an ArchC format does not decode the description's encoding");
 }
 
-void checkBehaviorTemplate(const qg::ProcessorDescription &description,
-                           const std::string &skeletons) {
+// What C sees of one behaviour skeleton: the names it declares (parameters, fields,
+// operand values) and the names and widths its statements use, as the template writes them.
+struct Skeleton {
+    std::vector<std::string> declared{"insn", "operands"};
+    std::vector<std::string> read;      // operand names read as fields
+    std::vector<std::string> arguments; // bank names passed to the register macros
+    std::vector<int> widths;            // of the register and memory accesses
+    std::vector<std::string> comment;   // texts inside the skeleton's comment
+};
+
+Skeleton skeletonOf(const qg::ProcessorDescription &description, const insn_t &insn,
+                    const qg::RegisterClassModel &model) {
+    Skeleton skeleton;
+    skeleton.comment.push_back(insn.syntax());
+    for (const field_t &field : insn.field()) {
+        if (qg::ProcessorDescription::is_opcode_field(field.type()))
+            continue;
+        skeleton.declared.push_back(field);
+        skeleton.comment.insert(skeleton.comment.end(), {field, field.type(), field.subtype()});
+    }
+    const qg::OperandSyntax syntax(insn, model);
+    int position = 0;
+    for (const qg::InsnOperand &op : syntax.operands()) {
+        const std::string &name = op.name();
+        const bool bank =
+            description.is_register_bank(op.type()) || description.is_register_group(op.type());
+        if (bank || op.is_fixed() || op.is_memory())
+            skeleton.widths.push_back(op.width());
+        if (op.is_memory()) {
+            skeleton.declared.insert(skeleton.declared.end(),
+                                     {"addr", "val_mem" + std::to_string(position)});
+        } else if (bank) {
+            skeleton.declared.push_back("val_" + name);
+            skeleton.read.push_back(name);
+            skeleton.arguments.push_back(op.type());
+        } else if (op.is_fixed()) {
+            skeleton.declared.push_back("val_" + name);
+            skeleton.arguments.push_back(model.find_register(name).bank);
+        } else if (op.is_source()) {
+            skeleton.declared.push_back("val_" + name);
+            skeleton.read.push_back(name);
+        }
+        ++position;
+    }
+    return skeleton;
+}
+
+// A name C takes as a new variable: no keyword, no name of the stub, none reserved.
+bool plainCName(const std::string &name) {
+    static const std::set<std::string> taken{
+        "asm",      "auto",    "break",   "case",    "char",     "const",      "continue",
+        "default",  "do",      "double",  "else",    "enum",     "extern",     "float",
+        "for",      "goto",    "if",      "inline",  "int",      "long",       "register",
+        "restrict", "return",  "short",   "signed",  "sizeof",   "static",     "struct",
+        "switch",   "typedef", "typeof",  "union",   "unsigned", "void",       "volatile",
+        "while",    "int8_t",  "int16_t", "int32_t", "int64_t",  "insn_info_t"};
+    return qg::is_c_identifier(name) && name[0] != '_' && name.find("m4_") == std::string::npos &&
+           !taken.count(name);
+}
+
+template <class Range, class Predicate> bool any(const Range &range, Predicate predicate) {
+    return std::any_of(range.begin(), range.end(), predicate);
+}
+
+bool hasRepeats(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return std::adjacent_find(names.begin(), names.end()) != names.end();
+}
+
+// Why C cannot read a skeleton as written: each case holds for such a skeleton.
+const struct {
+    const char *why;
+    bool (*holds)(const Skeleton &);
+} kNoC[] = {
+    {"a declared name that is no plain C name",
+     [](const Skeleton &s) {
+         return !std::all_of(s.declared.begin(), s.declared.end(), plainCName);
+     }},
+    // Two memory operands declare addr twice, as do an operand and a field of one name.
+    {"a name declared twice", [](const Skeleton &s) { return hasRepeats(s.declared); }},
+    {"an operand read by a name that no field declares",
+     [](const Skeleton &s) {
+         return any(s.read, [&](const std::string &name) {
+             return std::find(s.declared.begin(), s.declared.end(), name) == s.declared.end();
+         });
+     }},
+    {"a bank name that is no C identifier",
+     [](const Skeleton &s) {
+         return any(s.arguments,
+                    [](const std::string &name) { return !qg::is_c_identifier(name); });
+     }},
+    {"an access width that no integer type has",
+     [](const Skeleton &s) {
+         return any(s.widths, [](int w) { return w != 8 && w != 16 && w != 32 && w != 64; });
+     }},
+    {"a comment mark or a line end in the comment",
+     [](const Skeleton &s) {
+         return any(s.comment, [](const std::string &text) {
+             return text.find("*/") != std::string::npos || text.find("/*") != std::string::npos ||
+                    text.find_first_of("\r\n") != std::string::npos;
+         });
+     }},
+};
+
+// The instructions' C names when every one is a distinct identifier; empty otherwise.
+std::vector<std::string> cNames(const Processor_t &processor) {
+    std::vector<std::string> names;
+    for (const insn_t &insn : processor.insn())
+        names.push_back(qg::BinutilsWriter::instruction_name(insn.mnemonic()));
+    if (!std::all_of(names.begin(), names.end(), qg::is_c_identifier) || hasRepeats(names))
+        return {};
+    return names;
+}
+
+// The skeletons, as the description's behaviour file, compile in the binutils stream.
+void checkSkeletonsCompile(qg::ProcessorDescription &description, const std::string &skeletons,
+                           std::ostringstream &out) {
+    const Processor_t &p = description.processor();
+    if (!p.behavior() || std::string(*p.behavior()) != "behavior.c" || p.insn().empty() ||
+        cNames(p).empty())
+        return;
+    std::ostringstream err;
+    qg::RegisterClassModel model;
+    model.build(description, false);
+    model.finalize(err);
+    for (const insn_t &insn : p.insn()) {
+        const Skeleton skeleton = skeletonOf(description, insn, model);
+        for (const auto &noC : kNoC)
+            if (noC.holds(skeleton))
+                return;
+    }
+    writeFile(file("behavior.c"), skeletons);
+    out.str("");
+    const bool checked = description.has_error();
+    qg::generate_binutils(description);
+    const bool merged = !description.has_error();
+    description.set_error(checked);
+    if (!merged)
+        return;
+    writeFile(file("unit.m4"), out.str() + "#include \"" QG_BEHAVIOR_STUB "\"\n"
+                                           "__insn_exec_func_prototype__\n"
+                                           "__insn_exec_funcs_init_params__\n"
+                                           "__insn_exec_funcs_body__\n");
+    const std::string command = "m4 -P " + file("unit.m4") + " >" + file("unit.c") +
+                                " && gcc -std=gnu11 -fsyntax-only -Wall -Werror -Wno-unused "
+                                "-Wno-uninitialized " +
+                                file("unit.c") + " 2>" + file("gcc.err");
+    const bool compiled = std::system(command.c_str()) == 0;
+    if (!compiled)
+        std::fprintf(stderr, "%s", readFile(file("gcc.err")).c_str());
+    check(compiled, "the merged behaviour skeletons do not compile");
+}
+
+void checkBehaviorTemplate(qg::ProcessorDescription &description, const std::string &skeletons,
+                           std::ostringstream &out) {
     const std::string merged = qg::BinutilsWriter::merge_behaviors(skeletons);
     for (const insn_t &insn : description.processor().insn()) {
-        std::string upper = insn.mnemonic();
-        qg::to_upper(upper);
-        if (!qg::is_c_identifier(upper) ||
+        const std::string name = qg::BinutilsWriter::instruction_name(insn.mnemonic());
+        if (!qg::is_c_identifier(name) ||
             std::string(insn.syntax()).find_first_of("\r\n") != std::string::npos)
             continue;
-        check(merged.find("\nbehavior_INIT (" + upper + ");") != std::string::npos,
+        check(merged.find("\nbehavior_INIT (" + name + ");") != std::string::npos,
               "a behaviour skeleton gets no init line");
     }
+    checkSkeletonsCompile(description, skeletons, out);
 }
 
 } // namespace
@@ -182,7 +342,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (run(qg::generate_binutils))
             checkM4(out.str());
         if (run(qg::generate_behavior_template))
-            checkBehaviorTemplate(description, out.str());
+            checkBehaviorTemplate(description, out.str(), out);
         if (run(qg::generate_html))
             checkWellFormed(out.str());
         description.set_error(checked);

@@ -113,11 +113,13 @@ TEST(QuillonStream, BypassFileStaysInTheDescriptionsFolder) {
                        "folder): ../guard.c\n"},
         {".", "Error: bypass_function file refused (it must be a regular file of at most 1 "
               "MiB): .\n"},
+        // m4 would drop the rest of the functions from the NUL on.
+        {"nul.c", "Error: bypass_function file refused (a NUL byte on line 2): nul.c\n"},
     };
     for (const auto &c : cases) {
-        const auto run =
-            runQuillon(qgtest::document(base + "<bypass_func>" + c.path + "</bypass_func>"), {},
-                       {{"guard.c", "int guard;\n"}});
+        const auto run = runQuillon(
+            qgtest::document(base + "<bypass_func>" + c.path + "</bypass_func>"), {},
+            {{"guard.c", "int guard;\n"}, {"nul.c", std::string("int a;\nint\0 b;\n", 15)}});
         EXPECT_EQ(run.err, c.err) << c.path;
         EXPECT_EQ(run.status, *c.err ? 1 : 0) << c.path;
         // The stream is written in full either way.

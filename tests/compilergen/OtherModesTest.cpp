@@ -110,6 +110,11 @@ TEST(QuillonBinutils, BehaviorFileStaysInTheDescriptionsFolder) {
     EXPECT_EQ(escaped.status, 1);
     EXPECT_EQ(escaped.err, "Error: behavior file refused (it must lie in the description's "
                            "folder): ../b.c\n");
+    // m4 would drop the rest of the body from the NUL on.
+    const auto nul = runQuillon(document(base + "<behavior>b.c</behavior>"), {"--binutils"},
+                                {{"b.c", std::string("behavior (X) {\n\n}\0\n", 18)}});
+    EXPECT_EQ(nul.status, 1);
+    EXPECT_EQ(nul.err, "Error: behavior file refused (a NUL byte on line 3): b.c\n");
 }
 
 TEST(QuillonArchc, NicknameMustBeAnIdentifier) {

@@ -10,7 +10,9 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 cp "$examples/processor/risc5.tr" .
 "$ordo" -i risc5.tr || { echo "FAIL: ordo-qln"; exit 1; }
-"$quillon" risc5.xml >stream.m4 2>err.txt || { cat err.txt; echo "FAIL: quillon exited with $?"; exit 1; }
+"$quillon" risc5.xml >stream.m4 2>err.txt
+status=$?
+[ "$status" -eq 0 ] || { cat err.txt; echo "FAIL: quillon exited with $status"; exit 1; }
 [ ! -s err.txt ] || { cat err.txt; echo "FAIL: messages"; exit 1; }
 m4 -P stream.m4 >expanded.txt 2>m4.err || { cat m4.err; echo "FAIL: m4"; exit 1; }
 [ ! -s m4.err ] && [ -z "$(tr -d '\n' <expanded.txt)" ] || { echo "FAIL: m4 left text"; exit 1; }

@@ -5,6 +5,7 @@
 # written from the bundled template, and the HTML reference is well-formed XHTML.
 set -u
 ordo=$1 quillon=$2 examples=$3 fixtures=$4
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -14,25 +15,17 @@ cp "$examples/processor/risc5.tr" "$examples/processor/risc5-isa.cpp" .
 
 "$quillon" --binutils risc5.xml >bin.m4 2>err.txt || { cat err.txt; fail "quillon --binutils"; }
 [ ! -s err.txt ] || { cat err.txt; fail "binutils messages"; }
-m4 -P bin.m4 >expanded.txt && [ -z "$(tr -d '\n' <expanded.txt)" ] || fail "m4 on the fragments"
-{ cat bin.m4; sed 's/NICK/risc5/g' "$fixtures/binutils_harness.c"; } | m4 -P >harness.c || fail "m4 harness"
-gcc -std=gnu11 -Wall -Wno-unused-function -o harness harness.c 2>gcc.err || { cat gcc.err; fail "harness compile"; }
 # ADD r3, r1, r2; ADDI r5, r4, -2; LW r2, 8(r29); SW r2, 8(r29); MTSR r7 (words of the MIPS I subset)
-./harness ADD rd=3 rs=1 rt=2 =0x00221820 ADDI rt=5 rs=4 imm=0xfffe =0x2085fffe \
+bash "$here/check_binutils.sh" bin.m4 "$fixtures" risc5 \
+    ADD rd=3 rs=1 rt=2 =0x00221820 ADDI rt=5 rs=4 imm=0xfffe =0x2085fffe \
     LW rt=2 base=29 offset=8 =0x8fa20008 SW rt=2 base=29 offset=8 =0xafa20008 \
-    MTSR rs=7 =0x00e00011 || fail "encoders"
-
-# The bundled behaviours, merged into the fragments, and the bare skeletons compile.
-check_behaviors() {
-    { cat "$1"; printf '#include "%s"\n__insn_exec_func_prototype__\n__insn_exec_funcs_init_params__\n__insn_exec_funcs_body__\n' \
-        "$fixtures/behavior_stub.h"; } | m4 -P >"$1.c" || fail "m4 on $1"
-    gcc -std=gnu11 -fsyntax-only -Wall -Wno-unused -Wno-uninitialized "$1.c" 2>gcc.err || { cat gcc.err; fail "behaviours of $1"; }
-}
-check_behaviors bin.m4
+    MTSR rs=7 =0x00e00011 >check.txt || { cat check.txt; fail "binutils fragments"; }
 grep -q 'behavior_INIT (ADD);' bin.m4 || fail "no init line behind a behaviour header"
+# The bare skeletons, merged in place of the bundled behaviours, compile as well.
 "$quillon" --behavior-template risc5.xml >risc5-isa.cpp || fail "behaviour template"
 "$quillon" --binutils risc5.xml >skeleton.m4 || fail "binutils over the skeleton"
-check_behaviors skeleton.m4
+bash "$here/check_binutils.sh" skeleton.m4 "$fixtures" risc5 >check.txt ||
+    { cat check.txt; fail "binutils over the skeleton"; }
 
 "$quillon" --archc risc5.xml "$examples/processor/risc5_archc.tmpl" || fail "quillon --archc"
 grep -qx '	ac_regbank REG_r:32;' risc5.ac || fail "architecture file"

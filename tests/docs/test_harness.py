@@ -67,6 +67,16 @@ class HarnessTest(unittest.TestCase):
             with self.subTest(name):
                 self.assertPasses(text)
 
+    def test_after_commands_check_what_the_page_wrote(self):
+        text = page(("text file=made.txt", "made\n"))
+        self.assertPasses(text, "--repo", "/some/repo", "--after",
+                          'grep -qx made made.txt && test "$REPO" = /some/repo')
+        status, output = self.run_page(text, "--after", "true", "--after",
+                                       "echo checked; grep -q other made.txt")
+        self.assertEqual(status, 1, output)
+        self.assertIn("FAIL after the page: echo checked", output)
+        self.assertIn("status 1\nchecked", output)
+
     def test_configured_notice_reads_as_the_default(self):
         text = page(("console", "$ echo '// Local notice '\n"
                                 "// Orvane processor design tools - generated file, do not edit\n"))

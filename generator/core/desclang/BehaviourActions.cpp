@@ -183,21 +183,17 @@ int ParseContext::startOperandList(const char *first) {
     return addOperand(first);
 }
 
-int ParseContext::addOperand(const char *name) {
-    VariableInfo *wire = nullptr;
-    if (int code = readWire(name, wire))
-        return code;
-    pushName(concatOperands, name);
-    return 0;
-}
+int ParseContext::addOperand(const char *name) { return appendReadWire(concatOperands, name); }
 
 void ParseContext::startArguments() { callArguments.clear(); }
 
-int ParseContext::addArgument(const char *name) {
+int ParseContext::addArgument(const char *name) { return appendReadWire(callArguments, name); }
+
+int ParseContext::appendReadWire(List<String> &list, const char *name) {
     VariableInfo *wire = nullptr;
     if (int code = readWire(name, wire))
         return code;
-    pushName(callArguments, name);
+    pushName(list, name);
     return 0;
 }
 

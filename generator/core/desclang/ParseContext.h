@@ -164,6 +164,8 @@ private:
     int raiseWire(int code, const String &wire);
     int raiseOperand();
     int readWire(const String &name, VariableInfo *&wire);
+    // Reads the wire and appends its name to `list` (an operand list or call arguments).
+    int appendReadWire(List<String> &list, const char *name);
     int readCondition(const String &name);
     int lookUpPair(const String &a, const String &b, VariableInfo *&wa, VariableInfo *&wb);
     // `a op b` of two wires of one type, as the expression class Exp.
