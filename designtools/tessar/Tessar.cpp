@@ -8,6 +8,7 @@
 #include "designtools/designfile/DesignReader.h"
 #include "designtools/designfile/DesignText.h"
 #include "designtools/tessar/ArchFileWriter.h"
+#include "designtools/tessar/CachedModelLookup.h"
 #include "designtools/tessar/DescriptionNames.h"
 #include "designtools/tessar/DescriptionWriter.h"
 #include "designtools/tessar/NameCheck.h"
@@ -122,7 +123,8 @@ int convert(const std::string &designPath, std::ostream &out, std::ostream &err,
 
     std::ostringstream description;
     write_file_banner(description, "//", "");
-    RecordingLookup models(lookup);
+    CachedModelLookup answers(lookup);
+    RecordingLookup models(answers);
     DescriptionContext ctx{design, models, err, 0, {}};
     write_description(description, processor_name(designPath), ctx);
     refuseOutputOnDatabase(descriptionPath, archFilePath, models);

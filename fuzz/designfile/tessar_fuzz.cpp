@@ -6,6 +6,7 @@
 #include "common/tool_error.h"
 #include "designtools/designfile/DesignConversion.h"
 #include "designtools/designfile/DesignReader.h"
+#include "designtools/tessar/CachedModelLookup.h"
 #include "designtools/tessar/DescriptionWriter.h"
 #include "designtools/tessar/Tessar.h"
 #include "fuzz/generator/cached_model_database.h"
@@ -22,49 +23,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class CachedModelLookup : public dt::ModelLookup {
-public:
-    std::optional<std::string> search(const std::string &model) override {
-        auto [it, added] = searches_.try_emplace(model);
-        if (added)
-            it->second = db_.search(model);
-        return it->second;
-    }
-    bool acceptsParameter(const std::string &modelPath, int level, const std::string &key,
-                          const std::string &value) override {
-        auto [it, added] = accepts_.try_emplace(Key{modelPath, level, key, value});
-        if (added)
-            it->second = db_.acceptsParameter(modelPath, level, key, value);
-        return it->second;
-    }
-
-    dt::ModelTexts modelTexts(const std::string &modelPath, int level,
-                              const std::string &parameters) override {
-        auto [it, added] = texts_.try_emplace(TextKey{modelPath, level, parameters});
-        if (added)
-            it->second = db_.modelTexts(modelPath, level, parameters);
-        return it->second;
-    }
-
-private:
-    using Key = std::tuple<std::string, int, std::string, std::string>;
-    using TextKey = std::tuple<std::string, int, std::string>;
-    dt::VornModelLookup db_;
-    std::map<std::string, std::optional<std::string>> searches_;
-    std::map<Key, bool> accepts_;
-    std::map<TextKey, dt::ModelTexts> texts_;
-};
 
 // The design and tessar's two outputs.
 const fs::path &scratch() {
@@ -146,7 +111,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static CachedModelLookup models;
+    static dt::VornModelLookup database;
+    static dt::CachedModelLookup models(database);
     const fs::path &root = scratch();
     const std::string design = (root / "fuzz.mod").string();
     const std::string archPath = (root / "arch.file").string();

@@ -19,13 +19,16 @@ using testing_support::writeFile;
 
 class FakeModels : public dt::ModelLookup {
 public:
+    int questions = 0; // every question asked, of any kind
     std::optional<std::string> search(const std::string &model) override {
+        ++questions;
         if (model == "nomodel")
             return std::nullopt;
         return "/db/" + model;
     }
     bool acceptsParameter(const std::string &, int, const std::string &key,
                           const std::string &) override {
+        ++questions;
         return key != "refused";
     }
     // Model "m" refuses w=9 beside v; the read() output of model "one" is a single bit, that
@@ -33,6 +36,7 @@ public:
     // "strayread" is no port of it.
     dt::ModelTexts modelTexts(const std::string &modelPath, int,
                               const std::string &parameters) override {
+        ++questions;
         if (modelPath == "/db/m" && parameters.find("w=9") != std::string::npos &&
             parameters.find("v=") != std::string::npos)
             return dt::ModelTexts{12, "", ""};
@@ -115,15 +119,19 @@ struct TessarRun {
     std::string err;
 };
 
-TessarRun runTessar(const TempDir &dir, const std::string &design) {
+TessarRun runTessar(const TempDir &dir, const std::string &design, FakeModels &models) {
     writeFile(dir.path() / "cpu.mod", design);
-    FakeModels models;
     const std::string designPath = (dir.path() / "cpu.mod").string();
     const std::string archPath = (dir.path() / "arch.file").string();
     const char *argv[] = {"tessar", designPath.c_str()};
     std::ostringstream out, err;
     const int status = dt::run_tessar(2, argv, out, err, models, archPath.c_str());
     return {status, out.str(), err.str()};
+}
+
+TessarRun runTessar(const TempDir &dir, const std::string &design) {
+    FakeModels models;
+    return runTessar(dir, design, models);
 }
 
 // The notice line's time stamp "on Y/MM/DD hh:mm:ss" becomes "on DATE".
@@ -392,6 +400,27 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
             files += entry.is_regular_file();
         EXPECT_EQ(files, 3u) << "a temporary file was left behind: " << c.message;
     }
+}
+
+// The model database is asked once for each model, level and parameters, however many resources
+// share them.
+TEST(Tessar, ResourcesOfOneModelAskTheDatabaseOnce) {
+    std::string copies;
+    for (int i = 0; i < 3; ++i)
+        copies += "    IR" + std::to_string(i) +
+                  " { class { m }, classpath { p }, use { \"Plain Register\" }, parameter { l { "
+                  "for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },\n";
+    int questions[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        TempDir dir;
+        FakeModels models;
+        const TessarRun run =
+            runTessar(dir, i ? edit("    PC {", copies + "    PC {") : kBase, models);
+        ASSERT_EQ(run.status, 0) << run.err;
+        questions[i] = models.questions;
+    }
+    EXPECT_GT(questions[0], 0);
+    EXPECT_EQ(questions[1], questions[0]);
 }
 
 // A mask bit within the read() output is written; a model database that cannot give a model's
