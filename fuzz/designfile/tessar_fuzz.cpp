@@ -7,6 +7,7 @@
 #include "designtools/designfile/DesignConversion.h"
 #include "designtools/designfile/DesignReader.h"
 #include "designtools/tessar/CachedModelLookup.h"
+#include "designtools/tessar/DescriptionChecks.h"
 #include "designtools/tessar/DescriptionWriter.h"
 #include "designtools/tessar/Tessar.h"
 #include "fuzz/generator/cached_model_database.h"
@@ -62,8 +63,9 @@ std::string withoutBehaviourTexts(const std::string &designPath, dt::ModelLookup
                 step.description.reset();
         }
     std::ostringstream description;
-    dt::DescriptionContext ctx{design, models, err, 0, {}};
+    dt::DescriptionContext ctx{design, models, err};
     dt::write_description(description, "fuzz", ctx);
+    dt::check_description(ctx);
     return description.str();
 }
 

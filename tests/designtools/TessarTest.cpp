@@ -243,6 +243,12 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("attribute { IM.data2cpu }", "attribute { unspecified }"),
          "Port name \"q\" was not declared as VORN instance.\n"},
         {edit("attribute { clock }", "attribute { $ }"), "Clock port is not defined.\n"},
+        // The writers' own refusals come before every check beyond them: here the exception's
+        // port, and the stage count.
+        {edit("attribute { reset }", "attribute { $ }"), "Reset port is not defined.\n"},
+        {edit(edit("Number_of_stages { 2 }", "Number_of_stages { 30 }"),
+              "attribute { IM.data2cpu }", "attribute { odd }"),
+         "Unexpected attribute in port \"q\".\n"},
         {edit("\"Data Memory\"", "\"Inst. Memory\""), "Instruction memory must be one.\n"},
         // A second memory is reported while the resources are walked, before a missing one.
         {edit("\"Inst. Memory\"", "\"Data Memory\""), "Data memory must be one.\n"},
@@ -289,8 +295,19 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("IR { class { m }", "IR { class { one }"),
          "error: The read() output of the instruction register 'IR' is 1 bits wide for "
          "simulation; the instructions are 8 bits wide.\n"},
+        // Without an instruction register the instruction section warns, then refuses what it
+        // cannot write; only then are the resources counted.
         {edit("\"Inst. Register\"", "\"Plain Register\""),
+         "Instruction Register is not found.\nerror: Instruction NOP reads its operands in the "
+         "decode stage, but the design has no instruction register.\n"},
+        {edit(edit("\"Inst. Register\"", "\"Plain Register\""), "clk(2)", "clk(3)"),
+         "Instruction Register is not found.\n"
          "error: The design has 0 resources of use \"Inst. Register\"; the generator needs one.\n"},
+        {edit("    PC {",
+              "    IR2 { class { m }, classpath { p }, use { \"Inst. Register\" }, "
+              "parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },\n"
+              "    PC {"),
+         "error: The design has 2 resources of use \"Inst. Register\"; the generator needs one.\n"},
         {edit("IM.data2cpu", "XM.data2cpu"),
          "error: Port 'q' is connected to resource 'XM', which the design does not have.\n"},
         {edit("width { 1, 0 } } }",
@@ -342,6 +359,9 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
          "simulation.\n"},
         {edit("PC { class { m }", "PC { class { strayread }"),
          "error: The program counter 'PC' has no read() function with one output port for "
+         "simulation.\n"},
+        {edit("IR { class { m }", "IR { class { noread }"),
+         "error: The instruction register 'IR' has no read() function with one output port for "
          "simulation.\n"},
         // Words that the generator's VHDL writer refuses as names.
         {edit("q {", "force {"), "error: Port name 'force' is VHDL a reserved word.\n"},
@@ -495,6 +515,8 @@ TEST(Tessar, OpcodePatternsFindTheFirstInstructionNoBitTellsApart) {
         {{"10XX", "11XX", "1XXX"}, "p0 p2"},
         {{"1X0X", "X10X"}, "p0 p1"},
         {{"10XX", "X1X1", "0XX0", "X0X0"}, "p0 p3"},
+        // p2 joins the group of p0 after the group's index of the bits p1 shares was made.
+        {{"10XX", "111X", "01XX", "01XX"}, "p2 p3"},
         {{"0101", "XXXX"}, "p0 p1"},
     };
     for (const auto &c : cases) {
