@@ -2,6 +2,7 @@
 // without touching an older pair of files.
 #include "designtools/tessar/Tessar.h"
 
+#include "common/description_names.h"
 #include "common/tool_error.h"
 #include "designtools/tessar/EncodingCheck.h"
 
@@ -441,6 +442,19 @@ TEST(Tessar, ResourcesOfOneModelAskTheDatabaseOnce) {
     }
     EXPECT_GT(questions[0], 0);
     EXPECT_EQ(questions[1], questions[0]);
+}
+
+// A name is as long as the generator's scanner keeps a name, and no longer.
+TEST(Tessar, NamesAreAsLongAsTheGeneratorReads) {
+    for (const int length :
+         {orvane::kLongestDescriptionName, orvane::kLongestDescriptionName + 1}) {
+        TempDir dir;
+        const std::string name = "q" + std::string(static_cast<std::size_t>(length) - 1, 'x');
+        const TessarRun run = runTessar(dir, edit("q {", name + " {"));
+        const bool fits = length <= orvane::kLongestDescriptionName;
+        EXPECT_EQ(run.status, fits ? 0 : 1) << length;
+        EXPECT_EQ(run.err.rfind(fits ? "" : "error: Port name 'qxxx", 0), 0u) << run.err;
+    }
 }
 
 // A mask bit within the read() output is written; a model database that cannot give a model's
