@@ -47,6 +47,24 @@ std::string stageAttributes(const std::string &text, int position, int &decodeSt
     return list;
 }
 
+// Whether the list holds attributes apart by single commas: words found without a "&" between
+// them run together, and a "&" after the last one leaves a comma at the end.
+bool isAttributeList(const std::string &list) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string attribute = list.substr(start, comma - start);
+        bool known = false;
+        for (const StageWord &entry : kStageWords)
+            known = known || attribute == entry.attribute;
+        if (!known)
+            return false;
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
+}
+
 struct ResourceKind {
     const char *usage;
     const char *kind;
@@ -183,7 +201,7 @@ void write_stage_section(std::ostream &out, DescriptionContext &ctx) {
         const int decodeBefore = ctx.decodeStage;
         const std::string attributes = stageAttributes(text, position, ctx.decodeStage);
         ctx.decodeStages += ctx.decodeStage != decodeBefore;
-        if (attributes.empty() || attributes.back() == ',' || name.empty())
+        if (!isAttributeList(attributes) || name.empty())
             throw orvane::ToolError(
                 orvane::format("Unexpected stage attributes in stage %d\n", position), 1);
         out << "  stage " << name << " : " << attributes << ";\n";

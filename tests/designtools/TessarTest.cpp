@@ -282,6 +282,8 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("Number_of_stages { 2 }", "Number_of_stages { 3 }"),
          "error: The design has 3 pipeline stages but lists 2.\n"},
         {edit("\"IF,f,fetch\"", "\"IF,f,fetch&\""), "Unexpected stage attributes in stage 1\n"},
+        {edit("decode&register_read", "decode register_read"),
+         "Unexpected stage attributes in stage 2\n"},
         {edit("\"IF,f,fetch\"", "\"IF,f,decode\""),
          "error: The design has 2 decode stages; the generator needs one.\n"},
         {edit("\"IF,f,fetch\"", "\"ID,f,fetch\""), "error: Stage name 'ID' is used twice.\n"},
