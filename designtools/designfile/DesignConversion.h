@@ -17,9 +17,9 @@ namespace dt {
 // the items after it.
 const rw_cell *rw_find(const rw_cell *item, const char *name);
 
-// The converter reads designs one way; the estimator reads its component files with a few
-// differences (answers are case-sensitive, resources have no use item, field values may be
-// Reserved or Dont_care).
+// The converter reads designs one way; the estimator reads its component files with the same
+// grammar and a few differences (answers are case-sensitive, resources have no use item and an
+// empty classpath item is none, field values may be Reserved or Dont_care).
 enum class Dialect { Converter, Estimator };
 
 // 1 for Yes/Use, 0 for No/Unuse/Nouse (quotes stripped; any letter case for the converter,
