@@ -1,11 +1,16 @@
 #!/usr/bin/env perl
-# Writes a synthetic design file of N instructions (default 800) for tessar's benchmark:
+# Writes a synthetic design file of N instructions (default 800) for tessar's benchmarks:
 # the bundled processor's frame with N register-register instructions, each with a behaviour
-# of five clock steps.
+# of five clock steps, and six resources followed by EXTRA (default 0) more of the ALU's model
+# and parameters.
+#   make_design.pl [N [EXTRA]]
 use strict;
 use warnings;
 
 my $count = shift // 800;
+my $extra = shift // 0;
+die "make_design.pl: the number of extra resources must be a whole number, not $extra\n"
+    unless $extra =~ /^[0-9]+$/;
 # The opcode field [31:21] holds 11 bits: one code for each of at most 2048 instructions.
 my $opcode_bits = 11;
 die "make_design.pl: the instruction count must be a number from 1 to " . 2**$opcode_bits
@@ -40,10 +45,17 @@ for my $i (0 .. $count - 1) {
           $i + 1 < $count ? ",\n" : "\n";
 }
 print "  } },\n  Resource {\n";
-my @res = (['PC', 'pc32', 'Prog. Counter'], ['IMEM', 'imem32', 'Inst. Memory'],
-           ['IR', 'ir32', 'Inst. Register'], ['GPR', 'rf32', 'Register File'],
-           ['ALU', 'alu32', '(unspecified)'], ['DMEM', 'dmem32', 'Data Memory']);
-print join(",\n", map { "    $_->[0] { class { $_->[1] }, classpath { p }, use { \"$_->[2]\" }, "
+# The classpath is the model's folder below the database root, with its slashes: the estimator
+# joins root, classpath and class as they stand.
+my @res = (['PC', 'pc32', 'register', 'Prog. Counter'],
+           ['IMEM', 'imem32', 'memory', 'Inst. Memory'],
+           ['IR', 'ir32', 'register', 'Inst. Register'],
+           ['GPR', 'rf32', 'regfile', 'Register File'],
+           ['ALU', 'alu32', 'alu', '(unspecified)'],
+           ['DMEM', 'dmem32', 'memory', 'Data Memory'],
+           map { ["ALU$_", 'alu32', 'alu', '(unspecified)'] } 1 .. $extra);
+print join(",\n", map { "    $_->[0] { class { $_->[1] }, classpath { \"/risc32/$_->[2]/\" }, "
+    . "use { \"$_->[3]\" }, "
     . "parameter { l { for_simulation { RT }, for_synthesis { Gate } }, bit_width { 32 }"
     . ($_->[0] eq "GPR" ? ", num_regs { 32 }" : "") . " } }" } @res);
 print "\n  },\n  MOT { mnemonic {\n";

@@ -39,6 +39,7 @@ public:
     DesignTree &operator=(DesignTree &&other) noexcept;
     ~DesignTree() { rw_free_tree(root_); }
     const rw_cell *root() const { return root_; }
+    rw_cell *root() { return root_; }
 
 private:
     rw_cell *root_ = nullptr;

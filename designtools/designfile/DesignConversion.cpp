@@ -8,17 +8,28 @@
 
 namespace dt {
 
-const rw_cell *rw_find(const rw_cell *cell, const char *name) {
-    if (!name)
-        return nullptr;
-    // Siblings are walked in a loop; only nesting recurses.
-    for (; cell; cell = cell->next) {
-        if (cell->name == name)
-            return cell;
-        if (const rw_cell *found = rw_find(cell->child, name))
+namespace {
+
+// The first cell named `name` in preorder over a list and the items below it. Siblings are
+// walked in a loop; only nesting recurses.
+const rw_cell *findInList(const rw_cell *list, const char *name) {
+    for (; list; list = list->next) {
+        if (list->name == name)
+            return list;
+        if (const rw_cell *found = findInList(list->child, name))
             return found;
     }
     return nullptr;
+}
+
+} // namespace
+
+const rw_cell *rw_find(const rw_cell *item, const char *name) {
+    if (!item || !name)
+        return nullptr;
+    if (item->name == name)
+        return item;
+    return findInList(item->child, name);
 }
 
 int rw_answer(const Text &text, std::ostream &err, Dialect dialect) {
@@ -387,7 +398,12 @@ rw_resource convertResource(const rw_cell *item, std::ostream &err, Dialect dial
     if (!model)
         rw_missing_keyword(kSecResources, true, "class", err);
     resource.model = conv::value(model, "class");
-    resource.classpath = optionalResourceText(item, "classpath", err);
+    // The estimator takes an empty classpath item for none, as it takes the empty quoted word.
+    const rw_cell *classpath = rw_find(item, "classpath");
+    if (dialect == Dialect::Estimator && classpath && !classpath->child)
+        resource.classpath.reset();
+    else
+        resource.classpath = optionalResourceText(item, "classpath", err);
     if (dialect == Dialect::Converter)
         resource.use = optionalResourceText(item, "use", err);
     const rw_cell *parameters = rw_find(item, "parameter");

@@ -1,6 +1,6 @@
-// Turning a design tree into the design record. Sections are found by name with a
-// depth-first search; a missing optional keyword is reported on `err` and the conversion goes
-// on, a missing required one or a malformed item throws ToolError.
+// Turning a design tree into the design record. Sections and keywords are found by name with
+// a depth-first search inside their item; a missing optional keyword is reported on `err` and
+// the conversion goes on, a missing required one or a malformed item throws ToolError.
 #ifndef ORVANE_DESIGNTOOLS_DESIGNCONVERSION_H
 #define ORVANE_DESIGNTOOLS_DESIGNCONVERSION_H
 
@@ -12,12 +12,14 @@
 
 namespace dt {
 
-// The first cell named `name` in preorder: the cell, its subtree, then its later siblings.
-const rw_cell *rw_find(const rw_cell *cell, const char *name);
+// The first cell named `name` in preorder over the item and the items below it. The search
+// stays inside the item: a keyword missing from one item of a list is missing, not taken from
+// the items after it.
+const rw_cell *rw_find(const rw_cell *item, const char *name);
 
-// The converter reads designs one way; the estimator reads its component files with a few
-// differences (answers are case-sensitive, resources have no use item, field values may be
-// Reserved or Dont_care).
+// The converter reads designs one way; the estimator reads its component files with the same
+// grammar and a few differences (answers are case-sensitive, resources have no use item and an
+// empty classpath item is none, field values may be Reserved or Dont_care).
 enum class Dialect { Converter, Estimator };
 
 // 1 for Yes/Use, 0 for No/Unuse/Nouse (quotes stripped; any letter case for the converter,

@@ -81,13 +81,7 @@ data
     ;
 
 expression
-    : %empty {
-          if (!state.emptyItemsAllowed) {
-              state.error = "syntax error";
-              YYABORT;
-          }
-          $$ = nullptr;
-      }
+    : %empty { $$ = nullptr; }
     | ident opt_body decl_body {
           $$ = dt::rw_mkcell();
           $$->name = takeText($1.text);

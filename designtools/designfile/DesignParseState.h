@@ -31,10 +31,9 @@ struct DesignParseState {
     rw_cell *root = nullptr;
     std::string error; // the message of rw_syntax_error, empty while the parse goes on
     void *scanner = nullptr;
-    bool emptyItemsAllowed = true; // the estimator's component files have no empty items
-    int depth = 0;                 // braces open at the current token
-    bool tooDeep = false;          // the parse stopped at kMaxDesignNesting
-    int tokenLine = 1;             // the line where the last word began
+    int depth = 0;        // braces open at the current token
+    bool tooDeep = false; // the parse stopped at kMaxDesignNesting
+    int tokenLine = 1;    // the line where the last word began
     // The text being scanned (see common/scan_text.h): where its NUL bytes lie.
     const orvane::ScanText *scanned = nullptr;
 };

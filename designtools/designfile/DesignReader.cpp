@@ -36,7 +36,7 @@ DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std:
     const std::size_t start = skipCommentHeader(text);
     if (text.size() - start > static_cast<std::size_t>(INT32_MAX))
         throw orvane::ToolError("design file too large\n", 1);
-    DesignParseState state{out, err, 1, nullptr, {}, nullptr, dialect == Dialect::Converter};
+    DesignParseState state{out, err, 1, nullptr, {}, nullptr};
     Scanner scanner(&state);
     state.scanner = scanner.get();
     // NUL bytes are scanned through a stand-in (see common/scan_text.h).
@@ -48,6 +48,9 @@ DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std:
         if (state.error == "memory exhausted" || state.tooDeep)
             state.error =
                 dialect == Dialect::Estimator ? "parser stack overflow" : "memory exhausted";
+        // The estimator calls every malformed list a syntax error.
+        if (state.error == "parse error" && dialect == Dialect::Estimator)
+            state.error = "syntax error";
         if (state.tooDeep)
             state.error += orvane::format(": items nest deeper than %d levels", kMaxDesignNesting);
         throw orvane::ToolError(

@@ -13,7 +13,8 @@ namespace dt {
 // Parses a design text (the leading "//" lines are skipped). A stray double quote is echoed
 // to `out`, warnings go to `err`. Throws ToolError with the reader's message on a syntax
 // error. The tree is empty for a text without items.
-// The estimator's dialect has no empty items and calls a too deep nesting a stack overflow.
+// Both dialects read one grammar; the estimator's messages call an empty element after a
+// comma a syntax error and a too deep nesting a stack overflow.
 DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std::ostream &err,
                                 Dialect dialect = Dialect::Converter);
 

@@ -11,6 +11,11 @@ namespace dt {
 
 using Text = std::optional<std::string>;
 
+// The text, or `fallback` where the design gives none.
+inline const char *textOr(const Text &text, const char *fallback = "") {
+    return text ? text->c_str() : fallback;
+}
+
 struct rw_pipeline_stage {
     Text text; // the stage name, then comma-separated parts, the last of which are attributes
 };

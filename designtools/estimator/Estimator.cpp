@@ -24,17 +24,6 @@
 
 namespace dt {
 
-std::string copy_component_text(const std::string &text) {
-    std::string copy;
-    copy.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        copy += text[i];
-        if (text[i] == '{' && i + 1 < text.size() && text[i + 1] == '}')
-            copy += "\"\"";
-    }
-    return copy;
-}
-
 int rw_read_priority(const rw_cell *root) {
     const rw_cell *item = rw_find(root, "Priority");
     if (!item)
@@ -317,8 +306,8 @@ int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &mod
     const std::string component = readWholeFile(args.component, ok);
     if (!ok)
         throw orvane::ToolError(orvane::format("Cant't open %s\n", args.component), 1);
-    const DesignTree tree = rw_parse_design_text(copy_component_text(component), streams.out,
-                                                 streams.err, Dialect::Estimator);
+    const DesignTree tree =
+        rw_parse_design_text(component, streams.out, streams.err, Dialect::Estimator);
     int failures = 0;
     estimate_table table;
     {

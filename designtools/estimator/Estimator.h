@@ -22,10 +22,6 @@ struct EstimatorStreams {
     std::ostream &formulaLog; // what formula.log holds
 };
 
-// The component file's text with every "{}" written as {""}, so that an empty list reads as
-// one item named by the empty quoted word.
-std::string copy_component_text(const std::string &text);
-
 // 0 Area, 1 Performance (also without a Priority item), 2 Power.
 int rw_read_priority(const rw_cell *root);
 

@@ -5,17 +5,11 @@
 #include "designtools/tessar/DescriptionWriter.h"
 #include "designtools/tessar/EncodingCheck.h"
 
-#include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace dt {
 namespace {
-
-const char *textOr(const Text &text, const char *fallback = "") {
-    return text ? text->c_str() : fallback;
-}
 
 void writeDeclaration(std::ostream &out, const rw_exception &exception) {
     const std::string name = *exception.name;
@@ -113,74 +107,23 @@ std::string placePrologue(const std::string &step, const std::string &prologue) 
     return step.substr(0, end) + prologue + step.substr(end);
 }
 
-// The opcode lines of an instruction; returns the instruction's opcode pattern.
-std::string writeOpcodes(std::ostream &out, const std::string &name,
-                         const rw_instruction &instruction, const rw_instr_type &format,
-                         int width) {
-    std::string pattern = format_pattern(format, width);
-    std::vector<bool> given(format.opcode.size(), false);
-    const std::size_t pairs = std::min(format.opcode.size(), instruction.opcode.size());
-    for (std::size_t i = 0; i < pairs; ++i) {
-        const rw_instruction_field &formatField = format.opcode[i];
-        const rw_instruction_field &field = instruction.opcode[i];
-        if (formatField.msb != field.msb || !formatField.name)
-            continue;
-        if (!fits_field(field.binary, formatField))
-            throw orvane::ToolError(
-                orvane::format("error: Opcode \"%s\" of instruction %s is no binary number of "
-                               "the width of its field [%d:%d].\n",
-                               orvane::printableExcerpt(field.binary.value_or("")).c_str(),
-                               name.c_str(), formatField.msb, formatField.lsb),
-                1);
-        given[i] = true;
-        set_pattern_bits(pattern, formatField, *field.binary);
-        const std::string fieldName = *formatField.name == "opecode" ? "op" : *formatField.name;
-        out << "    opecode  " << fieldName << " = \"" << textOr(field.binary) << "\";\n";
+// The opcode lines of an instruction: its values for the opcode fields its format names.
+void writeOpcodes(std::ostream &out, const rw_instruction &instruction,
+                  const rw_instr_type &format) {
+    for (const std::size_t i : named_opcode_pairs(format, instruction)) {
+        const std::string &name = *format.opcode[i].name;
+        out << "    opecode  " << (name == "opecode" ? "op" : name) << " = \""
+            << textOr(instruction.opcode[i].binary) << "\";\n";
     }
-    for (std::size_t i = 0; i < format.opcode.size(); ++i)
-        if (format.opcode[i].name && !given[i])
-            throw orvane::ToolError(
-                orvane::format("error: Instruction %s gives no value for opcode field %s.\n",
-                               name.c_str(), format.opcode[i].name->c_str()),
-                1);
-    return pattern;
 }
 
-// The generator takes one behaviour block for each stage of the pipeline.
-void requireOneStepPerStage(const std::string &name, const std::vector<rw_clock_step> &steps,
-                            int stageCount) {
-    std::vector<bool> seen(static_cast<std::size_t>(stageCount > 0 ? stageCount : 0) + 1, false);
-    for (const rw_clock_step &step : steps) {
-        if (step.clock < 1 || step.clock > stageCount)
-            throw orvane::ToolError(
-                orvane::format("error: Instruction %s has a behaviour for stage %d, which the "
-                               "pipeline does not have.\n",
-                               name.c_str(), step.clock),
-                1);
-        if (seen[static_cast<std::size_t>(step.clock)])
-            throw orvane::ToolError(
-                orvane::format("error: Instruction %s has two behaviours for stage %d.\n",
-                               name.c_str(), step.clock),
-                1);
-        seen[static_cast<std::size_t>(step.clock)] = true;
-    }
-    for (int stage = 1; stage <= stageCount; ++stage)
-        if (!seen[static_cast<std::size_t>(stage)])
-            throw orvane::ToolError(
-                orvane::format("error: Instruction %s has no behaviour for stage %d.\n",
-                               name.c_str(), stage),
-                1);
-}
-
-std::string writeInstruction(std::ostream &out, const rw_mot &entry,
-                             const rw_instruction &instruction, const rw_instr_type &format,
-                             const DescriptionContext &ctx, const std::string &instrRegister) {
+void writeInstruction(std::ostream &out, const rw_mot &entry, const rw_instruction &instruction,
+                      const rw_instr_type &format, const DescriptionContext &ctx,
+                      const std::string &instrRegister) {
     const std::string name = textOr(entry.name);
     check_initial_letter(name, "instruction");
     out << "  instruction " << name << " : " << textOr(instruction.type_name) << "\n  {\n";
-    const std::string pattern =
-        writeOpcodes(out, name, instruction, format, ctx.design.instruction_type->width.msb + 1);
-    requireOneStepPerStage(name, entry.steps, ctx.design.stage_count);
+    writeOpcodes(out, instruction, format);
     out << "\n    " << reindent(textOr(entry.text), "    ");
     for (const rw_instruction_field &operand : format.operand) {
         if (operand.msb == operand.lsb)
@@ -219,7 +162,6 @@ std::string writeInstruction(std::ostream &out, const rw_mot &entry,
             out << "\n";
     }
     out << "  };\n";
-    return pattern;
 }
 
 } // namespace
@@ -285,16 +227,9 @@ void write_instruction_section(std::ostream &out, DescriptionContext &ctx) {
     for (const rw_instr_type &format : ctx.design.instruction_type->types)
         formats[textOr(format.name)] = &format;
 
-    // The description's reader needs one instruction at least.
-    if (!ctx.design.mot || ctx.design.mot->empty())
-        throw orvane::ToolError("error: The design describes no instruction.\n", 1);
-    OpcodePatterns patterns;
-    std::unordered_set<std::string> written;
+    if (!ctx.design.mot)
+        return;
     for (const rw_mot &entry : *ctx.design.mot) {
-        if (!written.insert(textOr(entry.name)).second)
-            throw orvane::ToolError(
-                orvane::format("error: Instruction %s is described twice.\n", textOr(entry.name)),
-                1);
         const auto instruction = instructions.find(textOr(entry.name));
         if (instruction == instructions.end())
             throw orvane::ToolError(
@@ -308,8 +243,8 @@ void write_instruction_section(std::ostream &out, DescriptionContext &ctx) {
                                "type %s.\n",
                                textOr(entry.name), textOr(instruction->second->type_name)),
                 1);
-        patterns.add(textOr(entry.name), writeInstruction(out, entry, *instruction->second,
-                                                          *format->second, ctx, instrRegister));
+        writeInstruction(out, entry, *instruction->second, *format->second, ctx, instrRegister);
+        ctx.instructions.push_back({&entry, instruction->second, format->second});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "designtools/tessar/DescriptionNames.h"
 
+#include "common/description_names.h"
 #include "common/tool_error.h"
 #include "designtools/designfile/DesignText.h"
 #include "designtools/tessar/NameCheck.h"
@@ -10,15 +11,12 @@
 namespace dt {
 namespace {
 
-// The longest text token the generator's scanner keeps.
-constexpr std::size_t kLongestName = 511;
-
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isNameCharacter(char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 // Whether the characters after the first may stand in an identifier.
 bool hasIdentifierTail(const std::string &text) {
-    if (text.size() > kLongestName)
+    if (text.size() > static_cast<std::size_t>(orvane::kLongestDescriptionName))
         return false;
     for (std::size_t i = 1; i < text.size(); ++i)
         if (!isNameCharacter(text[i]))

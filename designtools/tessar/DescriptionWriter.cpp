@@ -2,22 +2,15 @@
 
 #include "common/tool_error.h"
 #include "designtools/designfile/DesignText.h"
-#include "designtools/tessar/EncodingCheck.h"
-#include "designtools/tessar/ModelPorts.h"
 #include "designtools/tessar/NameCheck.h"
-#include "vornapi/vornapi_core.h"
+#include "designtools/tessar/ResourceParameters.h"
 
-#include <unordered_map>
 #include <unordered_set>
 
 namespace dt {
 namespace {
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-const char *textOr(const Text &text, const char *fallback = "") {
-    return text ? text->c_str() : fallback;
-}
 
 struct StageWord {
     const char *word;
@@ -54,6 +47,24 @@ std::string stageAttributes(const std::string &text, int position, int &decodeSt
     return list;
 }
 
+// Whether the list holds attributes apart by single commas: words found without a "&" between
+// them run together, and a "&" after the last one leaves a comma at the end.
+bool isAttributeList(const std::string &list) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string attribute = list.substr(start, comma - start);
+        bool known = false;
+        for (const StageWord &entry : kStageWords)
+            known = known || attribute == entry.attribute;
+        if (!known)
+            return false;
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
+}
+
 struct ResourceKind {
     const char *usage;
     const char *kind;
@@ -70,115 +81,6 @@ const char *resourceKind(const std::string &usage) {
         if (usage == entry.usage)
             return entry.kind;
     return nullptr;
-}
-
-struct LevelText {
-    const char *simulation;
-    const char *synthesis;
-    int databaseLevel;
-};
-
-LevelText levelText(int code, const rw_resource &resource) {
-    switch (code) {
-    case kBehavior:
-        return {"Behavior", "Behavior", 1};
-    case kRT:
-        return {"RT", "RT", 2};
-    case kGate:
-        return {"Synthesis", "Synthesis", 8};
-    default:
-        break;
-    }
-    throw orvane::ToolError(
-        orvane::format("error: Resource '%s' asks for the Netlist level, which the "
-                       "generator cannot read.\n",
-                       textOr(resource.name)),
-        1);
-}
-
-std::string parameterLine(const rw_resource &resource, const std::string &modelPath,
-                          int databaseLevel, ModelLookup &models) {
-    std::string line;
-    bool any = false;
-    for (std::size_t i = 0; i < resource.parameters.size(); ++i) {
-        const rw_parameter &parameter = resource.parameters[i];
-        if (!models.acceptsParameter(modelPath, databaseLevel, textOr(parameter.name),
-                                     textOr(parameter.value)))
-            continue;
-        any = true;
-        line += textOr(parameter.name);
-        line += "=";
-        line += textOr(parameter.value);
-        if (i + 1 < resource.parameters.size())
-            line += " ";
-    }
-    if (!any)
-        throw orvane::ToolError(
-            orvane::format("error: Resource '%s' has no parameter that model '%s' "
-                           "accepts.\n",
-                           textOr(resource.name), textOr(resource.model)),
-            1);
-    return line;
-}
-
-// The model's texts for one level's parameter string, as the generator reads them; a parameter
-// set the model database refuses is the design's fault, any other failure leaves no texts.
-std::optional<ModelTexts> modelTexts(const rw_resource &resource, const std::string &modelPath,
-                                     const LevelText &level, const std::string &parameters,
-                                     ModelLookup &models) {
-    ModelTexts texts = models.modelTexts(modelPath, level.databaseLevel, parameters);
-    switch (texts.result) {
-    case 0:
-        return texts;
-    case VORN_E_NO_DESIGN_LEVEL:
-    case VORN_E_NO_PARAM_KEY:
-    case VORN_E_NO_PARAM_VALUE:
-    case VORN_E_PARAM_SHORT:
-    case VORN_E_PARAM_SURPLUS:
-        throw orvane::ToolError(
-            orvane::format("error: Model '%s' of resource '%s' refuses the parameters \"%s\" at "
-                           "the %s level.\n",
-                           textOr(resource.model), textOr(resource.name), parameters.c_str(),
-                           level.synthesis),
-            1);
-    default:
-        return std::nullopt;
-    }
-}
-
-// The output port of the model's read() function, when the function has one output and the
-// model has that port.
-std::optional<ModelPort> readPort(const ModelTexts &texts) {
-    const std::optional<std::string> output = sole_function_output(texts.functions, "read");
-    return output ? find_model_port(texts.ports, *output) : std::nullopt;
-}
-
-// The mask bit of an exception held to the bits of its mask register's read() output, at the
-// level whose texts are given.
-void checkMaskBit(const rw_exception &exception, const ModelTexts &texts, const char *level) {
-    const rw_exception_mask &mask = *exception.mask;
-    const std::string registerName = textOr(mask.register_name);
-    const std::string name = textOr(exception.name);
-    const std::optional<ModelPort> port = readPort(texts);
-    if (!port)
-        throw orvane::ToolError(
-            orvane::format("error: The mask register '%s' of exception '%s' has no read() "
-                           "function with one output port %s.\n",
-                           registerName.c_str(), name.c_str(), level),
-            1);
-    if (port->vector && (mask.position < port->lsb || mask.position > port->msb))
-        throw orvane::ToolError(
-            orvane::format("error: Mask bit %d of exception '%s' is outside bits %d to %d of "
-                           "the mask register '%s' %s.\n",
-                           mask.position, name.c_str(), port->lsb, port->msb,
-                           registerName.c_str(), level),
-            1);
-    if (!port->vector && mask.position != 0 && mask.position != -1)
-        throw orvane::ToolError(
-            orvane::format("error: Mask bit %d of exception '%s' is no bit of the one-bit mask "
-                           "register '%s' %s.\n",
-                           mask.position, name.c_str(), registerName.c_str(), level),
-            1);
 }
 
 void writeLevelBlock(std::ostream &out, const char *block, const char *levelName,
@@ -250,38 +152,10 @@ std::string connection(const rw_entity_port &port, const std::string &im, const 
                 1);
         return name + ".ext_port";
     }
-    const std::size_t dot = attribute.find('.');
-    if (dot != std::string::npos) {
-        if (!resourceNames.count(attribute.substr(0, dot)))
-            throw orvane::ToolError(
-                orvane::format("error: Port '%s' is connected to resource '%s', which the design "
-                               "does not have.\n",
-                               name.c_str(), attribute.substr(0, dot).c_str()),
-                1);
+    if (attribute.find('.') != std::string::npos)
         return attribute;
-    }
     throw orvane::ToolError(orvane::format("Unexpected attribute in port \"%s\".\n", name.c_str()),
                             1);
-}
-
-// A resource port that a processor port is connected to is a port of the resource's model.
-void checkConnectedPort(
-    const std::string &name, const std::string &target,
-    const std::unordered_map<std::string, DescriptionContext::ResourceTexts> &resourceTexts) {
-    const std::size_t dot = target.find('.');
-    if (dot == std::string::npos)
-        return;
-    const auto found = resourceTexts.find(target.substr(0, dot));
-    if (found == resourceTexts.end())
-        return;
-    const std::string port = target.substr(dot + 1);
-    for (const auto &[texts, level] : {std::pair{&found->second.simulation, "for simulation"},
-                                       std::pair{&found->second.synthesis, "for synthesis"}})
-        if (*texts && !find_model_port((*texts)->ports, port))
-            throw orvane::ToolError(orvane::format("error: Port '%s' is connected to %s, which "
-                                                   "the resource's model does not have %s.\n",
-                                                   name.c_str(), target.c_str(), level),
-                                    1);
 }
 
 } // namespace
@@ -318,42 +192,23 @@ std::string find_free_field_name(const rw_instr_type &format, const char *patter
 }
 
 void write_stage_section(std::ostream &out, DescriptionContext &ctx) {
-    const std::vector<rw_pipeline_stage> &stages = ctx.design.arch->stages;
-    // The generator's pipelines have 1 to 20 stages, each listed, one of them the decode stage.
-    if (ctx.design.stage_count < 1 || ctx.design.stage_count > 20)
-        throw orvane::ToolError(orvane::format("error: The design has %d pipeline stages; the "
-                                               "generator takes 1 to 20.\n",
-                                               ctx.design.stage_count),
-                                1);
-    if (stages.size() != static_cast<std::size_t>(ctx.design.stage_count))
-        throw orvane::ToolError(
-            orvane::format("error: The design has %d pipeline stages but lists %zu.\n",
-                           ctx.design.stage_count, stages.size()),
-            1);
     out << "  num_stages " << ctx.design.stage_count << ";\n";
     int position = 0;
-    int decodeStages = 0;
-    for (const rw_pipeline_stage &stage : stages) {
+    for (const rw_pipeline_stage &stage : ctx.design.arch->stages) {
         ++position;
         const std::string text = textOr(stage.text);
         const std::string name = stage_name(text);
         const int decodeBefore = ctx.decodeStage;
         const std::string attributes = stageAttributes(text, position, ctx.decodeStage);
-        decodeStages += ctx.decodeStage != decodeBefore;
-        if (attributes.empty() || attributes.back() == ',' || name.empty())
+        ctx.decodeStages += ctx.decodeStage != decodeBefore;
+        if (!isAttributeList(attributes) || name.empty())
             throw orvane::ToolError(
                 orvane::format("Unexpected stage attributes in stage %d\n", position), 1);
         out << "  stage " << name << " : " << attributes << ";\n";
     }
-    if (decodeStages != 1)
-        throw orvane::ToolError(
-            orvane::format("error: The design has %d decode stages; the generator needs one.\n",
-                           decodeStages),
-            1);
 }
 
 void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
-    auto &textsByName = ctx.resourceTexts;
     for (const rw_resource &resource : *ctx.design.resources) {
         const std::string name = textOr(resource.name);
         if (resource.name)
@@ -373,95 +228,17 @@ void write_resource_section(std::ostream &out, DescriptionContext &ctx) {
                                "database.\n",
                                textOr(resource.model), name.c_str()),
                 1);
-        const LevelText sim = levelText(resource.sim_level, resource);
-        const LevelText syn = levelText(resource.syn_level, resource);
-        const std::string simParameters =
-            parameterLine(resource, *path, sim.databaseLevel, ctx.models);
-        const std::string synParameters =
-            parameterLine(resource, *path, syn.databaseLevel, ctx.models);
-        DescriptionContext::ResourceTexts &texts = textsByName[name];
-        texts.simulation = modelTexts(resource, *path, sim, simParameters, ctx.models);
-        // The model database runs a script for each text: one level asked for once.
-        texts.synthesis = syn.databaseLevel == sim.databaseLevel && synParameters == simParameters
-                              ? texts.simulation
-                              : modelTexts(resource, *path, syn, synParameters, ctx.models);
-        writeLevelBlock(out, "for_simulation", sim.simulation, simParameters);
-        writeLevelBlock(out, "for_synthesis", syn.synthesis, synParameters);
+        const LevelText sim = level_text(resource.sim_level, resource);
+        const LevelText syn = level_text(resource.syn_level, resource);
+        writeLevelBlock(out, "for_simulation", sim.simulation,
+                        parameter_line(resource, *path, sim.databaseLevel, ctx.models));
+        writeLevelBlock(out, "for_synthesis", syn.synthesis,
+                        parameter_line(resource, *path, syn.databaseLevel, ctx.models));
         out << "  };\n";
-    }
-    if (ctx.design.exceptions)
-        for (const rw_exception &exception : *ctx.design.exceptions) {
-            if ((exception.type != kInternal && exception.type != kExternal) || !exception.mask)
-                continue;
-            const auto found = textsByName.find(textOr(exception.mask->register_name));
-            if (found == textsByName.end())
-                continue;
-            if (found->second.simulation)
-                checkMaskBit(exception, *found->second.simulation, "for simulation");
-            if (found->second.synthesis)
-                checkMaskBit(exception, *found->second.synthesis, "for synthesis");
-        }
-    // The generator's processors have one instruction register and one program counter.
-    for (const char *usage : {"Inst. Register", "Prog. Counter"}) {
-        int count = 0;
-        for (const rw_resource &resource : *ctx.design.resources)
-            count += resource.use == usage;
-        if (count != 1)
-            throw orvane::ToolError(orvane::format("error: The design has %d resources of use "
-                                                   "\"%s\"; the generator needs one.\n",
-                                                   count, usage),
-                                    1);
-    }
-    // The controller reads the program counter through its read() function.
-    for (const rw_resource &resource : *ctx.design.resources) {
-        if (resource.use != "Prog. Counter")
-            continue;
-        const DescriptionContext::ResourceTexts &texts = textsByName[textOr(resource.name)];
-        for (const auto &[levelTexts, level] :
-             {std::pair{&texts.simulation, "for simulation"},
-              std::pair{&texts.synthesis, "for synthesis"}})
-            if (*levelTexts && !readPort(**levelTexts))
-                throw orvane::ToolError(
-                    orvane::format("error: The program counter '%s' has no read() function "
-                                   "with one output port %s.\n",
-                                   textOr(resource.name), level),
-                    1);
-    }
-    // The decode stages read the instruction register into a wire of the instruction's width.
-    const int instructionWidth =
-        ctx.design.instruction_type ? ctx.design.instruction_type->width.msb + 1 : 0;
-    for (const rw_resource &resource : *ctx.design.resources) {
-        if (resource.use != "Inst. Register" || !ctx.design.instruction_type)
-            continue;
-        const DescriptionContext::ResourceTexts &texts = textsByName[textOr(resource.name)];
-        for (const auto &[levelTexts, level] :
-             {std::pair{&texts.simulation, "for simulation"},
-              std::pair{&texts.synthesis, "for synthesis"}}) {
-            const std::optional<ModelPort> port = *levelTexts ? readPort(**levelTexts)
-                                                              : std::nullopt;
-            const int width = port && port->vector ? port->msb - port->lsb + 1 : 1;
-            if (port && width != instructionWidth)
-                throw orvane::ToolError(
-                    orvane::format("error: The read() output of the instruction register '%s' "
-                                   "is %d bits wide %s; the instructions are %d bits wide.\n",
-                                   textOr(resource.name), width, level, instructionWidth),
-                    1);
-        }
     }
 }
 
 namespace {
-
-// A value that the generator reads as the field's bits, or the refusal.
-void requireFieldValue(const rw_instruction_field &field, const std::string &formatName) {
-    if (!fits_field(field.binary, field))
-        throw orvane::ToolError(
-            orvane::format("error: Value \"%s\" of field [%d:%d] in instruction type '%s' is no "
-                           "binary number of the field's width.\n",
-                           orvane::printableExcerpt(field.binary.value_or("")).c_str(), field.msb,
-                           field.lsb, formatName.c_str()),
-            1);
-}
 
 class FieldLineWriter : public FieldVisitor {
 public:
@@ -470,25 +247,17 @@ public:
         const std::string formatName = textOr(format_.name);
         const std::string range =
             "[" + std::to_string(field.msb) + ":" + std::to_string(field.lsb) + "] ";
-        if (!field.name && (kind == kFieldOperand || kind == kFieldDontCare ||
-                            (kind == kFieldOpcode && !field.binary)))
-            throw orvane::ToolError(
-                orvane::format("error: Field [%d:%d] of instruction type '%s' has no name.\n",
-                               field.msb, field.lsb, formatName.c_str()),
-                1);
         switch (kind) {
         case kFieldOpcode:
             if (field.name) {
                 check_field_initial_letter("opecode", *field.name, formatName);
                 out_ << "    opecode " << range << *field.name << ";\n";
             } else if (field.binary) {
-                requireFieldValue(field, formatName);
                 out_ << "    opecode " << range << find_free_field_name(format_, "bin%03d", bin_)
                      << "=\"" << *field.binary << "\";\n";
             }
             break;
         case kFieldReserved:
-            requireFieldValue(field, formatName);
             out_ << "    reserved " << range << find_free_field_name(format_, "res%03d", res_)
                  << "=\"" << textOr(field.binary) << "\";\n";
             break;
@@ -521,11 +290,6 @@ void write_instruction_type_section(std::ostream &out, DescriptionContext &ctx) 
     for (const rw_instr_type &format : types.types) {
         if (format.name)
             check_initial_letter(*format.name, "instruction type");
-        if (format.opcode.empty() && format.reserved.empty())
-            throw orvane::ToolError(orvane::format("error: Instruction type '%s' has no opcode "
-                                                   "field.\n",
-                                                   textOr(format.name)),
-                                    1);
         out << "  instr_type " << textOr(format.name) << "\n  {\n";
         FieldLineWriter writer(out, format);
         walk_format_fields(format, types.width.msb, writer);
@@ -562,7 +326,6 @@ void write_port_section(std::ostream &out, DescriptionContext &ctx) {
     for (const rw_resource &resource : resources)
         if (resource.name)
             resourceNames.insert(*resource.name);
-    std::unordered_map<std::string, std::string> connected; // target -> port
     for (const rw_entity_port &port : entity.ports) {
         const std::string name = textOr(port.name);
         if (port.name)
@@ -573,25 +336,11 @@ void write_port_section(std::ostream &out, DescriptionContext &ctx) {
             out << "  port [" << port.msb << ":" << port.lsb << "] " << name << " {\n";
         else
             out << "  port " << name << " {\n";
-        static const char *const kDirections[] = {nullptr, "in", "out", "inout"};
-        if (port.io < kDirIn || port.io > kDirInout)
-            throw orvane::ToolError(
-                orvane::format("error: Port '%s' has a direction other than in, out and "
-                               "inout.\n",
-                               name.c_str()),
-                1);
-        out << "    direction " << kDirections[port.io] << ";\n";
+        static const char *const kDirections[] = {"undefined", "in", "out", "inout"};
+        const bool known = port.io >= kDirIn && port.io <= kDirInout;
+        out << "    direction " << kDirections[known ? port.io : kDirUndefined] << ";\n";
         const std::string target = connection(port, im, dm, resourceNames);
-        // A resource port drives or reads one processor port.
-        if (target != "internal_controller") {
-            const auto [earlier, added] = connected.emplace(target, name);
-            if (!added)
-                throw orvane::ToolError(
-                    orvane::format("error: Ports '%s' and '%s' are both connected to %s.\n",
-                                   earlier->second.c_str(), name.c_str(), target.c_str()),
-                    1);
-        }
-        checkConnectedPort(name, target, ctx.resourceTexts);
+        ctx.ports.push_back({&port, target});
         out << "    connect_to " << target << ";\n";
         out << "  };\n";
     }

@@ -1,15 +1,16 @@
 // The processor description that tessar writes from a design record: the frame, the stage,
 // resource, instruction type and port sections, and the exception and instruction sections.
+// The writers refuse what they cannot write; what the generator needs beyond that is checked
+// once the whole description is written (DescriptionChecks.h).
 #ifndef ORVANE_DESIGNTOOLS_DESCRIPTIONWRITER_H
 #define ORVANE_DESIGNTOOLS_DESCRIPTIONWRITER_H
 
 #include "designtools/designfile/DesignRecord.h"
 #include "designtools/tessar/ModelLookup.h"
 
-#include <optional>
 #include <ostream>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace dt {
 
@@ -22,19 +23,27 @@ void check_field_initial_letter(const char *kindWord, const std::string &name,
 // try advances the counter.
 std::string find_free_field_name(const rw_instr_type &format, const char *pattern, int &counter);
 
-// What the sections share while one description is written.
+// What the sections share while one description is written, and what the checks after the
+// writing read of it.
 struct DescriptionContext {
     const rw_design &design;
     ModelLookup &models;
     std::ostream &err;
-    int decodeStage = 0; // set by the stage section
-    // Each resource's model texts for simulation and for synthesis, set by the resource section;
-    // none where the model database could not give them.
-    struct ResourceTexts {
-        std::optional<ModelTexts> simulation;
-        std::optional<ModelTexts> synthesis;
+    int decodeStage = 0;  // set by the stage section: the last decode stage
+    int decodeStages = 0; // and how many stages it made decode stages
+    // A port the port section wrote, with what it connected the port to.
+    struct WrittenPort {
+        const rw_entity_port *port;
+        std::string target;
     };
-    std::unordered_map<std::string, ResourceTexts> resourceTexts;
+    std::vector<WrittenPort> ports = {};
+    // An instruction the instruction section wrote, with its encoding and format.
+    struct WrittenInstruction {
+        const rw_mot *entry;
+        const rw_instruction *instruction;
+        const rw_instr_type *format;
+    };
+    std::vector<WrittenInstruction> instructions = {};
 };
 
 void write_stage_section(std::ostream &out, DescriptionContext &ctx);

@@ -2,6 +2,8 @@
 
 #include "common/tool_error.h"
 
+#include <algorithm>
+
 namespace dt {
 namespace {
 
@@ -36,6 +38,16 @@ bool fits_field(const Text &value, const rw_instruction_field &field) {
     const long width = static_cast<long>(field.msb) - field.lsb + 1;
     return value && !value->empty() && value->find_first_not_of("01") == std::string::npos &&
            static_cast<long>(value->size()) == width;
+}
+
+std::vector<std::size_t> named_opcode_pairs(const rw_instr_type &format,
+                                            const rw_instruction &instruction) {
+    std::vector<std::size_t> pairs;
+    const std::size_t count = std::min(format.opcode.size(), instruction.opcode.size());
+    for (std::size_t i = 0; i < count; ++i)
+        if (format.opcode[i].msb == instruction.opcode[i].msb && format.opcode[i].name)
+            pairs.push_back(i);
+    return pairs;
 }
 
 void set_pattern_bits(std::string &pattern, const rw_instruction_field &field,

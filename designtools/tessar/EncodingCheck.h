@@ -19,6 +19,12 @@ bool fits_field(const Text &value, const rw_instruction_field &field);
 // The bits that a format's opcode and reserved values fix, most significant first, with 'X'
 // where no value fixes the bit; `width` bits in all.
 std::string format_pattern(const rw_instr_type &format, int width);
+// The opcode fields that an instruction's description gives values for, by their place in the
+// two lists: the format's and the instruction's opcode fields paired first with first, where
+// both start at the same bit and the format's field has a name.
+std::vector<std::size_t> named_opcode_pairs(const rw_instr_type &format,
+                                            const rw_instruction &instruction);
+
 // Puts the value into the pattern at the field's bits.
 void set_pattern_bits(std::string &pattern, const rw_instruction_field &field,
                       const std::string &value);

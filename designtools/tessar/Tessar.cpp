@@ -8,7 +8,8 @@
 #include "designtools/designfile/DesignReader.h"
 #include "designtools/designfile/DesignText.h"
 #include "designtools/tessar/ArchFileWriter.h"
-#include "designtools/tessar/DescriptionNames.h"
+#include "designtools/tessar/CachedModelLookup.h"
+#include "designtools/tessar/DescriptionChecks.h"
 #include "designtools/tessar/DescriptionWriter.h"
 #include "designtools/tessar/NameCheck.h"
 #include "vornapi/database_files.h"
@@ -114,7 +115,6 @@ int convert(const std::string &designPath, std::ostream &out, std::ostream &err,
     const rw_design design = rw_convert_design(tree.root(), err);
     requireSections(design);
     check_reserved_words(design);
-    check_description_names(design);
 
     std::ostringstream arch;
     write_file_banner(arch, "//", "");
@@ -122,9 +122,11 @@ int convert(const std::string &designPath, std::ostream &out, std::ostream &err,
 
     std::ostringstream description;
     write_file_banner(description, "//", "");
-    RecordingLookup models(lookup);
-    DescriptionContext ctx{design, models, err, 0, {}};
+    CachedModelLookup answers(lookup);
+    RecordingLookup models(answers);
+    DescriptionContext ctx{design, models, err};
     write_description(description, processor_name(designPath), ctx);
+    check_description(ctx);
     refuseOutputOnDatabase(descriptionPath, archFilePath, models);
 
     // Both files are complete before either replaces an older one.

@@ -1,11 +1,15 @@
 // Any bytes as a design file through tessar, on the bundled model database: what tessar writes
 // from a design it accepts is read back by the generator's readers, the architecture parameters
 // by its parameter reader and the description by its description reader; the same description
-// without its behaviour texts must read without any error (see readBack). The model database's
-// answers are kept across inputs on both sides.
+// without its behaviour texts must read without any error (see readBack). A keyword taken out
+// of an item that other items follow is missing from the design as it is from the last item
+// (see requireKeywordsInTheirItem). The model database's answers are kept across inputs on
+// both sides.
 #include "common/tool_error.h"
 #include "designtools/designfile/DesignConversion.h"
 #include "designtools/designfile/DesignReader.h"
+#include "designtools/tessar/CachedModelLookup.h"
+#include "designtools/tessar/DescriptionChecks.h"
 #include "designtools/tessar/DescriptionWriter.h"
 #include "designtools/tessar/Tessar.h"
 #include "fuzz/generator/cached_model_database.h"
@@ -22,49 +26,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class CachedModelLookup : public dt::ModelLookup {
-public:
-    std::optional<std::string> search(const std::string &model) override {
-        auto [it, added] = searches_.try_emplace(model);
-        if (added)
-            it->second = db_.search(model);
-        return it->second;
-    }
-    bool acceptsParameter(const std::string &modelPath, int level, const std::string &key,
-                          const std::string &value) override {
-        auto [it, added] = accepts_.try_emplace(Key{modelPath, level, key, value});
-        if (added)
-            it->second = db_.acceptsParameter(modelPath, level, key, value);
-        return it->second;
-    }
-
-    dt::ModelTexts modelTexts(const std::string &modelPath, int level,
-                              const std::string &parameters) override {
-        auto [it, added] = texts_.try_emplace(TextKey{modelPath, level, parameters});
-        if (added)
-            it->second = db_.modelTexts(modelPath, level, parameters);
-        return it->second;
-    }
-
-private:
-    using Key = std::tuple<std::string, int, std::string, std::string>;
-    using TextKey = std::tuple<std::string, int, std::string>;
-    dt::VornModelLookup db_;
-    std::map<std::string, std::optional<std::string>> searches_;
-    std::map<Key, bool> accepts_;
-    std::map<TextKey, dt::ModelTexts> texts_;
-};
 
 // The design and tessar's two outputs.
 const fs::path &scratch() {
@@ -97,8 +65,9 @@ std::string withoutBehaviourTexts(const std::string &designPath, dt::ModelLookup
                 step.description.reset();
         }
     std::ostringstream description;
-    dt::DescriptionContext ctx{design, models, err, 0, {}};
+    dt::DescriptionContext ctx{design, models, err};
     dt::write_description(description, "fuzz", ctx);
+    dt::check_description(ctx);
     return description.str();
 }
 
@@ -138,6 +107,111 @@ void readBack(const std::string &archPath, const std::string &descriptionPath, b
         fault("the generator cannot tell tessar's instructions apart:", messages.str());
 }
 
+// Where a keyword is looked for: an item of the design that other items follow.
+enum class Item {
+    Section,     // the section item itself, among the root's items
+    FirstOfList, // the first item of the section's list
+    FirstOfSet,  // the first item of the list of the section's first item
+};
+
+struct KeywordCase {
+    const char *section;
+    Item item;
+    const char *keyword;
+    const char *message;
+    bool fatal; // the message ends the conversion; else it is one more report on its way
+};
+
+const KeywordCase kKeywordCases[] = {
+    {"Port_declaration", Item::Section, "entity_name",
+     "RWUTIL entity: cannot find keyword entity_name\n", false},
+    {"Instruction_type", Item::Section, "type",
+     "RWUTIL instruction_type: cannot find keyword type\n", true},
+    {"Instruction", Item::FirstOfSet, "type",
+     "Structure Error: Item of instruction type is missing!\n ", true},
+    {"Resource", Item::FirstOfList, "class", "RWUTIL resources: cannot find keyword class\n", true},
+    {"Resource", Item::FirstOfList, "classpath",
+     "RWUTIL resources: cannot find keyword classpath\n", false},
+    {"Exception", Item::FirstOfList, "Cycles", "Interrupt Cycle doesn't exist \n", false},
+    {"Exception", Item::FirstOfList, "MOD", "Interrupt MOD doesn't exist \n", false},
+};
+
+dt::rw_cell *findItem(dt::rw_cell *root, const KeywordCase &c) {
+    dt::rw_cell *section = root ? root->child : nullptr;
+    while (section && section->name != c.section)
+        section = section->next;
+    if (!section || c.item == Item::Section)
+        return section;
+    dt::rw_cell *list = c.item == Item::FirstOfList ? section : section->child;
+    return list ? list->child : nullptr;
+}
+
+// The first cell of that name below the item, in preorder; the oracle's own search, so that it
+// does not lean on the search it checks.
+dt::rw_cell *findBelow(dt::rw_cell *item, const std::string &name) {
+    for (dt::rw_cell *cell = item->child; cell; cell = cell->next) {
+        if (cell->name == name)
+            return cell;
+        if (dt::rw_cell *found = findBelow(cell, name))
+            return found;
+    }
+    return nullptr;
+}
+
+std::size_t occurrences(const std::string &text, const std::string &part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The conversion's reports and the message that ended it, if any.
+struct Conversion {
+    std::string reports;
+    std::string error;
+};
+
+Conversion convert(const dt::rw_cell *root) {
+    Conversion result;
+    std::ostringstream err;
+    try {
+        dt::rw_convert_design(root, err);
+    } catch (const orvane::ToolError &error) {
+        result.error = error.what();
+    }
+    result.reports = err.str();
+    return result;
+}
+
+// Each keyword of the table renamed in an item that other items follow, where the item holds
+// it once: the conversion misses it there and says so, as for the last item, whatever the
+// later items hold.
+void requireKeywordsInTheirItem(const std::string &designPath) {
+    for (const KeywordCase &c : kKeywordCases) {
+        std::ostringstream out, err;
+        dt::DesignTree tree = dt::rw_read_design_file(designPath, out, err);
+        dt::rw_cell *item = findItem(tree.root(), c);
+        if (!item || !item->next)
+            continue;
+        dt::rw_cell *keyword = findBelow(item, c.keyword);
+        if (!keyword || item->name == c.keyword)
+            continue;
+        const Conversion before = convert(tree.root());
+        keyword->name += "_";
+        if (findBelow(item, c.keyword))
+            continue;
+        const Conversion after = convert(tree.root());
+        const bool reported =
+            c.fatal ? after.error == c.message
+                    : after.error.empty() && occurrences(after.reports, c.message) ==
+                                                 occurrences(before.reports, c.message) + 1;
+        if (!reported)
+            fault(std::string("keyword ") + c.keyword + " taken out of an item of " + c.section +
+                      " that others follow is not reported as missing:",
+                  after.reports + after.error);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -146,7 +220,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static CachedModelLookup models;
+    static dt::VornModelLookup database;
+    static dt::CachedModelLookup models(database);
     const fs::path &root = scratch();
     const std::string design = (root / "fuzz.mod").string();
     const std::string archPath = (root / "arch.file").string();
@@ -166,6 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     if (!fs::is_regular_file(archPath) || !fs::is_regular_file(descriptionPath))
         fault("tessar succeeded without writing both files", err.str());
+    requireKeywordsInTheirItem(design);
     std::string description;
     try {
         description = withoutBehaviourTexts(design, models);

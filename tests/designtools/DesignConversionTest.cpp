@@ -100,18 +100,96 @@ TEST(DesignConversion, MissingAndMalformedItems) {
     }
 }
 
-TEST(DesignConversion, ResourcesSearchLaterSiblings) {
+std::string replaced(std::string text, const std::string &from, const std::string &to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The estimator's readers of the sections it reads, in the conversion's order.
+Converted readAsEstimator(const std::string &text) {
+    Converted result;
+    std::ostringstream out;
+    try {
+        const dt::DesignTree tree =
+            dt::rw_parse_design_text(text, out, out, dt::Dialect::Estimator);
+        dt::rw_read_instruction_type(tree.root(), out, dt::Dialect::Estimator);
+        dt::rw_read_instructions(tree.root(), out, dt::Dialect::Estimator);
+        result.design.resources = dt::rw_read_resources(tree.root(), out, dt::Dialect::Estimator);
+    } catch (const orvane::ToolError &error) {
+        result.error = error.what();
+    }
+    result.err = out.str();
+    return result;
+}
+
+// A keyword is looked up inside its own item: one missing from an item that others follow is
+// reported as it is for the last item, never taken from a later item. The estimator reads the
+// resources, the instructions and the instruction type alike.
+TEST(DesignConversion, KeywordsAreLookedUpInsideTheirOwnItem) {
+    const std::string b = "B { class { m2 }, classpath { p2 }, use { u }, parameter { l { "
+                          "for_simulation { Behavior }, for_synthesis { RT } } } }";
+    const std::string levels = "parameter { l { for_simulation { RT }, for_synthesis { Gate } }";
+    const struct {
+        std::string text;
+        const char *error; // the message that ends the run; empty when it goes on
+        const char *err;   // what is reported on the way
+        bool estimator;    // the estimator reads the section too
+    } cases[] = {
+        // resource
+        {design(kArch, "A { klass { m1 }, use { u }, " + levels + " } }, " + b),
+         "RWUTIL resources: cannot find keyword class\n", "", true},
+        {design(kArch, "A { class { m1 }, use { u }, " + levels + ", bit_width { 32 } } }, " + b),
+         "", "RWUTIL resources: cannot find keyword classpath\n", true},
+        {design(kArch, "A { class { m1 }, classpath { p }, use { u }, prameter { l { "
+                       "for_simulation { RT }, for_synthesis { Gate } } } }, " +
+                           b),
+         "RWUTIL resources: cannot find keyword parameter\n", "", true},
+        // instruction
+        {replaced(design(kArch), "isa { ADD { type", "isa { SUB { tipe { R } }, ADD { type"),
+         "Structure Error: Item of instruction type is missing!\n ", "", true},
+        // instruction type: the type items of the instructions after it are not its formats
+        {replaced(design(kArch), "type { R { \"OP-code\" { \"name\"",
+                  "tipe { R { \"OP-code\" { \"name\""),
+         "RWUTIL instruction_type: cannot find keyword type\n", "", true},
+        // port: the entity's name is no later item's
+        {replaced(replaced(design(kArch), "entity_name { \"cpu\" }, ", ""), "Resource {  }",
+                  "Resource { entity_name { class { m }, classpath { p }, use { u }, " + levels +
+                      " } } }"),
+         "", "RWUTIL entity: cannot find keyword entity_name\n", false},
+        // exception
+        {design(kArch, "",
+                "E1 { Type { Internal }, Mask { Maskable { No } }, Condition { "
+                "Internal_Condition { decode_error } }, Cycles { 1 } }, "
+                "E2 { Type { Reset }, Condition { Internal_Condition { \"\" }, rst, Active_Value "
+                "{ 1 } }, Cycles { 1 }, MOD { variable { \"\" }, clk(1) { \"\" } } }"),
+         "", "Interrupt MOD doesn't exist \n", false},
+    };
+    for (const auto &c : cases) {
+        const Converted result = convert(c.text);
+        EXPECT_EQ(result.error, c.error) << c.text;
+        EXPECT_EQ(result.err, c.err) << c.text;
+        if (c.estimator) {
+            const Converted estimated = readAsEstimator(c.text);
+            EXPECT_EQ(estimated.error, c.error) << c.text;
+            EXPECT_EQ(estimated.err, c.err) << c.text;
+        }
+    }
+}
+
+TEST(DesignConversion, ResourcesKeepTheirOwnParametersAndLevels) {
     const Converted result = convert(design(
-        kArch, "A { class { m1 }, use { \"Data Memory\" }, parameter { l { for_simulation { RT }, "
-               "for_synthesis { Gate } }, bit_width { 32 } } }, "
-               "B { class { m2 }, classpath { p2 }, use { u }, parameter { l { for_simulation { "
-               "Behavior }, for_synthesis { RT } } } }"));
+        kArch, "A { class { m1 }, classpath { p1 }, use { \"Data Memory\" }, parameter { l { "
+               "for_simulation { RT }, for_synthesis { Gate } }, bit_width { 32 } } }, " +
+                   std::string("B { class { m2 }, classpath { p2 }, use { u }, parameter { l { "
+                               "for_simulation { Behavior }, for_synthesis { RT } } } }")));
     ASSERT_EQ(result.error, "");
     const std::vector<dt::rw_resource> &resources = *result.design.resources;
     ASSERT_EQ(resources.size(), 2u);
-    EXPECT_EQ(resources[0].classpath, "p2"); // found in the later resource, without a message
+    EXPECT_EQ(resources[0].classpath, "p1");
     EXPECT_EQ(resources[0].parameters.size(), 1u);
     EXPECT_EQ(resources[0].parameters[0].value, "32");
+    EXPECT_EQ(resources[1].parameters.size(), 0u);
     EXPECT_EQ(resources[1].sim_level, dt::kBehavior);
     EXPECT_EQ(resources[1].syn_level, dt::kRT);
 }
@@ -175,14 +253,15 @@ TEST(DesignConversion, ExceptionsAndClockSteps) {
     EXPECT_EQ(exceptions[0].condition->kind, dt::kCondPort);
     EXPECT_EQ(exceptions[0].condition->port, "irq");
     EXPECT_FALSE(exceptions[0].mask);
-    EXPECT_EQ(exceptions[0].handler.size(), 2u); // the MOD item of a later exception
+    EXPECT_TRUE(exceptions[0].handler.empty()); // E2's MOD item is E2's own
     EXPECT_EQ(exceptions[1].condition->kind, dt::kCondDecodeError);
     EXPECT_EQ(exceptions[1].handler[0].clock, 3);
     EXPECT_EQ(exceptions[1].handler[0].description, "\"x");
     EXPECT_EQ(exceptions[1].handler[1].description, std::nullopt);
     EXPECT_EQ(exceptions[2].type, dt::kNoException);
-    // E1 finds its Mask and MOD items in E2; only the last exception misses them.
-    EXPECT_EQ(result.err, "Interrupt Type doesn't exist.\n"
+    EXPECT_EQ(result.err, "RWUTIL exceptionn: cannot find keyword Mask\n"
+                          "Interrupt MOD doesn't exist \n"
+                          "Interrupt Type doesn't exist.\n"
                           "RWUTIL exceptionn: cannot find keyword Mask\n"
                           "RWUTIL exceptionn: cannot find keyword Condition\n"
                           "Interrupt Cycle doesn't exist \n"

@@ -37,11 +37,11 @@ struct ParseOutcome {
     std::string error; // the message that stopped the parse
 };
 
-ParseOutcome parse(const std::string &text) {
+ParseOutcome parse(const std::string &text, dt::Dialect dialect = dt::Dialect::Converter) {
     ParseOutcome outcome;
     std::ostringstream out, err;
     try {
-        const dt::DesignTree tree = dt::rw_parse_design_text(text, out, err);
+        const dt::DesignTree tree = dt::rw_parse_design_text(text, out, err, dialect);
         dump(tree.root(), outcome.tree);
     } catch (const orvane::ToolError &error) {
         outcome.error = error.what();
@@ -73,6 +73,7 @@ TEST(DesignReader, BuildsTheTreeInFileOrder) {
         {"// header\n// header without line end", ""},
         {"Name [1, 0, Title] { Child1 { Value }, Leaf }", "Name[1,0,Title]{Child1{Value},Leaf}"},
         {"a {}", "a"},
+        {"a { x { }, y { z {} } }", "a{x,y{z}}"},
         {"a { , b }", "a{b}"},                   // an empty first element is dropped
         {"\"OP-code\" { x }", "\"OP-code\"{x}"}, // quoted names keep their quotes
         {"a\\\"b", "a\\\"b"},                    // backslash-quote belongs to a word
@@ -84,11 +85,13 @@ TEST(DesignReader, BuildsTheTreeInFileOrder) {
         {"w { a\r }", "w{a\r}"},
         {"--x", "--x"}, // two hyphens at the end, no line end
     };
-    for (const TreeCase &c : cases) {
-        const ParseOutcome outcome = parse(c.text);
-        EXPECT_EQ(outcome.error, "") << c.text;
-        EXPECT_EQ(outcome.tree, c.tree) << c.text;
-    }
+    // The estimator reads the same grammar.
+    for (const dt::Dialect dialect : {dt::Dialect::Converter, dt::Dialect::Estimator})
+        for (const TreeCase &c : cases) {
+            const ParseOutcome outcome = parse(c.text, dialect);
+            EXPECT_EQ(outcome.error, "") << c.text;
+            EXPECT_EQ(outcome.tree, c.tree) << c.text;
+        }
 }
 
 TEST(DesignReader, LongListsAndDeepNestingStayOffTheCallStack) {
@@ -164,12 +167,18 @@ TEST(DesignReader, SyntaxErrorsNameTheLineAfterTheHeader) {
         const ParseOutcome outcome = parse(c.text);
         EXPECT_EQ(outcome.error, c.message) << c.text;
         EXPECT_EQ(outcome.out, "") << c.text; // nothing echoed
+        // The estimator stops at the same line; it calls an empty element a syntax error.
+        std::string message = c.message;
+        const std::size_t parseError = message.find("parse error");
+        if (parseError != std::string::npos)
+            message.replace(parseError, 5, "syntax");
+        EXPECT_EQ(parse(c.text, dt::Dialect::Estimator).error, message) << c.text;
     }
 }
 
 TEST(DesignReader, CommentsOfNulsLeaveHighBytesInWords) {
-    const ParseOutcome outcome = parse("a {" + highBytes() + ", --" + kNuls + "\n\"" + highBytes() +
-                                       "\" }");
+    const ParseOutcome outcome =
+        parse("a {" + highBytes() + ", --" + kNuls + "\n\"" + highBytes() + "\" }");
     EXPECT_EQ(outcome.error, "");
     EXPECT_EQ(outcome.tree, "a{" + highBytes() + ",\"" + highBytes() + "\"}");
 }

@@ -126,6 +126,31 @@ TEST(Estimator, IdenticalResourcesAskTheDatabaseOnce) {
     EXPECT_NE(result.out.find("AreaMax  \t104.00\t[gates]\n"), std::string::npos) << result.out;
 }
 
+// The estimator reads a design with tessar's grammar: empty items, a leading comma and braces
+// inside a quoted word.
+TEST(Estimator, ReadsEmptyItemsAndLeadingCommasAsTessarDoes) {
+    const std::string resources = "  Resource {\n";
+    const std::string end = "  }\n}\n";
+    const std::string designs[] = {
+        std::string(kDesign).replace(std::string(kDesign).rfind(end), end.size(),
+                                     "  },\n  Notes { },\n  Exception { }\n}\n"),
+        std::string(kDesign).replace(std::string(kDesign).find(resources), resources.size(),
+                                     "  Resource { ,\n"),
+        std::string(kDesign).replace(
+            std::string(kDesign).rfind(end), end.size(),
+            "  },\n  MOT { mnemonic { X { text { \"if (a) {}\" } } } }\n}\n"),
+    };
+    for (const std::string &design : designs) {
+        TempDir dir;
+        FakeQueries models;
+        const EstimatorRun result =
+            run(dir, models, {"-c", (dir.path() / "cpu.mod").string()}, design);
+        EXPECT_EQ(result.status, 0) << design << result.out;
+        EXPECT_NE(result.out.find("num_of_res = 2\n"), std::string::npos) << design;
+        EXPECT_NE(result.out.find("Comment  \tSuccess\n"), std::string::npos) << design;
+    }
+}
+
 TEST(Estimator, FailedQueriesAreReportedAndTheTableSaysSo) {
     TempDir dir;
     FakeQueries models;
@@ -158,7 +183,7 @@ TEST(Estimator, FailingRunsLeaveTheOlderResultFile) {
         std::string design;
         std::string out; // the end of standard output
     } cases[] = {
-        {table, "d { a { } }", "1: syntax error\n"},
+        {table, "d { a { b, } }", "1: syntax error\n"},
         {table, std::string("d {\0}", 5), "1: syntax error\n"},
         {design, kDesign, "ERROR : Result file " + design + " is the input file " + design + "\n"},
         {formulas, kDesign,
@@ -235,7 +260,7 @@ TEST(Estimator, ResultFileAndRefusals) {
         {{}, kDesign, "", true},
         {{"-c", design, "-o"}, kDesign, "", true},
         {{"-c", "/nonexistent/x.mod"}, kDesign, "Cant't open /nonexistent/x.mod\n", false},
-        {{"-c", design}, "d { a { } }", "1: syntax error\n", false},
+        {{"-c", design}, "d { a { b,, c } }", "1: syntax error\n", false},
         {{"-c", design},
          "d { Priority { performance } }",
          "performance is inappropriate priority\n",
@@ -271,10 +296,6 @@ TEST(Estimator, ModelPathsStayInsideTheDatabase) {
               std::string::npos);
     for (const std::string &call : models.calls)
         EXPECT_EQ(call.find(".."), std::string::npos) << call;
-}
-
-TEST(Estimator, CopyFillsEmptyLists) {
-    EXPECT_EQ(dt::copy_component_text("a {} b { } c{\"{}\"}"), "a {\"\"} b { } c{\"{\"\"}\"}");
 }
 
 } // namespace

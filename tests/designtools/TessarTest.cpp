@@ -2,6 +2,7 @@
 // without touching an older pair of files.
 #include "designtools/tessar/Tessar.h"
 
+#include "common/description_names.h"
 #include "common/tool_error.h"
 #include "designtools/tessar/EncodingCheck.h"
 
@@ -19,13 +20,16 @@ using testing_support::writeFile;
 
 class FakeModels : public dt::ModelLookup {
 public:
+    int questions = 0; // every question asked, of any kind
     std::optional<std::string> search(const std::string &model) override {
+        ++questions;
         if (model == "nomodel")
             return std::nullopt;
         return "/db/" + model;
     }
     bool acceptsParameter(const std::string &, int, const std::string &key,
                           const std::string &) override {
+        ++questions;
         return key != "refused";
     }
     // Model "m" refuses w=9 beside v; the read() output of model "one" is a single bit, that
@@ -33,6 +37,7 @@ public:
     // "strayread" is no port of it.
     dt::ModelTexts modelTexts(const std::string &modelPath, int,
                               const std::string &parameters) override {
+        ++questions;
         if (modelPath == "/db/m" && parameters.find("w=9") != std::string::npos &&
             parameters.find("v=") != std::string::npos)
             return dt::ModelTexts{12, "", ""};
@@ -115,15 +120,19 @@ struct TessarRun {
     std::string err;
 };
 
-TessarRun runTessar(const TempDir &dir, const std::string &design) {
+TessarRun runTessar(const TempDir &dir, const std::string &design, FakeModels &models) {
     writeFile(dir.path() / "cpu.mod", design);
-    FakeModels models;
     const std::string designPath = (dir.path() / "cpu.mod").string();
     const std::string archPath = (dir.path() / "arch.file").string();
     const char *argv[] = {"tessar", designPath.c_str()};
     std::ostringstream out, err;
     const int status = dt::run_tessar(2, argv, out, err, models, archPath.c_str());
     return {status, out.str(), err.str()};
+}
+
+TessarRun runTessar(const TempDir &dir, const std::string &design) {
+    FakeModels models;
+    return runTessar(dir, design, models);
 }
 
 // The notice line's time stamp "on Y/MM/DD hh:mm:ss" becomes "on DATE".
@@ -235,6 +244,12 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("attribute { IM.data2cpu }", "attribute { unspecified }"),
          "Port name \"q\" was not declared as VORN instance.\n"},
         {edit("attribute { clock }", "attribute { $ }"), "Clock port is not defined.\n"},
+        // The writers' own refusals come before every check beyond them: here the exception's
+        // port, and the stage count.
+        {edit("attribute { reset }", "attribute { $ }"), "Reset port is not defined.\n"},
+        {edit(edit("Number_of_stages { 2 }", "Number_of_stages { 30 }"),
+              "attribute { IM.data2cpu }", "attribute { odd }"),
+         "Unexpected attribute in port \"q\".\n"},
         {edit("\"Data Memory\"", "\"Inst. Memory\""), "Instruction memory must be one.\n"},
         // A second memory is reported while the resources are walked, before a missing one.
         {edit("\"Inst. Memory\"", "\"Data Memory\""), "Data memory must be one.\n"},
@@ -267,6 +282,8 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("Number_of_stages { 2 }", "Number_of_stages { 3 }"),
          "error: The design has 3 pipeline stages but lists 2.\n"},
         {edit("\"IF,f,fetch\"", "\"IF,f,fetch&\""), "Unexpected stage attributes in stage 1\n"},
+        {edit("decode&register_read", "decode register_read"),
+         "Unexpected stage attributes in stage 2\n"},
         {edit("\"IF,f,fetch\"", "\"IF,f,decode\""),
          "error: The design has 2 decode stages; the generator needs one.\n"},
         {edit("\"IF,f,fetch\"", "\"ID,f,fetch\""), "error: Stage name 'ID' is used twice.\n"},
@@ -281,8 +298,19 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("IR { class { m }", "IR { class { one }"),
          "error: The read() output of the instruction register 'IR' is 1 bits wide for "
          "simulation; the instructions are 8 bits wide.\n"},
+        // Without an instruction register the instruction section warns, then refuses what it
+        // cannot write; only then are the resources counted.
         {edit("\"Inst. Register\"", "\"Plain Register\""),
+         "Instruction Register is not found.\nerror: Instruction NOP reads its operands in the "
+         "decode stage, but the design has no instruction register.\n"},
+        {edit(edit("\"Inst. Register\"", "\"Plain Register\""), "clk(2)", "clk(3)"),
+         "Instruction Register is not found.\n"
          "error: The design has 0 resources of use \"Inst. Register\"; the generator needs one.\n"},
+        {edit("    PC {",
+              "    IR2 { class { m }, classpath { p }, use { \"Inst. Register\" }, "
+              "parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },\n"
+              "    PC {"),
+         "error: The design has 2 resources of use \"Inst. Register\"; the generator needs one.\n"},
         {edit("IM.data2cpu", "XM.data2cpu"),
          "error: Port 'q' is connected to resource 'XM', which the design does not have.\n"},
         {edit("width { 1, 0 } } }",
@@ -334,6 +362,9 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
          "simulation.\n"},
         {edit("PC { class { m }", "PC { class { strayread }"),
          "error: The program counter 'PC' has no read() function with one output port for "
+         "simulation.\n"},
+        {edit("IR { class { m }", "IR { class { noread }"),
+         "error: The instruction register 'IR' has no read() function with one output port for "
          "simulation.\n"},
         // Words that the generator's VHDL writer refuses as names.
         {edit("q {", "force {"), "error: Port name 'force' is VHDL a reserved word.\n"},
@@ -391,6 +422,40 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
             files += entry.is_regular_file();
         EXPECT_EQ(files, 3u) << "a temporary file was left behind: " << c.message;
+    }
+}
+
+// The model database is asked once for each model, level and parameters, however many resources
+// share them.
+TEST(Tessar, ResourcesOfOneModelAskTheDatabaseOnce) {
+    std::string copies;
+    for (int i = 0; i < 3; ++i)
+        copies += "    IR" + std::to_string(i) +
+                  " { class { m }, classpath { p }, use { \"Plain Register\" }, parameter { l { "
+                  "for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },\n";
+    int questions[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        TempDir dir;
+        FakeModels models;
+        const TessarRun run =
+            runTessar(dir, i ? edit("    PC {", copies + "    PC {") : kBase, models);
+        ASSERT_EQ(run.status, 0) << run.err;
+        questions[i] = models.questions;
+    }
+    EXPECT_GT(questions[0], 0);
+    EXPECT_EQ(questions[1], questions[0]);
+}
+
+// A name is as long as the generator's scanner keeps a name, and no longer.
+TEST(Tessar, NamesAreAsLongAsTheGeneratorReads) {
+    for (const int length :
+         {orvane::kLongestDescriptionName, orvane::kLongestDescriptionName + 1}) {
+        TempDir dir;
+        const std::string name = "q" + std::string(static_cast<std::size_t>(length) - 1, 'x');
+        const TessarRun run = runTessar(dir, edit("q {", name + " {"));
+        const bool fits = length <= orvane::kLongestDescriptionName;
+        EXPECT_EQ(run.status, fits ? 0 : 1) << length;
+        EXPECT_EQ(run.err.rfind(fits ? "" : "error: Port name 'qxxx", 0), 0u) << run.err;
     }
 }
 
@@ -466,6 +531,8 @@ TEST(Tessar, OpcodePatternsFindTheFirstInstructionNoBitTellsApart) {
         {{"10XX", "11XX", "1XXX"}, "p0 p2"},
         {{"1X0X", "X10X"}, "p0 p1"},
         {{"10XX", "X1X1", "0XX0", "X0X0"}, "p0 p3"},
+        // p2 joins the group of p0 after the group's index of the bits p1 shares was made.
+        {{"10XX", "111X", "01XX", "01XX"}, "p2 p3"},
         {{"0101", "XXXX"}, "p0 p1"},
     };
     for (const auto &c : cases) {

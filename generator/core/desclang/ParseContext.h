@@ -5,6 +5,7 @@
 #ifndef PLG_DESCLANG_PARSECONTEXT_H
 #define PLG_DESCLANG_PARSECONTEXT_H
 
+#include "common/description_names.h"
 #include "common/flex_scanner.h"
 #include "common/scan_text.h"
 #include "generator/core/DescriptionTables.h"
@@ -32,7 +33,7 @@ int desclex_destroy(void *scanner);
 namespace Plg {
 
 // Longest text token, in characters (the scanner's shared text buffer holds 512 bytes).
-constexpr int kTokenTextMax = 511;
+constexpr int kTokenTextMax = orvane::kLongestDescriptionName;
 
 // A binary literal as the scanner read it: its digits and whether it was a quoted string.
 struct LiteralValue {
