@@ -65,7 +65,7 @@ void GccBackEndWriter::generate() {
     // A model that cannot be built (failGeneration) ends the run before any output.
     RegisterClassModel model;
     model.build(description_, true);
-    model.finalize(description_.err());
+    model.finalize(description_);
 
     gen_enum_reg_class(model);
     gen_register_names(model);

@@ -151,7 +151,9 @@ TEST(QuillonDescription, ConsistencyChecksReportEveryFailureAndStillWrite) {
         "<register_type length=\"32\">W</register_type>"
         "<register_bank type=\"W\" size=\"4\" prefix=\"r\">GR</register_bank>"
         "<register_bank type=\"GX\" size=\"1\" prefix=\"s\">R</register_bank>"
-        "<register_group name=\"five\">r0,r1,r2,r3,r0</register_group>";
+        "<register_group name=\"five\">r0,r1,r2,r3,r0</register_group>"
+        // The first group of a name gives the member count.
+        "<register_group name=\"five\">r0</register_group>";
     const std::string insns =
         insn("add", "<field type=\"register\" subtype=\"five\" length=\"2\">a</field>"
                     "<field type=\"opcode\" length=\"14\">o</field>") +
