@@ -1,5 +1,6 @@
 // Loading, schema refusals and the consistency checks of a description.
 #include "QuillonTestSupport.h"
+#include "ValidatedReading.h"
 
 #include "common/tool_error.h"
 #include "compilergen/model/ProcessorDocument.h"
@@ -133,6 +134,55 @@ TEST(QuillonDescription, AFileThatCannotBeReadIsNamedInItsLines) {
         EXPECT_EQ(run.status, 1) << path;
         EXPECT_EQ(run.err.rfind("desc.xml:0:0 error: ", 0), 0u) << run.err;
         EXPECT_EQ(run.out, "") << path;
+    }
+}
+
+// The tree is built without validating again: it must equal the tree of one validating DOM
+// builder, whose document holds the schema's default attributes and normalised numbers.
+TEST(QuillonDescription, TheTreeIsTheValidatedOne) {
+    const std::string head = "<?xml version=\"1.0\"?>\n";
+    const std::string root = "<Processor xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                             "xsi:noNamespaceSchemaLocation=\"./processor.xsd\">";
+    const std::string insns =
+        "<insn><mnemonic>add</mnemonic><syntax><![CDATA[add <%a>]]></syntax>"
+        "<field type=\"opcode\" length=\" 8&#9;\">op</field>"
+        "<field type=\"register\" subtype=\"GR\" length=\"8\">a</field>"
+        "<input><operand type=\"GR\" width=\"&#10;32\">a</operand></input><output/>"
+        "<description>a<!-- b -->c<?pi d?></description></insn>\n  ";
+    const std::string xmls[] = {
+        // Every defaulted attribute left out.
+        description(kRegisters, insns),
+        // Whitespace around numbers and booleans, as text and character references.
+        document("<name>n</name><nickname>n</nickname>"
+                 "<register_type length=\"&#9;32 \">W</register_type>\n"
+                 "<register_bank type=\"W\" size=\" 4\" prefix=\"r\" base=\" true&#13;\" "
+                 "letter=\"q\">GR</register_bank>\n"
+                 "<insn_length>\n 16&#9;</insn_length>\n" +
+                 insns),
+        // Entities and attribute defaults of the document's own type declaration.
+        head + "<!DOCTYPE Processor [<!ENTITY nm \"Ti&amp;ny\"><!ENTITY w \"32\">"
+               "<!ATTLIST register_bank letter CDATA \"z\" base CDATA \"true\">"
+               "<!ATTLIST field value CDATA \"7\">]>\n" +
+            root + "<name>&nm;</name><nickname>n&nm;</nickname>"
+                   "<register_type length=\"&w;\">W</register_type>"
+                   "<register_bank type=\"W\" size=\"4\" prefix=\"r\">GR</register_bank>"
+                   "<insn_length>&w;</insn_length>" +
+            insns + "</Processor>\n",
+    };
+    for (const std::string &xml : xmls) {
+        const testing_support::TempDir dir;
+        const std::string path = (dir.path() / "desc.xml").string();
+        testing_support::writeFile(path, xml);
+        std::ostringstream err;
+        std::unique_ptr<Processor_t> tree;
+        try {
+            tree = qg::read_processor_document(path, QG_SCHEMA, err);
+        } catch (const orvane::ToolError &) {
+        }
+        ASSERT_TRUE(tree) << err.str();
+        const auto validated = qgtest::validatedReading(path, QG_SCHEMA);
+        ASSERT_TRUE(validated) << xml;
+        EXPECT_EQ(*tree, *validated) << xml;
     }
 }
 
