@@ -229,17 +229,36 @@ TEST(QuillonDescription, ConsistencyChecksReportEveryFailureAndStillWrite) {
     EXPECT_NE(run.out.find("__CONST_OK_FOR_LETTER_P__"), std::string::npos);
 }
 
+// A text that m4 would not copy as it stands when a template expands the macro holding it:
+// nothing is written.
 TEST(QuillonDescription, TextsThatM4WouldReadAreRefused) {
-    const auto run = runQuillon(description(kRegisters, "", "m4_undefine"));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("\"m4_\""), std::string::npos) << run.err;
-    EXPECT_EQ(run.out, "");
-    const auto quote = runQuillon(description(
-        "<register_type length=\"32\">W</register_type>"
-        "<register_bank type=\"W\" size=\"1\" prefix=\"a&gt;&gt;&gt;&gt;\">GR</register_bank>",
-        ""));
-    EXPECT_EQ(quote.status, 1);
-    EXPECT_EQ(quote.out, "");
+    auto bank = [](const std::string &prefix) {
+        return "<register_type length=\"32\">W</register_type><register_bank type=\"W\" "
+               "size=\"2\" prefix=\"" +
+               prefix + "\">GR</register_bank>";
+    };
+    auto mnemonic = [](const std::string &name) {
+        return insn(name, "<field type=\"opcode\" length=\"16\">o</field>");
+    };
+    const struct {
+        std::string xml;
+        const char *err; // a part of standard error; "" for a stream that is written
+    } cases[] = {
+        {description(kRegisters, "", "m4_undefine"), "\"m4_\""},
+        {description(bank("a&gt;&gt;&gt;&gt;"), ""), "\">>>>\""},
+        // $0 stands for the macro's own name: its expansion would never end.
+        {description(bank("$"), ""), "\"$0\" into __REGISTER_NAMES__"},
+        {description(bank("r"), mnemonic("__FIXED_REGISTERS__")),
+         "\"__FIXED_REGISTERS__\" into __RTL_TEMPLATES__"},
+        // Neither a parameter nor a word of its own.
+        {description(bank("$r"), mnemonic("x__FIXED_REGISTERS__")), ""},
+    };
+    for (const auto &c : cases) {
+        const auto run = runQuillon(c.xml);
+        EXPECT_EQ(run.status, *c.err ? 1 : 0) << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.empty(), *c.err != '\0') << c.xml;
+    }
 }
 
 } // namespace
