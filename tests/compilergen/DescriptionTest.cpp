@@ -160,13 +160,15 @@ TEST(QuillonDescription, TheTreeIsTheValidatedOne) {
                  "<insn_length>\n 16&#9;</insn_length>\n" +
                  insns),
         // Entities and attribute defaults of the document's own type declaration.
-        head + "<!DOCTYPE Processor [<!ENTITY nm \"Ti&amp;ny\"><!ENTITY w \"32\">"
-               "<!ATTLIST register_bank letter CDATA \"z\" base CDATA \"true\">"
-               "<!ATTLIST field value CDATA \"7\">]>\n" +
-            root + "<name>&nm;</name><nickname>n&nm;</nickname>"
-                   "<register_type length=\"&w;\">W</register_type>"
-                   "<register_bank type=\"W\" size=\"4\" prefix=\"r\">GR</register_bank>"
-                   "<insn_length>&w;</insn_length>" +
+        head +
+            "<!DOCTYPE Processor [<!ENTITY nm \"Ti&amp;ny\"><!ENTITY w \"32\">"
+            "<!ATTLIST register_bank letter CDATA \"z\" base CDATA \"true\">"
+            "<!ATTLIST field value CDATA \"7\">]>\n" +
+            root +
+            "<name>&nm;</name><nickname>n&nm;</nickname>"
+            "<register_type length=\"&w;\">W</register_type>"
+            "<register_bank type=\"W\" size=\"4\" prefix=\"r\">GR</register_bank>"
+            "<insn_length>&w;</insn_length>" +
             insns + "</Processor>\n",
     };
     for (const std::string &xml : xmls) {
