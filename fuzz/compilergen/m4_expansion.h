@@ -4,6 +4,7 @@
 #ifndef ORVANE_FUZZ_COMPILERGEN_M4_EXPANSION_H
 #define ORVANE_FUZZ_COMPILERGEN_M4_EXPANSION_H
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -52,8 +53,12 @@ inline int runM4(const std::string &input, const std::string &output, const std:
         execlp("m4", "m4", "-P", input.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
+    // The fuzzer's timer interrupts the wait now and then.
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
+    pid_t waited = -1;
+    while (child > 0 && (waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited != child)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
