@@ -82,10 +82,9 @@ TEST(QuillonBinutils, TablesOrderAndMessages) {
 // evaluates it.
 TEST(QuillonFieldValues, ARefusedValueIsQuotedInAnExcerpt) {
     const std::string value(100000, '(');
-    const std::string xml =
-        document("<name>n</name><nickname>t</nickname><insn_length>16</insn_length>" +
-                 insn("big", "<field type=\"opcode\" length=\"16\" value=\"" + value +
-                                 "\">op</field>"));
+    const std::string xml = document(
+        "<name>n</name><nickname>t</nickname><insn_length>16</insn_length>" +
+        insn("big", "<field type=\"opcode\" length=\"16\" value=\"" + value + "\">op</field>"));
     for (const char *mode : {"--binutils", "--html"}) {
         const auto run = runQuillon(xml, {mode});
         EXPECT_EQ(run.status, 1) << mode;
