@@ -112,7 +112,8 @@ void GccBackEndWriter::generate() {
     // A model that cannot be built (failGeneration) ends the run before any output.
     RegisterClassModel model;
     model.build(description_, true);
-    model.finalize(description_);
+    if (model.finalize(description_.err()) > 0)
+        description_.set_error(true);
 
     gen_enum_reg_class(model);
     gen_register_names(model);

@@ -189,7 +189,7 @@ void RegisterClassModel::index_members() {
     }
 }
 
-void RegisterClassModel::finalize(ProcessorDescription &description) {
+int RegisterClassModel::finalize(std::ostream &err) {
     index_members();
     for (const RegisterClass &record : classes_.list()) {
         std::vector<std::string> names;
@@ -199,8 +199,7 @@ void RegisterClassModel::finalize(ProcessorDescription &description) {
         classes_.set_members(record.name, names);
     }
     classes_.sort_by_size();
-    if (classes_.assign_letters(description.err()) > 0)
-        description.set_error(true);
+    const int withoutLetter = classes_.assign_letters(err);
     for (HardRegister &reg : registers_)
         exchangeSort(reg.classes, [](const ClassMembership &c) { return c.size; });
     for (std::size_t i = 0; i < registers_.size(); ++i) {
@@ -209,6 +208,7 @@ void RegisterClassModel::finalize(ProcessorDescription &description) {
                                           ? 0
                                           : registers_[i - 1].index_in_bank + 1;
     }
+    return withoutLetter;
 }
 
 const HardRegister &RegisterClassModel::find_register(const std::string &name) const {

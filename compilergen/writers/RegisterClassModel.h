@@ -70,10 +70,10 @@ public:
     void add_register(const std::string &name, const std::string &bank, const RegisterClass &record,
                       int width);
     void add_class_member(const std::string &name, const RegisterClass &record);
-    // Orders and numbers the registers and classes and gives the classes their letters. A
-    // class left without a letter is reported on the description's error stream and fails
-    // the run (its error flag).
-    void finalize(ProcessorDescription &description);
+    // Orders and numbers the registers and classes and gives the classes their letters.
+    // Returns the number of classes left without a letter, each reported on `err`: a run
+    // that writes from such a model fails.
+    int finalize(std::ostream &err);
 
     const HardRegister &find_register(const std::string &name) const;
     const std::vector<HardRegister> &registers() const { return registers_; }
