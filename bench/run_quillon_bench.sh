@@ -21,9 +21,9 @@
 # Loading, before (a validating pass, then the tree built in a second validating pass) and
 # after (one validating pass that builds the tree, without the schema's default attributes),
 # instructions executed (callgrind) and peak memory, beside xmllint --schema:
-#   14,006 elements: 852 M, 41 MB -> 676 M, 37 MB; xmllint 104 M, 13 MB
-#   57,350 elements: 3,303 M, 118 MB -> 2,527 M, 102 MB; xmllint 412 M, 38 MB
-#   98,006 elements: 5,662 M, 187 MB -> 4,426 M, 161 MB; xmllint 701 M, 61 MB
+#   14,006 elements: 857 M, 41 MB -> 680 M, 37 MB; xmllint 104 M, 13 MB
+#   57,350 elements: 3,357 M, 118 MB -> 2,634 M, 102 MB; xmllint 412 M, 38 MB
+#   98,006 elements: 5,696 M, 187 MB -> 4,459 M, 161 MB; xmllint 701 M, 61 MB
 #   CPU time at 57,350 elements 1.37 s -> 1.00 s, xmllint 0.21 s. What remains is the parser's
 #   document tree (43% of the instructions go to its type casts when it appends a node) and
 #   the description classes built from it.
