@@ -1,5 +1,7 @@
 #include "compilergen/model/ExpressionEvaluator.h"
 
+#include "common/tool_error.h"
+
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -8,7 +10,7 @@
 namespace qg {
 namespace {
 
-// Texts this long or longer are refused as they always were.
+// Field values are short: a text of this length or longer is refused, whatever it holds.
 constexpr std::size_t kMaxText = 1024;
 constexpr int kMaxDepth = 10000;
 
@@ -211,6 +213,12 @@ int evaluate_expression(const char *text, int64_t &result, const IdentifierLooku
         result = 0;
         return failure.code;
     }
+}
+
+std::string illegalExpressionMessage(const std::string &mnemonic, const std::string &field,
+                                     const std::string &value) {
+    return "Error: " + mnemonic + ": Illegal expression in the field \"" + field + "\"." +
+           orvane::excerpt(value);
 }
 
 } // namespace qg

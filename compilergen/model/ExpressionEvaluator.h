@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace qg {
 
@@ -17,6 +18,11 @@ enum ExpressionResult { kExpressionOk = 0, kExpressionSyntaxError = 1, kExpressi
 // not one complete expression, for an arithmetic overflow and for a division by zero; 2 for
 // nesting too deep to evaluate. Identifiers are 0 without a lookup.
 int evaluate_expression(const char *text, int64_t &result, const IdentifierLookup &lookup = {});
+
+// The error line, without its line end, for a field value the evaluator refuses: the value is
+// quoted in an excerpt, so that a huge one is not copied whole into standard error.
+std::string illegalExpressionMessage(const std::string &mnemonic, const std::string &field,
+                                     const std::string &value);
 
 } // namespace qg
 

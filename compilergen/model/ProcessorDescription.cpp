@@ -16,6 +16,7 @@ ProcessorDescription::ProcessorDescription(const std::string &path, std::ostream
     const std::size_t slash = path.rfind('/');
     directory_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     error_ = false;
+    index_registers();
     check_register_banks();
     check_instruction_fields();
     check_syntax_parentheses();
@@ -29,25 +30,26 @@ void ProcessorDescription::report(const std::string &message) {
     error_ = true;
 }
 
-bool ProcessorDescription::is_register_bank(const std::string &name) const {
+void ProcessorDescription::index_registers() {
+    for (const register_type_t &type : model_->register_type())
+        typeLengths_.emplace(type, type.length());
     for (const register_bank_t &bank : model_->register_bank())
-        if (bank == name)
-            return true;
-    return false;
+        banks_.insert(bank);
+    for (const register_group_t &group : model_->register_group())
+        groupSizes_.emplace(group.name(),
+                            static_cast<int64_t>(std::count(group.begin(), group.end(), ',')) + 1);
+}
+
+bool ProcessorDescription::is_register_bank(const std::string &name) const {
+    return banks_.count(name) != 0;
 }
 
 bool ProcessorDescription::is_register_group(const std::string &name) const {
-    for (const register_group_t &group : model_->register_group())
-        if (group.name() == name)
-            return true;
-    return false;
+    return groupSizes_.count(name) != 0;
 }
 
 bool ProcessorDescription::is_register_type(const std::string &name) const {
-    for (const register_type_t &type : model_->register_type())
-        if (type == name)
-            return true;
-    return false;
+    return typeLengths_.count(name) != 0;
 }
 
 bool ProcessorDescription::is_opcode_field(const std::string &type) { return type == "opcode"; }
@@ -61,17 +63,13 @@ bool ProcessorDescription::is_immediate_field(const std::string &type) {
 }
 
 int64_t ProcessorDescription::register_width(const register_bank_t &bank) const {
-    for (const register_type_t &type : model_->register_type())
-        if (type == bank.type())
-            return type.length();
-    return 0;
+    const auto found = typeLengths_.find(bank.type());
+    return found == typeLengths_.end() ? 0 : found->second;
 }
 
 int64_t ProcessorDescription::register_group_size(const std::string &name) const {
-    for (const register_group_t &group : model_->register_group())
-        if (group.name() == name)
-            return static_cast<int64_t>(std::count(group.begin(), group.end(), ',')) + 1;
-    return 0;
+    const auto found = groupSizes_.find(name);
+    return found == groupSizes_.end() ? 0 : found->second;
 }
 
 void ProcessorDescription::check_register_banks() {

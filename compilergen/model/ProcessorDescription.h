@@ -11,6 +11,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace qg {
 
@@ -45,6 +47,7 @@ public:
     int64_t register_group_size(const std::string &name) const;
 
 private:
+    void index_registers();
     void check_register_banks();
     void check_instruction_fields();
     void check_syntax_parentheses();
@@ -53,6 +56,11 @@ private:
 
     bool error_ = false;
     std::unique_ptr<Processor_t> model_;
+    // The register types (with their lengths), banks and groups (with their member counts)
+    // by name, the first of a name winning, so that the queries need no search.
+    std::unordered_map<std::string, int64_t> typeLengths_;
+    std::unordered_set<std::string> banks_;
+    std::unordered_map<std::string, int64_t> groupSizes_;
     InstructionFormatTable formats_;
     std::ostream &out_;
     std::ostream &err_;

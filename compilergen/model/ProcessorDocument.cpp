@@ -7,12 +7,9 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/framework/XMLPScanToken.hpp>
-#include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
-#include <xercesc/sax/HandlerBase.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -78,22 +75,36 @@ private:
 // Limits how far entity references may expand (the classic "billion laughs").
 constexpr XMLSize_t kEntityExpansionLimit = 100000;
 
-// A parser that knows how deep it is: entities of the document type declaration can nest
-// elements that the scan of the document's own text does not see. Serves both the validating
-// pass (a parser that keeps nothing) and the tree builder, which share the settings below.
-template <class Parser> class DepthCounting : public Parser {
+// The one parse of the document: validates it, writing each error as it is found, and builds
+// the document tree while no error has been found, so that a document of many errors takes no
+// memory for a tree. Knows how deep it is: entities of the document type declaration can nest
+// elements that the scan of the document's own text does not see.
+class DocumentReader : public XercesDOMParser {
 public:
-    // Both parsers take their grammar from one pool, into which the schema is read once.
-    explicit DepthCounting(XMLGrammarPool *grammars)
-        : Parser(nullptr, XMLPlatformUtils::fgMemoryManager, grammars) {}
+    explicit DocumentReader(const StreamingErrorHandler &errors)
+        : errors_(errors), specified_(8, false) {}
 
     std::size_t depth() const { return depth_; }
 
+    // The attributes that the schema adds with their default values are left out: the
+    // description classes, made from the same schema, give the same defaults, and the tree
+    // is spared a node and a text for each. Not so where the document declares attributes of
+    // its own: the tree would give their defaults where the schema's override them.
     void startElement(const XMLElementDecl &decl, const unsigned int urlId,
                       const XMLCh *const prefix, const RefVectorOf<XMLAttr> &attributes,
                       const XMLSize_t count, const bool isEmpty, const bool isRoot) override {
         ++depth_;
-        Parser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+        if (building() && declaresAttributes_) {
+            XercesDOMParser::startElement(decl, urlId, prefix, attributes, count, isEmpty, isRoot);
+        } else if (building()) {
+            specified_.removeAllElements();
+            for (XMLSize_t i = 0; i < count; ++i)
+                if (attributes.elementAt(i)->getSpecified())
+                    // The vector takes no ownership, and the tree builder only reads.
+                    specified_.addElement(const_cast<XMLAttr *>(attributes.elementAt(i)));
+            XercesDOMParser::startElement(decl, urlId, prefix, specified_, specified_.size(),
+                                          isEmpty, isRoot);
+        }
         // An empty element gets no endElement call of its own.
         if (isEmpty)
             --depth_;
@@ -101,37 +112,45 @@ public:
     void endElement(const XMLElementDecl &decl, const unsigned int urlId, const bool isRoot,
                     const XMLCh *const prefix) override {
         depth_ -= depth_ > 0;
-        Parser::endElement(decl, urlId, isRoot, prefix);
+        if (building())
+            XercesDOMParser::endElement(decl, urlId, isRoot, prefix);
+    }
+    void attDef(const DTDElementDecl &element, const DTDAttDef &attribute,
+                const bool ignoring) override {
+        declaresAttributes_ = true;
+        XercesDOMParser::attDef(element, attribute, ignoring);
+    }
+    void docCharacters(const XMLCh *const chars, const XMLSize_t length,
+                       const bool cdataSection) override {
+        if (building())
+            XercesDOMParser::docCharacters(chars, length, cdataSection);
+    }
+    void ignorableWhitespace(const XMLCh *const chars, const XMLSize_t length,
+                             const bool cdataSection) override {
+        if (building())
+            XercesDOMParser::ignorableWhitespace(chars, length, cdataSection);
+    }
+    void docPI(const XMLCh *const target, const XMLCh *const data) override {
+        if (building())
+            XercesDOMParser::docPI(target, data);
+    }
+    void startEntityReference(const XMLEntityDecl &entity) override {
+        if (building())
+            XercesDOMParser::startEntityReference(entity);
+    }
+    void endEntityReference(const XMLEntityDecl &entity) override {
+        if (building())
+            XercesDOMParser::endEntityReference(entity);
     }
 
 private:
+    // Once an error is found the tree is never used: it stops growing.
+    bool building() const { return errors_.empty(); }
+
+    const StreamingErrorHandler &errors_;
+    RefVectorOf<XMLAttr> specified_; // refers to the scanner's attributes, owns none
+    bool declaresAttributes_ = false;
     std::size_t depth_ = 0;
-};
-
-// The validating pass: also refuses an XML declaration the tree builder would refuse (a
-// version other than 1.0 and 1.1), by the tree builder's own check, so that such a document
-// fails with the same message whether or not it is valid.
-class ValidatingPass : public DepthCounting<SAXParser> {
-public:
-    explicit ValidatingPass(XMLGrammarPool *grammars)
-        : DepthCounting<SAXParser>(grammars),
-          declaration_(DOMImplementationRegistry::getDOMImplementation(u"Core")->createDocument()) {
-        // The parser passes the document's events to itself only while it has a handler.
-        setDocumentHandler(&content_);
-    }
-
-    void XMLDecl(const XMLCh *const version, const XMLCh *const encoding,
-                 const XMLCh *const standalone, const XMLCh *const actualEncoding) override {
-        declaration_->setXmlVersion(version);
-        SAXParser::XMLDecl(version, encoding, standalone, actualEncoding);
-    }
-
-private:
-    struct Release {
-        void operator()(DOMDocument *document) const { document->release(); }
-    };
-    std::unique_ptr<DOMDocument, Release> declaration_;
-    HandlerBase content_; // takes every event and keeps nothing
 };
 
 // The name the parser gives a file it opens itself (a relative path made absolute), so that
@@ -146,8 +165,7 @@ std::string systemId(const std::string &path) {
 // Parses token by token and stops as soon as the tree would grow too deep. False when the
 // parse stopped for the depth; the parser's own errors reach the error handler. The text
 // already read is parsed; a file that could not be read is left to the parser to report.
-template <class Parser>
-bool parseWithinDepth(DepthCounting<Parser> &parser, const std::string &path,
+bool parseWithinDepth(DocumentReader &parser, const std::string &path,
                       const BoundedDocument &document) {
     if (!document.read) {
         parser.parse(path.c_str());
@@ -168,11 +186,10 @@ bool parseWithinDepth(DepthCounting<Parser> &parser, const std::string &path,
 
 // Validation against the delivered schema only: schema locations named by the document are
 // not followed, and no external DTD or entity is ever opened.
-template <class Parser>
-void prepare(Parser &parser, StreamingErrorHandler &handler, SecurityManager &security) {
+void prepare(DocumentReader &parser, StreamingErrorHandler &handler, SecurityManager &security) {
     parser.setErrorHandler(&handler);
     parser.setSecurityManager(&security);
-    parser.setValidationScheme(Parser::Val_Always);
+    parser.setValidationScheme(XercesDOMParser::Val_Always);
     parser.setDoNamespaces(true);
     parser.setDoSchema(true);
     parser.setValidationSchemaFullChecking(false);
@@ -181,12 +198,15 @@ void prepare(Parser &parser, StreamingErrorHandler &handler, SecurityManager &se
     parser.setDisableDefaultEntityResolution(true);
     parser.setSkipDTDValidation(true);
     parser.useCachedGrammarInParse(true);
+    parser.setCreateCommentNodes(false);
+    parser.setCreateEntityReferenceNodes(false);
+    parser.setIncludeIgnorableWhitespace(false);
 }
 
 // The schema read into the parser's grammar pool, opened here directly (the parser itself
 // resolves no entity); a schema that cannot be read is an error.
-template <class Parser>
-void loadSchema(Parser &parser, StreamingErrorHandler &handler, const std::string &schemaPath) {
+void loadSchema(DocumentReader &parser, StreamingErrorHandler &handler,
+                const std::string &schemaPath) {
     handler.reading(schemaPath);
     XMLCh *schemaName = XMLString::transcode(schemaPath.c_str());
     const LocalFileInputSource schemaSource(schemaName);
@@ -198,9 +218,8 @@ void loadSchema(Parser &parser, StreamingErrorHandler &handler, const std::strin
 // One parse of the document within the depth bound. Some faults reach the caller as
 // exceptions instead of through the error handler (a malformed XML declaration, for one);
 // they are reported like the others.
-template <class Parser>
-void parseDocument(DepthCounting<Parser> &parser, StreamingErrorHandler &handler,
-                   const std::string &path, const BoundedDocument &input) {
+void parseDocument(DocumentReader &parser, StreamingErrorHandler &handler, const std::string &path,
+                   const BoundedDocument &input) {
     handler.reading(path);
     try {
         if (!parseWithinDepth(parser, path, input))
@@ -238,26 +257,14 @@ std::unique_ptr<Processor_t> read_processor_document(const std::string &path,
     SecurityManager security;
     security.setEntityExpansionLimit(kEntityExpansionLimit);
 
-    // The document is validated first by a parser that keeps nothing, its errors written as
-    // they come; the tree is built, alike validated, only from a document without any.
-    XMLGrammarPoolImpl grammars(XMLPlatformUtils::fgMemoryManager);
-    ValidatingPass checker(&grammars);
-    prepare(checker, handler, security);
-    loadSchema(checker, handler, schemaPath);
+    DocumentReader parser(handler);
+    prepare(parser, handler, security);
+    loadSchema(parser, handler, schemaPath);
     // The parser's time grows faster than the document beyond these bounds: they are checked
     // before any parse.
     const BoundedDocument input = handler.empty() ? read_bounded_document(path) : BoundedDocument();
     if (const auto &violation = input.violation)
         handler.add(systemId(path), violation->line, violation->column, violation->message);
-    if (handler.empty())
-        parseDocument(checker, handler, path, input);
-    DepthCounting<XercesDOMParser> parser(&grammars);
-    if (handler.empty()) {
-        prepare(parser, handler, security);
-        parser.setCreateCommentNodes(false);
-        parser.setCreateEntityReferenceNodes(false);
-        parser.setIncludeIgnorableWhitespace(false);
-    }
     if (handler.empty())
         parseDocument(parser, handler, path, input);
     if (!handler.empty()) {

@@ -152,7 +152,8 @@ std::string BinutilsWriter::merge_behaviors(const std::string &text) {
 void BinutilsWriter::write_behavior_template() {
     RegisterClassModel model;
     model.build(description_, false);
-    model.finalize(description_.err());
+    if (model.finalize(description_.err()) > 0)
+        description_.set_error(true);
     std::string out;
     char line[512];
     for (const insn_t &insn : description_.processor().insn()) {

@@ -235,8 +235,7 @@ void BinutilsWriter::write_insn_info() {
             int64_t value = 0;
             if (evaluate_expression(valueText.c_str(), value) != kExpressionOk) {
                 value = 0;
-                error("Error: " + mnemonic + ": Illegal expression in the field \"" + name + "\"." +
-                      valueText);
+                error(illegalExpressionMessage(mnemonic, name, valueText));
             }
             std::string typeName = "E_INSN_FIELD_TYPE__";
             if (ProcessorDescription::is_register_field(type)) {

@@ -135,9 +135,7 @@ void HtmlWriter::write_instruction_fields(const insn_t &insn, std::string &out) 
             if (evaluate_expression(text.c_str(), value) != kExpressionOk) {
                 value = 0;
                 description_.err()
-                    << "Error: " << std::string(insn.mnemonic())
-                    << ": Illegal expression in the field \"" << std::string(field) << "\"."
-                    << text << std::endl;
+                    << illegalExpressionMessage(insn.mnemonic(), field, text) << std::endl;
                 description_.set_error(true);
             }
             for (int64_t k = field.length() - 1; k >= 0; --k)

@@ -35,30 +35,34 @@ template <typename T, typename Size> void exchangeSort(std::vector<T> &items, Si
 } // namespace
 
 const RegisterClass &RegisterClassList::find(const std::string &name) const {
-    for (const RegisterClass &record : classes_)
-        if (record.name == name)
-            return record;
-    return emptyClass();
+    const long at = position(name);
+    return at < 0 ? emptyClass() : classes_[static_cast<std::size_t>(at)];
+}
+
+long RegisterClassList::position(const std::string &name) const {
+    const auto found = byName_.find(name);
+    return found == byName_.end() ? -1 : static_cast<long>(found->second);
 }
 
 void RegisterClassList::ensure(const RegisterClass &record) {
-    if (find(record.name).name.empty())
+    if (byName_.emplace(record.name, classes_.size()).second)
         classes_.push_back(record);
 }
 
 void RegisterClassList::set_members(const std::string &name,
                                     const std::vector<std::string> &members) {
-    for (RegisterClass &record : classes_) {
-        if (record.name == name) {
-            record.members = members;
-            record.size = static_cast<int>(members.size());
-            return;
-        }
-    }
+    const long at = position(name);
+    if (at < 0)
+        return;
+    RegisterClass &record = classes_[static_cast<std::size_t>(at)];
+    record.members = members;
+    record.size = static_cast<int>(members.size());
 }
 
 void RegisterClassList::sort_by_size() {
     exchangeSort(classes_, [](const RegisterClass &c) { return c.size; });
+    for (std::size_t i = 0; i < classes_.size(); ++i)
+        byName_[classes_[i].name] = i;
 }
 
 int RegisterClassList::assign_letters(std::ostream &err) {
@@ -95,36 +99,33 @@ int RegisterClassList::assign_letters(std::ostream &err) {
     return exhausted;
 }
 
-void RegisterClassModel::attach(HardRegister &reg, const RegisterClass &record) {
-    for (const RegisterClass &held : reg.classes)
-        if (held.name == record.name)
-            return;
-    reg.classes.push_back(record);
+void RegisterClassModel::attach(std::size_t reg, const RegisterClass &record) {
+    classes_.ensure(record);
+    const auto position = static_cast<uint64_t>(classes_.position(record.name));
+    if (joined_.insert(uint64_t{reg} << 32 | position).second)
+        registers_[reg].classes.push_back({record.name, record.size});
 }
 
 void RegisterClassModel::add_register(const std::string &name, const std::string &bank,
                                       const RegisterClass &record, int width) {
-    const auto found = byName_.find(name);
-    if (found == byName_.end()) {
-        byName_.emplace(name, registers_.size());
-        registers_.push_back({name, bank, width, {record}, 0, 0});
+    const auto found = byName_.emplace(name, registers_.size());
+    if (found.second) {
+        registers_.push_back({name, bank, width, {}, 0, 0});
     } else {
-        HardRegister &reg = registers_[found->second];
+        const HardRegister &reg = registers_[found.first->second];
         if (reg.bank != bank || reg.width != width)
             failGeneration("Error: register " + name + " is defined by the banks " + reg.bank +
                            " and " + bank + " differently.");
-        attach(reg, record);
     }
-    classes_.ensure(record);
+    attach(found.first->second, record);
 }
 
 void RegisterClassModel::add_class_member(const std::string &name, const RegisterClass &record) {
-    if (!name.empty()) {
-        const auto found = byName_.find(name);
-        if (found != byName_.end())
-            attach(registers_[found->second], record);
-    }
-    classes_.ensure(record);
+    const auto found = name.empty() ? byName_.end() : byName_.find(name);
+    if (found != byName_.end())
+        attach(found->second, record);
+    else
+        classes_.ensure(record);
 }
 
 void RegisterClassModel::build(const ProcessorDescription &description, bool specialClasses) {
@@ -144,11 +145,9 @@ void RegisterClassModel::build(const ProcessorDescription &description, bool spe
         record.size = static_cast<int>(size);
         const int width = static_cast<int>(description.register_width(bank));
         const std::string prefix = bank.prefix();
-        for (int64_t i = 0; i < size; ++i) {
-            const std::string name = size == 1 ? prefix : prefix + std::to_string(i);
-            record.members.push_back(name);
-            add_register(name, bank, record, width);
-        }
+        // The members are filled in by finalize, from the registers that joined.
+        for (int64_t i = 0; i < size; ++i)
+            add_register(size == 1 ? prefix : prefix + std::to_string(i), bank, record, width);
     }
     for (const register_group_t &group : processor.register_group()) {
         RegisterClass record;
@@ -164,7 +163,6 @@ void RegisterClassModel::build(const ProcessorDescription &description, bool spe
             if (find_register(piece).name.empty())
                 failGeneration("Error: Illegal register name in the register group " +
                                std::string(group.name()) + ": " + piece);
-            record.members.push_back(piece);
             add_class_member(piece, record);
         }
     }
@@ -176,29 +174,41 @@ void RegisterClassModel::build(const ProcessorDescription &description, bool spe
     RegisterClass all;
     all.name = "ALL_REGS";
     all.size = hard_register_count();
-    for (std::size_t i = 0; i < registers_.size(); ++i) {
-        all.members.push_back(registers_[i].name);
+    for (std::size_t i = 0; i < registers_.size(); ++i)
         add_class_member(registers_[i].name, all);
+}
+
+void RegisterClassModel::index_members() {
+    joined_.clear();
+    for (std::size_t i = 0; i < registers_.size(); ++i) {
+        for (const ClassMembership &held : registers_[i].classes) {
+            members_[held.name].push_back(i);
+            int &widest = widest_[held.name];
+            widest = std::max(widest, registers_[i].width);
+        }
     }
 }
 
-void RegisterClassModel::finalize(std::ostream &err) {
-    for (const RegisterClass &record : std::vector<RegisterClass>(classes_.list())) {
+int RegisterClassModel::finalize(std::ostream &err) {
+    index_members();
+    for (const RegisterClass &record : classes_.list()) {
         std::vector<std::string> names;
         for (const HardRegister *reg : collect_class_members(record.name))
             names.push_back(reg->name);
+        // Changes the members of `record` only, not the list being walked.
         classes_.set_members(record.name, names);
     }
     classes_.sort_by_size();
-    classes_.assign_letters(err);
+    const int withoutLetter = classes_.assign_letters(err);
     for (HardRegister &reg : registers_)
-        exchangeSort(reg.classes, [](const RegisterClass &c) { return c.size; });
+        exchangeSort(reg.classes, [](const ClassMembership &c) { return c.size; });
     for (std::size_t i = 0; i < registers_.size(); ++i) {
         registers_[i].number = static_cast<int>(i);
         registers_[i].index_in_bank = i == 0 || registers_[i].bank != registers_[i - 1].bank
                                           ? 0
                                           : registers_[i - 1].index_in_bank + 1;
     }
+    return withoutLetter;
 }
 
 const HardRegister &RegisterClassModel::find_register(const std::string &name) const {
@@ -215,12 +225,10 @@ const RegisterClass &RegisterClassModel::class_of_bank(const std::string &bankOr
 std::vector<const HardRegister *>
 RegisterClassModel::collect_class_members(const std::string &className) const {
     std::vector<const HardRegister *> members;
-    for (const HardRegister &reg : registers_)
-        for (const RegisterClass &held : reg.classes)
-            if (held.name == className) {
-                members.push_back(&reg);
-                break;
-            }
+    const auto found = members_.find(className);
+    if (found != members_.end())
+        for (const std::size_t reg : found->second)
+            members.push_back(&registers_[reg]);
     return members;
 }
 
@@ -243,10 +251,8 @@ std::string RegisterClassModel::mode_of_register(const std::string &name) const 
 }
 
 std::string RegisterClassModel::mode_of_class(const RegisterClass &record) const {
-    int widest = 0;
-    for (const HardRegister *reg : collect_class_members(record.name))
-        widest = std::max(widest, reg->width);
-    return mode_for_width(widest);
+    const auto found = widest_.find(record.name);
+    return mode_for_width(found == widest_.end() ? 0 : found->second);
 }
 
 } // namespace qg

@@ -5,9 +5,11 @@
 
 #include "common/tool_error.h"
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace qg {
@@ -21,11 +23,18 @@ struct RegisterClass {
     std::vector<std::string> members;
 };
 
+// A register's place in one class: the class by name, and the class size the register saw
+// when it joined, by which the register's classes are ordered.
+struct ClassMembership {
+    std::string name;
+    int size = 0;
+};
+
 struct HardRegister {
     std::string name;
     std::string bank;
     int width = 0;
-    std::vector<RegisterClass> classes; // copies, as they were when the register joined
+    std::vector<ClassMembership> classes;
     int number = 0;
     int index_in_bank = 0;
 };
@@ -33,6 +42,8 @@ struct HardRegister {
 class RegisterClassList {
 public:
     const RegisterClass &find(const std::string &name) const;
+    // The position of the class in the list, or -1. Positions change only when sorted.
+    long position(const std::string &name) const;
     void ensure(const RegisterClass &record);
     void set_members(const std::string &name, const std::vector<std::string> &members);
     void sort_by_size();
@@ -42,6 +53,7 @@ public:
 
 private:
     std::vector<RegisterClass> classes_;
+    std::unordered_map<std::string, std::size_t> byName_;
 };
 
 // A description the GCC stream cannot be written from at all (a group naming a register that
@@ -58,7 +70,10 @@ public:
     void add_register(const std::string &name, const std::string &bank, const RegisterClass &record,
                       int width);
     void add_class_member(const std::string &name, const RegisterClass &record);
-    void finalize(std::ostream &err);
+    // Orders and numbers the registers and classes and gives the classes their letters.
+    // Returns the number of classes left without a letter, each reported on `err`: a run
+    // that writes from such a model fails.
+    int finalize(std::ostream &err);
 
     const HardRegister &find_register(const std::string &name) const;
     const std::vector<HardRegister> &registers() const { return registers_; }
@@ -71,11 +86,18 @@ public:
     std::string mode_of_class(const RegisterClass &record) const;
 
 private:
-    static void attach(HardRegister &reg, const RegisterClass &record);
+    void attach(std::size_t reg, const RegisterClass &record);
+    void index_members();
 
     std::vector<HardRegister> registers_;
     std::unordered_map<std::string, std::size_t> byName_;
     RegisterClassList classes_;
+    // While building: which register already belongs to which class, as register index and
+    // class position, so that joining twice is seen without a search.
+    std::unordered_set<uint64_t> joined_;
+    // From finalize on: each class's registers (indexes, in model order) and their widest width.
+    std::unordered_map<std::string, std::vector<std::size_t>> members_;
+    std::unordered_map<std::string, int> widest_;
 };
 
 } // namespace qg

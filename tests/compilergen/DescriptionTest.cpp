@@ -1,5 +1,6 @@
 // Loading, schema refusals and the consistency checks of a description.
 #include "QuillonTestSupport.h"
+#include "ValidatedReading.h"
 
 #include "common/tool_error.h"
 #include "compilergen/model/ProcessorDocument.h"
@@ -136,6 +137,57 @@ TEST(QuillonDescription, AFileThatCannotBeReadIsNamedInItsLines) {
     }
 }
 
+// The tree is built without validating again: it must equal the tree of one validating DOM
+// builder, whose document holds the schema's default attributes and normalised numbers.
+TEST(QuillonDescription, TheTreeIsTheValidatedOne) {
+    const std::string head = "<?xml version=\"1.0\"?>\n";
+    const std::string root = "<Processor xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                             "xsi:noNamespaceSchemaLocation=\"./processor.xsd\">";
+    const std::string insns =
+        "<insn><mnemonic>add</mnemonic><syntax><![CDATA[add <%a>]]></syntax>"
+        "<field type=\"opcode\" length=\" 8&#9;\">op</field>"
+        "<field type=\"register\" subtype=\"GR\" length=\"8\">a</field>"
+        "<input><operand type=\"GR\" width=\"&#10;32\">a</operand></input><output/>"
+        "<description>a<!-- b -->c<?pi d?></description></insn>\n  ";
+    const std::string xmls[] = {
+        // Every defaulted attribute left out.
+        description(kRegisters, insns),
+        // Whitespace around numbers and booleans, as text and character references.
+        document("<name>n</name><nickname>n</nickname>"
+                 "<register_type length=\"&#9;32 \">W</register_type>\n"
+                 "<register_bank type=\"W\" size=\" 4\" prefix=\"r\" base=\" true&#13;\" "
+                 "letter=\"q\">GR</register_bank>\n"
+                 "<insn_length>\n 16&#9;</insn_length>\n" +
+                 insns),
+        // Entities and attribute defaults of the document's own type declaration.
+        head +
+            "<!DOCTYPE Processor [<!ENTITY nm \"Ti&amp;ny\"><!ENTITY w \"32\">"
+            "<!ATTLIST register_bank letter CDATA \"z\" base CDATA \"true\">"
+            "<!ATTLIST field value CDATA \"7\">]>\n" +
+            root +
+            "<name>&nm;</name><nickname>n&nm;</nickname>"
+            "<register_type length=\"&w;\">W</register_type>"
+            "<register_bank type=\"W\" size=\"4\" prefix=\"r\">GR</register_bank>"
+            "<insn_length>&w;</insn_length>" +
+            insns + "</Processor>\n",
+    };
+    for (const std::string &xml : xmls) {
+        const testing_support::TempDir dir;
+        const std::string path = (dir.path() / "desc.xml").string();
+        testing_support::writeFile(path, xml);
+        std::ostringstream err;
+        std::unique_ptr<Processor_t> tree;
+        try {
+            tree = qg::read_processor_document(path, QG_SCHEMA, err);
+        } catch (const orvane::ToolError &) {
+        }
+        ASSERT_TRUE(tree) << err.str();
+        const auto validated = qgtest::validatedReading(path, QG_SCHEMA);
+        ASSERT_TRUE(validated) << xml;
+        EXPECT_EQ(*tree, *validated) << xml;
+    }
+}
+
 TEST(QuillonDescription, TheDeliveredSchemaValidatesWhateverTheDocumentNames) {
     std::string xml =
         description(kRegisters, insn("a", "<field type=\"wrong\" length=\"16\">f</field>"));
@@ -151,7 +203,9 @@ TEST(QuillonDescription, ConsistencyChecksReportEveryFailureAndStillWrite) {
         "<register_type length=\"32\">W</register_type>"
         "<register_bank type=\"W\" size=\"4\" prefix=\"r\">GR</register_bank>"
         "<register_bank type=\"GX\" size=\"1\" prefix=\"s\">R</register_bank>"
-        "<register_group name=\"five\">r0,r1,r2,r3,r0</register_group>";
+        "<register_group name=\"five\">r0,r1,r2,r3,r0</register_group>"
+        // The first group of a name gives the member count.
+        "<register_group name=\"five\">r0</register_group>";
     const std::string insns =
         insn("add", "<field type=\"register\" subtype=\"five\" length=\"2\">a</field>"
                     "<field type=\"opcode\" length=\"14\">o</field>") +
@@ -177,17 +231,36 @@ TEST(QuillonDescription, ConsistencyChecksReportEveryFailureAndStillWrite) {
     EXPECT_NE(run.out.find("__CONST_OK_FOR_LETTER_P__"), std::string::npos);
 }
 
+// A text that m4 would not copy as it stands when a template expands the macro holding it:
+// nothing is written.
 TEST(QuillonDescription, TextsThatM4WouldReadAreRefused) {
-    const auto run = runQuillon(description(kRegisters, "", "m4_undefine"));
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("\"m4_\""), std::string::npos) << run.err;
-    EXPECT_EQ(run.out, "");
-    const auto quote = runQuillon(description(
-        "<register_type length=\"32\">W</register_type>"
-        "<register_bank type=\"W\" size=\"1\" prefix=\"a&gt;&gt;&gt;&gt;\">GR</register_bank>",
-        ""));
-    EXPECT_EQ(quote.status, 1);
-    EXPECT_EQ(quote.out, "");
+    auto bank = [](const std::string &prefix) {
+        return "<register_type length=\"32\">W</register_type><register_bank type=\"W\" "
+               "size=\"2\" prefix=\"" +
+               prefix + "\">GR</register_bank>";
+    };
+    auto mnemonic = [](const std::string &name) {
+        return insn(name, "<field type=\"opcode\" length=\"16\">o</field>");
+    };
+    const struct {
+        std::string xml;
+        const char *err; // a part of standard error; "" for a stream that is written
+    } cases[] = {
+        {description(kRegisters, "", "m4_undefine"), "\"m4_\""},
+        {description(bank("a&gt;&gt;&gt;&gt;"), ""), "\">>>>\""},
+        // $0 stands for the macro's own name: its expansion would never end.
+        {description(bank("$"), ""), "\"$0\" into __REGISTER_NAMES__"},
+        {description(bank("r"), mnemonic("__FIXED_REGISTERS__")),
+         "\"__FIXED_REGISTERS__\" into __RTL_TEMPLATES__"},
+        // Neither a parameter nor a word of its own.
+        {description(bank("$r"), mnemonic("x__FIXED_REGISTERS__")), ""},
+    };
+    for (const auto &c : cases) {
+        const auto run = runQuillon(c.xml);
+        EXPECT_EQ(run.status, *c.err ? 1 : 0) << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.empty(), *c.err != '\0') << c.xml;
+    }
 }
 
 } // namespace

@@ -78,6 +78,22 @@ TEST(QuillonBinutils, TablesOrderAndMessages) {
     EXPECT_EQ(body(run.out, "__insn_exec_funcs_body__"), "<missing>"); // no behavior element
 }
 
+// A refused field value is quoted in an excerpt, whatever its length, by every mode that
+// evaluates it.
+TEST(QuillonFieldValues, ARefusedValueIsQuotedInAnExcerpt) {
+    const std::string value(100000, '(');
+    const std::string xml = document(
+        "<name>n</name><nickname>t</nickname><insn_length>16</insn_length>" +
+        insn("big", "<field type=\"opcode\" length=\"16\" value=\"" + value + "\">op</field>"));
+    for (const char *mode : {"--binutils", "--html"}) {
+        const auto run = runQuillon(xml, {mode});
+        EXPECT_EQ(run.status, 1) << mode;
+        EXPECT_EQ(run.err, "Error: big: Illegal expression in the field \"op\"." +
+                               value.substr(0, 80) + "...\n")
+            << mode;
+    }
+}
+
 TEST(QuillonBinutils, BehaviorHeadersGetTheirInitLine) {
     const struct {
         const char *text;

@@ -52,36 +52,70 @@ TEST(QuillonRegisters, ClassOrderLettersAndNumbers) {
     EXPECT_NE(regno.find("SP_REGS, /*sp*/\n};\n"), std::string::npos);
 }
 
-TEST(QuillonRegisters, RefusedRegisterModels) {
+// A group's copy in a register carries the group's piece count, by which the register's classes
+// are ordered, while the class itself lists each register once.
+TEST(QuillonRegisters, GroupsJoinByNameWithTheirPieceCount) {
+    const auto run = runQuillon(
+        description(kTypes + "<register_bank type=\"W\" size=\"4\" prefix=\"r\">GR</register_bank>"
+                             "<register_group name=\"dup\">r0,r0,r0,r0,r0</register_group>"
+                             "<register_group name=\"two\">r0,r1</register_group>"
+                             "<register_group name=\"gr\">r3</register_group>",
+                    ""));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(macro(run.out, "__enum_reg_class__"),
+              "/* enum reg_class */\nenum reg_class\n{\nNO_REGS,\nDUP_REGS,\nTWO_REGS,\n"
+              "GR_REGS,\nALL_REGS,\nLIM_REG_CLASSES\n};\n\n");
+    const std::string contents = macro(run.out, "__REG_CLASS_CONTENTS__");
+    EXPECT_NE(contents.find("{ 0x00000001,  }, /* DUP_REGS */"), std::string::npos) << contents;
+    EXPECT_NE(contents.find("{ 0x0000000F,  }, /* GR_REGS */"), std::string::npos) << contents;
+    EXPECT_NE(contents.find("{ 0x0000000F,  }, /* ALL_REGS */"), std::string::npos) << contents;
+    EXPECT_EQ(macro(run.out, "__ENUM_REGNO_REG_CLASS__"),
+              "/* enum reg_class regno_reg_class[] */\nenum reg_class  tiny_regno_reg_class[] = {\n"
+              "TWO_REGS, /*r0*/\nTWO_REGS, /*r1*/\nGR_REGS, /*r2*/\nGR_REGS, /*r3*/\n};\n");
+}
+
+// Refused models write nothing; a model whose classes outnumber the letters is written in
+// full and fails the run. Both modes build the model.
+TEST(QuillonRegisters, RegisterErrors) {
+    auto banks = [](int count) {
+        std::string text = kTypes;
+        for (int i = 0; i < count; ++i)
+            text += "<register_bank type=\"W\" size=\"1\" prefix=\"x" + std::to_string(i) + "\">B" +
+                    std::to_string(i) + "</register_bank>";
+        return text;
+    };
     const struct {
         std::string registers;
         const char *err;
+        int status;
+        bool written;
     } cases[] = {
         {kTypes + "<register_bank type=\"W\" size=\"2\" prefix=\"r\">GR</register_bank>"
                   "<register_group name=\"odd\">r0, r1</register_group>",
-         "Error: Illegal register name in the register group odd:  r1\n"},
+         "Error: Illegal register name in the register group odd:  r1\n", 1, false},
         {kTypes + "<register_bank type=\"W\" size=\"2\" prefix=\"r\">GR</register_bank>"
                   "<register_bank type=\"B\" size=\"2\" prefix=\"r\">HR</register_bank>",
-         "Error: register r0 is defined by the banks GR and HR differently.\n"},
+         "Error: register r0 is defined by the banks GR and HR differently.\n", 1, false},
         {kTypes + "<register_bank type=\"W\" size=\"100000000\" prefix=\"r\">GR</register_bank>",
-         "Error: register bank GR: size 100000000 is out of range.\n"},
+         "Error: register bank GR: size 100000000 is out of range.\n", 1, false},
+        {banks(30), "", 0, true},
+        {banks(31), "Error: too many register banks and register groups.\n", 1, true},
+        {banks(32),
+         "Error: too many register banks and register groups.\n"
+         "Error: too many register banks and register groups.\n",
+         1, true},
     };
-    for (const auto &c : cases) {
-        const auto run = runQuillon(description(c.registers, ""));
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(run.out, "");
+    const std::string nop = "<insn><mnemonic>nop</mnemonic><syntax>nop</syntax>"
+                            "<field type=\"opcode\" length=\"16\">op</field><input/><output/>"
+                            "<description>n</description></insn>";
+    for (const char *mode : {"--compiler", "--behavior-template"}) {
+        for (const auto &c : cases) {
+            const auto run = runQuillon(description(c.registers, nop), {mode});
+            EXPECT_EQ(run.status, c.status) << mode << ": " << c.err;
+            EXPECT_EQ(run.err, c.err) << mode;
+            EXPECT_EQ(!run.out.empty(), c.written) << mode << ": " << c.err;
+        }
     }
-}
-
-TEST(QuillonRegisters, LetterPoolRunsOutWithoutFailingTheRun) {
-    std::string banks = kTypes;
-    for (int i = 0; i < 31; ++i)
-        banks += "<register_bank type=\"W\" size=\"1\" prefix=\"x" + std::to_string(i) + "\">B" +
-                 std::to_string(i) + "</register_bank>";
-    const auto run = runQuillon(description(banks, ""));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "Error: too many register banks and register groups.\n");
 }
 
 TEST(QuillonRegisters, ModeForWidth) {
