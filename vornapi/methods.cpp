@@ -3,6 +3,7 @@
 #include "vornapi/c_string.h"
 #include "vornapi/model_file.h"
 #include "vornapi/model_items.h"
+#include "vornapi/named_output.h"
 #include "vornapi/param_list.h"
 #include "vornapi/script_runner.h"
 
