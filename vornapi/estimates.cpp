@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 using namespace vornapi;
 
@@ -85,7 +84,8 @@ int execScriptEst(int selector, std::string_view source, const std::string &data
     TempFile script;
     if (const int rc = script.create())
         return rc;
-    if (!script.rewrite(std::string(source) + "\n") || ::fchmod(script.fd(), 0755) != 0)
+    // Read by perl as its argument: readable by its owner only, as it was made.
+    if (!script.rewrite(std::string(source) + "\n"))
         return VORN_E_CANT_WRITE;
     std::vector<std::string> args{script.path()};
     if (selector != kSelectNone)
