@@ -51,8 +51,8 @@ bool ownDescriptorFolder(const std::string &folder) {
     if (rest.compare(0, task.size(), task) != 0)
         return false;
     const std::size_t slash = rest.find('/', task.size());
-    return slash != std::string::npos &&
-           allDigits(rest.substr(task.size(), slash - task.size())) && rest.substr(slash) == "/fd/";
+    return slash != std::string::npos && allDigits(rest.substr(task.size(), slash - task.size())) &&
+           rest.substr(slash) == "/fd/";
 }
 
 // Drops the last component of `done` for a ".." that follows it; `done` holds no link, so its

@@ -279,8 +279,8 @@ int PendingFile::setAside() {
 }
 
 int PendingFile::putBack() {
-    const int rc = aside_.empty() ? ::unlink(target_.c_str())
-                                  : ::rename(aside_.c_str(), target_.c_str());
+    const int rc =
+        aside_.empty() ? ::unlink(target_.c_str()) : ::rename(aside_.c_str(), target_.c_str());
     const int error = rc == 0 ? 0 : errno;
     if (rc == 0)
         aside_.clear();
