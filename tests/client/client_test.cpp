@@ -141,16 +141,17 @@ struct ProgramRun {
     std::string err;
 };
 
-// Starts the program with standard output and error on files; inChild runs in the child
-// before the program starts.
+// Starts the program with standard output and error on files, standard output opened with
+// outFlags (O_TRUNC, or O_APPEND as ">>" opens it); inChild runs in the child before the program
+// starts.
 pid_t startProgram(const std::vector<std::string> &args, const std::filesystem::path &outPath,
                    const std::filesystem::path &errPath,
-                   const std::function<void()> &inChild = nullptr) {
+                   const std::function<void()> &inChild = nullptr, int outFlags = O_TRUNC) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (inChild)
             inChild();
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | outFlags, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, 1);
         ::dup2(err, 2);
@@ -329,6 +330,31 @@ TEST_F(ClientTest, StandardOutputThatCannotBeWrittenIsNamed) {
     EXPECT_EQ(vornapi_test::readFile(root() / "stderr.txt"),
               "vorn_server: Error: cannot write standard output: Broken pipe\n");
     EXPECT_EQ(vornapi_test::readFile(resultPath()), "older\n");
+}
+
+// The result file named by standard output (a link to /dev/stdout, as /dev/stdout itself is)
+// with standard output appended to a log (">> build.log"): the answer is added to the log after
+// its older text; an unknown command leaves the log and the link as they are.
+TEST_F(ClientTest, StandardOutputNamedAsResultFileIsWrittenThrough) {
+    const auto log = root() / "build.log";
+    const auto standardOutput = root() / "stdout";
+    std::filesystem::create_symlink("/dev/stdout", standardOutput);
+    const std::pair<std::string, std::string> runs[] = {
+        {"search()", "vorn_server: \"search()\" received.\n" + kListing + kSuccess +
+                         "vorn_server: \"search()\" finished normally.\n"},
+        {"list()", "vorn_server: \"list()\" received.\n"
+                   "vorn_server: \"list()\" not finished normally(-1).\n"}};
+    for (const auto &[command, added] : runs) {
+        vornapi_test::writeFile(log, "EARLIER\n");
+        const pid_t pid = startProgram({command, standardOutput.string()}, log,
+                                       root() / "stderr.txt", nullptr, O_APPEND);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << " " << status;
+        EXPECT_EQ(vornapi_test::readFile(log), "EARLIER\n" + added) << command;
+        EXPECT_TRUE(std::filesystem::is_symlink(standardOutput)) << command;
+    }
+    EXPECT_EQ(testing_support::leftTemporaries(root()), "");
 }
 
 // A result file of one's own that one may not write is refused, as a shell redirection refuses
