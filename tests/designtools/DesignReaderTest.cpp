@@ -2,6 +2,7 @@
 #include "designtools/designfile/DesignReader.h"
 #include "common/tool_error.h"
 #include "designtools/designfile/DesignText.h"
+#include "tests/support/ProcessorTimeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,8 @@ struct ErrorCase {
 };
 
 TEST(DesignReader, SyntaxErrorsNameTheLineAfterTheHeader) {
+    // Its NUL bytes are scanned in linear time, far within the bound.
+    const testing_support::ProcessorTimeLimit limit(testing_support::kLinearScanSeconds);
     const ErrorCase cases[] = {
         {"a, b", "1: syntax error\n"},
         {"a { b, }", "1: parse error\n"},
@@ -168,6 +171,8 @@ TEST(DesignReader, SyntaxErrorsNameTheLineAfterTheHeader) {
 }
 
 TEST(DesignReader, CommentsOfNulsLeaveHighBytesInWords) {
+    // Its NUL bytes are scanned in linear time, far within the bound.
+    const testing_support::ProcessorTimeLimit limit(testing_support::kLinearScanSeconds);
     const ParseOutcome outcome = parse("a {" + highBytes() + ", --" + kNuls + "\n\"" + highBytes() +
                                        "\" }");
     EXPECT_EQ(outcome.error, "");
