@@ -1,8 +1,8 @@
 #include "tests/support/FileSystemChanges.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
