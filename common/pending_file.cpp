@@ -116,11 +116,13 @@ PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
     }
     const auto [directory, name] = splitPath(target_);
     temporary_ = std::make_unique<TemporaryFile>(directory);
-    struct stat folder {};
-    if (temporary_->ok() && ::stat(folderName(directory), &folder) != 0)
-        fail(errno);
     if (!temporary_->ok()) {
         fail(temporary_->error());
+        return;
+    }
+    struct stat folder {};
+    if (::stat(folderName(directory), &folder) != 0) {
+        fail(errno);
         return;
     }
     landing_ = Landing(folder.st_dev, folder.st_ino, name);
@@ -306,7 +308,7 @@ std::string PendingFile::reason() const {
 
 PendingFile &PendingFiles::open(std::string path) {
     auto file = std::make_unique<PendingFile>(std::move(path));
-    if (file->temporary_) {
+    if (file->temporary_ && file->ok()) {
         const auto [earlier, added] = byLanding_.emplace(file->landing_, file.get());
         if (!added) {
             // One output per file: two would each set the older file aside and put it back
