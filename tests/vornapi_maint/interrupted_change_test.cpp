@@ -65,25 +65,28 @@ protected:
         ASSERT_EQ(vorn_basic_entry_design_level(kRt, kModel), 0);
         ASSERT_EQ(vorn_basic_entry_design_lang("vhdl"), 0);
         ASSERT_EQ(vorn_basic_entry_celllibrary("lib0"), 0);
-        pristine_ = root().parent_path() / (root().filename().string() + "_pristine");
-        fs::copy(root(), pristine_, fs::copy_options::recursive);
+        scratch_ = root().parent_path() / (root().filename().string() + "_scratch");
+        fs::create_directory(scratch_);
+        fs::copy(root(), scratch_ / "pristine", fs::copy_options::recursive);
     }
     void TearDown() override {
-        fs::remove_all(pristine_);
+        fs::remove_all(scratch_);
         EmptyDbTest::TearDown();
     }
     void restore() const {
         for (const auto &entry : fs::directory_iterator(root()))
             fs::remove_all(entry.path());
-        fs::copy(pristine_, root(), fs::copy_options::recursive);
+        fs::copy(scratch_ / "pristine", root(), fs::copy_options::recursive);
     }
+    // A folder beside the database for the test's own files.
+    const fs::path &scratch() const { return scratch_; }
 
 private:
-    fs::path pristine_;
+    fs::path scratch_;
 };
 
 TEST_F(InterruptedChangeTest, DatabaseIsAsBeforeOrAsAfterAndARetrySucceeds) {
-    const fs::path version = root().parent_path() / (root().filename().string() + "_version");
+    const fs::path version = scratch() / "version";
     vornapi_test::writeFile(version, "2.0");
     const struct {
         const char *name;
@@ -138,7 +141,6 @@ TEST_F(InterruptedChangeTest, DatabaseIsAsBeforeOrAsAfterAndARetrySucceeds) {
             }
         }
     }
-    fs::remove(version);
 }
 
 } // namespace
