@@ -151,9 +151,11 @@ private:
         errorLine(err_, "command syntax error. \"" + command_ + "\"");
         notFinished();
     }
+    // No answer can reach the file: the run fails.
     void cannotOpenResult(const std::string &reason) {
         errorLine(err_, "cannot open result file. \"" + result_.path() + "\": " + reason);
         notFinished();
+        written_ = false;
     }
 
     // The answer and the trailer (none when null) as the whole result file. When that fails,
@@ -172,7 +174,8 @@ private:
             return false;
         if (ok && result_.write(text))
             return true;
-        errorLine(err_, "cannot write result file. \"" + result_.path() + "\"");
+        errorLine(err_, "cannot write result file. \"" + result_.path() +
+                            "\": " + (ok ? result_.reason() : orvane::errnoText(EIO)));
         written_ = false;
         return false;
     }

@@ -1,5 +1,6 @@
 #include "client/result_file.h"
 
+#include "common/follow_links.h"
 #include "common/pending_file.h"
 #include "common/tool_error.h"
 #include "vornapi/database_files.h"
@@ -51,6 +52,9 @@ bool isModelFile(const std::string &path) {
 void ResultFile::removeOlder() const {
     struct stat status {};
     if (::stat(path_.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    // A file the run's own descriptor is open on (/dev/stdout on a log) is the caller's.
+    if (orvane::followLinks(path_).descriptor >= 0)
         return;
     if (!databaseFile().empty() || isModelFile(path_))
         return;

@@ -21,8 +21,9 @@ public:
     // and takes new files, not a file the user may not write); reason() says why not.
     bool canOpen();
     // Removes an older result file, so that no earlier answer stands for this run. A device,
-    // FIFO or socket, a folder, and a file of the model database (an index or lock file, or a
-    // ".vorn" file under its root) are left alone.
+    // FIFO or socket, a folder, a file one of the run's own descriptors names (/dev/stdout), and
+    // a file of the model database (an index or lock file, or a ".vorn" file under its root)
+    // are left alone.
     void removeOlder() const;
     // Writes text as the whole file; false, with reason(), when any of it failed.
     bool write(const std::string &text);

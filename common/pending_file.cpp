@@ -1,6 +1,7 @@
 #include "common/pending_file.h"
 
-#include "common/same_file.h"
+#include "common/file_path.h"
+#include "common/follow_links.h"
 #include "common/temporary_files.h"
 #include "common/tool_error.h"
 #include "common/write_all.h"
@@ -18,53 +19,14 @@ namespace {
 
 // Text is handed to the temporary in pieces of about this size.
 constexpr std::size_t kFlushSize = 64 * 1024;
-// As many links as the system itself follows before it gives up with ELOOP.
-constexpr int kMaxLinks = 40;
 
 bool isDirectory(const std::string &path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::string directoryOf(const std::string &path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// In a sticky folder everyone may write to, only the user's own entries and those of the
-// folder's owner are trusted: anyone else may have planted them there.
-bool plantedInSharedFolder(const std::string &path, const struct stat &entry) {
-    const std::string directory = directoryOf(path);
-    struct stat folder {};
-    if (::stat(directory.empty() ? "." : directory.c_str(), &folder) != 0)
-        return false;
-    return (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) &&
-           entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
-}
-
-// `path` with every symbolic link in its last component followed, so that the rename replaces
-// the file a link names (or creates the one a dangling link names) rather than the link.
-// 0, or the errno that stops it; a link planted in a shared folder stops it with EACCES and
-// is named in `refused`.
-int followLinks(const std::string &path, std::string &target, std::string &refused) {
-    target = path;
-    for (int links = 0;; ++links) {
-        struct stat status {};
-        if (::lstat(target.c_str(), &status) != 0)
-            return errno == ENOENT ? 0 : errno;
-        if (!S_ISLNK(status.st_mode))
-            return 0;
-        if (plantedInSharedFolder(target, status)) {
-            refused = target;
-            return EACCES;
-        }
-        if (links == kMaxLinks)
-            return ELOOP;
-        std::string text;
-        if (!readLink(target, text))
-            return errno;
-        target = !text.empty() && text[0] == '/' ? text : directoryOf(target) + text;
-    }
+const char *folderName(const std::string &directory) {
+    return directory.empty() ? "." : directory.c_str();
 }
 
 // Holds SIGPIPE back while a FIFO is written, so that a reader that went away is a failed write
@@ -100,14 +62,31 @@ private:
 } // namespace
 
 PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
-    if (const int error = followLinks(path_, target_, refused_)) {
+    const FollowedPath followed = followLinks(path_);
+    if (followed.error != 0) {
+        refused_ = followed.refused;
         refusedKind_ = "link";
-        fail(error);
+        fail(followed.error);
+        return;
+    }
+    target_ = followed.target;
+    if (followed.descriptor >= 0) {
+        // The process's own descriptor (a shell's ">> log" behind /dev/stdout): a rename would
+        // take the file away from under it.
+        inPlace_ = true;
+        descriptor_ = followed.descriptor;
+        const int flags = ::fcntl(descriptor_, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY)
+            fail(EBADF);
         return;
     }
     struct stat older {};
     const bool exists = ::stat(path_.c_str(), &older) == 0;
-    // A device, FIFO or socket cannot be replaced by a file without losing what it is.
+    if (exists && S_ISSOCK(older.st_mode)) {
+        fail(ENXIO);
+        return;
+    }
+    // A device or FIFO cannot be replaced by a file without losing what it is.
     if (exists && !S_ISREG(older.st_mode) && !S_ISDIR(older.st_mode)) {
         inPlace_ = true;
         if (S_ISFIFO(older.st_mode) && refuseShared(target_, "file"))
@@ -120,8 +99,8 @@ PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
     const bool regular = exists && S_ISREG(older.st_mode);
     if (regular && (::stat(target_.c_str(), &target) != 0 || target.st_dev != older.st_dev ||
                     target.st_ino != older.st_ino)) {
-        // A file reached through a link that does not name it (an open file's entry under
-        // /proc whose name is gone): rewrite it where it is.
+        // A file reached through a link that does not name it (another process's open file
+        // under /proc whose name is gone): rewrite it where it is.
         inPlace_ = true;
         return;
     }
@@ -135,11 +114,18 @@ PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
             return;
         }
     }
-    temporary_ = std::make_unique<TemporaryFile>(directoryOf(target_));
+    const auto [directory, name] = splitPath(target_);
+    temporary_ = std::make_unique<TemporaryFile>(directory);
     if (!temporary_->ok()) {
         fail(temporary_->error());
         return;
     }
+    struct stat folder {};
+    if (::stat(folderName(directory), &folder) != 0) {
+        fail(errno);
+        return;
+    }
+    landing_ = Landing(folder.st_dev, folder.st_ino, name);
     if (regular) {
         replaces_ = true;
         olderOwner_ = older.st_uid;
@@ -151,6 +137,8 @@ PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
 }
 
 PendingFile::~PendingFile() = default;
+
+PendingFile &PendingFile::operator=(PendingFile &&) noexcept = default;
 
 bool PendingFile::refuseShared(const std::string &path, const char *kind) {
     struct stat entry {};
@@ -196,7 +184,31 @@ bool PendingFile::write(std::string_view text) {
     return true;
 }
 
+void PendingFile::writeToDescriptor() {
+    {
+        BrokenPipeAsError brokenPipe;
+        if (!writeAll(descriptor_, buffer_)) {
+            fail(errno);
+            return;
+        }
+    }
+    // A regular file ends after the text, as a replaced file would; one opened for appending
+    // has only been added to.
+    struct stat status {};
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    if (flags < 0 || (flags & O_APPEND) || ::fstat(descriptor_, &status) != 0 ||
+        !S_ISREG(status.st_mode))
+        return;
+    const off_t end = ::lseek(descriptor_, 0, SEEK_CUR);
+    if (end < 0 || ::ftruncate(descriptor_, end) != 0)
+        fail(errno);
+}
+
 void PendingFile::writeInPlace() {
+    if (descriptor_ >= 0) {
+        writeToDescriptor();
+        return;
+    }
     const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         fail(errno);
@@ -255,8 +267,7 @@ int PendingFile::renameProblem() const {
         return errno == ENOENT ? 0 : errno;
     // Only the file's or the folder's owner may replace a file in a sticky folder.
     struct stat folder {};
-    const std::string directory = directoryOf(target_);
-    if (::geteuid() != 0 && ::stat(directory.empty() ? "." : directory.c_str(), &folder) == 0 &&
+    if (::geteuid() != 0 && ::stat(folderName(directoryOf(target_)), &folder) == 0 &&
         (folder.st_mode & S_ISVTX) && entry.st_uid != ::geteuid() && folder.st_uid != ::geteuid())
         return EPERM;
     return 0;
@@ -269,13 +280,16 @@ int PendingFile::setAside() {
     return linkAside(target_, aside_);
 }
 
-void PendingFile::putBack() {
-    if (aside_.empty())
-        ::unlink(target_.c_str());
-    else
-        (void)::rename(aside_.c_str(), target_.c_str());
-    // Where the older file could not take its name back, its second name keeps its text.
-    aside_.clear();
+int PendingFile::putBack() {
+    const int rc =
+        aside_.empty() ? ::unlink(target_.c_str()) : ::rename(aside_.c_str(), target_.c_str());
+    const int error = rc == 0 ? 0 : errno;
+    if (rc == 0)
+        aside_.clear();
+    // Where the older file cannot take its name back, the new one stands and is reported;
+    // its second name goes like every temporary.
+    dropAside();
+    return error;
 }
 
 void PendingFile::dropAside() {
@@ -285,14 +299,25 @@ void PendingFile::dropAside() {
 }
 
 std::string PendingFile::reason() const {
-    if (refused_.empty())
-        return errnoText(error_);
-    return errnoText(error_) + " (" + refused_ + ": another user's " + refusedKind_ +
-           " in a sticky folder everyone may write to)";
+    std::string text = errnoText(error_);
+    if (!refused_.empty())
+        text += " (" + refused_ + ": another user's " + refusedKind_ +
+                " in a sticky folder everyone may write to)";
+    return text + leftNew_;
 }
 
 PendingFile &PendingFiles::open(std::string path) {
-    files_.push_back(std::make_unique<PendingFile>(std::move(path)));
+    auto file = std::make_unique<PendingFile>(std::move(path));
+    if (file->temporary_ && file->ok()) {
+        const auto [earlier, added] = byLanding_.emplace(file->landing_, file.get());
+        if (!added) {
+            // One output per file: two would each set the older file aside and put it back
+            // over the other.
+            *earlier->second = std::move(*file);
+            return *earlier->second;
+        }
+    }
+    files_.push_back(std::move(file));
     return *files_.back();
 }
 
@@ -337,26 +362,30 @@ bool PendingFiles::publishRenamed() {
     // Each older file keeps a second name until every rename is made, so that a rename that
     // fails after others succeeded can put them back. A single output needs none.
     std::size_t done = 0;
+    PendingFile *failed = nullptr;
     if (renamed.size() > 1) {
         for (PendingFile *file : renamed) {
             if (const int error = file->setAside()) {
                 file->fail(error);
-                failed_ = file;
+                failed = file;
                 break;
             }
         }
     }
-    if (!failed_) {
-        for (; done < renamed.size(); ++done) {
-            if (!renamed[done]->publish()) {
-                failed_ = renamed[done];
-                break;
-            }
-        }
+    while (!failed && done < renamed.size()) {
+        if (renamed[done]->publish())
+            ++done;
+        else
+            failed = renamed[done];
     }
-    if (failed_)
+    if (failed) {
         for (std::size_t i = 0; i < done; ++i)
-            renamed[i]->putBack();
+            if (const int error = renamed[i]->putBack())
+                failed->leftNew_ += "; " + renamed[i]->path() +
+                                    " is left new: its older file could not be put back (" +
+                                    errnoText(error) + ")";
+        failed_ = failed;
+    }
     for (PendingFile *file : renamed)
         file->dropAside();
     return failed_ == nullptr;

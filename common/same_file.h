@@ -16,18 +16,10 @@ bool sameFile(const std::string &a, const std::string &b);
 std::optional<std::pair<std::string, std::string>>
 findOutputOnInput(const std::vector<std::string> &outputs, const std::vector<std::string> &inputs);
 
-// `path` with every symbolic link in its last component followed, so that a rename replaces
-// the file a link names (or creates the one a dangling link names) rather than the link.
-// 0, or the errno that stops it.
-int followLinks(const std::string &path, std::string &target);
-
 // True when writing `output` would replace or create the file `entry`: both name one file, or
 // `entry` does not exist and `output`, its links followed, names a file of the same name in
 // the same folder.
 bool landsOnEntry(const std::string &output, const std::string &entry);
-
-// The text of the symbolic link `path`; false with errno when it cannot be read.
-bool readLink(const std::string &path, std::string &text);
 
 } // namespace orvane
 

@@ -1,5 +1,6 @@
 #include "common/temporary_files.h"
 
+#include "common/file_path.h"
 #include "common/tool_error.h"
 
 #include <cerrno>
@@ -213,8 +214,7 @@ int TemporaryFile::moveTo(const std::string &target) {
 }
 
 int linkAside(const std::string &path, std::string &aside) {
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string directory = directoryOf(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
         aside = directory + uniqueName(kOutputPrefix);
         if (::link(path.c_str(), aside.c_str()) == 0)

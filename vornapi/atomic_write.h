@@ -1,6 +1,8 @@
-// Replacing a database file as a whole: the new text goes into a temporary file in the same
-// directory, readable by its owner only until it is complete, synced to the device and
-// renamed over the original only when every write, the sync and the close succeeded. A
+// Replacing a database file as a whole, the way every output is written (orvane::PendingFile):
+// the new text goes into a temporary file beside the file, readable by its owner only until it
+// is complete, synced to the device and renamed over the original only when every write, the
+// sync and the close succeeded; it keeps the older file's permission bits, and its owner and
+// group where the process may set them; a symbolic link is followed and its target replaced. A
 // failure leaves the original untouched. The process umask is never changed (it is shared by
 // every thread of the host program).
 #ifndef VORNAPI_ATOMIC_WRITE_H
@@ -12,21 +14,27 @@
 
 namespace vornapi {
 
-// A change to the file system that lands together with a rewrite: `prepare` runs just before
-// the rename and may refuse it (false), `undo` reverses it when the rename then fails. Both
-// run, with the rename, while SIGINT, SIGTERM and SIGHUP are held back, so a signal leaves
-// both changes made or neither.
+// Changes to the file system that land together with a rewrite. Each part may be empty. All
+// run, with the rename, while SIGINT, SIGTERM and SIGHUP are held back, so a signal leaves the
+// database as it was or as the call leaves it, never between.
 struct RenameCompanion {
-    std::function<bool()> prepare;
+    // Runs just before the rename; a nonzero result code refuses it.
+    std::function<int()> prepare;
+    // Reverses prepare when the rename then fails.
     std::function<void()> undo;
+    // Runs once the rename is made; its result code is the call's.
+    std::function<int()> complete;
 };
 
-// true when path now holds exactly text. The file keeps the permission bits of the file it
-// replaces (0644 for a new file, less the umask) and its owner and group where the process
-// may set them; a symbolic link is followed and its target replaced.
-// With a companion, the rename happens only when its prepare succeeded.
-bool atomicWriteFile(const std::string &path, std::string_view text,
-                     const RenameCompanion *companion = nullptr);
+// true when path now holds exactly text.
+bool atomicWriteFile(const std::string &path, std::string_view text);
+
+// Rewrites path as text together with companion (may be null); with text null only the
+// companion lands. 0; the code of prepare or complete; or 17 when the file could not be
+// rewritten, which leaves the file and everything else as it was. *renamed tells whether the
+// rewrite was made.
+int rewriteWith(const std::string &path, const std::string_view *text,
+                const RenameCompanion *companion, bool *renamed);
 
 } // namespace vornapi
 

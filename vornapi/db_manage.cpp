@@ -1,8 +1,13 @@
-// Entering and removing libraries, classes and models: the structure file is edited in
-// memory, the directory tree is changed, and only then is the structure file rewritten, so
-// that a failed directory change leaves it as it was.
+// Entering and removing libraries, classes and models: the structure file is edited in memory
+// and rewritten together with the change to the tree, with SIGINT, SIGTERM and SIGHUP held back
+// from the first change to the last. A new folder or model file takes its name just before the
+// structure file lists it; a folder or model file goes just after the structure file stopped
+// listing it, once it was found removable. So a reader never finds a listed model without its
+// file, an interrupted call leaves the database as it was or as the call leaves it, and a change
+// that cannot be made leaves the structure file as it was.
 #include "vornapi/db_manage.h"
 
+#include "common/file_path.h"
 #include "common/temporary_files.h"
 #include "common/write_all.h"
 #include "vornapi/atomic_write.h"
@@ -81,7 +86,6 @@ int findModelLine(const Element &cls, const char *model, Element *out) {
     }
 }
 
-// Creates the model file; never replaces or follows an existing file or link.
 // The text of a new model file, written beside its final name under a temporary one that
 // goes away with this object and on SIGINT, SIGTERM or SIGHUP. It takes its final name (as a
 // second link, so that an existing file is never replaced) together with the structure file's
@@ -97,8 +101,12 @@ public:
 
     bool ok() const { return ok_; }
     RenameCompanion publication() const {
-        return {[this] { return ::link(temp_.path().c_str(), path_.c_str()) == 0; },
-                [this] { ::unlink(path_.c_str()); }};
+        return {[this] {
+                    return ::link(temp_.path().c_str(), path_.c_str()) == 0 ? VORN_OK
+                                                                            : VORN_E_CANT_WRITE;
+                },
+                [this] { ::unlink(path_.c_str()); },
+                {}};
     }
 
 private:
@@ -106,6 +114,47 @@ private:
     orvane::TemporaryFile temp_;
     bool ok_ = false;
 };
+
+// A new folder, made just before the structure file lists it; `failure` when it cannot be.
+RenameCompanion newFolder(const std::string &dir, int failure) {
+    return {[dir, failure] { return ::mkdir(dir.c_str(), 0755) == 0 ? VORN_OK : failure; },
+            [dir] { ::rmdir(dir.c_str()); },
+            {}};
+}
+
+// A folder the walk finds that the process may not read, enter or empty stops it.
+int checkFolder(const char *path, const struct stat *, int type, struct FTW *) {
+    if (type == FTW_DNR || type == FTW_NS)
+        return 1;
+    if (type == FTW_D && ::faccessat(AT_FDCWD, path, R_OK | W_OK | X_OK, AT_EACCESS) != 0)
+        return 1;
+    return 0;
+}
+
+// Whether the process can remove path: a folder with everything in it (`tree`), or anything
+// but a folder.
+bool removable(const std::string &path, bool tree) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0 || (!tree && S_ISDIR(entry.st_mode)))
+        return false;
+    const std::string parent = orvane::directoryOf(path);
+    if (::faccessat(AT_FDCWD, parent.empty() ? "." : parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    return !S_ISDIR(entry.st_mode) || ::nftw(path.c_str(), checkFolder, 16, FTW_PHYS) == 0;
+}
+
+// A folder tree (`tree`) or a model file that goes once the structure file no longer lists
+// it; checked before, so that `failure` after the structure file changed takes a change made
+// meanwhile by another hand.
+RenameCompanion removal(const std::string &path, bool tree, int failure) {
+    return {[path, tree, failure] { return removable(path, tree) ? VORN_OK : failure; },
+            {},
+            [path, tree, failure] {
+                const bool removed = tree ? vorn_common_delete_dir(path.c_str()) == VORN_OK
+                                          : ::unlink(path.c_str()) == 0;
+                return removed ? VORN_OK : failure;
+            }};
+}
 
 } // namespace
 
@@ -134,12 +183,10 @@ VORNAPI_EXPORT int vorn_basic_entry_library(const char *library) {
                                        fillTemplate(templates::kNewLibrary, {library})))
         return rc;
     std::string dir;
-    if (!databasePath({library}, &dir) || ::mkdir(dir.c_str(), 0755) != 0)
+    if (!databasePath({library}, &dir))
         return VORN_E_LIBRARY_EXISTS;
-    const int rc = s.file.close();
-    if (rc != VORN_OK)
-        ::rmdir(dir.c_str());
-    return rc;
+    const RenameCompanion folder = newFolder(dir, VORN_E_LIBRARY_EXISTS);
+    return s.file.close(&folder);
 }
 
 VORNAPI_EXPORT int vorn_basic_entry_class(const char *class_name, const char *library) {
@@ -159,12 +206,10 @@ VORNAPI_EXPORT int vorn_basic_entry_class(const char *class_name, const char *li
             insertBeforeTag(s.slot(), lib.finish, fillTemplate(templates::kNewClass, {class_name})))
         return rc;
     std::string dir;
-    if (!databasePath({library, class_name}, &dir) || ::mkdir(dir.c_str(), 0755) != 0)
+    if (!databasePath({library, class_name}, &dir))
         return VORN_E_MKDIR_CLASS;
-    const int rc = s.file.close();
-    if (rc != VORN_OK)
-        ::rmdir(dir.c_str());
-    return rc;
+    const RenameCompanion folder = newFolder(dir, VORN_E_MKDIR_CLASS);
+    return s.file.close(&folder);
 }
 
 VORNAPI_EXPORT int vorn_basic_entry_model(const char *model, const char *library,
@@ -213,9 +258,10 @@ VORNAPI_EXPORT int vorn_basic_delete_library(const char *library) {
     if (const int rc = cutElementLines(s.slot(), lib))
         return rc;
     std::string dir;
-    if (!databasePath({library}, &dir) || vorn_common_delete_dir(dir.c_str()) != VORN_OK)
+    if (!databasePath({library}, &dir))
         return VORN_E_RMDIR;
-    return s.file.close();
+    const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR);
+    return s.file.close(&tree);
 }
 
 VORNAPI_EXPORT int vorn_basic_delete_class(const char *class_name, const char *library) {
@@ -234,10 +280,10 @@ VORNAPI_EXPORT int vorn_basic_delete_class(const char *class_name, const char *l
     if (const int rc = cutElementLines(s.slot(), cls))
         return rc;
     std::string dir;
-    if (!databasePath({library, class_name}, &dir) ||
-        vorn_common_delete_dir(dir.c_str()) != VORN_OK)
+    if (!databasePath({library, class_name}, &dir))
         return VORN_E_RMDIR;
-    return s.file.close();
+    const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR);
+    return s.file.close(&tree);
 }
 
 VORNAPI_EXPORT int vorn_basic_delete_model(const char *model, const char *library,
@@ -261,10 +307,10 @@ VORNAPI_EXPORT int vorn_basic_delete_model(const char *model, const char *librar
     if (const int rc = cutElementLines(s.slot(), line))
         return rc;
     std::string file;
-    if (!databasePath({library, class_name, std::string(model) + ".vorn"}, &file) ||
-        ::unlink(file.c_str()) != 0)
+    if (!databasePath({library, class_name, std::string(model) + ".vorn"}, &file))
         return VORN_E_UNLINK_MODEL;
-    return s.file.close();
+    const RenameCompanion modelFile = removal(file, false, VORN_E_UNLINK_MODEL);
+    return s.file.close(&modelFile);
 }
 
 } // extern "C"

@@ -2,6 +2,7 @@
 // variables that select the current ones.
 #include "vornapi/finfo_table.h"
 #include "vornapi/model_file.h"
+#include "vornapi/named_output.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 #include "vornapi/estimate_lookup.h"
 #include "vornapi/model_file.h"
 #include "vornapi/model_items.h"
+#include "vornapi/named_output.h"
 #include "vornapi/param_list.h"
 #include "vornapi/script_runner.h"
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 
 using namespace vornapi;
 
@@ -84,7 +84,8 @@ int execScriptEst(int selector, std::string_view source, const std::string &data
     TempFile script;
     if (const int rc = script.create())
         return rc;
-    if (!script.rewrite(std::string(source) + "\n") || ::fchmod(script.fd(), 0755) != 0)
+    // Read by perl as its argument: readable by its owner only, as it was made.
+    if (!script.rewrite(std::string(source) + "\n"))
         return VORN_E_CANT_WRITE;
     std::vector<std::string> args{script.path()};
     if (selector != kSelectNone)

@@ -1,7 +1,6 @@
 #include "vornapi/finfo_table.h"
 
 #include "common/file_handle.h"
-#include "common/temporary_files.h"
 #include "vornapi/atomic_write.h"
 #include "vornapi/error_text.h"
 #include "vornapi/path_expand.h"
@@ -121,20 +120,23 @@ int closeInTable(int handle, std::string_view fileName, const RenameCompanion *c
     vorn_finfo *slot = slotOf(handle);
     if (!slot)
         return VORN_E_BAD_HANDLE;
+    std::string path;
     if (!slot->unchanged) {
-        const auto path = expandFileName(fileName);
-        if (!path)
+        const auto expanded = expandFileName(fileName);
+        if (!expanded)
             return VORN_E_ENV_UNSET;
-        if (!atomicWriteFile(*path, std::string_view(slot->text, static_cast<size_t>(slot->size)),
-                             companion))
-            return VORN_E_CANT_WRITE;
-    } else if (companion) {
-        const orvane::TerminationSignalsBlocked blocked;
-        if (!companion->prepare())
-            return VORN_E_CANT_WRITE;
+        path = *expanded;
     }
+    const std::string_view text(slot->text, static_cast<size_t>(slot->size));
+    bool renamed = false;
+    const int rc = slot->unchanged && !companion
+                       ? VORN_OK
+                       : rewriteWith(path, slot->unchanged ? nullptr : &text, companion, &renamed);
+    // A file that could not be rewritten keeps its slot, text and all.
+    if (rc != VORN_OK && !renamed)
+        return rc;
     discardSlot(handle);
-    return VORN_OK;
+    return rc;
 }
 
 void discardSlot(int handle) {
@@ -215,7 +217,7 @@ int OpenFile::close(const RenameCompanion *companion) {
     const std::string fileName =
         kind_ == DbFile::Model ? modelFileName(s.name) : std::string(s.name);
     const int rc = closeInTable(handle_, fileName, companion);
-    if (rc == VORN_OK)
+    if (!slotOf(handle_))
         handle_ = -1;
     return rc;
 }

@@ -26,7 +26,8 @@ int openIntoTable(std::string_view tableName, std::string_view fileName, int mod
 // Rewrites the file (atomically) when its text was changed, then frees the slot and closes
 // the stream. fileName is the unexpanded name of the file on disk. 20 bad handle, 62 unset
 // variable, 17 when the file cannot be rewritten: the slot then stays taken with its text.
-// A companion lands with the rewrite, or alone (signals held back) when nothing changed.
+// A companion lands with the rewrite, or alone (signals held back) when nothing changed; a
+// code of its prepare keeps the slot too, one of its complete comes after the slot is freed.
 int closeInTable(int handle, std::string_view fileName, const RenameCompanion *companion = nullptr);
 
 // Frees the slot and closes the stream without writing anything.

@@ -1,13 +1,12 @@
 // Ready-made listings over the callback listings of parameters, design languages, cell
 // libraries and translation units: a blank-separated text in a caller's buffer, or a file.
 // Each walk keeps its state (output, first-item flag) in the context its callbacks receive.
-#include "common/file_handle.h"
-#include "vornapi/generator_notice.h"
-#include "vornapi/output_guard.h"
+#include "common/notice.h"
+#include "vornapi/named_output.h"
 #include "vornapi/vornapi.h"
 
-#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -24,7 +23,7 @@ struct Joined {
 
 // Output file of a walk, with the flag that tells the first key from the later ones.
 struct FileWalk {
-    std::FILE *fp;
+    vornapi::NamedOutput &out;
     const char *model_path;
     int level;
     bool first = true;
@@ -32,17 +31,6 @@ struct FileWalk {
 
 void copyToBuffer(char *buf, const Joined &joined) {
     std::memcpy(buf, joined.text.c_str(), joined.text.size() + 1);
-}
-
-// out_file is refused (17, left as it was) when it is a file of the database.
-int writeText(const char *out_file, const std::string &text, const char *model_path) {
-    if (const int rc = vornapi::refuseDatabaseOutput(out_file, model_path))
-        return rc;
-    orvane::FileHandle fp = orvane::FileHandle::open(out_file, "w");
-    if (!fp)
-        return VORN_E_CANT_WRITE;
-    const bool written = fp.write(text);
-    return fp.close() && written ? VORN_OK : VORN_E_CANT_WRITE;
 }
 
 // ---- Parameter keys and values into memory ----
@@ -81,26 +69,32 @@ int vorn_list_all_param_keys_utilproc(const char *, int, const char *key, void *
 
 // ---- Parameter keys and values into a file ----
 
+// Writes the parts, an item null counting as empty.
+void put(void *user, std::initializer_list<const char *> parts) {
+    for (const char *part : parts)
+        static_cast<FileWalk *>(user)->out.write(part ? part : "");
+}
+
 int vorn_flist_param_keys_utilproc(const char *, int, const char *key, void *user) {
-    std::fprintf(static_cast<FileWalk *>(user)->fp, "%s ", key);
+    put(user, {key, " "});
     return 1;
 }
 
 int vorn_flist_param_values_utilproc(const char *, int, const char *, const char *value,
                                      void *user) {
-    std::fprintf(static_cast<FileWalk *>(user)->fp, "%s ", value);
+    put(user, {value, " "});
     return 1;
 }
 
 int vorn_flist_all_param_vals_utilproc(const char *, int, const char *, const char *value,
                                        void *user) {
-    std::fprintf(static_cast<FileWalk *>(user)->fp, "%s ", value);
+    put(user, {value, " "});
     return 1;
 }
 
 int vorn_flist_all_param_keys_utilproc(const char *, int, const char *key, void *user) {
     auto *walk = static_cast<FileWalk *>(user);
-    std::fprintf(walk->fp, walk->first ? "%s " : "\n%s ", key);
+    put(user, {walk->first ? "" : "\n", key, " "});
     walk->first = false;
     vorn_basic_list_parameter_values(walk->model_path, walk->level, key,
                                      vorn_flist_all_param_vals_utilproc, walk);
@@ -109,13 +103,13 @@ int vorn_flist_all_param_keys_utilproc(const char *, int, const char *key, void 
 
 int vorn_flist_all_param_entry_vals_utilproc(const char *, int, const char *, const char *value,
                                              void *user) {
-    std::fprintf(static_cast<FileWalk *>(user)->fp, " %s\n", value);
+    put(user, {" ", value, "\n"});
     return 1;
 }
 
 int vorn_flist_all_param_entry_keys_utilproc(const char *, int, const char *key, void *user) {
     auto *walk = static_cast<FileWalk *>(user);
-    std::fprintf(walk->fp, "%s\n", key);
+    put(user, {key, "\n"});
     vorn_basic_list_parameter_values(walk->model_path, walk->level, key,
                                      vorn_flist_all_param_entry_vals_utilproc, walk);
     return 1;
@@ -168,22 +162,20 @@ template <class List> int intoFile(const char *out_file, const char *model_path,
     Joined joined;
     if (const int rc = list(&joined))
         return rc;
-    return writeText(out_file, joined.text, model_path);
+    return vornapi::writeOutputFile(out_file, joined.text, model_path);
 }
 
 // A file member over parameters: the file is opened first and keeps what the walk wrote; a
 // walk that succeeded but whose text did not reach the file fails.
 template <class Walk>
 int parameterFile(const char *out_file, const char *model_path, int level, Walk walk) {
-    if (const int rc = vornapi::refuseDatabaseOutput(out_file, model_path))
+    vornapi::NamedOutput out(out_file, model_path);
+    if (const int rc = out.status())
         return rc;
-    orvane::FileHandle fp = orvane::FileHandle::open(out_file, "w");
-    if (!fp)
-        return VORN_E_CANT_WRITE;
-    FileWalk state{fp.get(), model_path, level};
+    FileWalk state{out, model_path, level};
     const int rc = walk(&state);
-    const bool closed = fp.close();
-    return rc == VORN_OK && !closed ? VORN_E_CANT_WRITE : rc;
+    const int written = out.commit();
+    return rc == VORN_OK ? written : rc;
 }
 
 } // namespace
@@ -240,7 +232,7 @@ VORNAPI_EXPORT int vorn_flist_all_param(const char *out_file, const char *model_
 VORNAPI_EXPORT int vorn_flist_all_param_entry(const char *out_file, const char *model_path,
                                               int level) {
     return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
-        printGenerator(walk->fp, "//", "");
+        walk->out.write(orvane::noticeLines("//", ""));
         return vorn_basic_list_parameter_keys(model_path, level,
                                               vorn_flist_all_param_entry_keys_utilproc, walk);
     });

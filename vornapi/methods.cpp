@@ -3,13 +3,13 @@
 #include "vornapi/c_string.h"
 #include "vornapi/model_file.h"
 #include "vornapi/model_items.h"
+#include "vornapi/named_output.h"
 #include "vornapi/param_list.h"
 #include "vornapi/script_runner.h"
 
 #include "common/notice.h"
 
 #include <cstring>
-#include <sys/stat.h>
 
 using namespace vornapi;
 
@@ -37,14 +37,15 @@ bool hasOwnParameters(int method) {
     return method == VORN_METHOD_TESTVECTOR || method == VORN_METHOD_SYNTHESIS_SCRIPT;
 }
 
-// The script file: interpreter line, notice lines, "#" and the source.
+// The script file: interpreter line, notice lines, "#" and the source. perl reads it as its
+// argument, so it stays readable by its owner only, as it was made.
 int writeScriptFile(TempFile &file, std::string_view source) {
     std::string text = "#!/usr/bin/perl\n";
     text += orvane::noticeLines("#", "");
     text += "#\n";
     text += source;
     text += "\n";
-    if (!file.rewrite(text) || ::fchmod(file.fd(), 0755) != 0)
+    if (!file.rewrite(text))
         return VORN_E_CANT_WRITE;
     return VORN_OK;
 }

@@ -1,8 +1,7 @@
 #include "vornapi/model_file.h"
 
-#include "common/file_handle.h"
 #include "vornapi/c_string.h"
-#include "vornapi/output_guard.h"
+#include "vornapi/named_output.h"
 #include "vornapi/tables.h"
 
 #include <climits>
@@ -228,16 +227,6 @@ int readItem(const vorn_finfo &slot, int level, int kind, const int *lang, std::
 }
 
 const char *envValue(const char *name) { return std::getenv(name); }
-
-int writeOutputFile(const char *out_file, std::string_view text, const char *model_path) {
-    if (const int rc = refuseDatabaseOutput(out_file, model_path))
-        return rc;
-    orvane::FileHandle fp = orvane::FileHandle::open(out_file, "w");
-    if (!fp)
-        return VORN_E_CANT_WRITE;
-    const bool written = fp.write(text);
-    return fp.close() && written ? VORN_OK : VORN_E_CANT_WRITE;
-}
 
 } // namespace vornapi
 

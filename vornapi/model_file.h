@@ -41,11 +41,6 @@ int readItem(const vorn_finfo &slot, int level, int kind, const int *lang, std::
 // The text of the environment variable name, or nullptr when unset.
 const char *envValue(const char *name);
 
-// Writes text into out_file (created or truncated); 17 when it cannot be written or names a
-// file of the database (the model file of model_path, which may be null, or an index file),
-// which is then left as it was.
-int writeOutputFile(const char *out_file, std::string_view text, const char *model_path);
-
 } // namespace vornapi
 
 // The trimmed content of the first <est_index> in the range whose name attribute is entry

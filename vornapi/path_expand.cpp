@@ -2,6 +2,7 @@
 
 #include "vornapi/c_string.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vornapi {
@@ -34,9 +35,8 @@ std::optional<std::string> expandSearchName(std::string_view name) {
     const size_t firstDollar = name.find('$');
     if (firstDollar == std::string_view::npos)
         return std::string(name);
-    const size_t slash = name.find('/', firstDollar);
-    if (slash == std::string_view::npos)
-        return std::string(name);
+    // An element without a "/" after its variable ("$VORNROOT") is the variable's value alone.
+    const size_t slash = std::min(name.find('/', firstDollar), name.size());
     const size_t dollar = name.rfind('$', slash);
     return substitute(name, dollar, slash);
 }

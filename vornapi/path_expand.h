@@ -15,8 +15,8 @@ namespace vornapi {
 std::optional<std::string> expandFileName(std::string_view name);
 
 // The expansion used when comparing search-path elements with model paths: the variable name
-// runs from the last "$" before the first "/" that follows a "$" up to that "/". nullopt when
-// the variable is not set.
+// runs from the last "$" before the first "/" that follows a "$" up to that "/", or up to the
+// end when no "/" follows. nullopt when the variable is not set.
 std::optional<std::string> expandSearchName(std::string_view name);
 
 } // namespace vornapi

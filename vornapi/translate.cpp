@@ -2,6 +2,7 @@
 #include "vornapi/estimate_lookup.h"
 #include "vornapi/finfo_table.h"
 #include "vornapi/model_file.h"
+#include "vornapi/named_output.h"
 
 #include <cstdio>
 #include <cstring>
@@ -119,12 +120,15 @@ VORNAPI_EXPORT int vorn_basic_get_unit_sized(char *unit, int bufsize, int est_ki
 VORNAPI_EXPORT int vorn_basic_fget_unit(const char *out_file, int est_kind, const int *est_index,
                                         const char *model_path, int level) {
     // The file is made first, so a failed query leaves it empty.
-    if (const int rc = writeOutputFile(out_file, "", model_path))
+    NamedOutput output(out_file, model_path);
+    if (const int rc = output.status())
         return rc;
     std::string text;
-    if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
-        return rc;
-    return writeOutputFile(out_file, text, model_path);
+    const int rc = unitText(est_kind, est_index, model_path, level, &text);
+    if (rc == VORN_OK)
+        output.write(text);
+    const int written = output.commit();
+    return rc != VORN_OK ? rc : written;
 }
 
 VORNAPI_EXPORT int vorn_basic_list_translate_keys(int est_kind, const int *est_index,

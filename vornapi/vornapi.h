@@ -7,6 +7,14 @@
  * allocated with malloc that the caller frees; the structure, cell and language reads hand out
  * the open slot's own text, which the caller must not free. Positions returned through
  * const char ** point into the caller's own text.
+ * Every call that writes a file its caller names (out_file: the vorn_basic_f* calls,
+ * vorn_basic_get_<item>, vorn_flist_*) writes it as the tools write their outputs: the text
+ * goes into a temporary beside it, readable by its owner only, that replaces the file only once
+ * complete, so a call that fails leaves an older file as it was; symbolic links are followed,
+ * but not another user's in a sticky folder everyone may write to, where another user's FIFO
+ * or file is not opened either; a device, a FIFO or one of the process's own descriptors
+ * (/dev/stdout, /proc/self/fd/N) is written in place. Such a file that cannot be written, and
+ * one that is a file of the database the call reads, is refused with 17.
  */
 #ifndef VORNAPI_VORNAPI_H
 #define VORNAPI_VORNAPI_H

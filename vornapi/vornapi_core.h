@@ -224,9 +224,9 @@ VORNAPI_EXPORT int vorn_basic_close_dblang(int handle);
 
 VORNAPI_EXPORT int vorn_basic_fsize(int *size, const char *path);
 
-/* One item of a model written into out_file. Like every call that writes a named file, they
- * refuse (17, nothing written) an out_file that is the model file or the structure, language or
- * cell file of the database. */
+/* One item of a model written into out_file (see vornapi.h). Like every call that writes a
+ * named file, they refuse (17, nothing written) an out_file that is the model file or the
+ * structure, language, cell or lock file of the database. */
 VORNAPI_EXPORT int vorn_basic_get_version(const char *out_file, const char *model_path, int level);
 VORNAPI_EXPORT int vorn_basic_get_author(const char *out_file, const char *model_path, int level);
 VORNAPI_EXPORT int vorn_basic_get_affiliation(const char *out_file, const char *model_path,

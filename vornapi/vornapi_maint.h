@@ -75,8 +75,8 @@ VORNAPI_EXPORT int vorn_basic_delete_celllibrary(const char *name);
 
 /* ---- Listing utilities ----
  * The vorn_list_* members write into a caller's buffer that must hold the whole list; the
- * vorn_flist_* members create or truncate out_file (17 when it cannot be opened or is a file
- * of the database, which is then left alone). */
+ * vorn_flist_* members replace out_file as vornapi.h says (17 when it cannot be written or is
+ * a file of the database, which is then left alone). */
 
 VORNAPI_EXPORT int vorn_list_param_keys(char *buf, const char *model_path, int level);
 VORNAPI_EXPORT int vorn_flist_param_keys(const char *out_file, const char *model_path, int level);

@@ -19,7 +19,8 @@ namespace {
 int lockFd = -1;
 int holders = 0;
 
-constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+// Never blocks: a FIFO in the lock's place would wait for a writer for ever.
+constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
 
 // A lock file made now is shared like the root folder: the folder's group, and write access
 // for the group when the folder grants it. A failure leaves the defaults; any member can still
@@ -40,7 +41,7 @@ void shareLikeRoot(int fd, const std::string &lockPath) {
 // The lock file, opened without ever replacing it: created when missing, opened for reading
 // and writing where that is granted and for reading only otherwise (flock needs no write
 // access). -1 when it cannot be opened.
-int openLockFile(const std::string &path) {
+int openLockEntry(const std::string &path) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0644);
     if (fd >= 0) {
         shareLikeRoot(fd, path);
@@ -52,6 +53,16 @@ int openLockFile(const std::string &path) {
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
         fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
     return fd;
+}
+
+// The lock file as above; -1 as well when what is there is no regular file.
+int openLockFile(const std::string &path) {
+    const int fd = openLockEntry(path);
+    struct stat status {};
+    if (fd < 0 || (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)))
+        return fd;
+    ::close(fd);
+    return -1;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "generator/datapath/DatabaseInstance.h"
 
 #include "common/file_handle.h"
+#include "common/file_path.h"
 #include "common/temporary_files.h"
 #include "common/tool_error.h"
 #include "generator/core/GeneratorErrors.h"
@@ -12,11 +13,6 @@ namespace Plg {
 namespace {
 
 std::string quoted(const String &text) { return std::string("`") + text.c_str() + "'"; }
-
-std::string directoryOf(const std::string &path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 } // namespace
 
@@ -40,7 +36,7 @@ void writeDatabaseInstance(ModelDatabase &database, RunOutputs &outputs,
     // The model database writes the instance into a temporary beside the output, removed when
     // done or when a signal stops the run; the text becomes one of the run's outputs.
     const std::string output = request.outputFile.c_str();
-    orvane::TemporaryFile scratch(directoryOf(output));
+    orvane::TemporaryFile scratch(orvane::directoryOf(output));
     if (!scratch.ok())
         cannotWriteOutput(output, orvane::errnoText(scratch.error()));
     scratch.close();

@@ -1,6 +1,7 @@
 // The description reader: malformed descriptions give their messages and status 255; the
 // lexical and list forms the format allows are read.
 #include "tests/assembler/AssemblerRunner.h"
+#include "tests/support/ProcessorTimeLimit.h"
 
 #include "assembler/desc/DescReader.h"
 #include "common/tool_error.h"
@@ -143,6 +144,8 @@ TEST(ZorpDescription, MalformedDescriptionsStopWithTheirMessage) {
     };
     for (const DescCase &c : cases) {
         SCOPED_TRACE(c.name);
+        // Its NUL bytes are scanned in linear time, far within the bound.
+        const testing_support::ProcessorTimeLimit limit(testing_support::kLinearScanSeconds);
         const asmtest::AsmRun run = assemble("", "mv %r1\n", {}, c.description);
         EXPECT_EQ(run.status, 255);
         std::string expected = c.err;

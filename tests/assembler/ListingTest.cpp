@@ -1,5 +1,6 @@
 // The listing: source rows with locations and codes, the cross reference and the sections.
 #include "tests/assembler/AssemblerRunner.h"
+#include "tests/support/ProcessorTimeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,8 @@ TEST(ZorpListing, SourceRows) {
     };
     for (const RowsCase &c : cases) {
         SCOPED_TRACE(c.name);
+        // Its NUL bytes are scanned in linear time, far within the bound.
+        const testing_support::ProcessorTimeLimit limit(testing_support::kLinearScanSeconds);
         const asmtest::AsmRun run = assemble("tiny.des", c.source, c.extra);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(sourceRows(run.out), c.rows);

@@ -1,6 +1,7 @@
 // Faults in assembly sources: each stops the run with its message and status, or warns and
 // goes on.
 #include "tests/assembler/AssemblerRunner.h"
+#include "tests/support/ProcessorTimeLimit.h"
 
 #include "common/tool_error.h"
 
@@ -105,6 +106,8 @@ TEST(ZorpSource, FaultsStopWithTheirMessage) {
     };
     for (const SourceCase &c : cases) {
         SCOPED_TRACE(c.source);
+        // Its NUL bytes are scanned in linear time, far within the bound.
+        const testing_support::ProcessorTimeLimit limit(testing_support::kLinearScanSeconds);
         const asmtest::AsmRun run = assemble("tiny.des", c.source);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, expand(c.err));

@@ -6,14 +6,17 @@
 #include "common/notice.h"
 #include "tests/support/ProcessRunner.h"
 
-#include <chrono>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace client_test;
@@ -86,13 +89,22 @@ TEST_F(ClientTest, SearchFailures) {
             "vorn_server: Error: vorn_netif_search(3)\n",
             true}});
 
-    // The result file cannot be opened at all: a missing folder, a directory.
+    // The result file cannot be opened at all: a missing folder, a directory, a socket. No
+    // answer is written, so the run fails.
+    const auto socketPath = root() / "socket";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ::close(listener);
     const std::pair<std::string, std::string> unopenable[] = {
         {(root() / "no/such/dir/result").string(), "No such file or directory"},
-        {root().string(), "Is a directory"}};
+        {root().string(), "Is a directory"},
+        {socketPath.string(), "No such device or address"}};
     for (const auto &[path, reason] : unopenable) {
         const ClientResult got = run({"search()", path});
-        EXPECT_EQ(got.status, 0);
+        EXPECT_EQ(got.status, 1);
         EXPECT_EQ(got.err, "vorn_server: Error: cannot open result file. \"" + path +
                                "\": " + reason + "\n");
         EXPECT_EQ(got.out, "vorn_server: \"search()\" received.\n"
@@ -129,16 +141,17 @@ struct ProgramRun {
     std::string err;
 };
 
-// Starts the program with standard output and error on files; inChild runs in the child
-// before the program starts.
+// Starts the program with standard output and error on files, standard output opened with
+// outFlags (O_TRUNC, or O_APPEND as ">>" opens it); inChild runs in the child before the program
+// starts.
 pid_t startProgram(const std::vector<std::string> &args, const std::filesystem::path &outPath,
                    const std::filesystem::path &errPath,
-                   const std::function<void()> &inChild = nullptr) {
+                   const std::function<void()> &inChild = nullptr, int outFlags = O_TRUNC) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (inChild)
             inChild();
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | outFlags, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, 1);
         ::dup2(err, 2);
@@ -166,6 +179,40 @@ ProgramRun runProgram(const std::vector<std::string> &args, const std::filesyste
             vornapi_test::readFile(errPath)};
 }
 
+// Watches a folder for new entries from its construction on.
+class EntryWatch {
+public:
+    explicit EntryWatch(const std::filesystem::path &dir)
+        : fd_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+        if (fd_ >= 0)
+            ::inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_MOVED_TO);
+    }
+    EntryWatch(const EntryWatch &) = delete;
+    EntryWatch &operator=(const EntryWatch &) = delete;
+    ~EntryWatch() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Waits (a minute at most) until `entry` appears in the watched folder; true when it did.
+bool waitForEntry(const EntryWatch &watch, const std::filesystem::path &entry) {
+    alignas(inotify_event) char buffer[sizeof(inotify_event) + NAME_MAX + 1];
+    for (;;) {
+        if (std::filesystem::exists(entry))
+            return true;
+        pollfd ready{watch.fd(), POLLIN, 0};
+        if (::poll(&ready, 1, 60000) != 1 || !(ready.revents & POLLIN))
+            return false;
+        while (::read(watch.fd(), buffer, sizeof buffer) > 0) {
+        }
+    }
+}
+
 size_t tempResults(const std::filesystem::path &dir) {
     size_t count = 0;
     for (const auto &entry : std::filesystem::directory_iterator(dir))
@@ -190,7 +237,8 @@ TEST_F(ClientTest, ProgramStatusesAndStandardOutput) {
                end + "\n";
     };
     const std::string timing = "timing(delay,nomodel,rt,bit_width=32:priority=area)";
-    const std::string cannotWrite = "vorn_server: Error: cannot write result file. \"/dev/full\"\n";
+    const std::string cannotWrite =
+        "vorn_server: Error: cannot write result file. \"/dev/full\": No space left on device\n";
     // The temporary result file goes into TMPDIR and is removed at the end of the run.
     const vornapi_test::EnvGuard keepTmpdir("TMPDIR");
     const auto tmpdir = root() / "tmp";
@@ -284,6 +332,31 @@ TEST_F(ClientTest, StandardOutputThatCannotBeWrittenIsNamed) {
     EXPECT_EQ(vornapi_test::readFile(resultPath()), "older\n");
 }
 
+// The result file named by standard output (a link to /dev/stdout, as /dev/stdout itself is)
+// with standard output appended to a log (">> build.log"): the answer is added to the log after
+// its older text; an unknown command leaves the log and the link as they are.
+TEST_F(ClientTest, StandardOutputNamedAsResultFileIsWrittenThrough) {
+    const auto log = root() / "build.log";
+    const auto standardOutput = root() / "stdout";
+    std::filesystem::create_symlink("/dev/stdout", standardOutput);
+    const std::pair<std::string, std::string> runs[] = {
+        {"search()", "vorn_server: \"search()\" received.\n" + kListing + kSuccess +
+                         "vorn_server: \"search()\" finished normally.\n"},
+        {"list()", "vorn_server: \"list()\" received.\n"
+                   "vorn_server: \"list()\" not finished normally(-1).\n"}};
+    for (const auto &[command, added] : runs) {
+        vornapi_test::writeFile(log, "EARLIER\n");
+        const pid_t pid = startProgram({command, standardOutput.string()}, log,
+                                       root() / "stderr.txt", nullptr, O_APPEND);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << " " << status;
+        EXPECT_EQ(vornapi_test::readFile(log), "EARLIER\n" + added) << command;
+        EXPECT_TRUE(std::filesystem::is_symlink(standardOutput)) << command;
+    }
+    EXPECT_EQ(testing_support::leftTemporaries(root()), "");
+}
+
 // A result file of one's own that one may not write is refused, as a shell redirection refuses
 // it (as an unprivileged user: the tests' own, or nobody's when they run as root).
 TEST_F(ClientTest, ReadOnlyResultFileIsRefused) {
@@ -317,7 +390,7 @@ TEST_F(ClientTest, ReadOnlyResultFileIsRefused) {
         if (asRoot && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(126);
     });
-    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.status, 1);
     EXPECT_EQ(got.err, "vorn_server: Error: cannot open result file. \"" + result.string() +
                            "\": Permission denied\n");
     EXPECT_EQ(vornapi_test::readFile(result), "older\n");
@@ -346,7 +419,8 @@ TEST_F(ClientTest, ARunThatCannotFinishLeavesTheOlderResultFile) {
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
     EXPECT_EQ(cut.status, 1);
-    EXPECT_EQ(cut.err, "vorn_server: Error: cannot write result file. \"" + resultPath() + "\"\n");
+    EXPECT_EQ(cut.err, "vorn_server: Error: cannot write result file. \"" + resultPath() +
+                           "\": File too large\n");
     EXPECT_EQ(maskDate(cut.out), "vorn_server: \"search()\" received.\n"
                                  "vorn_server: \"search()\" not finished normally(-1).\n");
     EXPECT_EQ(vornapi_test::readFile(resultPath()), older);
@@ -365,12 +439,11 @@ TEST_F(ClientTest, ARunThatCannotFinishLeavesTheOlderResultFile) {
                             "<model> sleepy </model>\n</class></library>\n</VORN_Structure>\n");
     const auto mark = root() / "query-started";
     setEnv("VORN_TEST_MARK", mark.string());
+    const EntryWatch watch(root());
     const pid_t client =
         startProgram({"portinfo(sleepy,rt, )", resultPath()}, root() / "stdout.txt",
                      root() / "stderr.txt", [] { ::setpgid(0, 0); });
-    for (int i = 0; i < 200 && !std::filesystem::exists(mark); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(std::filesystem::exists(mark)) << vornapi_test::readFile(root() / "stderr.txt");
+    EXPECT_TRUE(waitForEntry(watch, mark)) << vornapi_test::readFile(root() / "stderr.txt");
     ::kill(-client, SIGTERM);
     int status = 0;
     ::waitpid(client, &status, 0);

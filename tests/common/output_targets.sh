@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every writer family over every kind of output target: a new file, a FIFO, a character
 # device, a symbolic link, a dangling link, a 250-byte name, a 0600 file and a closed standard
-# output. The text lands where it should (the file a link names, the FIFO's reader, the
+# output; /dev/stdout with standard output appended to a log. The text lands where it should (the file a link names, the FIFO's reader, the
 # device), links and special files stay what they are, the mode is kept, inputs and older
 # outputs stay byte-identical and no temporary is left. Then what each family must refuse or
 # fail on, publishing nothing: a broken pipe on standard output, a read-only output of the
@@ -118,6 +118,28 @@ check_family() {
   done
 }
 
+# check_appended FAMILY NAME: the output named /dev/stdout while standard output appends to a
+# log (">> build.log") is added to the log, which keeps its older text and stays the same file:
+# the log holds its first line, then what the run prints and its output, as without the log.
+check_appended() {
+  local family=$1 name=$2 dir inode status
+  dir=$work/$family-append
+  mkdir "$dir" && cd "$dir" || exit 1
+  inputs_$family "$name"
+  run_$family "$name" >printed.txt 2>/dev/null || fail "$family: status $? writing a new file"
+  printf 'EARLIER\n' >build.log
+  inode=$(stat -c %i build.log)
+  run_$family /dev/stdout >>build.log 2>"$work/err.txt"
+  status=$?
+  [ $status -eq 0 ] || { cat "$work/err.txt"; fail "$family >> build.log: status $status"; }
+  [ "$(head -n 1 build.log)" = EARLIER ] || fail "$family >> build.log: the older text is gone"
+  [ "$(stat -c %i build.log)" = "$inode" ] || fail "$family >> build.log: the log was replaced"
+  sorted_text() { sed '/ on [0-9][0-9][0-9][0-9]\/[0-9]/d' "$@" | sort; }
+  diff -q <(tail -n +2 build.log | sorted_text) <(sorted_text printed.txt "$name") >/dev/null ||
+      fail "$family >> build.log: the log does not hold the run's text"
+  no_temporaries "$dir"
+}
+
 # check_refused FAMILY NAME [pipe]: the output NAME refused or failed, the older text kept.
 check_refused() {
   local family=$1 name=$2 dir status
@@ -173,6 +195,8 @@ check_family zorp sum.lst "${all_kinds[@]}" long
 check_family estimator est.txt "${all_kinds[@]}" long
 check_family qln risc5.xml "${all_kinds[@]}" long
 check_family tessar arch.file link dangling private
+check_appended zorp sum.lst
+check_appended estimator est.txt
 check_refused zorp sum.lst pipe
 check_refused estimator est.txt pipe
 check_refused qln risc5.xml pipe

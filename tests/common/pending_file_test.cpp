@@ -4,6 +4,7 @@
 #include "common/same_file.h"
 #include "common/standard_descriptors.h"
 #include "common/tool_error.h"
+#include "tests/support/FileSystemChanges.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -260,11 +262,14 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     fs::create_symlink("../secret", shared / "own");
     ASSERT_EQ(::mkfifo((shared / "fifo").c_str(), 0666), 0);
     put(shared / "file", "old file");
+    // A folder only its owner may write, reached through a link in the middle of the path.
+    fs::create_directory(dir / "owners");
+    fs::create_directory_symlink("../owners", shared / "middle");
     if (root) {
         ::chown(user.c_str(), kUnprivileged, kUnprivileged);
         for (const char *name : {"readonly", "setuid"})
             ::chown((user / name).c_str(), kUnprivileged, kUnprivileged);
-        for (const char *name : {"planted", "dangling", "fifo", "file"})
+        for (const char *name : {"planted", "dangling", "fifo", "file", "middle"})
             ::lchown((shared / name).c_str(), kOtherUser, kOtherUser);
     }
     ::chmod((user / "readonly").c_str(), 0444);
@@ -300,6 +305,7 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
          plantedBy("dangling", "link")},
         {shared / "fifo", "", S_IFIFO | 0666, Runs::Root, plantedBy("fifo", "file")},
         {shared / "file", shared / "file", S_IFREG | 0644, Runs::Root, plantedBy("file", "file")},
+        {shared / "middle" / "x", dir / "owners" / "x", 0, Runs::Root, plantedBy("middle", "link")},
         {shared / "own", dir / "secret", S_IFREG | 0644},
     };
     const mode_t umaskBefore = ::umask(0022);
@@ -316,8 +322,9 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     EXPECT_TRUE(S_ISCHR(modeOf(device)));
     EXPECT_EQ(contents(dir / "input"), "input text");
     EXPECT_FALSE(fs::exists(dir / "sub" / "planted"));
+    EXPECT_FALSE(fs::exists(dir / "owners" / "x"));
     std::vector<std::string> expected = {
-        "dangling", "fifo",   "input",  "link",   "link2",  "named", "new",  "private",
+        "dangling", "fifo",   "input",  "link",   "link2",  "named", "new",  "owners", "private",
         "readonly", "secret", "setuid", "shared", "socket", "sub",   "user", longName};
     if (device.parent_path() == dir)
         expected.push_back("null");
@@ -325,7 +332,49 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     EXPECT_EQ(entries(dir), expected);
     EXPECT_EQ(entries(user), (std::vector<std::string>{"readonly", "setuid"}));
     EXPECT_EQ(entries(shared),
-              (std::vector<std::string>{"dangling", "fifo", "file", "own", "planted"}));
+              (std::vector<std::string>{"dangling", "fifo", "file", "middle", "own", "planted"}));
+}
+
+// An output naming one of the process's own descriptors is written through it, never replaced:
+// a log standard output appends to keeps its text and stays the file the descriptor is open on.
+TEST(PendingFile, OwnDescriptorsAreWrittenThroughInPlace) {
+    const auto dir = scratchDir("pending_descriptors");
+    put(dir / "log", "EARLIER\n");
+    const int appending = ::open((dir / "log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(appending, 0);
+    const std::string fd = std::to_string(appending);
+    struct stat before {};
+    ASSERT_EQ(::fstat(appending, &before), 0);
+    for (const std::string &path :
+         {"/dev/fd/" + fd, "/proc/self/fd/" + fd, "/proc/thread-self/fd/" + fd}) {
+        orvane::PendingFile file(path);
+        EXPECT_TRUE(file.write(path + "\n"));
+        EXPECT_TRUE(file.commit()) << path << ": " << file.reason();
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat((dir / "log").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(contents(dir / "log"), "EARLIER\n/dev/fd/" + fd + "\n/proc/self/fd/" + fd +
+                                         "\n/proc/thread-self/fd/" + fd + "\n");
+    ::close(appending);
+
+    // Opened for writing without appending: the text at the descriptor's position, then the end.
+    put(dir / "out", "0123456789");
+    const int writing = ::open((dir / "out").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::lseek(writing, 3, SEEK_SET), 3);
+    orvane::PendingFile positioned("/dev/fd/" + std::to_string(writing));
+    EXPECT_TRUE(positioned.write("abc"));
+    EXPECT_TRUE(positioned.commit()) << positioned.reason();
+    EXPECT_EQ(contents(dir / "out"), "012abc");
+    ::close(writing);
+
+    // A descriptor open for reading only takes no output.
+    const int reading = ::open((dir / "log").c_str(), O_RDONLY | O_CLOEXEC);
+    orvane::PendingFile readOnly("/dev/fd/" + std::to_string(reading));
+    EXPECT_FALSE(readOnly.commit());
+    EXPECT_EQ(readOnly.reason(), "Bad file descriptor");
+    ::close(reading);
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"log", "out"}));
 }
 
 TEST(PendingFile, OwnerAndGroupAreKeptWherePermitted) {
@@ -481,13 +530,105 @@ TEST(PendingFiles, OneIncompleteOutputKeepsEveryOlderFile) {
     }
     EXPECT_EQ(contents(dir / "a"), "old a");
 
+    // An output opened again, under another spelling, is the same output started over.
     orvane::PendingFiles outputs;
     outputs.open((dir / "a").string()).write("new a");
     outputs.open((dir / "c").string()).write("new c");
+    outputs.open((dir / "." / "a").string()).write("again a");
     EXPECT_TRUE(outputs.commit());
     EXPECT_EQ(outputs.failed(), nullptr);
-    EXPECT_EQ(contents(dir / "a"), "new a");
+    EXPECT_EQ(contents(dir / "a"), "again a");
     EXPECT_EQ(contents(dir / "c"), "new c");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// Runs body in a child traced at its changes to the file system (as the unprivileged user when
+// the tests run as root, for whom a read-only folder is one) and returns what body said; "" and
+// `traced` false when the system lets no process trace its child.
+std::string inTracedChild(const std::function<std::string()> &body,
+                          const testing_support::ChangeHook &atChange, bool &traced) {
+    int said[2];
+    if (::pipe(said) != 0)
+        return "no pipe";
+    const int status = testing_support::traceChanges(
+        [&] {
+            ::close(said[0]);
+            const std::string text =
+                ::geteuid() == 0 && (::setgid(kUnprivileged) != 0 || ::setuid(kUnprivileged) != 0)
+                    ? "cannot become an unprivileged user"
+                    : body();
+            return ::write(said[1], text.data(), text.size()) < 0 ? 1 : 0;
+        },
+        atChange);
+    ::close(said[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(said[0]);
+    traced = status != -1;
+    return text;
+}
+
+// A rename that fails after others were made (its folder turned read-only meanwhile) puts the
+// earlier outputs back, one opened twice included, with no temporary beside them; an output
+// that cannot be put back either is named in the failure's reason.
+TEST(PendingFiles, FailedRenamePutsBackTheEarlierOutputs) {
+    const auto dir = scratchDir("pending_put_back");
+    ::chmod(dir.c_str(), 0755);
+    const fs::path kept = dir / "kept";
+    const fs::path late = dir / "late";
+    fs::create_directory(kept);
+    fs::create_directory(late);
+    put(kept / "twice", "old twice");
+    put(kept / "out", "old out");
+    if (::geteuid() == 0)
+        for (const fs::path &path : {kept, late, kept / "twice", kept / "out"})
+            ::chown(path.c_str(), kUnprivileged, kUnprivileged);
+    // The first rename made, `folder` turns read-only.
+    const auto readOnlyAtFirstRename = [](const fs::path &folder) {
+        return [folder, done = false](pid_t, int, const char *call) mutable {
+            if (!done && std::string(call) == "rename")
+                done = ::chmod(folder.c_str(), 0555) == 0;
+        };
+    };
+    const auto failure = [](orvane::PendingFiles &outputs) {
+        return outputs.commit() ? std::string("published")
+                                : outputs.failed()->path() + ": " + outputs.failed()->reason();
+    };
+    bool traced = false;
+    const std::string putBack = inTracedChild(
+        [&] {
+            orvane::PendingFiles outputs;
+            outputs.open((kept / "twice").string()).write("first twice");
+            outputs.open((kept / "out").string()).write("new out");
+            outputs.open((kept / "twice").string()).write("second twice");
+            outputs.open((late / "new").string()).write("new");
+            return failure(outputs);
+        },
+        readOnlyAtFirstRename(late), traced);
+    if (!traced)
+        GTEST_SKIP() << "this system lets no process trace its child";
+    ::chmod(late.c_str(), 0755);
+    EXPECT_EQ(putBack, (late / "new").string() + ": Permission denied");
+    EXPECT_EQ(contents(kept / "twice"), "old twice");
+    EXPECT_EQ(contents(kept / "out"), "old out");
+    EXPECT_EQ(entries(kept), (std::vector<std::string>{"out", "twice"}));
+
+    const std::string leftNew = inTracedChild(
+        [&] {
+            orvane::PendingFiles outputs;
+            outputs.open((kept / "out").string()).write("new out");
+            outputs.open((kept / "added").string()).write("added");
+            return failure(outputs);
+        },
+        readOnlyAtFirstRename(kept), traced);
+    ::chmod(kept.c_str(), 0755);
+    EXPECT_EQ(leftNew, (kept / "added").string() + ": Permission denied; " +
+                           (kept / "out").string() +
+                           " is left new: its older file could not be put back "
+                           "(Permission denied)");
+    EXPECT_EQ(contents(kept / "out"), "new out");
 }
 
 // An unprivileged user may not replace another user's file in a sticky folder: found before

@@ -3,6 +3,7 @@
 #include "ConverterTestSupport.h"
 #include "common/tool_error.h"
 #include "converter/ConverterDriver.h"
+#include "tests/support/ProcessorTimeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,8 @@ TEST(ArchErrorTable, EachMalformedFileGivesItsReportAndStatus255) {
 // Many NULs in a file that holds every byte of 0x80 to 0xff: each byte is still reported as
 // itself.
 TEST(ArchErrorTable, NulsBesideEveryHighByteAreToldFromThem) {
+    // Its NUL bytes are scanned in linear time, far within the bound.
+    const testing_support::ProcessorTimeLimit limit(testing_support::kLinearScanSeconds);
     std::string high;
     for (int byte = 0x80; byte <= 0xff; ++byte)
         high += char(byte);

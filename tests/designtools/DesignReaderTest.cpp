@@ -2,6 +2,7 @@
 #include "designtools/designfile/DesignReader.h"
 #include "common/tool_error.h"
 #include "designtools/designfile/DesignText.h"
+#include "tests/support/ProcessorTimeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,8 @@ struct ErrorCase {
 };
 
 TEST(DesignReader, SyntaxErrorsNameTheLineAfterTheHeader) {
+    // Its NUL bytes are scanned in linear time, far within the bound.
+    const testing_support::ProcessorTimeLimit limit(testing_support::kLinearScanSeconds);
     const ErrorCase cases[] = {
         {"a, b", "1: syntax error\n"},
         {"a { b, }", "1: parse error\n"},
@@ -177,8 +180,10 @@ TEST(DesignReader, SyntaxErrorsNameTheLineAfterTheHeader) {
 }
 
 TEST(DesignReader, CommentsOfNulsLeaveHighBytesInWords) {
-    const ParseOutcome outcome =
-        parse("a {" + highBytes() + ", --" + kNuls + "\n\"" + highBytes() + "\" }");
+    // Its NUL bytes are scanned in linear time, far within the bound.
+    const testing_support::ProcessorTimeLimit limit(testing_support::kLinearScanSeconds);
+    const ParseOutcome outcome = parse("a {" + highBytes() + ", --" + kNuls + "\n\"" + highBytes() +
+                                       "\" }");
     EXPECT_EQ(outcome.error, "");
     EXPECT_EQ(outcome.tree, "a{" + highBytes() + ",\"" + highBytes() + "\"}");
 }

@@ -4,6 +4,7 @@
 
 #include "generator/core/RunState.h"
 #include "generator/core/desclang/ParseContext.h"
+#include "tests/support/ProcessorTimeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,8 @@ std::string nulComments() {
 }
 
 TEST(DescriptionScanner, TokensOfEachKind) {
+    // Its NUL bytes are scanned in linear time, far within the bound.
+    const testing_support::ProcessorTimeLimit limit(testing_support::kLinearScanSeconds);
     struct Case {
         std::string text;
         Tokens tokens;

@@ -1,14 +1,18 @@
 // The library's calls that write a named file never write over a file of the database they
 // read: the model file of the call, the structure, cell, language or lock file, also through a
-// link.
+// link. They write it as the tools write their outputs: complete before it replaces an older
+// file, and not through what another user planted in a sticky folder.
 #include "db_fixture.h"
 
 #include "vornapi/vornapi.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vornapi_test;
 
@@ -93,6 +97,36 @@ TEST_F(DatabaseOutputTest, WritingCallsRefuseEveryDatabaseFile) {
     }
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_TRUE(std::filesystem::is_symlink(lockLink));
+}
+
+TEST_F(DatabaseOutputTest, AnotherUsersPlantedEntriesAreNeverWritten) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs entries of another user";
+    constexpr uid_t kOtherUser = 1234;
+    const auto shared = root() / "shared";
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    const auto secret = root() / "secret";
+    writeFile(secret, "secret");
+    std::filesystem::create_symlink(secret, shared / "link");
+    writeFile(shared / "file", "theirs");
+    ASSERT_EQ(::mkfifo((shared / "fifo").c_str(), 0666), 0);
+    for (const char *name : {"link", "file", "fifo"})
+        ASSERT_EQ(::lchown((shared / name).c_str(), kOtherUser, kOtherUser), 0);
+    // A reader that does not wait, so that a write into the FIFO shows rather than blocks.
+    const int reader = ::open((shared / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    for (const char *name : {"link", "file", "fifo"})
+        EXPECT_EQ(vorn_flist_design_langs((shared / name).c_str()), VORN_E_CANT_WRITE) << name;
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "the FIFO was written";
+    ::close(reader);
+    EXPECT_EQ(readFile(secret), "secret");
+    EXPECT_EQ(readFile(shared / "file"), "theirs");
+    EXPECT_TRUE(std::filesystem::is_symlink(shared / "link"));
+    // One's own file there is replaced as usual.
+    EXPECT_EQ(vorn_flist_design_langs((shared / "mine").c_str()), 0);
+    EXPECT_NE(readFile(shared / "mine"), "");
 }
 
 } // namespace

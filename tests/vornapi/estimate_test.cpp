@@ -105,11 +105,11 @@ TEST_F(EstimateTest, ScriptComputesMissingBitWidth) {
         estimate(vorn_basic_shape, 0, model("est"), "depth=4 priority=Area bit_width=32 width=8");
     EXPECT_EQ(e.status, 0);
     EXPECT_EQ(e.values, (Triple{30, 20, 15}));
-    // Selector, values in declaration order, bit width; the data file holds the block the value
-    // was looked for in.
-    EXPECT_EQ(readFile(log), "max|8|4|32# <data name=\"16\"> 10 </data> \n"
-                             "min|8|4|32# <data name=\"16\"> 6 </data> \n"
-                             "typ|8|4|32# <data name=\"16\"> 8 </data> \n");
+    // The script's own mode (its owner's only), the selector, values in declaration order, bit
+    // width; the data file holds the block the value was looked for in.
+    EXPECT_EQ(readFile(log), "600|max|8|4|32# <data name=\"16\"> 10 </data> \n"
+                             "600|min|8|4|32# <data name=\"16\"> 6 </data> \n"
+                             "600|typ|8|4|32# <data name=\"16\"> 8 </data> \n");
     // A model declaring only the bit width uses the empty key and the index's own script.
     const Estimate bw =
         estimate(vorn_basic_shape, 0, model("bwonly"), "priority=area bit_width=32");

@@ -121,6 +121,8 @@ TEST_F(EnvTest, FileNameExpansion) {
     // The search comparison takes the last "$" before the first "/" after a "$".
     EXPECT_EQ(expandSearchName("$X$VORNROOT/std").value_or("<unset>"), "/db/std");
     EXPECT_EQ(expandSearchName("lib").value_or("<unset>"), "lib");
+    // With no "/" after it, the variable runs to the end.
+    EXPECT_EQ(expandSearchName("$X$VORNROOT").value_or("<unset>"), "/db");
     unsetEnv("VORNROOT");
     EXPECT_FALSE(expandFileName("$VORNROOT/x"));
 }

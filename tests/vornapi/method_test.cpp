@@ -335,7 +335,7 @@ TEST_F(MethodTest, ScriptAndOutputFilesAreRemoved) {
     const std::string prefix = (tmpdir / "_vorn_api_").string();
     EXPECT_EQ(scriptFile.rfind(prefix, 0), 0u) << scriptFile;
     EXPECT_EQ(outputFile.rfind(prefix, 0), 0u) << outputFile;
-    EXPECT_EQ(scriptMode, "755");
+    EXPECT_EQ(scriptMode, "600");
     EXPECT_EQ(outputMode, "600");
     EXPECT_TRUE(std::filesystem::is_empty(tmpdir));
 

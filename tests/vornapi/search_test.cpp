@@ -63,8 +63,10 @@ TEST_F(SearchTest, SearchPathOrderThenStructureOrder) {
         {"$VORNROOT/nowhere:", "adder", 0, "$VORNROOT/std/alu/adder"},
         {"", "adder", 0, "$VORNROOT/std/alu/adder"},
         {"$VORNROOT/nowhere::$VORNROOT/ext", "adder", 0, "$VORNROOT/std/alu/adder"},
-        // Elements may be plain directories or name another variable.
+        // Elements may be plain directories or name another variable, with or without a "/"
+        // after it.
         {rootDir + "/ext", "adder", 0, "$VORNROOT/ext/alu/adder"},
+        {"$VORNROOT/nowhere:$VORNROOT", "adder", 0, "$VORNROOT/std/alu/adder"},
         {"$VORNAPI_TEST_UNSET_VARIABLE/ext", "adder", 3, ""},
         {"$VORNROOT/std", "nosuch", 3, ""},
         {"$VORNROOT/std", "Adder", 3, ""},

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Two members of a group change one database whose files and folders are group-writable: each
 # entry succeeds, the lock file is made for the group, a member who may only read the lock file
-# still locks it, and the rewritten structure file stays in the group. Runs the members as
-# other users with setpriv, so it needs root; skipped otherwise.
+# still locks it, and the rewritten structure file stays in the group. A lock that is no regular
+# file (a FIFO the member may only read, a folder, a link) fails the entry at once with 17 and
+# changes nothing. Runs the members as other users with setpriv, so it needs root; skipped
+# otherwise.
 #   group_database.sh ENTRY_TOOL
 set -u
 entry=$1
@@ -26,12 +28,13 @@ chmod -R g+w "$db"
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-# member UID MODEL: enters MODEL as user UID, whose own group is UID, with the shared group
-# as a supplementary one.
-member() {
+# enter UID MODEL: enters MODEL as user UID, whose own group is UID, with the shared group
+# as a supplementary one; half a minute at most. The library's code is the status.
+enter() {
   (umask 022 && setpriv --reuid="$1" --regid="$1" --groups=$group --inh-caps=-all \
-     env VORNROOT="$db" "$entry" "$2" lib cls) || fail "user $1 entering $2: status $?"
+     timeout 30 env VORNROOT="$db" "$entry" "$2" lib cls)
 }
+member() { enter "$@" || fail "user $1 entering $2: status $?"; }
 
 member 4301 first
 [ "$(stat -c %g:%a "$db/vorndb.lock")" = "$group:664" ] ||
@@ -45,6 +48,22 @@ member 4302 third
 for model in first second third; do
   grep -q "<model> $model </model>" "$db/vorndbstruct" || fail "$model is not listed"
   [ -f "$db/lib/cls/$model.vorn" ] || fail "$model has no model file"
+done
+
+cp "$db/vorndbstruct" "$work/structure"
+for kind in fifo folder link dangling; do
+  rm -rf "$db/vorndb.lock"
+  case $kind in
+    fifo) mkfifo -m 644 "$db/vorndb.lock" ;;
+    folder) mkdir "$db/vorndb.lock" ;;
+    link) ln -s vorndbstruct "$db/vorndb.lock" ;;
+    dangling) ln -s nowhere "$db/vorndb.lock" ;;
+  esac
+  enter 4302 "$kind"
+  status=$?
+  [ $status -eq 17 ] || fail "a lock that is a $kind: status $status"
+  cmp -s "$db/vorndbstruct" "$work/structure" || fail "a lock that is a $kind: the structure changed"
+  [ ! -e "$db/lib/cls/$kind.vorn" ] || fail "a lock that is a $kind: a model file was made"
 done
 [ $failed -eq 0 ] && echo "PASS"
 exit $failed

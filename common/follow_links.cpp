@@ -1,0 +1,157 @@
+#include "common/follow_links.h"
+
+#include "common/file_path.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+namespace orvane {
+
+namespace {
+
+// As many links as the system itself follows before it gives up with ELOOP.
+constexpr int kMaxLinks = 40;
+
+// Puts the components of `text` on top of `pending`, its first component to be taken next.
+void pushComponents(const std::string &text, std::vector<std::string> &pending) {
+    std::vector<std::string> parts;
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t slash = text.find('/', from);
+        if (slash == std::string::npos)
+            slash = text.size();
+        if (slash > from)
+            parts.push_back(text.substr(from, slash - from));
+        from = slash + 1;
+    }
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+}
+
+bool allDigits(const std::string &text) {
+    if (text.empty() || text.size() > 9)
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// Whether `folder` (followed, ending in '/') lists this process's open descriptors: its own
+// /proc/PID/fd/ or one of its threads' /proc/PID/task/TID/fd/.
+bool ownDescriptorFolder(const std::string &folder) {
+    const std::string process = "/proc/" + std::to_string(::getpid()) + "/";
+    if (folder.compare(0, process.size(), process) != 0)
+        return false;
+    const std::string rest = folder.substr(process.size());
+    if (rest == "fd/")
+        return true;
+    const std::string task = "task/";
+    if (rest.compare(0, task.size(), task) != 0)
+        return false;
+    const std::size_t slash = rest.find('/', task.size());
+    return slash != std::string::npos && allDigits(rest.substr(task.size(), slash - task.size())) &&
+           rest.substr(slash) == "/fd/";
+}
+
+// Drops the last component of `done` for a ".." that follows it; `done` holds no link, so its
+// folder is the one the system reaches.
+void climb(std::string &done) {
+    if (done == "/")
+        return;
+    if (done.empty() || done == "../" ||
+        (done.size() >= 4 && done.compare(done.size() - 4, 4, "/../") == 0)) {
+        done += "../";
+        return;
+    }
+    done.erase(directoryOf(done.substr(0, done.size() - 1)).size());
+}
+
+} // namespace
+
+bool plantedInSharedFolder(const std::string &path, const struct stat &entry) {
+    const std::string directory = directoryOf(path);
+    struct stat folder {};
+    if (::stat(directory.empty() ? "." : directory.c_str(), &folder) != 0)
+        return false;
+    return (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) &&
+           entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;
+}
+
+bool readLink(const std::string &path, std::string &text) {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (length < 0)
+            return false;
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<std::size_t>(length));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+FollowedPath followLinks(const std::string &path) {
+    FollowedPath result;
+    // What is followed so far: "" or "/" to start with, then each component with a '/' after it.
+    std::string done = !path.empty() && path[0] == '/' ? "/" : "";
+    std::vector<std::string> pending;
+    pushComponents(path, pending);
+    bool missing = false;
+    for (int links = 0; !pending.empty();) {
+        const std::string component = std::move(pending.back());
+        pending.pop_back();
+        if (component == ".")
+            continue;
+        if (component == "..") {
+            climb(done);
+            continue;
+        }
+        const std::string candidate = done + component;
+        struct stat status {};
+        if (!missing && ::lstat(candidate.c_str(), &status) != 0) {
+            if (errno != ENOENT) {
+                result.error = errno;
+                break;
+            }
+            missing = true;
+        }
+        if (missing || !S_ISLNK(status.st_mode)) {
+            done = candidate + "/";
+            continue;
+        }
+        if (pending.empty() && allDigits(component) && ownDescriptorFolder(done)) {
+            result.descriptor = std::atoi(component.c_str());
+            done = candidate + "/";
+            break;
+        }
+        if (plantedInSharedFolder(candidate, status)) {
+            result.refused = candidate;
+            result.error = EACCES;
+            break;
+        }
+        std::string text;
+        if (++links > kMaxLinks) {
+            result.error = ELOOP;
+            break;
+        }
+        if (!readLink(candidate, text)) {
+            result.error = errno;
+            break;
+        }
+        if (!text.empty() && text[0] == '/')
+            done = "/";
+        pushComponents(text, pending);
+    }
+    if (done.size() > 1)
+        done.pop_back();
+    // A trailing '/' still asks for a folder.
+    if (done.size() > 1 && path.size() > 1 && path.back() == '/')
+        done += '/';
+    result.target = done.empty() ? "." : done;
+    return result;
+}
+
+} // namespace orvane

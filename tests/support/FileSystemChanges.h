@@ -1,0 +1,23 @@
+// Running a function in a child process whose changes to the file system a test follows one by
+// one: the child is held still after each system call that creates, links, renames or removes a
+// name, while the test acts on it (sends a signal, changes a folder's mode), so that a test hits
+// exactly the moment it means to, never by waiting.
+#ifndef TESTS_SUPPORT_FILESYSTEMCHANGES_H
+#define TESTS_SUPPORT_FILESYSTEMCHANGES_H
+
+#include <functional>
+#include <sys/types.h>
+
+namespace testing_support {
+
+// Called after the child's `change`-th change (from 1) succeeded; `call` names its kind
+// ("create", "mkdir", "link", "rename", "unlink", "rmdir").
+using ChangeHook = std::function<void(pid_t child, int change, const char *call)>;
+
+// Runs body in a child (its result is the child's exit status) and calls atChange at each of
+// its changes. The child's wait status; -1 when the system lets no process trace its child.
+int traceChanges(const std::function<int()> &body, const ChangeHook &atChange);
+
+} // namespace testing_support
+
+#endif
