@@ -272,6 +272,17 @@ std::pair<std::u16string, std::size_t> declaredEncoding(const std::string &units
     return {name, close + 2};
 }
 
+// Whether `name` is spelt as XML spells encoding names: the parser refuses any other, and the
+// transcoding service would copy one of non-ASCII characters into a fixed buffer.
+bool isEncodingName(const std::u16string &name) {
+    auto letter = [](char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    auto other = [](char16_t c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+    };
+    return !name.empty() && letter(name[0]) &&
+           std::all_of(name.begin(), name.end(), [&](char16_t c) { return letter(c) || other(c); });
+}
+
 // Whether the parser reads on in the probed encoding after a declaration naming `name`: a
 // name of the UTF-16 or UCS-4 family keeps the probed byte order (the parser refuses it in
 // any other family), and a name of the probed encoding or, for single-byte markup, of UTF-8
@@ -306,6 +317,8 @@ std::optional<std::string> markupUnits(const std::string &text) {
     const auto [name, end] = declaredEncoding(units, start);
     if (name.empty() || readsOnAsProbed(name.c_str(), probed.encoding))
         return probed.asIs ? std::optional<std::string>() : std::move(probed.units);
+    if (!isEncodingName(name))
+        return std::string();
     const auto transcoder =
         transcoderFor(XMLRecognizer::encodingForName(name.c_str()), name.c_str());
     if (!transcoder)

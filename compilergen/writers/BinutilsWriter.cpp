@@ -45,9 +45,23 @@ std::string BinutilsWriter::instruction_name(const std::string &mnemonic) {
     return identifier(mnemonic);
 }
 
+void BinutilsWriter::define_line(const std::string &name, const std::string &text,
+                                 const std::string &checked) {
+    stream_ += "m4_define(" + lq_ + name + rq_ + "," + lq_ + text + rq_ + ")\n";
+    texts_.emplace_back(name, checked);
+}
+
 void BinutilsWriter::define(const std::string &name, const std::string &body) {
-    description_.out() << "m4_define(" << lq_ << name << rq_ << "," << lq_ << "\n"
-                       << body << rq_ << ")\n\n";
+    define_line(name, "\n" + body, body);
+    stream_ += "\n";
+}
+
+void BinutilsWriter::finish() {
+    if (!texts_safe_for_m4(texts_, lq_, rq_, description_.err())) {
+        description_.set_error(true);
+        return;
+    }
+    description_.out() << stream_;
 }
 
 void BinutilsWriter::error(const std::string &message) {
@@ -65,29 +79,28 @@ void BinutilsWriter::write_includes() {
                 to_upper(key);
                 registerWidths_.emplace(key, description_.register_width(bank));
             }
-    std::ostream &out = description_.out();
-    out << "m4_changequote(" << lq_ << ", " << rq_ << ")\n\n";
+    stream_ += "m4_changequote(" + lq_ + ", " + rq_ + ")\n\n";
     auto include = [&](const char *name, const std::string &path) {
-        out << "m4_define(" << lq_ << name << rq_ << "," << lq_ << "#include \"" << path << "\""
-            << rq_ << ")\n";
+        const std::string line = "#include \"" + path + "\"";
+        define_line(name, line, line);
     };
     include("__opcode_xxxcpu_h__", "opcode/libqln-" + nick + ".h");
     include("__xxxcpu_h__", "libqln-" + nick + ".h");
-    out << "\n";
+    stream_ += "\n";
     include("__opcode_xxxcpu_sim_h__", "opcode/libqln-sim-" + nick + ".h");
     include("__xxxcpu_sim_h__", "libqln-sim-" + nick + ".h");
-    out << "\n";
+    stream_ += "\n";
     static const char *const kTypes[] = {"opcode",     "register",   "immediate",  "multiple02",
                                          "multiple04", "multiple08", "multiple16", "multiple32",
                                          "power2",     "unused"};
-    for (const char *family : {"is", "encode", "decode", "parse"}) {
-        for (const char *type : kTypes) {
-            if (std::string(family) == "parse" && std::string(type) == "opcode")
+    for (const std::string family : {"is", "encode", "decode", "parse"}) {
+        for (const std::string type : kTypes) {
+            if (family == "parse" && type == "opcode")
                 continue;
-            out << "m4_define(" << lq_ << family << "_" << type << "_field_type" << rq_ << ","
-                << lq_ << nick << "_$0$@" << rq_ << ")\n";
+            // Only the nickname is the description's; m4 is to read the writer's "$0$@".
+            define_line(family + "_" + type + "_field_type", nick + "_$0$@", nick);
         }
-        out << "\n";
+        stream_ += "\n";
     }
 }
 

@@ -2,9 +2,12 @@
 #ifndef ORVANE_COMPILERGEN_BINUTILSWRITER_H
 #define ORVANE_COMPILERGEN_BINUTILSWRITER_H
 
+#include "compilergen/writers/M4Texts.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace qg {
 
@@ -23,6 +26,9 @@ public:
     void write_insn_info();
     void write_insn_decoding_order();
     void write_insn_exec();
+    // Last: writes the sections to standard output, or nothing when m4 would not copy a text
+    // that the description puts into them (each is reported).
+    void finish();
     void write_behavior_template();
 
     // The behaviour file with an init line behind the brace that opens each behaviour.
@@ -32,6 +38,10 @@ public:
     static std::string instruction_name(const std::string &mnemonic);
 
 private:
+    // A one-line definition; `checked` is its text but for what the writer itself puts there
+    // for m4 to read.
+    void define_line(const std::string &name, const std::string &text, const std::string &checked);
+    // A definition of whole lines.
     void define(const std::string &name, const std::string &body);
     void error(const std::string &message);
 
@@ -39,6 +49,8 @@ private:
     std::unordered_map<std::string, int64_t> registerWidths_;
     const std::string lq_ = "<<<<";
     const std::string rq_ = ">>>>";
+    std::string stream_; // the sections, kept until finish()
+    std::vector<M4Text> texts_;
 };
 
 } // namespace qg

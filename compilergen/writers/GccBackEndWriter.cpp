@@ -3,6 +3,7 @@
 #include "compilergen/model/ProcessorDescription.h"
 #include "compilergen/model/StringUtil.h"
 #include "compilergen/writers/ImmediateClass.h"
+#include "compilergen/writers/M4Texts.h"
 #include "compilergen/writers/RegisterClassModel.h"
 
 #include <cctype>
@@ -46,66 +47,11 @@ const char *GccBackEndWriter::macro_name(Macro macro) {
 
 GccBackEndWriter::GccBackEndWriter(ProcessorDescription &description) : description_(description) {}
 
-namespace {
-
-bool isWordStart(char c) { return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isWordChar(char c) { return isWordStart(c) || (c >= '0' && c <= '9'); }
-
-// The first parameter reference of a text ("$" and a digit, "#", "*" or "@"), or "": m4
-// replaces it when the macro is expanded, "$0" by the macro's own name, so that the expansion
-// never ends.
-std::string parameterReference(const std::string &text) {
-    static const std::string kinds = "0123456789#*@";
-    for (std::size_t at = text.find('$'); at != std::string::npos && at + 1 < text.size();
-         at = text.find('$', at + 1))
-        if (kinds.find(text[at + 1]) != std::string::npos)
-            return text.substr(at, 2);
-    return "";
-}
-
-// The first word of a text, as m4 reads words, that is the name of a macro of the stream, or
-// "": m4 would expand it in place when the macro holding the text is expanded.
-std::string macroName(const std::string &text, const std::unordered_set<std::string> &names) {
-    for (std::size_t at = 0; at < text.size();) {
-        if (!isWordStart(text[at])) {
-            ++at;
-            continue;
-        }
-        std::size_t end = at + 1;
-        while (end < text.size() && isWordChar(text[end]))
-            ++end;
-        const std::string word = text.substr(at, end - at);
-        if (names.count(word))
-            return word;
-        at = end;
-    }
-    return "";
-}
-
-} // namespace
-
 bool GccBackEndWriter::safe_for_m4() {
-    std::unordered_set<std::string> names;
+    std::vector<M4Text> texts;
     for (int i = 0; i < kMacroCount; ++i)
-        names.insert(macro_name(static_cast<Macro>(i)));
-    bool safe = true;
-    for (int i = 0; i < kMacroCount; ++i) {
-        const std::string &text = texts_[i];
-        std::vector<std::string> dangers;
-        for (const std::string &danger : {std::string("m4_"), openQuote_, closeQuote_})
-            if (text.find(danger) != std::string::npos)
-                dangers.push_back(danger);
-        for (const std::string &danger : {parameterReference(text), macroName(text, names)})
-            if (!danger.empty())
-                dangers.push_back(danger);
-        for (const std::string &danger : dangers) {
-            description_.err() << "Error: the description puts \"" << danger << "\" into "
-                               << macro_name(static_cast<Macro>(i))
-                               << ", which m4 would not copy as text." << std::endl;
-            safe = false;
-        }
-    }
-    return safe;
+        texts.emplace_back(macro_name(static_cast<Macro>(i)), texts_[i]);
+    return texts_safe_for_m4(texts, openQuote_, closeQuote_, description_.err());
 }
 
 void GccBackEndWriter::generate() {

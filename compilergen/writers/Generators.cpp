@@ -27,6 +27,7 @@ void generate_binutils(ProcessorDescription &description) {
     binutils.write_insn_info();
     binutils.write_insn_decoding_order();
     binutils.write_insn_exec();
+    binutils.finish();
 }
 
 void generate_html(ProcessorDescription &description) { HtmlWriter(description).write(); }

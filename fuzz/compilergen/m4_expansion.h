@@ -1,6 +1,6 @@
 // m4 on a stream of macro definitions, as a tool chain's build uses it: the stream expands to
 // nothing but line ends, and each macro, expanded where a template names it, gives back the
-// text it was defined with.
+// text it was defined with (or what the caller expects of a macro that calls another).
 #ifndef ORVANE_FUZZ_COMPILERGEN_M4_EXPANSION_H
 #define ORVANE_FUZZ_COMPILERGEN_M4_EXPANSION_H
 
@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -63,15 +64,22 @@ inline int runM4(const std::string &input, const std::string &output, const std:
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// What a template gets where it names a macro, from the macro's name and text.
+using M4Expansion = std::function<std::string(const std::string &, const std::string &)>;
+
 // What is wrong with the expansion, or "" when nothing is; m4's files go to `folder`.
-inline std::string m4Problem(const std::string &stream, const std::filesystem::path &folder) {
+inline std::string m4Problem(
+    const std::string &stream, const std::filesystem::path &folder,
+    const M4Expansion &expansion = [](const std::string &, const std::string &text) {
+        return text;
+    }) {
     const auto definitions = m4Definitions(stream);
     // Each macro named after the stream between two markers, the second on a line of its own:
     // a text may end in a comment, which runs to the line end.
     std::string input = stream, expected;
     for (const auto &definition : definitions) {
         input += "<<<<[>>>>" + definition.first + "\n<<<<]>>>>\n";
-        expected += "[" + definition.second + "\n]\n";
+        expected += "[" + expansion(definition.first, definition.second) + "\n]\n";
     }
     const std::string in = (folder / "m4.in").string(), out = (folder / "m4.out").string(),
                       err = (folder / "m4.err").string();
@@ -89,10 +97,11 @@ inline std::string m4Problem(const std::string &stream, const std::filesystem::p
         return "m4 complained about the stream: " + read(err).substr(0, 200);
     const std::string expanded = read(out);
     const std::size_t own = expanded.size() - std::min(expanded.size(), expected.size());
+    // The uses first: an expansion of another length moves where the stream's part ends.
+    if (expanded.compare(own, std::string::npos, expected) != 0)
+        return "a macro does not expand to what a template expects";
     if (expanded.find_first_not_of('\n') < own)
         return "m4 left text of the stream's definitions";
-    if (expanded.compare(own, std::string::npos, expected) != 0)
-        return "a macro does not expand to the text it was defined with";
     return "";
 }
 

@@ -2,7 +2,9 @@
 // the compiler's, each output handed to what reads it next. The input is the description, then
 // after a form feed the behaviour file it may name as "behavior.c", then after another form
 // feed the ArchC template. A mode that succeeds must give:
-//   --binutils            a stream that m4 expands without a message or a leftover;
+//   --binutils            a stream that m4 expands without a message or a leftover, and in
+//                         which each macro, named by a template, gives back its text (a
+//                         name macro: its own name behind the nickname and "_");
 //   --behavior-template   skeletons whose every behaviour gets its init line when --binutils
 //                         merges them, and which, named as the behaviour file, compile in the
 //                         binutils stream (m4, then gcc with the test stub) unless a case of
@@ -18,6 +20,7 @@
 #include "compilergen/writers/Generators.h"
 #include "compilergen/writers/OperandSyntax.h"
 #include "compilergen/writers/RegisterClassModel.h"
+#include "fuzz/compilergen/m4_expansion.h"
 #include "fuzz/generator/scratch_folder.h"
 #include "tests/compilergen/ArchcEncodings.h"
 
@@ -64,15 +67,29 @@ void check(bool holds, const char *what) {
     }
 }
 
-// m4 expands the stream with status 0, no message and nothing but line ends.
-void checkM4(const std::string &stream) {
-    writeFile(file("stream.m4"), stream);
-    const std::string command =
-        "m4 -P " + file("stream.m4") + " >" + file("expanded.txt") + " 2>" + file("m4.err");
-    check(std::system(command.c_str()) == 0, "m4 refused the binutils stream");
-    check(readFile(file("m4.err")).empty(), "m4 complained about the binutils stream");
-    check(readFile(file("expanded.txt")).find_first_not_of('\n') == std::string::npos,
-          "m4 left text of the binutils stream");
+// The name macros: a use of one stands for the nickname's function of that name.
+bool nameMacro(const std::string &name) {
+    static const std::set<std::string> names = [] {
+        std::set<std::string> all;
+        for (const std::string family : {"is", "encode", "decode", "parse"})
+            for (const std::string type :
+                 {"opcode", "register", "immediate", "multiple02", "multiple04", "multiple08",
+                  "multiple16", "multiple32", "power2", "unused"})
+                if (family != "parse" || type != "opcode")
+                    all.insert(family + "_" + type + "_field_type");
+        return all;
+    }();
+    return names.count(name) > 0;
+}
+
+void checkBinutilsStream(const std::string &stream, const std::string &nick) {
+    const std::string problem = qgfuzz::m4Problem(
+        stream, scratch().root, [&](const std::string &name, const std::string &text) {
+            return nameMacro(name) ? nick + "_" + name : text;
+        });
+    if (!problem.empty())
+        std::fprintf(stderr, "oracle: %s\n", problem.c_str());
+    check(problem.empty(), "m4 does not expand the binutils stream as written");
 }
 
 class Fatal : public xercesc::HandlerBase {
@@ -340,7 +357,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             return !description.has_error();
         };
         if (run(qg::generate_binutils))
-            checkM4(out.str());
+            checkBinutilsStream(out.str(), description.processor().nickname());
         if (run(qg::generate_behavior_template))
             checkBehaviorTemplate(description, out.str(), out);
         if (run(qg::generate_html))

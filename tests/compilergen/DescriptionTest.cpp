@@ -231,32 +231,49 @@ TEST(QuillonDescription, ConsistencyChecksReportEveryFailureAndStillWrite) {
     EXPECT_NE(run.out.find("__CONST_OK_FOR_LETTER_P__"), std::string::npos);
 }
 
-// A text that m4 would not copy as it stands when a template expands the macro holding it:
-// nothing is written.
+// A text that m4 would not copy as it stands when a template expands the macro holding it, in
+// either stream: nothing is written.
 TEST(QuillonDescription, TextsThatM4WouldReadAreRefused) {
     auto bank = [](const std::string &prefix) {
         return "<register_type length=\"32\">W</register_type><register_bank type=\"W\" "
                "size=\"2\" prefix=\"" +
                prefix + "\">GR</register_bank>";
     };
-    auto mnemonic = [](const std::string &name) {
-        return insn(name, "<field type=\"opcode\" length=\"16\">o</field>");
+    auto mnemonic = [](const std::string &name, const std::string &syntax = "x") {
+        return insn(name, "<field type=\"opcode\" length=\"16\">o</field>", syntax);
     };
     const struct {
+        const char *mode;
         std::string xml;
         const char *err; // a part of standard error; "" for a stream that is written
     } cases[] = {
-        {description(kRegisters, "", "m4_undefine"), "\"m4_\""},
-        {description(bank("a&gt;&gt;&gt;&gt;"), ""), "\">>>>\""},
+        {"-C", description(kRegisters, "", "m4_undefine"), "\"m4_\""},
+        {"-C", description(bank("a&gt;&gt;&gt;&gt;"), ""), "\">>>>\""},
         // $0 stands for the macro's own name: its expansion would never end.
-        {description(bank("$"), ""), "\"$0\" into __REGISTER_NAMES__"},
-        {description(bank("r"), mnemonic("__FIXED_REGISTERS__")),
+        {"-C", description(bank("$"), ""), "\"$0\" into __REGISTER_NAMES__"},
+        {"-C", description(bank("r"), mnemonic("__FIXED_REGISTERS__")),
          "\"__FIXED_REGISTERS__\" into __RTL_TEMPLATES__"},
         // Neither a parameter nor a word of its own.
-        {description(bank("$r"), mnemonic("x__FIXED_REGISTERS__")), ""},
+        {"-C", description(bank("$r"), mnemonic("x__FIXED_REGISTERS__")), ""},
+        {"-B", description(bank("r"), mnemonic("add", "add $0, %a")),
+         "\"$0\" into __insn_info_content__"},
+        {"-B", description(kRegisters, "", "m4_undefine"), "\"m4_\" into __opcode_xxxcpu_h__"},
+        {"-B", description(bank("a&gt;&gt;&gt;&gt;"), ""),
+         "\">>>>\" into __register_bank_info_content__"},
+        // The name macros' own parameters are the writer's; the nickname before them is not.
+        {"-B", description(kRegisters, "", "t$1"), "\"$1\" into is_opcode_field_type"},
+        {"-B", description(bank("r"), mnemonic("encode_register_field_type")),
+         "\"encode_register_field_type\" into __insn_info_content__"},
+        // After the writer's own messages.
+        {"-B",
+         description(bank("$"), insn("add", "<field type=\"opcode\" length=\"16\" "
+                                            "value=\"0x1G\">o</field>")),
+         "Error: add: Illegal expression in the field \"o\".0x1G\nError: the description puts "
+         "\"$0\" into __register_group__, which m4 would not copy as text.\n"},
+        {"-B", description(bank("$r"), mnemonic("x__insn_id__", "$ x__insn_id__")), ""},
     };
     for (const auto &c : cases) {
-        const auto run = runQuillon(c.xml);
+        const auto run = runQuillon(c.xml, {c.mode});
         EXPECT_EQ(run.status, *c.err ? 1 : 0) << run.err;
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         EXPECT_EQ(run.out.empty(), *c.err != '\0') << c.xml;

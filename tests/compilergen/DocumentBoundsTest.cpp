@@ -125,9 +125,11 @@ TEST(DocumentBounds, EbcdicDocumentsAreCountedLikeTheirUtf8Form) {
             EXPECT_EQ(violation->column, expected->column);
         }
     }
-    // An encoding the parser does not know is left to the parser to refuse.
-    EXPECT_FALSE(qg::check_document_bounds("<?xml version='1.0' encoding='x-none'?>" +
-                                           std::string(bodies[0])));
+    // An encoding the parser does not know, or a name that names none, is left to the parser
+    // to refuse.
+    for (const std::string &name : {std::string("x-none"), repeat("\xc3\xa9", 20)})
+        EXPECT_FALSE(
+            qg::check_document_bounds("<?xml version='1.0' encoding='" + name + "'?>" + bodies[0]));
 }
 
 TEST(DocumentBounds, Risc5InEbcdicReadsLikeTheUtf8Original) {
