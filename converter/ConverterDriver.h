@@ -24,16 +24,17 @@ std::string outputFileName(const std::string &archFile, const std::string &exten
 
 struct ConverterBackend {
     const char *extension; // ".xml" or ".des"
-    // Whether the quoted texts are read under the XML rule (ArchitectureFile's QuotedTexts).
-    bool xmlTexts = false;
+    // Whether the file is read under the XML rule (ArchitectureFile's ReadRules).
+    bool xmlRules = false;
     // Writes the head of the output file (the notice lines in the output's comment form).
     std::function<void(std::ostream &)> writeHead;
     // Composes and writes the body; throws orvane::ToolError on a model it cannot write.
     std::function<void(std::ostream &, ArchitectureFile &)> writeBody;
 };
 
-// One converter run; returns the exit status. Standard output carries the output file name;
-// every message goes to `err`. The output replaces an older file only once it is complete.
+// One converter run; returns the exit status. Standard output carries the name of the output
+// file once it is written; every message goes to `err`. The output replaces an older file only
+// once it is complete.
 int runConverter(int argc, const char *const *argv, const ConverterBackend &backend,
                  std::ostream &out, std::ostream &err);
 

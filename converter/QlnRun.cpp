@@ -8,7 +8,7 @@ namespace ordo {
 int runQln(int argc, const char *const *argv, std::ostream &out, std::ostream &err) {
     ConverterBackend backend;
     backend.extension = ".xml";
-    backend.xmlTexts = true;
+    backend.xmlRules = true;
     backend.writeHead = [](std::ostream &output) {
         output << "<!--\n" << orvane::noticeLines("", "") << "-->\n";
     };

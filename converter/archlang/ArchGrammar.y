@@ -257,8 +257,18 @@ instruction_type
     ;
 
 bit_fields
-    : bit_field                     { $$ = ctx.newList<ordo::BitField *>(); $$->push_back($1); }
-    | bit_fields ',' bit_field      { $$ = $1; $$->push_back($3); }
+    : bit_field
+        {
+            CHECK(ctx.checkFieldPlace(nullptr, *$1));
+            $$ = ctx.newList<ordo::BitField *>();
+            $$->push_back($1);
+        }
+    | bit_fields ',' bit_field
+        {
+            CHECK(ctx.checkFieldPlace($1->back(), *$3));
+            $$ = $1;
+            $$->push_back($3);
+        }
     ;
 
 bit_field

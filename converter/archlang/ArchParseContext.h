@@ -43,7 +43,7 @@ struct ModeArgument {
 
 class ArchParseContext {
 public:
-    ArchParseContext(ArchitectureFile &file, bool xmlTexts);
+    ArchParseContext(ArchitectureFile &file, bool xmlRules);
     ArchParseContext(const ArchParseContext &) = delete;
     ArchParseContext &operator=(const ArchParseContext &) = delete;
 
@@ -53,7 +53,7 @@ public:
     // --- scanner side
     void *scanner = nullptr; // the running scanner, set for the time of run()
     int line = 1;
-    std::string tokenText;                   // the last token as it stands in the file
+    std::string tokenText; // the last token as it stands in the file
     // The text being scanned (see common/scan_text.h), set for the time of run().
     const orvane::ScanText *scanned = nullptr;
     // The original bytes of the scanner's `text`.
@@ -63,8 +63,8 @@ public:
     const std::string *tokenValue = nullptr; // value of NAME, BINARY, STRING
     int tokenNumber = 0;                     // value of NUMBER
     const std::string *keep(std::string text);
-    // Whether quoted texts must be writable into an XML document (ordo-qln's rule).
-    bool xmlTexts = false;
+    // Whether the file must hold only what ordo-qln's XML document carries (ReadRules::Xml).
+    bool xmlRules = false;
     // Keeps a quoted text as the token's value; false after the report when the XML rule
     // holds and the text has a byte that no XML document may carry.
     bool acceptString(std::string text);
@@ -75,6 +75,8 @@ public:
 
     // Ends the parse with the syntax report for `message`; always returns false.
     bool reportSyntaxError(const std::string &message);
+    // The same report without the misplaced word: a check of what was read, not of where.
+    bool reportAtLine(const std::string &message);
     // Ends the parse with the given lines; always returns false.
     bool fail(int status, std::string message);
     bool failed() const { return hasFailure; }
@@ -86,6 +88,9 @@ public:
     // Under the XML rule the void text must be a boolean of the schema: true, false, 1 or 0
     // between optional blanks; false after the report.
     bool checkVoidText(const std::string &text);
+    // Under the XML rule a field lies directly below the one before it in its type (none for
+    // the first), its high bit not below its low bit, no bit below 0; false after the report.
+    bool checkFieldPlace(const BitField *previous, const BitField &field);
     std::string baseTypeName(int code) const;
 
     ArchitectureFile &file;

@@ -56,6 +56,11 @@ private:
     std::string modeArgument;
 };
 
+// A field's bits run from its high bit down to its low bit, none below bit 0.
+bool hasOrderedBitRange(const BitField &field);
+// The refusals' words for a field's range: field "NAME" has the bit range HIGH:LOW
+std::string bitRangeText(const BitField &field);
+
 class Instruction;
 
 class InstructionType : public ArchInfo {

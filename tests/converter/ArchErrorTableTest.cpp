@@ -33,6 +33,24 @@ const ErrorCase kCases[] = {
     {"error in the processor name is reported under storage", "processor_name { \"Mini\" }",
      "processor_name { Mini }",
      "An error is occured at \"Storage Spec.\".\n\nsyntax error\nline 2 : Mini\n", nullptr},
+    // The document gives the fields by length from the lowest bit up: each must lie right
+    // below the one before it.
+    {"inverted bit range", "width { \"31\" , \"26\" }", "width { \"26\" , \"31\" }",
+     "An error is occured at \"Instruction Type Definition\".\n\n"
+     "field \"op\" has the bit range 26:31.\nline %d : }\n",
+     "\"26\" , \"31\""},
+    {"bit below 0", "width { \"15\" , \"0\" } , addr_mode", "width { \"15\" , \"-1\" } , addr_mode",
+     "An error is occured at \"Instruction Type Definition\".\n\n"
+     "field \"0\" has the bit range 15:-1.\nline %d : }\n",
+     "\"-1\""},
+    {"gap between fields", "width { \"20\" , \"16\" }", "width { \"19\" , \"16\" }",
+     "An error is occured at \"Instruction Type Definition\".\n\n"
+     "field \"rs\" has the bit range 19:16; the field before it ends at bit 21.\nline %d : }\n",
+     "\"19\" , \"16\""},
+    {"overlapping fields", "width { \"20\" , \"0\" }", "width { \"22\" , \"0\" }",
+     "An error is occured at \"Instruction Type Definition\".\n\n"
+     "field \"disp\" has the bit range 22:0; the field before it ends at bit 21.\nline %d : }\n",
+     "\"22\" , \"0\""},
     {"addr_mode item missing", "addr_mode { RIwDisp , addr , Resource , GR }",
      "addr_mode { RIwDisp , addr , Resource }",
      "An error is occured at \"Instruction Type Definition\".\n\n\"}\" is misplaced.\n"
@@ -150,6 +168,11 @@ const ErrorCase kCases[] = {
     {"UTF-8 form of a surrogate", "\"Mini\"", "\"Mi\xed\xa0\x80ni\"",
      "An error is occured at \"Storage Spec.\".\n\ninvalid byte \\xed in a string\n"
      "line %d : \"Mi\\xed\\xa0\\x80ni\"\n",
+     "processor_name"},
+    // An overlong form stands for a character that has a shorter one: no XML parser takes it.
+    {"overlong UTF-8 form", "\"Mini\"", "\"\xe0\x80\x80Mini\"",
+     "An error is occured at \"Storage Spec.\".\n\ninvalid byte \\xe0 in a string\n"
+     "line %d : \"\\xe0\\x80\\x80Mini\"\n",
      "processor_name"},
     {"void text that is no boolean", "void { \"true\" }", "void { \"maybe\" }",
      "An error is occured at \"Instruction Definition\".\n\nIllegal void value: maybe\n"
