@@ -38,8 +38,7 @@ class ListingWriter {
 public:
     ListingWriter(const Program &program, const std::vector<DumpList> &lists,
                   const Settings &settings, std::ostream &warnings, orvane::PendingFile *file)
-        : program_(program), lists_(lists), settings_(settings), warnings_(warnings),
-          file_(file) {}
+        : program_(program), lists_(lists), settings_(settings), warnings_(warnings), file_(file) {}
 
     void sourceProgram(const std::string &source);
     void crossReference();
@@ -98,8 +97,8 @@ void ListingWriter::sourceProgram(const std::string &source) {
     for (const DumpList &list : lists_)
         for (const Dump &dump : list.dumps)
             lastLine = std::max(lastLine, dump.line);
-    std::vector<const Dump *, BlockAllocator<const Dump *>> byLine(
-        std::size_t(lastLine) + 1); // index: line number
+    std::vector<const Dump *, BlockAllocator<const Dump *>> byLine(std::size_t(lastLine) +
+                                                                   1); // index: line number
     for (const DumpList &list : lists_)
         for (const Dump &dump : list.dumps)
             if (dump.line >= 0 && !byLine[std::size_t(dump.line)])
@@ -128,26 +127,25 @@ void ListingWriter::sourceProgram(const std::string &source) {
         const uint64_t d = 2 * k;
         const std::string location = locationText(*dump);
         uint64_t lc = dump->lc;
-        const std::string code =
-            dump->kind == kPaddingStatement ? std::string(d, '0') : shownCode(*dump);
+        // Padding shows one pair of zeros for each byte it adds, and no more: the zeros of a
+        // whole word would cover the code that follows a shorter gap.
+        const bool padding = dump->kind == kPaddingStatement;
+        const std::string code = padding ? std::string(d, '0') : shownCode(*dump);
+        const uint64_t digits = padding ? 2 * dump->count : code.size();
+        const auto piece = [&](uint64_t at) {
+            return std::string_view(code).substr(padding ? 0 : at, std::min(d, digits - at));
+        };
         row += '\t';
         row += location;
         row += '\t';
-        row.append(code, 0, d);
+        row += piece(0);
         row += '\t';
         row += line;
-        if (dump->kind == kPaddingStatement) {
-            for (int64_t r = int64_t(2 * dump->count) - int64_t(d); r > 0; r -= int64_t(d)) {
-                lc += k;
-                row += "\t" + hex(lc & 0xffffffffu, location.size()) + "\t" + code + "\n";
-            }
-        } else {
-            for (std::size_t at = d; at < code.size(); at += d) {
-                lc += k;
-                row += "\t" + hex(lc & 0xffffffffu, location.size()) + "\t";
-                row.append(code, at, d);
-                row += '\n';
-            }
+        for (uint64_t at = d; at < digits; at += d) {
+            lc += k;
+            row += "\t" + hex(lc & 0xffffffffu, location.size()) + "\t";
+            row += piece(at);
+            row += '\n';
         }
         print(row);
     }
@@ -205,6 +203,9 @@ orvane::ToolError listError(const std::string &path, const std::string &reason) 
 
 std::string codeHex(const Code &code, std::ostream &warnings) {
     const uint64_t n = code.size();
+    // An empty string has no digits to show, not the single digit 0.
+    if (n == 0)
+        return {};
     if (n <= 32)
         return hexDigits(digitsValue(code, 0, n), (n + 3) / 4, warnings);
     std::string text = hexDigits(digitsValue(code, 0, 32), 8, warnings);
@@ -251,8 +252,7 @@ std::vector<std::string> splitLines(const std::string &text) {
 }
 
 void writeListing(const Program &program, const std::vector<DumpList> &lists,
-                  const Settings &settings, const std::string &source,
-                  const RunStreams &streams) {
+                  const Settings &settings, const std::string &source, const RunStreams &streams) {
     // The list file is written beside its place and moved there only when complete, so a
     // failed run leaves an older listing as it was.
     std::optional<orvane::PendingFile> listFile;
@@ -263,8 +263,7 @@ void writeListing(const Program &program, const std::vector<DumpList> &lists,
     }
     if (const auto reason = writeFailure(streams.out, orvane::noticeLines("//", "")))
         throw listError("standard output", *reason);
-    ListingWriter writer(program, lists, settings, streams.err,
-                         listFile ? &*listFile : nullptr);
+    ListingWriter writer(program, lists, settings, streams.err, listFile ? &*listFile : nullptr);
     writer.sourceProgram(source);
     writer.crossReference();
     writer.sectionData();

@@ -2,7 +2,7 @@
 // assembler encoded, each at its location, against the bundled risc5 description. The reading
 // is done in process; every few thousand checks the script itself reads the same listing and
 // must agree. The check holds for what the script is made for: a big-endian program of 8-bit
-// bytes, byte-addressed, codes of whole bytes and padding of whole words, within 64 KiB.
+// bytes, byte-addressed, codes of whole bytes, within 64 KiB.
 #include "assembler/Listing.h"
 #include "assembler/SecondPass.h"
 #include "assembler/desc/DescReader.h"
@@ -81,8 +81,6 @@ std::optional<Image> encodedImage(const std::vector<zorp::DumpList> &lists,
         const uint64_t limit = std::min(kImageLimit, uint64_t(1) << section.addrSpace);
         for (const zorp::Dump &dump : list.dumps) {
             const bool padding = dump.kind == zorp::kPaddingStatement;
-            if (padding && dump.count % section.wordAlignment != 0)
-                return std::nullopt;
             if (!padding && dump.code.size() % 8 != 0)
                 return std::nullopt;
             const uint64_t size = padding ? dump.count : dump.code.size() / 8;
