@@ -115,7 +115,7 @@ int runConverter(int argc, const char *const *argv, const ConverterBackend &back
     }
     try {
         ArchitectureFile model;
-        model.parse(archFile, backend.xmlRules ? ReadRules::Xml : ReadRules::Any);
+        model.parse(archFile, backend.xmlTexts ? QuotedTexts::Xml : QuotedTexts::Any);
         checkArchitecture(model.getInstructionTypes(), model.getInstructions());
         writeOutput(archFile, backend, model, out);
         return 0;

@@ -24,8 +24,8 @@ std::string outputFileName(const std::string &archFile, const std::string &exten
 
 struct ConverterBackend {
     const char *extension; // ".xml" or ".des"
-    // Whether the file is read under the XML rule (ArchitectureFile's ReadRules).
-    bool xmlRules = false;
+    // Whether the quoted texts are read under the XML rule (ArchitectureFile's QuotedTexts).
+    bool xmlTexts = false;
     // Writes the head of the output file (the notice lines in the output's comment form).
     std::function<void(std::ostream &)> writeHead;
     // Composes and writes the body; throws orvane::ToolError on a model it cannot write.

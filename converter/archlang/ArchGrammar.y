@@ -257,18 +257,8 @@ instruction_type
     ;
 
 bit_fields
-    : bit_field
-        {
-            CHECK(ctx.checkFieldPlace(nullptr, *$1));
-            $$ = ctx.newList<ordo::BitField *>();
-            $$->push_back($1);
-        }
-    | bit_fields ',' bit_field
-        {
-            CHECK(ctx.checkFieldPlace($1->back(), *$3));
-            $$ = $1;
-            $$->push_back($3);
-        }
+    : bit_field                     { $$ = ctx.newList<ordo::BitField *>(); $$->push_back($1); }
+    | bit_fields ',' bit_field      { $$ = $1; $$->push_back($3); }
     ;
 
 bit_field
@@ -337,8 +327,8 @@ instruction_list
 
 instruction
     : STRING '{' KW_TYPE '{' STRING '}' ',' KW_VOID '{' void_text '}' ',' values
-      KW_FORMAT '{' format_items '}' '}'
-        { CHECK(ctx.buildInstruction(*$1, *$5, *$10, *$13, *$16)); }
+      KW_FORMAT { $<number>$ = ctx.line; } '{' format_items '}' '}'
+        { CHECK(ctx.buildInstruction(*$1, *$5, *$10, *$13, *$17, $<number>15)); }
     ;
 
 void_text

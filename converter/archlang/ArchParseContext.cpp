@@ -62,7 +62,7 @@ int readDecimal(const std::string &text) {
 }
 
 ArchParseContext::ArchParseContext(ArchitectureFile &target, bool xmlRule)
-    : xmlRules(xmlRule), file(target) {}
+    : xmlTexts(xmlRule), file(target) {}
 
 void ArchParseContext::run(const std::string &text) {
     using Scanner = orvane::FlexScanner<ArchParseContext, archlex_init_extra, archlex_destroy>;
@@ -87,7 +87,7 @@ const std::string *ArchParseContext::keep(std::string text) {
 }
 
 bool ArchParseContext::acceptString(std::string text) {
-    if (xmlRules) {
+    if (xmlTexts) {
         const std::size_t bad = orvane::firstNonXmlByte(text);
         if (bad != std::string::npos)
             return reportSyntaxError(orvane::format("invalid byte \\x%02x in a string",
@@ -98,7 +98,7 @@ bool ArchParseContext::acceptString(std::string text) {
 }
 
 bool ArchParseContext::checkVoidText(const std::string &text) {
-    if (!xmlRules)
+    if (!xmlTexts)
         return true;
     const char *const blanks = " \t\r";
     const std::size_t begin = text.find_first_not_of(blanks);
@@ -107,19 +107,6 @@ bool ArchParseContext::checkVoidText(const std::string &text) {
         begin == std::string::npos ? std::string() : text.substr(begin, end - begin + 1);
     return word == "true" || word == "false" || word == "1" || word == "0" ||
            reportSyntaxError("Illegal void value: " + orvane::printableExcerpt(text));
-}
-
-bool ArchParseContext::checkFieldPlace(const BitField *previous, const BitField &field) {
-    if (!xmlRules)
-        return true;
-    if (!hasOrderedBitRange(field))
-        return reportAtLine(bitRangeText(field) + ".");
-    // The document lists the fields by length from the lowest bit up, so a gap or an overlap
-    // would move every field after it.
-    if (previous && static_cast<long long>(field.getHighBit()) + 1 != previous->getLowBit())
-        return reportAtLine(bitRangeText(field) + "; the field before it ends at bit " +
-                            std::to_string(previous->getLowBit()) + ".");
-    return true;
 }
 
 bool ArchParseContext::fail(int status, std::string message) {
@@ -131,13 +118,7 @@ bool ArchParseContext::fail(int status, std::string message) {
     return false;
 }
 
-bool ArchParseContext::reportSyntaxError(const std::string &message) {
-    return reportAtLine(isMisplacedSpelling(tokenText)
-                            ? "\"" + tokenText + "\" is misplaced.\n" + message
-                            : message);
-}
-
-bool ArchParseContext::reportAtLine(const std::string &message) {
+std::string reportHeading(int section, const std::string &behaviorName) {
     std::string report = "An error is occured ";
     if (section == kSectionBehavior)
         report +=
@@ -146,6 +127,13 @@ bool ArchParseContext::reportAtLine(const std::string &message) {
         report += std::string(heading) + "\n\n";
     else
         report += "\n";
+    return report;
+}
+
+bool ArchParseContext::reportSyntaxError(const std::string &message) {
+    std::string report = reportHeading(section, behaviorName);
+    if (isMisplacedSpelling(tokenText))
+        report += "\"" + tokenText + "\" is misplaced.\n";
     report += message + "\n";
     report += "line " + std::to_string(line) + " : " + orvane::printableExcerpt(tokenText) + "\n";
     return fail(255, std::move(report));
@@ -226,6 +214,7 @@ BitField *ArchParseContext::buildBitField(int kind, int valueKind, const std::st
     field->setModeArgument(modeArgument.text ? *modeArgument.text : std::string("none"));
     field->setElement(element);
     field->setElementArgument(elementArgument.text ? *elementArgument.text : std::string());
+    field->setLine(line);
     return field;
 }
 
@@ -241,7 +230,8 @@ void ArchParseContext::buildInstructionType(const std::string &name,
 bool ArchParseContext::buildInstruction(const std::string &name, const std::string &typeName,
                                         const std::string &voidText,
                                         const std::vector<std::string> &valuesLastFirst,
-                                        const std::vector<std::string> &formatItems) {
+                                        const std::vector<std::string> &formatItems,
+                                        int formatLine) {
     auto found = typeByName.find(typeName);
     if (found == typeByName.end())
         return fail(255, "Fatal Error: BuildInstruction\nIllegal Instruction type: " +
@@ -252,6 +242,7 @@ bool ArchParseContext::buildInstruction(const std::string &name, const std::stri
     instruction->setType(type);
     instruction->setVoidText(voidText);
     instruction->setFormatItems(formatItems);
+    instruction->setFormatLine(formatLine);
     const std::vector<BitField *> &fields = type->getBitFields();
     const std::size_t paired = std::min(fields.size(), valuesLastFirst.size());
     for (std::size_t i = 0; i < paired; ++i)

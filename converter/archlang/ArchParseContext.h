@@ -43,7 +43,7 @@ struct ModeArgument {
 
 class ArchParseContext {
 public:
-    ArchParseContext(ArchitectureFile &file, bool xmlRules);
+    ArchParseContext(ArchitectureFile &file, bool xmlTexts);
     ArchParseContext(const ArchParseContext &) = delete;
     ArchParseContext &operator=(const ArchParseContext &) = delete;
 
@@ -63,8 +63,8 @@ public:
     const std::string *tokenValue = nullptr; // value of NAME, BINARY, STRING
     int tokenNumber = 0;                     // value of NUMBER
     const std::string *keep(std::string text);
-    // Whether the file must hold only what ordo-qln's XML document carries (ReadRules::Xml).
-    bool xmlRules = false;
+    // Whether quoted texts must be writable into an XML document (ordo-qln's rule).
+    bool xmlTexts = false;
     // Keeps a quoted text as the token's value; false after the report when the XML rule
     // holds and the text has a byte that no XML document may carry.
     bool acceptString(std::string text);
@@ -75,8 +75,6 @@ public:
 
     // Ends the parse with the syntax report for `message`; always returns false.
     bool reportSyntaxError(const std::string &message);
-    // The same report without the misplaced word: a check of what was read, not of where.
-    bool reportAtLine(const std::string &message);
     // Ends the parse with the given lines; always returns false.
     bool fail(int status, std::string message);
     bool failed() const { return hasFailure; }
@@ -88,9 +86,6 @@ public:
     // Under the XML rule the void text must be a boolean of the schema: true, false, 1 or 0
     // between optional blanks; false after the report.
     bool checkVoidText(const std::string &text);
-    // Under the XML rule a field lies directly below the one before it in its type (none for
-    // the first), its high bit not below its low bit, no bit below 0; false after the report.
-    bool checkFieldPlace(const BitField *previous, const BitField &field);
     std::string baseTypeName(int code) const;
 
     ArchitectureFile &file;
@@ -111,7 +106,7 @@ public:
     void buildInstructionType(const std::string &name, const std::vector<BitField *> &fields);
     bool buildInstruction(const std::string &name, const std::string &typeName,
                           const std::string &voidText, const std::vector<std::string> &values,
-                          const std::vector<std::string> &formatItems);
+                          const std::vector<std::string> &formatItems, int formatLine);
     // One data type per name, all with the entry's two numbers.
     void buildDataTypes(std::initializer_list<const char *> names, BitRange numbers);
     void buildDataStructure(const std::string &name, const std::vector<StructureMember *> &members);
@@ -179,6 +174,10 @@ template <> inline std::deque<std::vector<Operand *>> &ArchParseContext::lists()
 }
 template <> inline std::deque<std::vector<Stmt *>> &ArchParseContext::lists() { return stmtLists; }
 template <> inline std::deque<std::vector<Exp *>> &ArchParseContext::lists() { return expLists; }
+
+// The opening of a report on the file: "An error is occured ", where (the section, or the
+// behaviour of that instruction), and an empty line.
+std::string reportHeading(int section, const std::string &behaviorName = "");
 
 // Reads a decimal number as the file's numbers are read: leading blanks and a sign allowed,
 // digits up to the first other character, 0 without digits; saturates at the int range.

@@ -14,11 +14,9 @@
 
 namespace ordo {
 
-// What a file may hold: whatever the language reads, or only what ordo-qln's XML document and
-// the compiler generator behind it can carry: quoted texts of XML characters, void texts that
-// are booleans of the schema, and the fields of an instruction type one below the other from
-// its highest bit down, without gap or overlap, as the document gives only their lengths.
-enum class ReadRules { Any, Xml };
+// What the quoted texts of a file may hold: any bytes, or only what an XML document can carry
+// (ordo-qln writes them into one; its void texts must then also be booleans of the schema).
+enum class QuotedTexts { Any, Xml };
 
 class ArchitectureFile {
 public:
@@ -36,9 +34,9 @@ public:
 
     // Reads the architecture file at `path` into this container. Throws orvane::ToolError
     // when the file cannot be opened or read or does not parse.
-    void parse(const std::string &path, ReadRules rules = ReadRules::Any);
+    void parse(const std::string &path, QuotedTexts texts = QuotedTexts::Any);
     // The same on a text in memory.
-    void parseText(const std::string &text, ReadRules rules = ReadRules::Any);
+    void parseText(const std::string &text, QuotedTexts texts = QuotedTexts::Any);
 
     // Creates a model object that lives as long as this container.
     template <class T> T *create() {

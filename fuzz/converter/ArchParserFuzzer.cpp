@@ -147,7 +147,7 @@ void checkXmlIsValid(ordo::ArchitectureFile &model) {
 void checkQlnOutput(const std::string &text) {
     ordo::ArchitectureFile model;
     try {
-        model.parseText(text, ordo::ReadRules::Xml);
+        model.parseText(text, ordo::QuotedTexts::Xml);
         ordo::checkArchitecture(model.getInstructionTypes(), model.getInstructions());
     } catch (const orvane::ToolError &) {
         return;
