@@ -108,7 +108,7 @@ TEST(QlnDriver, AFailingRunLeavesTheOlderOutputByteIdentical) {
         {"failed check", "\"ld\" addr", "\"ld\""},
         // Refused by both writers once the head of the output is composed.
         {"function code that is no binary", "binary { \"000011\" }", "binary { \"00001x\" }"},
-        // Refused by ordo-qln's reading, by ordo-asm's writer.
+        // Refused by ordo-qln once its writer has composed the body, by ordo-asm's writer.
         {"inverted bit range", "width { \"31\" , \"26\" }", "width { \"26\" , \"31\" }"},
     };
     const std::string older = "older output\n";
