@@ -25,6 +25,12 @@ void requirePlacedFields(const InstructionType &type) {
                    bitRangeText(*field) + "; the field before it ends at bit " +
                        std::to_string(previous->getLowBit()) + ".",
                    field->getLine());
+        // binaryToInt keeps 32 bits: a wider opcode would lose its high bits.
+        if (field->getKind() == kFieldOpCode &&
+            static_cast<long long>(field->getHighBit()) - field->getLowBit() >= 32)
+            refuse(kSectionInstructionType,
+                   bitRangeText(*field) + "; an opcode value is written in 32 bits.",
+                   field->getLine());
         previous = field;
     }
 }

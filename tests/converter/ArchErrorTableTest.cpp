@@ -51,6 +51,14 @@ const ErrorCase kCases[] = {
      "An error is occured at \"Instruction Type Definition\".\n\n"
      "field \"disp\" has the bit range 22:0; the field before it ends at bit 21.\nline %d\n",
      "\"22\" , \"0\""},
+    {"opcode field wider than 32 bits",
+     "width { \"31\" , \"26\" } , addr_mode { none , none , none , none } } ,\n"
+     "          Operand { name { \"rd\" } , width { \"25\" , \"21\" }",
+     "width { \"63\" , \"26\" } , addr_mode { none , none , none , none } } ,\n"
+     "          Operand { name { \"rd\" } , width { \"25\" , \"21\" }",
+     "An error is occured at \"Instruction Type Definition\".\n\n"
+     "field \"op\" has the bit range 63:26; an opcode value is written in 32 bits.\nline %d\n",
+     "\"63\" , \"26\""},
     {"format that does not pair its parentheses", "format { \"add\" rd \",\" rs }",
      "format { \"add\" rd \"(\" rs }",
      "An error is occured at \"Instruction Definition\".\n\n"
