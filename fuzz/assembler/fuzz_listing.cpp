@@ -89,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     try {
         zorp::readSource(source, "fuzz.s", tables(), program, settings, streams);
         lists = zorp::makeDumpLists(tables(), program, settings, discard);
+        if (!zorpfuzz::listingFitsInput(lists))
+            return 0;
         zorp::writeListing(program, lists, settings, source, streams);
     } catch (const orvane::ToolError &) {
         return 0;

@@ -104,7 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     try {
         zorp::readSource(source, "fuzz.s", tables(), program, settings, streams);
         lists = zorp::makeDumpLists(tables(), program, settings, discard);
-        zorp::writeListing(program, lists, settings, source, streams);
     } catch (const orvane::ToolError &) {
         return 0;
     }
@@ -115,6 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (std::size_t i = 0; i < dumps.size(); ++i)
             if (statements[i]->kind == zorp::kInsnStatement)
                 checkInstructionCode(*statements[i], dumps[i].code, source);
+    }
+    if (!zorpfuzz::listingFitsInput(lists))
+        return 0;
+    try {
+        zorp::writeListing(program, lists, settings, source, streams);
+    } catch (const orvane::ToolError &) {
+        fault("the listing of an assembled program cannot be written", source);
     }
     const auto encoded = zorpfuzz::encodedImage(lists, settings);
     if (encoded && zorpfuzz::readmemh(listingText.str()) != *encoded)

@@ -8,6 +8,8 @@ namespace zorpfuzz {
 namespace {
 
 constexpr uint64_t kImageLimit = uint64_t(1) << 16;
+// Digits of code and padding in the listing of one input.
+constexpr uint64_t kListingDigitLimit = uint64_t(1) << 21;
 
 Image imageOf(const std::map<uint64_t, uint8_t> &bytes) {
     std::string text;
@@ -37,6 +39,17 @@ bool isHex(const std::string &text) {
 }
 
 } // namespace
+
+bool listingFitsInput(const std::vector<zorp::DumpList> &lists) {
+    uint64_t digits = 0;
+    for (const zorp::DumpList &list : lists)
+        for (const zorp::Dump &dump : list.dumps) {
+            digits += dump.kind == zorp::kPaddingStatement ? 2 * dump.count : dump.code.size() / 4;
+            if (digits > kListingDigitLimit)
+                return false;
+        }
+    return true;
+}
 
 std::optional<Image> encodedImage(const std::vector<zorp::DumpList> &lists,
                                   const zorp::Settings &settings) {

@@ -16,6 +16,10 @@ namespace zorpfuzz {
 // The image as lines of eight hexadecimal digits, or none when the bytes conflict.
 using Image = std::optional<std::string>;
 
+// Whether the listing of the dumps is small enough to write for each input: a data item of
+// millions of bits is listed in as many rows, which takes seconds, not a finding.
+bool listingFitsInput(const std::vector<zorp::DumpList> &lists);
+
 // What the encoded dumps put where; nothing when the program lies outside what the script reads.
 std::optional<Image> encodedImage(const std::vector<zorp::DumpList> &lists,
                                   const zorp::Settings &settings);
