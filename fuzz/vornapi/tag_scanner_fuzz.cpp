@@ -87,8 +87,18 @@ void checkElement(int id, const char *b, const char *e) {
     std::free(reread);
 }
 
-// The attribute of the first start tag of an attribute tag, written again.
+// The attribute of the first start tag of an attribute tag, written again. Left out: a tag
+// holding a NUL byte, which the C strings cut short, or a comment, which the scanner passes
+// over inside a tag but which then stands in the attribute's text, "<" and ">" included.
 void checkAttribute(int id, const char *b, const char *e) {
+    const char *open = nullptr;
+    const char *close = nullptr;
+    if (vorn_parse_spos_tag_start(id, b, e, &open) != 0 ||
+        vorn_parse_epos_tag_start(id, b, e, &close) != 0)
+        return;
+    const std::string tag(open, close + 1);
+    if (tag.find('\0') != std::string::npos || tag.find("<!--") != std::string::npos)
+        return;
     char *key = nullptr;
     char *value = nullptr;
     if (vorn_parse_tag_attr(id, b, e, &key, &value) != 0)
