@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,7 +35,8 @@ const zorp::DescTables &tables() {
 }
 
 [[noreturn]] void fault(const std::string &what, const std::string &listing) {
-    std::fprintf(stderr, "%s\n--- listing ---\n%s", what.c_str(), listing.c_str());
+    std::fprintf(stderr, "%s\n--- listing ---\n", what.c_str());
+    std::fwrite(listing.data(), 1, listing.size(), stderr); // NUL bytes and all
     std::abort();
 }
 
@@ -46,30 +48,60 @@ std::string shellWord(const std::string &text) {
     return quoted + "'";
 }
 
-// The script itself on the listing: its image, or none when it refuses.
-Image scriptImage(const std::string &listing) {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorp-listing-XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0)
-        fault("cannot make a scratch file", listing);
-    const bool written = write(fd, listing.data(), listing.size()) == ssize_t(listing.size());
-    close(fd);
-    if (!written)
+// A scratch file, readable by its owner only, removed when done.
+class ScratchFile {
+public:
+    ScratchFile() {
+        const char *tmp = std::getenv("TMPDIR");
+        path_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorp-listing-XXXXXX";
+        const int fd = mkstemp(path_.data());
+        if (fd < 0)
+            std::abort();
+        close(fd);
+    }
+    ~ScratchFile() { unlink(path_.c_str()); }
+    ScratchFile(const ScratchFile &) = delete;
+    ScratchFile &operator=(const ScratchFile &) = delete;
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string readAll(std::FILE *stream) {
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; stream && (n = std::fread(buffer, 1, sizeof buffer, stream)) > 0;)
+        text.append(buffer, n);
+    return text;
+}
+
+// The script itself on the listing: its image, or none when it refuses with its own message;
+// nothing at all when it gives neither (it could not start, or was stopped), which happens to
+// a run on a machine short of processes.
+std::optional<Image> scriptImage(const std::string &listing) {
+    const ScratchFile input, messages;
+    std::FILE *file = std::fopen(input.path().c_str(), "wb");
+    const bool written =
+        file && std::fwrite(listing.data(), 1, listing.size(), file) == listing.size();
+    if (!file || std::fclose(file) != 0 || !written)
         fault("cannot write a scratch file", listing);
     const std::string command = "bash " +
                                 shellWord(ORVANE_SOURCE_DIR "/assembler/tools/zorp-readmemh.sh") +
-                                " " + shellWord(path) + " 2>/dev/null";
+                                " " + shellWord(input.path()) + " 2>" + shellWord(messages.path());
     std::FILE *pipe = popen(command.c_str(), "r");
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, n);
+    const std::string text = readAll(pipe);
     const int status = pipe ? pclose(pipe) : -1;
-    unlink(path.c_str());
-    if (status == -1)
-        fault("cannot run zorp-readmemh.sh", listing);
-    return status == 0 ? Image(text) : Image();
+    std::FILE *errors = std::fopen(messages.path().c_str(), "rb");
+    const std::string said = readAll(errors);
+    if (errors)
+        std::fclose(errors);
+    if (status == 0 && said.empty())
+        return Image(text);
+    if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 1 &&
+        said.rfind("zorp-readmemh: ", 0) == 0 && said.find('\n') == said.size() - 1)
+        return Image();
+    return std::nullopt;
 }
 
 } // namespace
@@ -105,7 +137,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                   encoded->value_or("(a refusal)") + "got\n" + read.value_or("(a refusal)"),
               listing);
     static uint64_t checks = 0;
-    if (checks++ % kScriptEvery == 0 && scriptImage(listing) != read)
+    if (checks++ % kScriptEvery != 0)
+        return 0;
+    std::optional<Image> script = scriptImage(listing);
+    if (!script)
+        script = scriptImage(listing);
+    if (!script)
+        fault("zorp-readmemh.sh gives no answer, twice", listing);
+    if (*script != read)
         fault("zorp-readmemh.sh reads the listing differently", listing);
     return 0;
 }
