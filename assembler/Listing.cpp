@@ -128,26 +128,25 @@ void ListingWriter::sourceProgram(const std::string &source) {
         const uint64_t d = 2 * k;
         const std::string location = locationText(*dump);
         uint64_t lc = dump->lc;
-        const std::string code =
-            dump->kind == kPaddingStatement ? std::string(d, '0') : shownCode(*dump);
+        // Padding shows one pair of zeros for each byte it adds, and no more: the zeros of a
+        // whole word would cover the code that follows a shorter gap.
+        const bool padding = dump->kind == kPaddingStatement;
+        const std::string code = padding ? std::string(d, '0') : shownCode(*dump);
+        const uint64_t digits = padding ? 2 * dump->count : code.size();
+        const auto piece = [&](uint64_t at) {
+            return std::string_view(code).substr(padding ? 0 : at, std::min(d, digits - at));
+        };
         row += '\t';
         row += location;
         row += '\t';
-        row.append(code, 0, d);
+        row += piece(0);
         row += '\t';
         row += line;
-        if (dump->kind == kPaddingStatement) {
-            for (int64_t r = int64_t(2 * dump->count) - int64_t(d); r > 0; r -= int64_t(d)) {
-                lc += k;
-                row += "\t" + hex(lc & 0xffffffffu, location.size()) + "\t" + code + "\n";
-            }
-        } else {
-            for (std::size_t at = d; at < code.size(); at += d) {
-                lc += k;
-                row += "\t" + hex(lc & 0xffffffffu, location.size()) + "\t";
-                row.append(code, at, d);
-                row += '\n';
-            }
+        for (uint64_t at = d; at < digits; at += d) {
+            lc += k;
+            row += "\t" + hex(lc & 0xffffffffu, location.size()) + "\t";
+            row += piece(at);
+            row += '\n';
         }
         print(row);
     }
@@ -205,6 +204,9 @@ orvane::ToolError listError(const std::string &path, const std::string &reason) 
 
 std::string codeHex(const Code &code, std::ostream &warnings) {
     const uint64_t n = code.size();
+    // An empty string has no digits to show, not the single digit 0.
+    if (n == 0)
+        return {};
     if (n <= 32)
         return hexDigits(digitsValue(code, 0, n), (n + 3) / 4, warnings);
     std::string text = hexDigits(digitsValue(code, 0, 32), 8, warnings);

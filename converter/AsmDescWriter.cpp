@@ -83,10 +83,8 @@ const std::string &requireNameOrEmpty(const std::string &text, const char *what)
 }
 
 void requireBitRange(const BitField *field) {
-    if (field->getLowBit() < 0 || field->getHighBit() < field->getLowBit())
-        refuse("field \"" + orvane::printableExcerpt(field->getName()) + "\" has the bit range " +
-               std::to_string(field->getHighBit()) + ":" + std::to_string(field->getLowBit()) +
-               ".");
+    if (!hasOrderedBitRange(*field))
+        refuse(bitRangeText(*field) + ".");
 }
 
 const char *componentName(int element) {

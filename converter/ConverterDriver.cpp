@@ -61,7 +61,7 @@ int replaceProblem(const std::string &path) {
 }
 
 // The output name on standard output is part of the result: a run that could not print it
-// fails before its output is published.
+// fails before its output is published, and a run that prints it has written the file.
 void requireStandardOutput(std::ostream &out) {
     errno = 0;
     out.flush();
@@ -86,13 +86,15 @@ void writeOutput(const std::string &archFile, const ConverterBackend &backend,
     orvane::PendingFile output(outputName);
     if (!output.ok())
         cannotOpen(outputName, output.reason());
-    out << outputName << "\n";
     std::ostringstream text;
     backend.writeHead(text);
     backend.writeBody(text, model);
     output.write(text.str());
-    if (output.finish())
+    // The name is printed once the file is complete, and before it replaces an older one.
+    if (output.finish()) {
+        out << outputName << "\n";
         requireStandardOutput(out);
+    }
     if (!output.publish())
         throw orvane::ToolError(orvane::format("%s cannot be written: %s\n", outputName.c_str(),
                                                output.reason().c_str()),

@@ -32,8 +32,9 @@ struct ConverterBackend {
     std::function<void(std::ostream &, ArchitectureFile &)> writeBody;
 };
 
-// One converter run; returns the exit status. Standard output carries the output file name;
-// every message goes to `err`. The output replaces an older file only once it is complete.
+// One converter run; returns the exit status. Standard output carries the name of the output
+// file once it is written; every message goes to `err`. The output replaces an older file only
+// once it is complete.
 int runConverter(int argc, const char *const *argv, const ConverterBackend &backend,
                  std::ostream &out, std::ostream &err);
 

@@ -43,6 +43,15 @@ const char *getElementName(int element) {
     return element >= 0 && element < 6 ? kNames[element] : "";
 }
 
+std::vector<Ckf *> describedFunctions(const std::vector<Ckf *> &ckfs) {
+    std::unordered_set<const Instruction *> described;
+    std::vector<Ckf *> functions;
+    for (Ckf *ckf : ckfs)
+        if (described.insert(ckf->getInstruction()).second)
+            functions.push_back(ckf);
+    return functions;
+}
+
 std::ostream &QlnDescVisitor::indented() { return out << std::string(indentation, ' '); }
 
 void QlnDescVisitor::VisitCkf(Ckf *ckf) {
@@ -150,11 +159,8 @@ QlnDescWriter::QlnDescWriter(std::ostream &stream, const std::string &processorN
     body << "<register_bank type=\"GR\" size=\"32\" prefix=\"r\">GR</register_bank>\n";
     body << "<insn_length>32</insn_length>\n";
     QlnDescVisitor visitor(body);
-    // A mnemonic must appear once; a second function for the same instruction adds nothing.
-    std::unordered_set<const Instruction *> written;
-    for (Ckf *ckf : ckfs)
-        if (written.insert(ckf->getInstruction()).second)
-            visitor.VisitCkf(ckf);
+    for (Ckf *ckf : describedFunctions(ckfs))
+        visitor.VisitCkf(ckf);
     body << "<gdb>\n";
     int counter = 0;
     for (Storage *storage : storages)

@@ -18,6 +18,9 @@ std::string lowerCaseCopy(const std::string &text);
 std::int32_t binaryToInt(const std::string &text);
 const char *getFieldTypeName(int kind);
 const char *getElementName(int element);
+// The functions whose instructions the description holds, in its order: an instruction is
+// written once, for the first function that names it.
+std::vector<Ckf *> describedFunctions(const std::vector<Ckf *> &ckfs);
 
 class QlnDescVisitor : public ArchInfoVisitor {
 public:

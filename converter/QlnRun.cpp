@@ -1,6 +1,7 @@
 #include "common/notice.h"
 #include "converter/archlang/ArchitectureFile.h"
 #include "converter/ConverterDriver.h"
+#include "converter/QlnChecks.h"
 #include "converter/QlnDescWriter.h"
 
 namespace ordo {
@@ -15,6 +16,8 @@ int runQln(int argc, const char *const *argv, std::ostream &out, std::ostream &e
     backend.writeBody = [](std::ostream &output, ArchitectureFile &model) {
         QlnDescWriter writer(output, model.getProcessorName(), model.getProcessorNickname(),
                              model.getStorages(), model.getCkfs());
+        // After the writer's own refusals, which come first.
+        requireCompilerReadable(describedFunctions(model.getCkfs()));
         writer.flush();
     };
     return runConverter(argc, argv, backend, out, err);

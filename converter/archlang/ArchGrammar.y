@@ -327,8 +327,8 @@ instruction_list
 
 instruction
     : STRING '{' KW_TYPE '{' STRING '}' ',' KW_VOID '{' void_text '}' ',' values
-      KW_FORMAT '{' format_items '}' '}'
-        { CHECK(ctx.buildInstruction(*$1, *$5, *$10, *$13, *$16)); }
+      KW_FORMAT { $<number>$ = ctx.line; } '{' format_items '}' '}'
+        { CHECK(ctx.buildInstruction(*$1, *$5, *$10, *$13, *$17, $<number>15)); }
     ;
 
 void_text

@@ -118,7 +118,7 @@ bool ArchParseContext::fail(int status, std::string message) {
     return false;
 }
 
-bool ArchParseContext::reportSyntaxError(const std::string &message) {
+std::string reportHeading(int section, const std::string &behaviorName) {
     std::string report = "An error is occured ";
     if (section == kSectionBehavior)
         report +=
@@ -127,6 +127,11 @@ bool ArchParseContext::reportSyntaxError(const std::string &message) {
         report += std::string(heading) + "\n\n";
     else
         report += "\n";
+    return report;
+}
+
+bool ArchParseContext::reportSyntaxError(const std::string &message) {
+    std::string report = reportHeading(section, behaviorName);
     if (isMisplacedSpelling(tokenText))
         report += "\"" + tokenText + "\" is misplaced.\n";
     report += message + "\n";
@@ -209,6 +214,7 @@ BitField *ArchParseContext::buildBitField(int kind, int valueKind, const std::st
     field->setModeArgument(modeArgument.text ? *modeArgument.text : std::string("none"));
     field->setElement(element);
     field->setElementArgument(elementArgument.text ? *elementArgument.text : std::string());
+    field->setLine(line);
     return field;
 }
 
@@ -224,7 +230,8 @@ void ArchParseContext::buildInstructionType(const std::string &name,
 bool ArchParseContext::buildInstruction(const std::string &name, const std::string &typeName,
                                         const std::string &voidText,
                                         const std::vector<std::string> &valuesLastFirst,
-                                        const std::vector<std::string> &formatItems) {
+                                        const std::vector<std::string> &formatItems,
+                                        int formatLine) {
     auto found = typeByName.find(typeName);
     if (found == typeByName.end())
         return fail(255, "Fatal Error: BuildInstruction\nIllegal Instruction type: " +
@@ -235,6 +242,7 @@ bool ArchParseContext::buildInstruction(const std::string &name, const std::stri
     instruction->setType(type);
     instruction->setVoidText(voidText);
     instruction->setFormatItems(formatItems);
+    instruction->setFormatLine(formatLine);
     const std::vector<BitField *> &fields = type->getBitFields();
     const std::size_t paired = std::min(fields.size(), valuesLastFirst.size());
     for (std::size_t i = 0; i < paired; ++i)

@@ -106,7 +106,7 @@ public:
     void buildInstructionType(const std::string &name, const std::vector<BitField *> &fields);
     bool buildInstruction(const std::string &name, const std::string &typeName,
                           const std::string &voidText, const std::vector<std::string> &values,
-                          const std::vector<std::string> &formatItems);
+                          const std::vector<std::string> &formatItems, int formatLine);
     // One data type per name, all with the entry's two numbers.
     void buildDataTypes(std::initializer_list<const char *> names, BitRange numbers);
     void buildDataStructure(const std::string &name, const std::vector<StructureMember *> &members);
@@ -174,6 +174,10 @@ template <> inline std::deque<std::vector<Operand *>> &ArchParseContext::lists()
 }
 template <> inline std::deque<std::vector<Stmt *>> &ArchParseContext::lists() { return stmtLists; }
 template <> inline std::deque<std::vector<Exp *>> &ArchParseContext::lists() { return expLists; }
+
+// The opening of a report on the file: "An error is occured ", where (the section, or the
+// behaviour of that instruction), and an empty line.
+std::string reportHeading(int section, const std::string &behaviorName = "");
 
 // Reads a decimal number as the file's numbers are read: leading blanks and a sign allowed,
 // digits up to the first other character, 0 without digits; saturates at the int range.

@@ -4,6 +4,15 @@
 
 namespace ordo {
 
+bool hasOrderedBitRange(const BitField &field) {
+    return field.getLowBit() >= 0 && field.getHighBit() >= field.getLowBit();
+}
+
+std::string bitRangeText(const BitField &field) {
+    return "field \"" + orvane::printableExcerpt(field.getName()) + "\" has the bit range " +
+           std::to_string(field.getHighBit()) + ":" + std::to_string(field.getLowBit());
+}
+
 void InstructionType::addOperandType(const std::string &name, Instruction *instruction) {
     operandTypes.emplace(name, instruction);
     operandTypeNames.push_back(name);

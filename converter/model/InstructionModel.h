@@ -35,6 +35,8 @@ public:
     int getElement() const { return element; }
     const std::string &getElementArgument() const { return elementArgument; }
     const std::string &getModeArgument() const { return modeArgument; }
+    // The line of the file that declares the field.
+    int getLine() const { return line; }
 
     void setKind(int value) { kind = value; }
     void setValueAttribute(int value) { valueAttribute = value; }
@@ -44,6 +46,7 @@ public:
     void setElement(int value) { element = value; }
     void setElementArgument(const std::string &text) { elementArgument = text; }
     void setModeArgument(const std::string &text) { modeArgument = text; }
+    void setLine(int value) { line = value; }
 
 private:
     int kind = 0;
@@ -54,7 +57,13 @@ private:
     int element = 0;
     std::string elementArgument;
     std::string modeArgument;
+    int line = 0;
 };
+
+// A field's bits run from its high bit down to its low bit, none below bit 0.
+bool hasOrderedBitRange(const BitField &field);
+// The refusals' words for a field's range: field "NAME" has the bit range HIGH:LOW
+std::string bitRangeText(const BitField &field);
 
 class Instruction;
 
@@ -96,6 +105,8 @@ public:
     Behavior *getBehavior() const { return behavior; }
     const std::string &getOperandTypeName() const { return operandTypeName; }
     const std::string &getVoidText() const { return voidText; }
+    // The line of the file where its format begins.
+    int getFormatLine() const { return formatLine; }
 
     void setType(InstructionType *value) { type = value; }
     void addFieldValue(const BitField *field, const std::string &value) {
@@ -105,6 +116,7 @@ public:
     void setBehavior(Behavior *value) { behavior = value; }
     void setOperandTypeName(const std::string &text) { operandTypeName = text; }
     void setVoidText(const std::string &text) { voidText = text; }
+    void setFormatLine(int value) { formatLine = value; }
 
 private:
     InstructionType *type = nullptr;
@@ -113,6 +125,7 @@ private:
     Behavior *behavior = nullptr;
     std::string operandTypeName;
     std::string voidText;
+    int formatLine = 0;
 };
 
 } // namespace ordo

@@ -1,13 +1,21 @@
 // Feeds arbitrary bytes to the assembly-source parser and the second pass, against a small
-// fixed description.
+// fixed description. What is accepted is read back twice: each instruction's code through the
+// description (its fixed fields hold their values, its register fields a code of their table),
+// and the listing as zorp-readmemh.sh reads it (see listing_image.h).
+#include "assembler/Listing.h"
 #include "assembler/SecondPass.h"
 #include "assembler/desc/DescReader.h"
 #include "assembler/source/SourceReader.h"
 #include "common/tool_error.h"
+#include "fuzz/assembler/listing_image.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,22 +44,86 @@ const zorp::DescTables &tables() {
     return *loaded;
 }
 
+[[noreturn]] void fault(const std::string &what, const std::string &source) {
+    std::fprintf(stderr, "%s\n--- source ---\n%s\n", what.c_str(), source.c_str());
+    std::abort();
+}
+
+// The digits of a field in an instruction's code, which begins at the type's high bit.
+std::string fieldDigits(const zorp::Code &code, const zorp::InsnType &type, uint32_t high,
+                        uint32_t low) {
+    std::string digits;
+    for (uint32_t bit = high + 1; bit-- > low;)
+        digits += code.at(type.high - bit);
+    return digits;
+}
+
+// The code of one instruction read through the description.
+void checkInstructionCode(const zorp::Statement &statement, const zorp::Code &code,
+                          const std::string &source) {
+    const zorp::InsnMatch &match = statement.match;
+    if (code.size() != uint64_t(match.type->high) - match.type->low + 1)
+        fault("an instruction's code is not as wide as its type", source);
+    for (int kind : {zorp::kOpCode, zorp::kReserved})
+        for (const zorp::InsnField &field : match.insn->fields[kind])
+            if (fieldDigits(code, *match.type, field.high, field.low) != field.value)
+                fault("a fixed field does not hold its value", source);
+    if (!match.operandType)
+        return;
+    for (const zorp::AddressingMode &mode : match.operandType->modes)
+        for (const zorp::Component &component : mode.components) {
+            if (component.kind != zorp::kResource)
+                continue;
+            const zorp::InsnField *field = match.insn->findOperandField(component.field);
+            const zorp::ResourceTable *table = tables().findTable(component.table);
+            if (!field || !table)
+                fault("the description lost a register field", source);
+            const std::string digits = fieldDigits(code, *match.type, field->high, field->low);
+            bool known = false;
+            for (const zorp::Resource &resource : table->resources)
+                known |= resource.code == digits;
+            if (!known)
+                fault("a register field holds no code of its table: " + digits, source);
+        }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0)
         return 0;
-    // Warnings and traces are dropped: the stream has no buffer.
-    std::ostream discard(nullptr);
-    const zorp::RunStreams streams{discard, discard};
+    std::ostringstream discard;
+    discard.setstate(std::ios::badbit);
+    std::ostringstream listingText;
+    const zorp::RunStreams streams{listingText, discard};
     zorp::Program program;
     zorp::Settings settings;
     settings.srcFile = "fuzz.s";
+    const std::string source(reinterpret_cast<const char *>(data), size);
+    std::vector<zorp::DumpList> lists;
     try {
-        zorp::readSource(std::string(reinterpret_cast<const char *>(data), size), "fuzz.s",
-                         tables(), program, settings, streams);
-        zorp::makeDumpLists(tables(), program, settings, discard);
+        zorp::readSource(source, "fuzz.s", tables(), program, settings, streams);
+        lists = zorp::makeDumpLists(tables(), program, settings, discard);
     } catch (const orvane::ToolError &) {
+        return 0;
     }
+    // One dump per statement of a section, in order, up to a closing .end.
+    for (std::size_t s = 0; s < lists.size(); ++s) {
+        const auto &statements = lists[s].section->statements;
+        const auto &dumps = lists[s].dumps;
+        for (std::size_t i = 0; i < dumps.size(); ++i)
+            if (statements[i]->kind == zorp::kInsnStatement)
+                checkInstructionCode(*statements[i], dumps[i].code, source);
+    }
+    if (!zorpfuzz::listingFitsInput(lists))
+        return 0;
+    try {
+        zorp::writeListing(program, lists, settings, source, streams);
+    } catch (const orvane::ToolError &) {
+        fault("the listing of an assembled program cannot be written", source);
+    }
+    const auto encoded = zorpfuzz::encodedImage(lists, settings);
+    if (encoded && zorpfuzz::readmemh(listingText.str()) != *encoded)
+        fault("the listing does not give the encoded bytes:\n" + listingText.str(), source);
     return 0;
 }

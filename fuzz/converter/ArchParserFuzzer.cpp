@@ -1,26 +1,18 @@
 // Fuzz target: any bytes as an architecture file, through the parser, the checks and both
 // description writers. A refusal must be an orvane::ToolError, never a crash or a leak; an
 // assembler description that ordo-asm writes must read in the assembler and write back to the
-// same text; and an XML description that ordo-qln writes (its quoted texts read under the XML
-// rule) must be valid against the compiler generator's schema.
+// same text; and an XML description that ordo-qln writes must be read by the compiler generator
+// without a message, each instruction with the fields the architecture file gives it.
 #include "assembler/desc/DescReader.h"
 #include "assembler/desc/DescWriter.h"
 #include "common/tool_error.h"
-#include "converter/archlang/ArchitectureFile.h"
+#include "compilergen/model/ExpressionEvaluator.h"
+#include "compilergen/model/ProcessorDescription.h"
 #include "converter/AsmDescWriter.h"
 #include "converter/CheckVisitor.h"
+#include "converter/QlnChecks.h"
 #include "converter/QlnDescWriter.h"
-
-#include <xercesc/dom/DOMException.hpp>
-#include <xercesc/framework/LocalFileInputSource.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/ErrorHandler.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLException.hpp>
-#include <xercesc/util/XMLString.hpp>
-#include <xercesc/validators/common/Grammar.hpp>
+#include "converter/archlang/ArchitectureFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +21,8 @@
 #include <exception>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -50,26 +44,6 @@ std::string assemblerDescription(ordo::ArchitectureFile &model) {
     std::abort();
 }
 
-// The first error of a validation, with its place in the document.
-class FirstError : public xercesc::ErrorHandler {
-public:
-    std::string message;
-    void warning(const xercesc::SAXParseException &) override {}
-    void error(const xercesc::SAXParseException &e) override { keep(e); }
-    void fatalError(const xercesc::SAXParseException &e) override { keep(e); }
-    void resetErrors() override { message.clear(); }
-
-private:
-    void keep(const xercesc::SAXParseException &e) {
-        if (!message.empty())
-            return;
-        char *text = xercesc::XMLString::transcode(e.getMessage());
-        message = "line " + std::to_string(e.getLineNumber()) + " column " +
-                  std::to_string(e.getColumnNumber()) + ": " + (text ? text : "");
-        xercesc::XMLString::release(&text);
-    }
-};
-
 void checkAssemblerReadsBack(const std::string &description) {
     zorp::DescTables tables;
     try {
@@ -82,65 +56,119 @@ void checkAssemblerReadsBack(const std::string &description) {
         fault("the assembler writes the description back differently:\n", again);
 }
 
-// A validating parser with the schema loaded once for the whole run.
-class SchemaValidator {
+// A file of the document for the compiler generator, which reads from a path; readable by its
+// owner only, removed when done.
+class ScratchDocument {
 public:
-    SchemaValidator() {
-        xercesc::XMLPlatformUtils::Initialize();
-        parser_ = new xercesc::XercesDOMParser;
-        parser_->setErrorHandler(&errors_);
-        parser_->setValidationScheme(xercesc::XercesDOMParser::Val_Always);
-        parser_->setDoNamespaces(true);
-        parser_->setDoSchema(true);
-        parser_->setLoadSchema(false);
-        parser_->setLoadExternalDTD(false);
-        parser_->setDisableDefaultEntityResolution(true);
-        parser_->useCachedGrammarInParse(true);
-        const char *const schema = ORVANE_SOURCE_DIR "/compilergen/processor.xsd";
-        XMLCh *name = xercesc::XMLString::transcode(schema);
-        const xercesc::LocalFileInputSource source(name);
-        xercesc::XMLString::release(&name);
-        if (!parser_->loadGrammar(source, xercesc::Grammar::SchemaGrammarType, true) ||
-            !errors_.message.empty())
-            fault("cannot load the schema: ", schema + ("\n" + errors_.message));
+    explicit ScratchDocument(const std::string &text) {
+        const char *tmp = std::getenv("TMPDIR");
+        path_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/ordo-fuzz-XXXXXX";
+        const int fd = mkstemp(path_.data());
+        if (fd < 0)
+            fault("cannot make a scratch file in ", path_);
+        const bool written = write(fd, text.data(), text.size()) == ssize_t(text.size());
+        close(fd);
+        if (!written)
+            fault("cannot write the scratch file ", path_);
     }
-    // The first error of the document, or an empty text for a valid one.
-    std::string validate(const std::string &document) {
-        errors_.resetErrors();
-        const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte *>(document.data()),
-                                                document.size(), "fuzz.xml");
-        try {
-            parser_->parse(source);
-        } catch (const xercesc::XMLException &) {
-            errors_.message = "the parser raised an XML exception";
-        } catch (const xercesc::DOMException &) {
-            errors_.message = "the parser raised a DOM exception";
-        }
-        parser_->resetDocumentPool();
-        return errors_.message;
-    }
+    ~ScratchDocument() { unlink(path_.c_str()); }
+    ScratchDocument(const ScratchDocument &) = delete;
+    ScratchDocument &operator=(const ScratchDocument &) = delete;
+    const std::string &path() const { return path_; }
 
 private:
-    FirstError errors_;
-    xercesc::XercesDOMParser *parser_; // lives for the whole process, as the platform does
+    std::string path_;
 };
 
-// The document that ordo-qln writes from the model, when it writes one.
-void checkXmlIsValid(ordo::ArchitectureFile &model) {
+// The document with each described instruction's length set to its type's width, the edit the
+// guide has the user make where the instructions are not 32 bits wide (the document always
+// says 32).
+std::string withTypeWidths(std::string document, const std::vector<ordo::Ckf *> &described) {
+    const std::string endOfSyntax = "</syntax>\n";
+    std::size_t at = 0;
+    for (const ordo::Ckf *ckf : described) {
+        const auto &fields = ckf->getInstruction()->getType()->getBitFields();
+        const long long width =
+            static_cast<long long>(fields.front()->getHighBit()) - fields.back()->getLowBit() + 1;
+        at = document.find(endOfSyntax, at);
+        if (at == std::string::npos)
+            fault("an instruction of the document has no syntax:\n", document);
+        at += endOfSyntax.size();
+        const std::string length = "    <length>" + std::to_string(width) + "</length>\n";
+        document.insert(at, length);
+        at += length.size();
+    }
+    return document;
+}
+
+// The value the compiler generator reads from a field's text, in the field's bits.
+uint64_t lowBits(uint64_t value, long long length) {
+    return length >= 64 ? value : value & ((uint64_t(1) << length) - 1);
+}
+
+// Each instruction as the architecture file gives it: its mnemonic, and its fields from the
+// lowest bit up with the length of each, and the value of each opcode field.
+void compareInstructions(const qg::ProcessorDescription &read,
+                         const std::vector<ordo::Ckf *> &described, const std::string &document) {
+    const auto &insns = read.processor().insn();
+    if (insns.size() != described.size())
+        fault("the compiler generator reads another number of instructions:\n", document);
+    for (std::size_t i = 0; i < insns.size(); ++i) {
+        const ordo::Instruction &instruction = *described[i]->getInstruction();
+        const auto &fields = instruction.getType()->getBitFields();
+        const auto &readFields = insns[i].field();
+        if (std::string(insns[i].mnemonic()) != instruction.getName() ||
+            readFields.size() != fields.size())
+            fault("the compiler generator reads another instruction:\n", document);
+        for (std::size_t j = 0; j < fields.size(); ++j) {
+            const ordo::BitField &field = *fields[fields.size() - 1 - j];
+            const long long length =
+                static_cast<long long>(field.getHighBit()) - field.getLowBit() + 1;
+            if (readFields[j].length() != length)
+                fault("the compiler generator reads another field length:\n", document);
+            if (field.getKind() != ordo::kFieldOpCode)
+                continue;
+            int64_t value = 0;
+            if (qg::evaluate_expression(std::string(readFields[j].value()).c_str(), value) !=
+                qg::kExpressionOk)
+                fault("the compiler generator cannot evaluate an opcode:\n", document);
+            uint64_t expected = 0;
+            for (char bit : *instruction.findFieldValue(&field))
+                expected = expected << 1 | uint64_t(bit == '1');
+            if (lowBits(uint64_t(value), length) != lowBits(expected, length))
+                fault("the compiler generator reads another opcode value:\n", document);
+        }
+    }
+}
+
+// What ordo-qln writes, read by the compiler generator with its schema and checks.
+void checkCompilerGeneratorReads(ordo::ArchitectureFile &model) {
     std::ostringstream out;
     out << "<!--\n notice \n-->\n";
+    const std::vector<ordo::Ckf *> described = ordo::describedFunctions(model.getCkfs());
     try {
         ordo::QlnDescWriter writer(out, model.getProcessorName(), model.getProcessorNickname(),
                                    model.getStorages(), model.getCkfs());
+        ordo::requireCompilerReadable(described);
         writer.flush();
     } catch (const orvane::ToolError &) {
         return;
     }
-    static SchemaValidator validator;
-    const std::string document = out.str();
-    const std::string error = validator.validate(document);
-    if (!error.empty())
-        fault("the schema refuses what ordo-qln wrote: ", error + "\n" + document);
+    const std::string document = withTypeWidths(out.str(), described);
+    const ScratchDocument file(document);
+    std::ostringstream messages;
+    try {
+        const qg::ProcessorDescription read(file.path(), messages, messages, QG_SCHEMA);
+        if (read.has_error())
+            fault("the compiler generator refuses what ordo-qln wrote:\n",
+                  messages.str() + document);
+        compareInstructions(read, described, document);
+    } catch (const orvane::ToolError &) {
+        fault("the compiler generator refuses what ordo-qln wrote:\n", messages.str() + document);
+    } catch (const std::exception &error) {
+        fault("the compiler generator cannot read what ordo-qln wrote: ",
+              error.what() + ("\n" + document));
+    }
 }
 
 // ordo-qln's own reading: the quoted texts under the XML rule.
@@ -152,7 +180,7 @@ void checkQlnOutput(const std::string &text) {
     } catch (const orvane::ToolError &) {
         return;
     }
-    checkXmlIsValid(model);
+    checkCompilerGeneratorReads(model);
 }
 
 } // namespace

@@ -63,6 +63,21 @@ TEST(ZorpMemoryImage, WordsLandAtTheirAddresses) {
     EXPECT_EQ(image.words[99], "11223300"); // bytes packed big-endian into one word
 }
 
+// Every statement's row gives the bytes it puts in memory: an empty string none, padding of
+// less than a word only the bytes up to the next statement.
+TEST(ZorpMemoryImage, EveryStatementsRowIsRead) {
+    const std::pair<const char *, std::vector<std::string>> cases[] = {
+        {".ascii \"\"\n.data.8 1\n.asciz \"\"\n.ascii \"\"\n", {"01000000"}},
+        {".data.8 1\n.org 2\n.data.8 2\n.org 9\n.data.8 3\n", {"01000200", "00000000", "00030000"}},
+    };
+    for (const auto &[source, words] : cases) {
+        SCOPED_TRACE(source);
+        const Image image = imageOf(source);
+        ASSERT_EQ(image.status, 0) << image.err;
+        EXPECT_EQ(image.words, words);
+    }
+}
+
 TEST(ZorpMemoryImage, OverlappingSectionsAreRefused) {
     const Image image = imageOf("ADD %r1, %r1, %r1\n.section .rodata\n.data.32 5\n");
     EXPECT_EQ(image.status, 1);

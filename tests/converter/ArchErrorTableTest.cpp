@@ -34,6 +34,37 @@ const ErrorCase kCases[] = {
     {"error in the processor name is reported under storage", "processor_name { \"Mini\" }",
      "processor_name { Mini }",
      "An error is occured at \"Storage Spec.\".\n\nsyntax error\nline 2 : Mini\n", nullptr},
+    // The document gives the fields by length from the lowest bit up: each must lie right
+    // below the one before it. These checks follow the writer's, with the line of the field.
+    {"inverted bit range", "width { \"31\" , \"26\" }", "width { \"26\" , \"31\" }",
+     "An error is occured at \"Instruction Type Definition\".\n\n"
+     "field \"op\" has the bit range 26:31.\nline %d\n",
+     "\"26\" , \"31\""},
+    {"bit below 0", "width { \"15\" , \"0\" } , addr_mode", "width { \"15\" , \"-1\" } , addr_mode",
+     "An error is occured at \"Instruction Type Definition\".\n\n"
+     "field \"0\" has the bit range 15:-1.\nline %d\n",
+     "\"-1\""},
+    {"gap between fields", "width { \"20\" , \"16\" }", "width { \"19\" , \"16\" }",
+     "An error is occured at \"Instruction Type Definition\".\n\n"
+     "field \"rs\" has the bit range 19:16; the field before it ends at bit 21.\nline %d\n",
+     "\"19\" , \"16\""},
+    {"overlapping fields", "width { \"20\" , \"0\" }", "width { \"22\" , \"0\" }",
+     "An error is occured at \"Instruction Type Definition\".\n\n"
+     "field \"disp\" has the bit range 22:0; the field before it ends at bit 21.\nline %d\n",
+     "\"22\" , \"0\""},
+    {"opcode field wider than 32 bits",
+     "width { \"31\" , \"26\" } , addr_mode { none , none , none , none } } ,\n"
+     "          Operand { name { \"rd\" } , width { \"25\" , \"21\" }",
+     "width { \"63\" , \"26\" } , addr_mode { none , none , none , none } } ,\n"
+     "          Operand { name { \"rd\" } , width { \"25\" , \"21\" }",
+     "An error is occured at \"Instruction Type Definition\".\n\n"
+     "field \"op\" has the bit range 63:26; an opcode value is written in 32 bits.\nline %d\n",
+     "\"63\" , \"26\""},
+    {"format that does not pair its parentheses", "format { \"add\" rd \",\" rs }",
+     "format { \"add\" rd \"(\" rs }",
+     "An error is occured at \"Instruction Definition\".\n\n"
+     "The format of the instruction \"add\" does not pair its parentheses.\nline %d\n",
+     "format { \"add\""},
     {"addr_mode item missing", "addr_mode { RIwDisp , addr , Resource , GR }",
      "addr_mode { RIwDisp , addr , Resource }",
      "An error is occured at \"Instruction Type Definition\".\n\n\"}\" is misplaced.\n"
@@ -152,6 +183,11 @@ const ErrorCase kCases[] = {
      "An error is occured at \"Storage Spec.\".\n\ninvalid byte \\xed in a string\n"
      "line %d : \"Mi\\xed\\xa0\\x80ni\"\n",
      "processor_name"},
+    // An overlong form stands for a character that has a shorter one: no XML parser takes it.
+    {"overlong UTF-8 form", "\"Mini\"", "\"\xe0\x80\x80Mini\"",
+     "An error is occured at \"Storage Spec.\".\n\ninvalid byte \\xe0 in a string\n"
+     "line %d : \"\\xe0\\x80\\x80Mini\"\n",
+     "processor_name"},
     {"void text that is no boolean", "void { \"true\" }", "void { \"maybe\" }",
      "An error is occured at \"Instruction Definition\".\n\nIllegal void value: maybe\n"
      "line %d : \"maybe\"\n",
@@ -234,6 +270,29 @@ TEST(ArchErrorTable, NulsBesideEveryHighByteAreToldFromThem) {
         const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
         EXPECT_EQ(result.status, 255);
         EXPECT_EQ(result.err.substr(0, expectedText(c, text).size()), expectedText(c, text));
+    }
+}
+
+// The field and parenthesis checks go beyond the format checks and the writer's own refusals,
+// whose messages come first in a file that has both.
+TEST(ArchErrorTable, FieldChecksFollowTheFormatChecksAndTheWriter) {
+    const std::string inverted =
+        edit(fixture("mini.tr"), "width { \"31\" , \"26\" }", "width { \"26\" , \"31\" }");
+    const std::pair<std::string, const char *> cases[] = {
+        {edit(inverted, "\"ld\" addr", "\"ld\""),
+         "The format of the instruction \"ld\" does not have all of elements. \"addr\" is "
+         "missed.\nThe format of the instruction \"ld\" does not have all of elements. "
+         "\"addr\" is missed.\n"},
+        {edit(inverted, "addr , Resource , GR", "addr , none , GR"),
+         "Fatal Error : QlnDescVisitor::VisitBitField(0) \n"},
+    };
+    for (const auto &[text, expected] : cases) {
+        SCOPED_TRACE(expected);
+        TempDir dir;
+        writeFile(dir.file("cpu.tr"), text);
+        const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
+        EXPECT_EQ(result.status, 255);
+        EXPECT_EQ(result.err, expected);
     }
 }
 

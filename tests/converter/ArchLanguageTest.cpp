@@ -5,10 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <typeinfo>
+
 namespace {
 
 using namespace ordotest;
 using namespace ordo;
+
+// The node as the kind the test expects; a node of another kind fails the test at once
+// instead of being dereferenced.
+template <class T, class Node> T &as(Node *node) {
+    T *cast = dynamic_cast<T *>(node);
+    if (!cast)
+        throw std::logic_error(std::string("not a ") + typeid(T).name());
+    return *cast;
+}
 
 std::vector<std::string> namesOf(const std::vector<Operand *> &operands) {
     std::vector<std::string> names;
@@ -97,36 +109,31 @@ TEST(ArchLanguage, BehavioursBuildTheirTrees) {
     EXPECT_EQ(add->getOperands()[1]->getDataType(), "word");
     EXPECT_EQ(add->getOperands()[0]->getDataType(), "any");
     ASSERT_EQ(add->getStatements().size(), 1u);
-    auto *stmt = dynamic_cast<ExpStmt *>(add->getStatements()[0]);
-    ASSERT_NE(stmt, nullptr);
-    EXPECT_EQ(stmt->getNames(), (std::vector<std::string>{"rs", "rd"}));
-    auto *assign = dynamic_cast<ExpOpe *>(stmt->getExp());
-    ASSERT_NE(assign, nullptr);
-    EXPECT_EQ(assign->getOperatorCode(), kOpAssign);
-    auto *sum = dynamic_cast<ExpOpe *>(assign->getOperands()[1]);
-    ASSERT_NE(sum, nullptr);
-    EXPECT_EQ(sum->getOperatorCode(), kOpAdd);
-    EXPECT_EQ(dynamic_cast<ExpVar *>(sum->getOperands()[1])->getOperand(), add->getOperands()[0]);
+    const auto &stmt = as<ExpStmt>(add->getStatements()[0]);
+    EXPECT_EQ(stmt.getNames(), (std::vector<std::string>{"rs", "rd"}));
+    const auto &assign = as<ExpOpe>(stmt.getExp());
+    EXPECT_EQ(assign.getOperatorCode(), kOpAssign);
+    const auto &sum = as<ExpOpe>(assign.getOperands().at(1));
+    EXPECT_EQ(sum.getOperatorCode(), kOpAdd);
+    EXPECT_EQ(as<ExpVar>(sum.getOperands().at(1)).getOperand(), add->getOperands()[0]);
 
     const Behavior *ld = instructions[2]->getBehavior();
+    ASSERT_NE(ld, nullptr);
     EXPECT_EQ(ld->getOperands()[1]->getRegisterClass(), "[GR, disp]:DM");
     EXPECT_EQ(ld->getOperands()[0]->getRegisterClass(), "");
     EXPECT_EQ(ld->getOperands()[0]->getUsage(), kUsageImmediate);
     EXPECT_EQ(ld->getOperands()[1]->getDataType(), "label");
-    auto *branch = dynamic_cast<IfStmt *>(ld->getStatements()[0]);
-    ASSERT_NE(branch, nullptr);
-    auto *condition = dynamic_cast<ExpOpe *>(branch->getCondition());
-    EXPECT_EQ(condition->getOperatorCode(), kOpEq);
-    EXPECT_EQ(dynamic_cast<ExpConst *>(condition->getOperands()[1])->getValue(), 0);
-    auto *load =
-        dynamic_cast<ExpOpe *>(dynamic_cast<ExpStmt *>(branch->getThenStatements()[0])->getExp());
-    EXPECT_EQ(dynamic_cast<ExpOpe *>(load->getOperands()[1])->getOperatorCode(), kOpIndirect);
-    auto *range = dynamic_cast<ExpOpe *>(
-        dynamic_cast<ExpOpe *>(dynamic_cast<ExpStmt *>(branch->getElseStatements()[0])->getExp())
-            ->getOperands()[1]);
-    ASSERT_EQ(range->getOperatorCode(), kOpBitRange);
-    EXPECT_EQ(dynamic_cast<ExpConst *>(range->getOperands()[1])->getValue(), 7);
-    EXPECT_EQ(dynamic_cast<ExpConst *>(range->getOperands()[2])->getValue(), 4);
+    const auto &branch = as<IfStmt>(ld->getStatements().at(0));
+    const auto &condition = as<ExpOpe>(branch.getCondition());
+    EXPECT_EQ(condition.getOperatorCode(), kOpEq);
+    EXPECT_EQ(as<ExpConst>(condition.getOperands().at(1)).getValue(), 0);
+    const auto &load = as<ExpOpe>(as<ExpStmt>(branch.getThenStatements().at(0)).getExp());
+    EXPECT_EQ(as<ExpOpe>(load.getOperands().at(1)).getOperatorCode(), kOpIndirect);
+    const auto &range = as<ExpOpe>(
+        as<ExpOpe>(as<ExpStmt>(branch.getElseStatements().at(0)).getExp()).getOperands().at(1));
+    ASSERT_EQ(range.getOperatorCode(), kOpBitRange);
+    EXPECT_EQ(as<ExpConst>(range.getOperands().at(1)).getValue(), 7);
+    EXPECT_EQ(as<ExpConst>(range.getOperands().at(2)).getValue(), 4);
 }
 
 // The body of the add behaviour replaced by `statements`; the expression of its first
@@ -134,56 +141,56 @@ TEST(ArchLanguage, BehavioursBuildTheirTrees) {
 Exp *firstExpression(Parsed &parsed, const std::string &statements) {
     parsed = parseText(edit(fixture("mini.tr"), "rd = rd + rs { rd , rs } ;", statements));
     const Behavior *add = parsed.model->getInstructions()[0]->getBehavior();
-    return dynamic_cast<ExpStmt *>(add->getStatements()[0])->getExp();
+    return as<ExpStmt>(add->getStatements().at(0)).getExp();
 }
 
-ExpOpe *ope(Exp *exp) { return dynamic_cast<ExpOpe *>(exp); }
+// The operator code of a node that must be an operator.
+int codeOf(Exp *exp) { return as<ExpOpe>(exp).getOperatorCode(); }
 
 TEST(ArchLanguage, ExpressionForms) {
     Parsed parsed;
     // Binary levels group to the left and bind as the table orders them.
-    auto *top = dynamic_cast<ExpOpe *>(
-        ope(firstExpression(parsed, "rd = rd | rs & rd + rs * 2 ;"))->getOperands()[1]);
-    ASSERT_EQ(top->getOperatorCode(), kOpOr);
-    auto *andOp = dynamic_cast<ExpOpe *>(top->getOperands()[1]);
-    ASSERT_EQ(andOp->getOperatorCode(), kOpAnd);
-    auto *plus = dynamic_cast<ExpOpe *>(andOp->getOperands()[1]);
-    ASSERT_EQ(plus->getOperatorCode(), kOpAdd);
-    EXPECT_EQ(dynamic_cast<ExpOpe *>(plus->getOperands()[1])->getOperatorCode(), kOpMul);
+    const auto &top = as<ExpOpe>(
+        as<ExpOpe>(firstExpression(parsed, "rd = rd | rs & rd + rs * 2 ;")).getOperands().at(1));
+    ASSERT_EQ(top.getOperatorCode(), kOpOr);
+    const auto &andOp = as<ExpOpe>(top.getOperands().at(1));
+    ASSERT_EQ(andOp.getOperatorCode(), kOpAnd);
+    const auto &plus = as<ExpOpe>(andOp.getOperands().at(1));
+    ASSERT_EQ(plus.getOperatorCode(), kOpAdd);
+    EXPECT_EQ(codeOf(plus.getOperands().at(1)), kOpMul);
 
-    auto *minus = dynamic_cast<ExpOpe *>(
-        ope(firstExpression(parsed, "rd = rd - rs - rd ;"))->getOperands()[1]);
-    EXPECT_EQ(dynamic_cast<ExpOpe *>(minus->getOperands()[0])->getOperatorCode(), kOpSub);
+    const auto &minus =
+        as<ExpOpe>(as<ExpOpe>(firstExpression(parsed, "rd = rd - rs - rd ;")).getOperands().at(1));
+    EXPECT_EQ(codeOf(minus.getOperands().at(0)), kOpSub);
 
     // A group of destinations holds its variables last first; ( rs ) alone is a group too.
-    auto *group = dynamic_cast<ExpOpe *>(
-        ope(firstExpression(parsed, "( rd , rs ) = rd ;"))->getOperands()[0]);
-    ASSERT_EQ(group->getOperatorCode(), kOpGroup);
-    EXPECT_EQ(group->getOperands()[0]->getName(), "rs");
-    auto *single = dynamic_cast<ExpOpe *>(firstExpression(parsed, "( rs ) = ( rd ) ;"));
-    EXPECT_EQ(dynamic_cast<ExpOpe *>(single->getOperands()[0])->getOperatorCode(), kOpGroup);
-    EXPECT_EQ(dynamic_cast<ExpOpe *>(single->getOperands()[1])->getOperatorCode(), kOpParen);
+    const auto &group =
+        as<ExpOpe>(as<ExpOpe>(firstExpression(parsed, "( rd , rs ) = rd ;")).getOperands().at(0));
+    ASSERT_EQ(group.getOperatorCode(), kOpGroup);
+    EXPECT_EQ(group.getOperands().at(0)->getName(), "rs");
+    const auto &single = as<ExpOpe>(firstExpression(parsed, "( rs ) = ( rd ) ;"));
+    EXPECT_EQ(codeOf(single.getOperands().at(0)), kOpGroup);
+    EXPECT_EQ(codeOf(single.getOperands().at(1)), kOpParen);
 
     // A call of a compiler-known function takes its variables last first.
-    auto *call = dynamic_cast<ExpFunc *>(firstExpression(parsed, "mini_add ( rd , rs ) ;"));
-    ASSERT_NE(call, nullptr);
-    EXPECT_EQ(call->getCkf(), parsed.model->getCkfs()[0]);
-    EXPECT_EQ(call->getArguments()[0]->getName(), "rs");
+    const auto &call = as<ExpFunc>(firstExpression(parsed, "mini_add ( rd , rs ) ;"));
+    EXPECT_EQ(call.getCkf(), parsed.model->getCkfs()[0]);
+    EXPECT_EQ(call.getArguments().at(0)->getName(), "rs");
 
-    auto *next = dynamic_cast<ExpFunc *>(firstExpression(parsed, "Next ( ( rd + rs ) ) ;"));
-    EXPECT_EQ(next->getFunction(), kFuncNext);
-    auto *compare = dynamic_cast<ExpFunc *>(firstExpression(parsed, "Compare ( rd , 2 ) { rd } ;"));
-    EXPECT_EQ(compare->getFunction(), kFuncCompare);
-    EXPECT_EQ(compare->getArguments().size(), 2u);
+    EXPECT_EQ(as<ExpFunc>(firstExpression(parsed, "Next ( ( rd + rs ) ) ;")).getFunction(),
+              kFuncNext);
+    const auto &compare = as<ExpFunc>(firstExpression(parsed, "Compare ( rd , 2 ) { rd } ;"));
+    EXPECT_EQ(compare.getFunction(), kFuncCompare);
+    EXPECT_EQ(compare.getArguments().size(), 2u);
 
     // Chained tests group to the right.
     parsed = parseText(edit(fixture("mini.tr"), "rd = rd + rs { rd , rs } ;",
                             "if ( rd == 1 || ( rs != 0 ) && rd == 0 ) { rd = 0 ; }"));
-    auto *branch = dynamic_cast<IfStmt *>(
-        parsed.model->getInstructions()[0]->getBehavior()->getStatements()[0]);
-    auto *orOp = dynamic_cast<ExpOpe *>(branch->getCondition());
-    ASSERT_EQ(orOp->getOperatorCode(), kOpLogicalOr);
-    EXPECT_EQ(dynamic_cast<ExpOpe *>(orOp->getOperands()[1])->getOperatorCode(), kOpLogicalAnd);
+    const auto &branch =
+        as<IfStmt>(parsed.model->getInstructions()[0]->getBehavior()->getStatements().at(0));
+    const auto &orOp = as<ExpOpe>(branch.getCondition());
+    ASSERT_EQ(orOp.getOperatorCode(), kOpLogicalOr);
+    EXPECT_EQ(codeOf(orOp.getOperands().at(1)), kOpLogicalAnd);
 }
 
 TEST(ArchLanguage, LexicalRules) {

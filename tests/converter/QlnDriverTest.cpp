@@ -108,6 +108,8 @@ TEST(QlnDriver, AFailingRunLeavesTheOlderOutputByteIdentical) {
         {"failed check", "\"ld\" addr", "\"ld\""},
         // Refused by both writers once the head of the output is composed.
         {"function code that is no binary", "binary { \"000011\" }", "binary { \"00001x\" }"},
+        // Refused by ordo-qln once its writer has composed the body, by ordo-asm's writer.
+        {"inverted bit range", "width { \"31\" , \"26\" }", "width { \"26\" , \"31\" }"},
     };
     const std::string older = "older output\n";
     for (const Converter &converter : kConverters) {
@@ -120,6 +122,8 @@ TEST(QlnDriver, AFailingRunLeavesTheOlderOutputByteIdentical) {
             const RunResult result = runTool(converter.run, {"-i", dir.file("cpu.tr")});
             EXPECT_EQ(result.status, 255);
             EXPECT_NE(result.err, "");
+            // The output's name stands for a written file.
+            EXPECT_EQ(result.out, "");
             EXPECT_EQ(readFile(output), older);
             EXPECT_EQ(entryCount(dir), 2u);
         }

@@ -41,7 +41,8 @@ for section in Resource_tbl Instruction_type Instruction; do
 done
 [ "$(grep -c '^    type{' "$work/risc5.des")" -eq 11 ] || { echo "not 11 instructions"; exit 1; }
 
-# Failing runs: status 255, the older output unchanged, no temporary left beside it.
+# Failing runs: status 255, the older output unchanged, no temporary left beside it, and no
+# output name on standard output, which names only a written file.
 cp "$work/risc5.tr" "$work/good.tr"
 # A first function code that is not binary: both writers refuse it after the head is composed.
 sed '0,/"100000"/s//"10000x"/' "$work/good.tr" > "$work/refused.tr"
@@ -63,6 +64,7 @@ for tool in "$qln:xml" "$asm:des"; do
     set -e
     [ $status -eq 255 ] || { echo "$output, $cause: status $status"; exit 1; }
     cmp -s "$work/older" "$work/$output" || { echo "$output, $cause: older output changed"; exit 1; }
+    [ ! -s "$work/out.txt" ] || { echo "$output, $cause: named on standard output"; exit 1; }
     if [ $cause = full-disk ]; then
       [ "$(cat "$work/err.txt")" = "$output cannot be written: File too large" ] ||
         { echo "$output, $cause:"; cat "$work/err.txt"; exit 1; }
