@@ -161,7 +161,9 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
   wire im_now = latency == 0 && !rst && im_req;
   wire [31:0] im_word = (im_addr / IBYTES) % WORDS;
   wire [31:0] dm_word = (dm_addr / DBYTES) % WORDS;
-  always @* begin
+  // Not sensitive to imem, which changes only while the image loads: iverilog would run the
+  // block for every word written there.
+  always @(im_now or im_ack_q or im_word or im_rdata_q) begin
     im_ack = im_now | im_ack_q;
     im_rdata = im_now ? imem[im_word] : im_rdata_q;
   end
