@@ -58,15 +58,18 @@ for latency in "${tb_latencies[@]}"; do
     fi
     # The trace has a header line and a line per cycle.
     cycles=$(($(wc -l <"$plain.trace") - 1))
-    # A map a run in the order of the loop below, listed by names that the simulation, run
-    # in their folder, reads whatever the folder's path. Its output is split into a state
-    # file a map, and summed up a line a run: the map's number, "same" when the kept lines
-    # equal the model's (else "differs"), and r31.
+    # A map a run, listed by names that the simulation, run in their folder, reads whatever
+    # the folder's path; "positions" holds each run's number, pulse width and first cycle.
+    # The simulation's output is split into a state file a map, and summed up a line a run:
+    # the map's number, "same" when the kept lines equal the model's (else "differs"), and
+    # r31.
     maps="$plain.maps"
     rm -rf "$maps"
     mkdir "$maps"
     (
       cd "$maps"
+      : >positions
+      : >summary
       awk -v cycles=$cycles -v widths="${widths[*]}" 'BEGIN {
         n = split(widths, width, " ")
         for (i = 1; i <= n; ++i)
@@ -75,8 +78,10 @@ for latency in "${tb_latencies[@]}"; do
             for (c = 0; c < s + width[i]; ++c) print (c >= s) ? 1 : 0 >map
             close(map)
             print map
+            print runs, width[i], s >"positions"
           }
       }' >list
+      [ -s list ] || exit 0
       bash "$scripts/simulate.sh" "$sim" "$dir" "$work/$name.hex" "$halt" "$latency" @@list |
         awk -v model="$work/model.kept" '
           BEGIN { while ((getline line <model) > 0) expected = expected line "\n" }
@@ -97,37 +102,33 @@ for latency in "${tb_latencies[@]}"; do
       verdicts[run]=$verdict
       counts[run]=$count
     done <"$maps/summary"
-    run=0
-    for width in "${widths[@]}"; do
-      for ((start = 2; start <= cycles - 4; ++start)); do
-        run=$((run + 1))
-        runs=$((runs + 1))
-        where="$name, latency $latency, $sim, a $width-cycle pulse from cycle $start"
-        case ${verdicts[run]:-} in
-          same) ;;
-          differs)
-            echo "$where: the end state differs" >&2
-            grep -Ev '^(r31|epc|msr) ' "$maps/$run.state" | diff -u "$work/model.kept" - |
-              head -20 >&2 || true
-            fail=1
-            continue
-            ;;
-          *)
-            echo "$where: the simulation printed no end state" >&2
-            fail=1
-            continue
-            ;;
-        esac
-        count=${counts[run]}
-        if [ $taken = 1 ] && [ "$count" != 00000001 ]; then
-          echo "$where: the request was taken $((16#$count)) times, not once" >&2
+    while read -r run width start; do
+      runs=$((runs + 1))
+      where="$name, latency $latency, $sim, a $width-cycle pulse from cycle $start"
+      case ${verdicts[run]:-} in
+        same) ;;
+        differs)
+          echo "$where: the end state differs" >&2
+          grep -Ev '^(r31|epc|msr) ' "$maps/$run.state" | diff -u "$work/model.kept" - |
+            head -20 >&2 || true
           fail=1
-        elif [ $taken = 0 ] && [ "$count" != 00000000 ] && [ "$count" != 00000001 ]; then
-          echo "$where: the request was taken $((16#$count)) times" >&2
+          continue
+          ;;
+        *)
+          echo "$where: the simulation printed no end state" >&2
           fail=1
-        fi
-      done
-    done
+          continue
+          ;;
+      esac
+      count=${counts[run]}
+      if [ $taken = 1 ] && [ "$count" != 00000001 ]; then
+        echo "$where: the request was taken $((16#$count)) times, not once" >&2
+        fail=1
+      elif [ $taken = 0 ] && [ "$count" != 00000000 ] && [ "$count" != 00000001 ]; then
+        echo "$where: the request was taken $((16#$count)) times" >&2
+        fail=1
+      fi
+    done <"$maps/positions"
   done
 done
 echo "$name: $runs runs with a request pulse"
