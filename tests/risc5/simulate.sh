@@ -22,8 +22,8 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
 plusargs=(+image="$image" +halt="$halt" +latency="$latency")
-# iverilog's time limit, a minute a run: a combinational loop in the design stops simulated
-# time, so +maxcycles never ends the run.
+# iverilog's time limit, a minute and, with a list of maps, a second more for each: a
+# combinational loop in the design stops simulated time, so +maxcycles never ends the run.
 seconds=60
 case $irq in
   1) plusargs+=(+irq=1) ;;
@@ -38,7 +38,7 @@ case $irq in
     case $irq in
       @@*)
         plusargs+=(+irqmaps="${irq#@@}")
-        seconds=$((60 * $(wc -l <"${irq#@@}")))
+        seconds=$((60 + $(wc -l <"${irq#@@}")))
         ;;
       *) plusargs+=(+irqmap="${irq#@}") ;;
     esac
