@@ -14,8 +14,10 @@
 # Both "..." and <...> includes are read, also when a backslash splits the line, in sources,
 # headers, grammars and .inc files. Every library exports the repository root, so a name is
 # resolved as the compiler does: a "..." include beside the including file first, then from the
-# root; a <...> include from the root. A project path found in neither (a file the build
-# generates) still counts by its name.
+# root; a <...> include from the root. A bare name that neither finds and that a grammar or
+# scanner NAME.y or NAME.l makes (NAME.hpp, which the build puts on the include path of that
+# folder's target) is that folder's NAME.hpp. Another project path found in neither (a file
+# the build generates) still counts by its name.
 #   scripts/check_includes.sh [ROOT]   (default: this repository)
 # Prints each offending include and exits 1; exits 0 when the graph is clean.
 set -euo pipefail
@@ -51,7 +53,16 @@ find "${folders[@]}" -path tests/includes -prune -o -type f -print | sort >"$fil
 project_folders=$(printf '%s|' common vornapi $chains tests fuzz bench)
 grep -E '\.(h|hpp|c|cpp|l|y|inc)$' "$files" |
   xargs -r awk -v folders="^(${project_folders%|})/" -v known="$files" -v unnamed="$unnamed" '
-    BEGIN { while ((getline line <known) > 0) exists[line] = 1 }
+    BEGIN {
+      while ((getline line <known) > 0) {
+        exists[line] = 1
+        if (line ~ /\.[ly]$/) {
+          made = line; sub(/\.[ly]$/, ".hpp", made)
+          name = made; sub(/.*\//, "", name)
+          generated[name] = made
+        }
+      }
+    }
     # The path without "." and ".." parts; "" when it climbs above the root.
     function normal(path,    n, part, kept, i, k, out) {
       n = split(path, part, "/"); k = 0
@@ -86,6 +97,7 @@ grep -E '\.(h|hpp|c|cpp|l|y|inc)$' "$files" |
       if (beside in exists) target = beside
       else if (from_root in exists) target = from_root
       else if (quoted && path ~ /^\.\.?\//) target = beside
+      else if (path in generated) target = generated[path]
       else target = from_root
       if (target ~ folders) print FILENAME, target
     }' >"$edges"

@@ -8,7 +8,10 @@
 // instruction memory answers at once when it is 0), +irq=1 (interrupt
 // request held active), +irqmap=FILE (the interrupt request cycle by cycle: line N of FILE,
 // one binary digit, is its value in cycle N of the trace, counted from 0 and with the reset
-// cycles; after the last line it is 0), +trace=FILE, +maxcycles=N (default 20000).
+// cycles; after the last line it is 0), +irqmaps=FILE (one run for each map that FILE lists,
+// a path without blanks a line, in turn; each run's end state follows a line "map N", N
+// counting the maps from 1, and between the runs the processor is reset and the data memory
+// loaded again as at the start), +trace=FILE, +maxcycles=N (default 20000, a run's limit).
 // Parameters: IWIDTH, the width of the instruction port's address and data (default 32),
 // DWIDTH the width of the data port's address and data and of a register (default 32), NREGS
 // the number of registers printed (default 32). Addresses count bytes; a memory word is
@@ -69,7 +72,8 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
   reg written[0:WORDS-1];
   reg irqmap[0:MAPCYCLES-1];
   reg mapped = 1'b0;
-  integer latency, maxcycles, cycle, icount, dcount, halts, i, trace;
+  reg held, more;
+  integer latency, maxcycles, cycle, icount, dcount, halts, i, w, trace, maps, run;
   reg [IWIDTH-1:0] halt;
   reg [1023:0] path;
 
@@ -90,9 +94,22 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
       $finish;
     end
     if ($value$plusargs("irqmap=%s", path)) begin
-      for (i = 0; i < MAPCYCLES; i = i + 1)
-        irqmap[i] = 1'b0;
-      $readmemb(path, irqmap);
+      read_map;
+      mapped = 1'b1;
+    end
+    maps = 0;
+    run = 1;
+    if ($value$plusargs("irqmaps=%s", path)) begin
+      maps = $fopen(path, "r");
+      if (maps == 0) begin
+        $display("risc5_tb: cannot read +irqmaps=FILE");
+        $finish;
+      end
+      if ($fscanf(maps, "%s", path) != 1) begin
+        $display("risc5_tb: +irqmaps=FILE lists no map");
+        $finish;
+      end
+      read_map;
       mapped = 1'b1;
     end
     if (!$value$plusargs("latency=%d", latency))
@@ -104,17 +121,31 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
       trace = $fopen(path, "w");
       $fdisplay(trace, "cycle rst irq im_addr im_req im_cancel im_rdata im_ack im_err dm_addr dm_wdata dm_req dm_rw dm_mode dm_ext dm_cancel dm_rdata dm_ack dm_err");
     end
+    held = $test$plusargs("irq=1");
     cycle = 0;
     halts = 0;
     icount = 0;
     dcount = 0;
-    repeat (2) @(posedge clk);
-    #1 rst = 1'b0;
-    if ($test$plusargs("irq=1"))
-      irq = 1'b1;
   end
 
+  // The request map in path.
+  task read_map;
+    begin
+      for (i = 0; i < MAPCYCLES; i = i + 1)
+        irqmap[i] = 1'b0;
+      $readmemb(path, irqmap);
+    end
+  endtask
+
   always #5 clk = ~clk;
+
+  // A run holds the reset for its first two cycles.
+  always @(posedge clk)
+    if (rst && cycle == 1) begin
+      #1 rst = 1'b0;
+      if (held)
+        irq = 1'b1;
+    end
 
   // The mapped request changes just after the clock edge that starts its cycle.
   always @(posedge clk)
@@ -130,7 +161,9 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
   wire im_now = latency == 0 && !rst && im_req;
   wire [31:0] im_word = (im_addr / IBYTES) % WORDS;
   wire [31:0] dm_word = (dm_addr / DBYTES) % WORDS;
-  always @* begin
+  // Not sensitive to imem, which changes only while the image loads: iverilog would run the
+  // block for every word written there.
+  always @(im_now or im_ack_q or im_word or im_rdata_q) begin
     im_ack = im_now | im_ack_q;
     im_rdata = im_now ? imem[im_word] : im_rdata_q;
   end
@@ -139,7 +172,10 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
     if (im_now) begin
       if (im_addr == halt)
         halts = halts + 1;
-    end else if (!rst && im_req && !im_ack_q && !im_cancel) begin
+    end else if (rst) begin
+      im_rdata_q <= {IWIDTH{1'b0}};
+      icount <= 0;
+    end else if (im_req && !im_ack_q && !im_cancel) begin
       if (icount >= latency - 1) begin
         im_ack_q <= 1'b1;
         im_rdata_q <= imem[im_word];
@@ -152,16 +188,26 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
       icount <= 0;
   end
 
-  // Data memory: the same handshake; a write stores on its acknowledge.
+  // Data memory: the same handshake; a write stores on its acknowledge. The reset takes back
+  // what an earlier run wrote. Only this block and the printing at the falling edge use the
+  // words, so they are written at once (verilator delays no write to an array in a loop).
   always @(posedge clk) begin
     dm_ack <= 1'b0;
-    if (!rst && dm_req && !dm_ack && !dm_cancel) begin
+    if (rst) begin
+      dm_rdata <= {DWIDTH{1'b0}};
+      dcount <= 0;
+      for (w = 0; w < WORDS; w = w + 1)
+        if (written[w]) begin
+          dmem[w] = imem[w];
+          written[w] = 1'b0;
+        end
+    end else if (dm_req && !dm_ack && !dm_cancel) begin
       if (dcount >= latency) begin
         dm_ack <= 1'b1;
         dcount <= 0;
         if (dm_rw) begin
-          dmem[dm_word] <= dm_wdata;
-          written[dm_word] <= 1'b1;
+          dmem[dm_word] = dm_wdata;
+          written[dm_word] = 1'b1;
         end else
           dm_rdata <= dmem[dm_word];
       end else
@@ -179,6 +225,8 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
     cycle = cycle + 1;
     // The final self-jump fetched several times: every older instruction has retired.
     if (halts >= 6 || cycle >= maxcycles) begin
+      if (maps != 0)
+        $display("map %0d", run);
       if (halts < 6)
         $display("timeout");
       for (i = 1; i < NREGS; i = i + 1)
@@ -190,9 +238,22 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
       $display("epc %h", `RISC5_EPC);
       $display("msr %h", `RISC5_MSR);
 `endif
-      if (trace)
-        $fclose(trace);
-      $finish;
+      more = 1'b0;
+      if (maps != 0)
+        more = $fscanf(maps, "%s", path) == 1;
+      if (more) begin
+        // The next map's run, from a reset as at the start.
+        read_map;
+        run = run + 1;
+        rst = 1'b1;
+        irq = 1'b0;
+        cycle = 0;
+        halts = 0;
+      end else begin
+        if (trace)
+          $fclose(trace);
+        $finish;
+      end
     end
   end
 endmodule

@@ -3,7 +3,9 @@
 # instruction-set model's lines: registers, written memory words, epc, msr, and "timeout").
 #   simulate.sh SIM SIM_DIR IMAGE.hex HALT_HEX [LATENCY [IRQ [TRACE]]]
 # IRQ 1 holds the interrupt request active; @FILE drives it cycle by cycle from FILE
-# (+irqmap, the Verilog testbench only); TRACE receives the per-cycle port trace.
+# (+irqmap, the Verilog testbench only); @@LIST runs once for every such file that LIST
+# names, a path a line, each run's end state after a line "map N" (+irqmaps); TRACE receives
+# the per-cycle port trace.
 # PROCESSOR_DEFINES holding -DNO_IRQ: a processor without interrupts (compile.sh).
 set -euo pipefail
 sim=$1
@@ -20,24 +22,32 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
 plusargs=(+image="$image" +halt="$halt" +latency="$latency")
+# iverilog's time limit, a minute and, with a list of maps, a second more for each: a
+# combinational loop in the design stops simulated time, so +maxcycles never ends the run.
+seconds=60
 case $irq in
   1) plusargs+=(+irq=1) ;;
   @*)
     case $sim in
-      iverilog | verilator) plusargs+=(+irqmap="${irq#@}") ;;
+      iverilog | verilator) ;;
       *)
         echo "simulate.sh: a request map needs the Verilog testbench" >&2
         exit 2
         ;;
+    esac
+    case $irq in
+      @@*)
+        plusargs+=(+irqmaps="${irq#@@}")
+        seconds=$((60 + $(wc -l <"${irq#@@}")))
+        ;;
+      *) plusargs+=(+irqmap="${irq#@}") ;;
     esac
     ;;
 esac
 [ -n "$trace" ] && plusargs+=(+trace="$trace")
 status=0
 case $sim in
-  # A combinational loop in the design stops simulated time, so +maxcycles never ends the
-  # run; the time limit does.
-  iverilog) timeout 60 vvp -n "$dir/sim" "${plusargs[@]}" >"$log" 2>&1 || status=$? ;;
+  iverilog) timeout "$seconds" vvp -n "$dir/sim" "${plusargs[@]}" >"$log" 2>&1 || status=$? ;;
   verilator) "$dir/sim" "${plusargs[@]}" >"$log" 2>&1 || status=$? ;;
   systemc) SYSTEMC_DISABLE_COPYRIGHT_MESSAGE=1 "$dir/sim" "${plusargs[@]}" >"$log" 2>&1 ||
     status=$? ;;
@@ -58,4 +68,4 @@ if [ $status -ne 0 ]; then
   echo "simulate.sh: $sim failed (exit status $status)" >&2
   exit 1
 fi
-grep -E '^(r[0-9]+|mem|epc|msr|timeout)( |$)' "$log" || true
+grep -E '^(r[0-9]+|mem|epc|msr|timeout|map)( |$)' "$log" || true

@@ -5,7 +5,10 @@
 #                                                       WORKDIR/iverilog
 #   generate.sh DESIGN WORKDIR verilator                 compiles WORKDIR/verilator from rtl
 #   generate.sh DESIGN WORKDIR ghdl PILGO_VHDL           generates and compiles WORKDIR/ghdl
-#   generate.sh DESIGN WORKDIR systemc PILGO_SYSTEMC CXX generates and compiles WORKDIR/systemc-sim
+#   generate.sh DESIGN WORKDIR systemc PILGO_SYSTEMC CXX [KERNEL_DIR]
+#                                                       generates and compiles
+#                                                       WORKDIR/systemc-sim, with the SystemC
+#                                                       headers CXX precompiled in KERNEL_DIR
 # The last three need the first. PROCESSOR (the top-level module) and PROCESSOR_DEFINES are
 # set by the caller; PROCESSOR_DIR is WORKDIR/design.
 set -euo pipefail
@@ -22,7 +25,9 @@ case $sim in
     ;;
   verilator) bash "$scripts/compile.sh" verilator "$work/rtl" "$work/verilator" ;;
   ghdl) bash "$scripts/generate.sh" "$4" "$work/vhdl" ghdl "$work/ghdl" ;;
-  systemc) bash "$scripts/generate.sh" "$4" "$work/systemc" systemc "$work/systemc-sim" "$5" ;;
+  systemc)
+    bash "$scripts/generate.sh" "$4" "$work/systemc" systemc "$work/systemc-sim" "${@:5}"
+    ;;
   *)
     echo "generate.sh: unknown simulator \`$sim'" >&2
     exit 2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives the interrupt request of a generated processor with one pulse at every cycle of a
-# program's run (the Verilog testbench's +irqmap) and checks that each run ends as the
+# program's run (the Verilog testbench's request maps, all of one latency and simulator in
+# one simulation that resets between them) and checks that each run ends as the
 # instruction-set model's run without a request: the registers and memory words written
 # equal the model's, apart from r31, which the program's routine counts the requests in, and
 # the saved address and status registers.
@@ -31,6 +32,7 @@ name=$(basename "$program" .s)
 work="$out/$name"
 rm -rf "$work"
 mkdir -p "$work"
+work=$(cd "$work" && pwd)
 
 bash "$scripts/assemble.sh" "$zorp" "$des" "$program" "$work/$name.hex" "$work/$name.halt"
 halt=$(cat "$work/$name.halt")
@@ -45,7 +47,7 @@ runs=0
 for latency in "${tb_latencies[@]}"; do
   for testbench in "$@"; do
     sim=${testbench%%=*}
-    dir=${testbench#*=}
+    dir=$(cd "${testbench#*=}" && pwd)
     plain="$work/latency$latency.$sim"
     bash "$scripts/simulate.sh" "$sim" "$dir" "$work/$name.hex" "$halt" "$latency" 0 \
       "$plain.trace" >"$plain.state"
@@ -56,33 +58,77 @@ for latency in "${tb_latencies[@]}"; do
     fi
     # The trace has a header line and a line per cycle.
     cycles=$(($(wc -l <"$plain.trace") - 1))
-    for width in "${widths[@]}"; do
-      for ((start = 2; start <= cycles - 4; ++start)); do
-        map="$work/map"
-        awk -v s=$start -v w=$width 'BEGIN { for (c = 0; c < s + w; ++c) print (c >= s) ? 1 : 0 }' \
-          >"$map"
-        state="$work/run.state"
-        bash "$scripts/simulate.sh" "$sim" "$dir" "$work/$name.hex" "$halt" "$latency" \
-          "@$map" >"$state"
-        runs=$((runs + 1))
-        where="$name, latency $latency, $sim, a $width-cycle pulse from cycle $start"
-        if ! grep -Ev '^(r31|epc|msr) ' "$state" | diff -u "$work/model.kept" - >"$work/diff"
-        then
+    # A map a run, listed by names that the simulation, run in their folder, reads whatever
+    # the folder's path; "positions" holds each run's number, pulse width and first cycle.
+    # The simulation's output is split into a state file a map, and summed up a line a run:
+    # the map's number, "same" when the kept lines equal the model's (else "differs"), and
+    # r31.
+    maps="$plain.maps"
+    rm -rf "$maps"
+    mkdir "$maps"
+    (
+      cd "$maps"
+      : >positions
+      : >summary
+      awk -v cycles=$cycles -v widths="${widths[*]}" 'BEGIN {
+        n = split(widths, width, " ")
+        for (i = 1; i <= n; ++i)
+          for (s = 2; s <= cycles - 4; ++s) {
+            map = ++runs ".map"
+            for (c = 0; c < s + width[i]; ++c) print (c >= s) ? 1 : 0 >map
+            close(map)
+            print map
+            print runs, width[i], s >"positions"
+          }
+      }' >list
+      [ -s list ] || exit 0
+      bash "$scripts/simulate.sh" "$sim" "$dir" "$work/$name.hex" "$halt" "$latency" @@list |
+        awk -v model="$work/model.kept" '
+          BEGIN { while ((getline line <model) > 0) expected = expected line "\n" }
+          function summary() { if (run) print run, kept == expected ? "same" : "differs", count }
+          /^map / {
+            summary()
+            run = $2; state = run ".state"; kept = ""; count = "none"
+            next
+          }
+          { print >state }
+          /^r31 / { count = $2 }
+          !/^(r31|epc|msr) / { kept = kept $0 "\n" }
+          END { summary() }' >summary
+    )
+    verdicts=()
+    counts=()
+    while read -r run verdict count; do
+      verdicts[run]=$verdict
+      counts[run]=$count
+    done <"$maps/summary"
+    while read -r run width start; do
+      runs=$((runs + 1))
+      where="$name, latency $latency, $sim, a $width-cycle pulse from cycle $start"
+      case ${verdicts[run]:-} in
+        same) ;;
+        differs)
           echo "$where: the end state differs" >&2
-          head -20 "$work/diff" >&2
+          grep -Ev '^(r31|epc|msr) ' "$maps/$run.state" | diff -u "$work/model.kept" - |
+            head -20 >&2 || true
           fail=1
           continue
-        fi
-        count=$(sed -n 's/^r31 //p' "$state")
-        if [ $taken = 1 ] && [ "$count" != 00000001 ]; then
-          echo "$where: the request was taken $((16#$count)) times, not once" >&2
+          ;;
+        *)
+          echo "$where: the simulation printed no end state" >&2
           fail=1
-        elif [ $taken = 0 ] && [ "$count" != 00000000 ] && [ "$count" != 00000001 ]; then
-          echo "$where: the request was taken $((16#$count)) times" >&2
-          fail=1
-        fi
-      done
-    done
+          continue
+          ;;
+      esac
+      count=${counts[run]}
+      if [ $taken = 1 ] && [ "$count" != 00000001 ]; then
+        echo "$where: the request was taken $((16#$count)) times, not once" >&2
+        fail=1
+      elif [ $taken = 0 ] && [ "$count" != 00000000 ] && [ "$count" != 00000001 ]; then
+        echo "$where: the request was taken $((16#$count)) times" >&2
+        fail=1
+      fi
+    done <"$maps/positions"
   done
 done
 echo "$name: $runs runs with a request pulse"
