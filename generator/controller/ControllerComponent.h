@@ -577,7 +577,8 @@ template <class T> T ControllerComponent::listAt(const List<T> &list, int k) {
 
 namespace ctrl {
 
-// Stage k's signal of a family (k is 1-based).
+// Stage k's signal of a family (k is 1-based; k = N + 1 is the entry behind the last stage of
+// the families that have one): the controller's one access to its per-stage lists.
 inline HDLSignal *at(const List<HDLSignal *> &family, int k) {
     return ControllerComponent::listAt(family, k - 1);
 }

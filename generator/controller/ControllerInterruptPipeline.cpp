@@ -63,16 +63,6 @@ void ControllerComponent::makeProcessorFsmInstance() {
     addInstance(instance);
 }
 
-namespace {
-
-// Entry `stage' (1-based) of a per-stage list, and an identifier of it.
-HDLSignal *stageAt(const List<HDLSignal *> &list, int stage) {
-    return ControllerComponent::listAt(list, stage - 1);
-}
-HDLIdentifier *idAt(const List<HDLSignal *> &list, int stage) { return id(stageAt(list, stage)); }
-
-} // namespace
-
 void ControllerComponent::makeInterruptPipeline() {
     makeInterruptPipelineSignals();
     makeInterruptRequestLogic();
@@ -82,7 +72,7 @@ void ControllerComponent::makeInterruptPipeline() {
     makeInterruptRequestChain();
     makeSavedPcAndOffset();
     for (int f = 1; f < stageCount(); ++f)
-        appendAssignment(stageAt(branchHistoryInSignals_, f + 1), idAt(anyBranchSignals_, f));
+        appendAssignment(at(branchHistoryInSignals_, f + 1), id(at(anyBranchSignals_, f)));
     HDLSignal *handlingX = newSignal("intr_handling_x", Type());
     appendAssignment(handlingX, bitNot(id(interruptHandlingSignal_)));
     makeInterruptPipelineRegisters(handlingX);
@@ -127,7 +117,7 @@ void ControllerComponent::makeInterruptRequestLogic() {
         throw InternalError("Plg_ControllerComponent", 4192);
     appendComment("interrupt request logic");
     for (int i = 1; i <= n; ++i) {
-        HDLExpression *request = idAt(internalIntrReqSignals_, i);
+        HDLExpression *request = id(at(internalIntrReqSignals_, i));
         if (i == 1 && externalIntrDetected_)
             request = bitOr(request, id(externalIntrDetected_));
         // The last stage takes the non-maskable and reset requests; with a single stage that
@@ -137,7 +127,7 @@ void ControllerComponent::makeInterruptRequestLogic() {
                 request = bitOr(request, id(nonMaskableIntrDetected_));
             request = bitOr(request, id(resetIntrDetected_));
         }
-        appendAssignment(stageAt(intrReqSignals_, i), request);
+        appendAssignment(at(intrReqSignals_, i), request);
     }
     appendEmptyLine();
 }
@@ -145,26 +135,25 @@ void ControllerComponent::makeInterruptRequestLogic() {
 void ControllerComponent::makeInterruptPropagation() {
     const int n = stageCount();
     const int slots = numDelayedSlots();
-    appendAssignment(stageAt(intrpipeReqSignals_, 1), id(constBit0Signal_));
+    appendAssignment(at(intrpipeReqSignals_, 1), id(constBit0Signal_));
     for (int j = 1; j <= n; ++j)
-        appendAssignment(stageAt(anyIntrReqSignals_, j),
-                         bitOr(idAt(intrpipeReqSignals_, j), idAt(intrAccSignals_, j)));
-    appendAssignment(stageAt(branchHistorySignals_, 1), id(constBit0Signal_));
+        appendAssignment(at(anyIntrReqSignals_, j),
+                         bitOr(id(at(intrpipeReqSignals_, j)), id(at(intrAccSignals_, j))));
+    appendAssignment(at(branchHistorySignals_, 1), id(constBit0Signal_));
     for (int j = 1; j <= n; ++j)
-        appendAssignment(stageAt(anyBranchSignals_, j),
-                         bitOr(idAt(branchHistorySignals_, j), idAt(branchAccSignals_, j)));
+        appendAssignment(at(anyBranchSignals_, j),
+                         bitOr(id(at(branchHistorySignals_, j)), id(at(branchAccSignals_, j))));
     for (int j = 1; j <= n; ++j) {
         HDLExpression *inside = nullptr;
         if (slots > 0)
             for (int a = j - slots < 1 ? 1 : j - slots; a < j; ++a)
-                inside = orOnto(inside, idAt(anyIntrReqSignals_, a));
-        appendAssignment(stageAt(intrReqInsideDbsSignals_, j),
-                         inside ? inside : id(constBit0Signal_));
+                inside = orOnto(inside, id(at(anyIntrReqSignals_, a)));
+        appendAssignment(at(intrReqInsideDbsSignals_, j), inside ? inside : id(constBit0Signal_));
     }
     for (int j = 1; j <= n; ++j)
-        appendAssignment(
-            stageAt(intrPropagationCondSignals_, j),
-            bitOr(bitNot(idAt(anyBranchSignals_, j)), bitNot(idAt(intrReqInsideDbsSignals_, j))));
+        appendAssignment(at(intrPropagationCondSignals_, j),
+                         bitOr(bitNot(id(at(anyBranchSignals_, j))),
+                               bitNot(id(at(intrReqInsideDbsSignals_, j)))));
 }
 
 // Code input of the register behind each stage.
@@ -179,21 +168,21 @@ void ControllerComponent::makeInterruptCodeInputs() {
             base = zeros(codeType);
             if (externalIntrDetected_)
                 base = select(
-                    boolAnd(isOne(idAt(intrAccSignals_, 1)), isOne(id(externalIntrDetected_))),
+                    boolAnd(isOne(id(at(intrAccSignals_, 1))), isOne(id(externalIntrDetected_))),
                     id(interruptCode(externalIntrName_, 4414)), base);
         } else if (slots == 0) {
-            base = idAt(intrpipeCodeSignals_, f);
+            base = id(at(intrpipeCodeSignals_, f));
         } else {
-            HDLExpression *held = idAt(intrpipeCodeInSignals_, f);
+            HDLExpression *held = id(at(intrpipeCodeInSignals_, f));
             for (int back = 2; back <= k; ++back)
-                held = select(isOne(idAt(anyIntrReqSignals_, f - back)),
-                              idAt(intrpipeCodeInSignals_, f - back + 1), held);
-            base = select(isOne(idAt(intrPropagationCondSignals_, f)),
-                          idAt(intrpipeCodeSignals_, f), held);
+                held = select(isOne(id(at(anyIntrReqSignals_, f - back))),
+                              id(at(intrpipeCodeInSignals_, f - back + 1)), held);
+            base = select(isOne(id(at(intrPropagationCondSignals_, f))),
+                          id(at(intrpipeCodeSignals_, f)), held);
         }
         HDLExpression *code = select(
-            boolAnd(isOne(idAt(intrAccSignals_, f)), isOne(idAt(internalIntrReqSignals_, f))),
-            idAt(intrCodeDetectedSignals_, f), base);
+            boolAnd(isOne(id(at(intrAccSignals_, f))), isOne(id(at(internalIntrReqSignals_, f)))),
+            id(at(intrCodeDetectedSignals_, f)), base);
         if (f == n) {
             if (nonMaskableIntrDetected_)
                 code = select(isOne(id(nonMaskableIntrDetected_)),
@@ -203,7 +192,7 @@ void ControllerComponent::makeInterruptCodeInputs() {
             code = select(isOne(id(resetIntrDetected_)), id(interruptCode(resetIntrName_, 4577)),
                           code);
         }
-        appendAssignment(listAt(intrpipeCodeInSignals_, f), code);
+        appendAssignment(at(intrpipeCodeInSignals_, f + 1), code);
     }
 }
 
@@ -212,14 +201,13 @@ void ControllerComponent::makeInterruptRequestChain() {
     const int n = stageCount();
     const int slots = numDelayedSlots();
     for (int f = 1; f <= n; ++f) {
-        HDLExpression *request = idAt(intrAccSignals_, f);
+        HDLExpression *request = id(at(intrAccSignals_, f));
         if (f >= 2)
-            request =
-                bitOr(request,
-                      bitAnd(bitAnd(idAt(intrpipeReqSignals_, f), bitNot(idAt(doStallSignals_, f))),
-                             bitNot(idAt(doFlushSignals_, f))));
-        request =
-            bitOr(request, bitAnd(idAt(anyBranchSignals_, f), idAt(intrReqInsideDbsSignals_, f)));
+            request = bitOr(request, bitAnd(bitAnd(id(at(intrpipeReqSignals_, f)),
+                                                   bitNot(id(at(doStallSignals_, f)))),
+                                            bitNot(id(at(doFlushSignals_, f)))));
+        request = bitOr(request,
+                        bitAnd(id(at(anyBranchSignals_, f)), id(at(intrReqInsideDbsSignals_, f))));
         if (f == n) {
             appendAssignment(intrRequestSignal_, request);
             break;
@@ -229,12 +217,12 @@ void ControllerComponent::makeInterruptRequestChain() {
         // older branch's slots belongs to an instruction from the branch target, and dropping
         // it would leave the state machine waiting for a request that never comes.
         if (slots > 0) {
-            HDLExpression *noBranch = bitNot(idAt(anyBranchSignals_, f + 1));
+            HDLExpression *noBranch = bitNot(id(at(anyBranchSignals_, f + 1)));
             for (int j = f + 2; j <= n && j <= f + slots; ++j)
-                noBranch = bitAnd(bitNot(idAt(anyBranchSignals_, j)), noBranch);
+                noBranch = bitAnd(bitNot(id(at(anyBranchSignals_, j))), noBranch);
             request = bitAnd(request, noBranch);
         }
-        appendAssignment(listAt(intrpipeReqInSignals_, f), request);
+        appendAssignment(at(intrpipeReqInSignals_, f + 1), request);
     }
 }
 
@@ -242,62 +230,62 @@ void ControllerComponent::makeSavedPcAndOffset() {
     const int n = stageCount();
     const int slots = numDelayedSlots();
     // Saved PC.
-    appendAssignment(listAt(intrpipeSavedPcInSignals_, 1), id(pcInput_.first()));
+    appendAssignment(at(intrpipeSavedPcInSignals_, 2), id(pcInput_.first()));
     for (int f = 2; f <= n; ++f) {
-        HDLExpression *value = idAt(intrpipeSavedPcSignals_, f);
+        HDLExpression *value = id(at(intrpipeSavedPcSignals_, f));
         // The non-maskable request stops the oldest instruction in the pipeline, which need
         // not be in the last stage: behind a taken branch the last stages hold empty slots.
         if (f == n && nonMaskableIntrDetected_) {
             HDLExpression *oldest = id(pcInput_.first());
             for (int k = 2; k <= n; ++k)
-                oldest = select(isOne(idAt(validStageSignals_, k)),
-                                idAt(intrpipeSavedPcSignals_, k), oldest);
+                oldest = select(isOne(id(at(validStageSignals_, k))),
+                                id(at(intrpipeSavedPcSignals_, k)), oldest);
             value = select(isOne(id(nonMaskableIntrDetected_)), oldest, value);
         }
-        appendAssignment(listAt(intrpipeSavedPcInSignals_, f), value);
+        appendAssignment(at(intrpipeSavedPcInSignals_, f + 1), value);
     }
-    appendAssignment(savedPcOutput_, id(listAt(intrpipeSavedPcSignals_, n)));
+    appendAssignment(savedPcOutput_, id(at(intrpipeSavedPcSignals_, n + 1)));
 
     // Delay-slot offset.
     const Type offsetType = dsOffsetOutput_->type();
     auto offset = [&](int value) {
         return literal(binaryString(value, offsetType.width()), offsetType);
     };
-    appendAssignment(listAt(intrpipeDsOffsetInSignals_, 1), zeros(offsetType));
+    appendAssignment(at(intrpipeDsOffsetInSignals_, 2), zeros(offsetType));
     for (int f = 2; f <= n; ++f) {
-        HDLExpression *value = idAt(intrpipeDsOffsetSignals_, f);
+        HDLExpression *value = id(at(intrpipeDsOffsetSignals_, f));
         if (slots > 0) {
             const int k = slots < f - 1 ? slots : f - 1;
             HDLExpression *back = offset(1);
             for (int b = 2; b <= k; ++b)
-                back = select(isOne(idAt(anyIntrReqSignals_, f - b)), offset(b), back);
-            value = select(isOne(idAt(intrPropagationCondSignals_, f)), value, back);
+                back = select(isOne(id(at(anyIntrReqSignals_, f - b))), offset(b), back);
+            value = select(isOne(id(at(intrPropagationCondSignals_, f))), value, back);
         }
-        appendAssignment(listAt(intrpipeDsOffsetInSignals_, f), value);
+        appendAssignment(at(intrpipeDsOffsetInSignals_, f + 1), value);
     }
-    appendAssignment(dsOffsetOutput_, id(listAt(intrpipeDsOffsetSignals_, n)));
+    appendAssignment(dsOffsetOutput_, id(at(intrpipeDsOffsetSignals_, n + 1)));
 }
 
 // The registers between the stages; the last ones hold while an interrupt is handled.
 void ControllerComponent::makeInterruptPipelineRegisters(HDLSignal *handlingX) {
     const int n = stageCount();
     auto position = [&](int f) { return f == n ? String("LAST") : stageName(f + 1); };
-    auto enable = [&](int f) { return f == n ? handlingX : stageAt(piperegEnbSignals_, f + 1); };
+    auto enable = [&](int f) { return f == n ? handlingX : at(piperegEnbSignals_, f + 1); };
     for (int f = 1; f <= n; ++f)
         makeRegister(concat("UA_INTRPIPE_CODE_", position(f)), enable(f),
-                     listAt(intrpipeCodeInSignals_, f), listAt(intrpipeCodeSignals_, f));
+                     at(intrpipeCodeInSignals_, f + 1), at(intrpipeCodeSignals_, f + 1));
     for (int f = 1; f < n; ++f)
         makeRegister(concat("UA_INTRPIPE_REQ_", position(f)), enable(f),
-                     listAt(intrpipeReqInSignals_, f), listAt(intrpipeReqSignals_, f));
+                     at(intrpipeReqInSignals_, f + 1), at(intrpipeReqSignals_, f + 1));
     for (int f = 1; f <= n; ++f)
         makeRegister(concat("UA_INTRPIPE_SAVEDPC_", position(f)), enable(f),
-                     listAt(intrpipeSavedPcInSignals_, f), listAt(intrpipeSavedPcSignals_, f));
+                     at(intrpipeSavedPcInSignals_, f + 1), at(intrpipeSavedPcSignals_, f + 1));
     for (int f = 1; f <= n; ++f)
         makeRegister(concat("UA_INTRPIPE_DSOFFSET_", position(f)), enable(f),
-                     listAt(intrpipeDsOffsetInSignals_, f), listAt(intrpipeDsOffsetSignals_, f));
+                     at(intrpipeDsOffsetInSignals_, f + 1), at(intrpipeDsOffsetSignals_, f + 1));
     for (int f = 1; f < n; ++f)
         makeRegister(concat("UA_BRANCH_HISTORY_", position(f)), enable(f),
-                     listAt(branchHistoryInSignals_, f), listAt(branchHistorySignals_, f));
+                     at(branchHistoryInSignals_, f + 1), at(branchHistorySignals_, f + 1));
 }
 
 // intr_code, intr_detected and intr_cancel for the state machine.
@@ -305,7 +293,7 @@ void ControllerComponent::makeProcessorFsmInputs() {
     const int n = stageCount();
     if (intrCodeConstants_.find(resetIntrName_).atEnd())
         throw InternalError("Plg_ControllerComponent", 5131);
-    appendAssignment(intrCodeSignal_, id(listAt(intrpipeCodeSignals_, n)));
+    appendAssignment(intrCodeSignal_, id(at(intrpipeCodeSignals_, n + 1)));
 
     if (!resetIntrDetected_)
         throw InternalError("Plg_ControllerComponent", 5166);
@@ -314,13 +302,13 @@ void ControllerComponent::makeProcessorFsmInputs() {
         detected = bitOr(detected, id(nonMaskableIntrDetected_));
     for (int k = 1; k <= n; ++k)
         detected =
-            bitOr(detected, bitAnd(idAt(intrAccSignals_, k), bitNot(idAt(doStallSignals_, k))));
+            bitOr(detected, bitAnd(id(at(intrAccSignals_, k)), bitNot(id(at(doStallSignals_, k)))));
     appendAssignment(intrDetectedSignal_, detected);
 
     HDLExpression *cancel = nullptr;
     for (int k = 1; k <= n; ++k)
-        cancel = orOnto(
-            cancel, bitAnd(idAt(branchAccSignals_, k), bitNot(idAt(intrReqInsideDbsSignals_, k))));
+        cancel = orOnto(cancel, bitAnd(id(at(branchAccSignals_, k)),
+                                       bitNot(id(at(intrReqInsideDbsSignals_, k)))));
     appendAssignment(intrCancelSignal_, bitAnd(cancel, id(intrPendingSignal_)));
 }
 
