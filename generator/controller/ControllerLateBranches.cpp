@@ -26,6 +26,8 @@ using namespace ctrl;
 
 // The stages after the one behind fetch where an instruction writes the program counter, with
 // the instructions that do; refused when the stages before leave too few places for the slots.
+// A write in stage s has the s - 1 stages before it for its slots; a late branch waits in the
+// stage before its own, so that stage must come after decoding.
 void ControllerComponent::findLateBranches() {
     const int slots = numDelayedSlots();
     if (slots == 0)
@@ -33,13 +35,11 @@ void ControllerComponent::findLateBranches() {
     const int decode = decodeStageIndex();
     forEachStageCalls(*instructions_, [&](const String &instruction, int s,
                                           const List<FuncExecInfo> &calls) {
-        if (s < 3)
-            return;
         for (auto fe = calls.begin(); !fe.atEnd(); fe.next()) {
             const FuncExecInfo &exec = *fe.get();
             if (!(exec.resource == pcResourceName()) || !(exec.function == String("write")))
                 continue;
-            const int room = s - 1 >= decode ? s - 1 : 0;
+            const int room = s < 3 || s - 1 >= decode ? s - 1 : 0;
             if (slots > room)
                 throw generationError(std::string("the instruction `") + instruction.c_str() +
                                       "' writes the program counter in stage `" +
@@ -47,7 +47,8 @@ void ControllerComponent::findLateBranches() {
                                       std::to_string(room) + " delay slot" +
                                       (room == 1 ? "" : "s") + ", not num_delayed_slots (" +
                                       std::to_string(slots) + ").");
-            lateBranches_[s].insert(instruction);
+            if (s >= 3)
+                lateBranches_[s].insert(instruction);
         }
     });
 }
