@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Plg {
 
@@ -342,6 +343,22 @@ private:
     void makeInterruptCodeInputs();
     void makeInterruptRequestChain();
     void makeSavedPcAndOffset();
+    // What an instruction in a delay slot saves when an interrupt stops it
+    // (ControllerSlotMarks.cpp).
+    std::vector<int> pcWriteStages();
+    HDLExpression *heldBit(int k);
+    HDLBooleanExp *heldTest(int k);
+    HDLExpression *atLeastHeld(int count, int from, int to, bool &always);
+    HDLExpression *fewerHeldThanSlots(int from, int to);
+    HDLExpression *slotRequests(int j);
+    HDLExpression *slotNumber(int count, int from, int to);
+    HDLLiteral *offsetLiteral(int value) const;
+    HDLBooleanExp *unmarked(int k) const;
+    void makeSlotMarks();
+    HDLExpression *currentSavedPc(int k);
+    HDLExpression *currentOffset(int k);
+    void makeSlotMarkInputs();
+    HDLSignal *slotMarkEnable(int k, HDLSignal *last);
     void makeInterruptPipelineRegisters(HDLSignal *handlingX);
     void makeProcessorFsmInputs();
     void makeRegister(const String &instanceName, HDLSignal *enable, HDLSignal *din,
@@ -422,6 +439,7 @@ private:
     int slotWaitStage(int branchStage);
     HDLExpression *lateBranchFlushTerms(int stage, bool accepted);
     HDLExpression *atLeastValid(int count, int from, int to);
+    HDLExpression *noMoreSlots(HDLExpression *ready, int w);
     // Branch, multi-cycle and stall detection (ControllerStallBranch.cpp).
     void makeBranchDetection();
     void makeMultiCycleDetection();
@@ -564,6 +582,11 @@ private:
     // moves on taken, and that the slots behind it can move on with it (null: no such branch).
     HDLSignal *slotPassSignal_ = nullptr;
     HDLSignal *slotFetchReadySignal_ = nullptr;
+    // The restart address of the branch accepted now and, per stage, that the stage's
+    // instruction becomes its delay slot now, the slot's number and the enable that loads the
+    // mark into the registers of a stage that keeps its instruction.
+    HDLSignal *slotBranchPcSignal_ = nullptr;
+    std::map<int, HDLSignal *> slotMarkSignals_, slotNumberSignals_, slotMarkEnableSignals_;
 };
 
 template <class T> T ControllerComponent::listAt(const List<T> &list, int k) {

@@ -9,6 +9,8 @@
 #include "generator/hdl/ProcessorFSMComponent.h"
 #include "generator/hdl/RegisterComponent.h"
 
+#include <set>
+
 namespace Plg {
 
 using namespace ctrl;
@@ -143,26 +145,32 @@ void ControllerComponent::makeInterruptPropagation() {
     for (int j = 1; j <= n; ++j)
         appendAssignment(at(anyBranchSignals_, j),
                          bitOr(id(at(branchHistorySignals_, j)), id(at(branchAccSignals_, j))));
+    // With delay slots, an interrupt request among the slots of a branch in stage j (only a
+    // stage where a branch is taken has one): the request of an instruction with fewer than the
+    // slots' number of instructions between it and the branch. An interrupt in a slot stops
+    // the slot alone: the branch and the older slots complete, so nothing holds up the
+    // propagation.
+    std::set<int> branchStages;
+    if (slots > 0)
+        for (int j : pcWriteStages())
+            branchStages.insert(j);
     for (int j = 1; j <= n; ++j) {
-        HDLExpression *inside = nullptr;
-        if (slots > 0)
-            for (int a = j - slots < 1 ? 1 : j - slots; a < j; ++a)
-                inside = orOnto(inside, id(at(anyIntrReqSignals_, a)));
+        HDLExpression *inside = branchStages.count(j) != 0 ? slotRequests(j) : nullptr;
         appendAssignment(at(intrReqInsideDbsSignals_, j), inside ? inside : id(constBit0Signal_));
     }
     for (int j = 1; j <= n; ++j)
         appendAssignment(at(intrPropagationCondSignals_, j),
-                         bitOr(bitNot(id(at(anyBranchSignals_, j))),
-                               bitNot(id(at(intrReqInsideDbsSignals_, j)))));
+                         slots > 0 ? static_cast<HDLExpression *>(id(constBit1Signal_))
+                                   : bitOr(bitNot(id(at(anyBranchSignals_, j))),
+                                           bitNot(id(at(intrReqInsideDbsSignals_, j)))));
 }
 
 // Code input of the register behind each stage.
+// Each instruction carries its own code: an interrupt in a delay slot is the slot's.
 void ControllerComponent::makeInterruptCodeInputs() {
     const int n = stageCount();
-    const int slots = numDelayedSlots();
     const Type &codeType = interruptCodeType(3924);
     for (int f = 1; f <= n; ++f) {
-        const int k = slots < f - 1 ? slots : f - 1;
         HDLExpression *base;
         if (f == 1) {
             base = zeros(codeType);
@@ -170,15 +178,8 @@ void ControllerComponent::makeInterruptCodeInputs() {
                 base = select(
                     boolAnd(isOne(id(at(intrAccSignals_, 1))), isOne(id(externalIntrDetected_))),
                     id(interruptCode(externalIntrName_, 4414)), base);
-        } else if (slots == 0) {
-            base = id(at(intrpipeCodeSignals_, f));
         } else {
-            HDLExpression *held = id(at(intrpipeCodeInSignals_, f));
-            for (int back = 2; back <= k; ++back)
-                held = select(isOne(id(at(anyIntrReqSignals_, f - back))),
-                              id(at(intrpipeCodeInSignals_, f - back + 1)), held);
-            base = select(isOne(id(at(intrPropagationCondSignals_, f))),
-                          id(at(intrpipeCodeSignals_, f)), held);
+            base = id(at(intrpipeCodeSignals_, f));
         }
         HDLExpression *code = select(
             boolAnd(isOne(id(at(intrAccSignals_, f))), isOne(id(at(internalIntrReqSignals_, f)))),
@@ -206,21 +207,14 @@ void ControllerComponent::makeInterruptRequestChain() {
             request = bitOr(request, bitAnd(bitAnd(id(at(intrpipeReqSignals_, f)),
                                                    bitNot(id(at(doStallSignals_, f)))),
                                             bitNot(id(at(doFlushSignals_, f)))));
-        request = bitOr(request,
-                        bitAnd(id(at(anyBranchSignals_, f)), id(at(intrReqInsideDbsSignals_, f))));
+        // With delay slots a request in a slot stays with the slot, which saves its branch's
+        // address (makeSavedPcAndOffset).
+        if (slots == 0)
+            request = bitOr(
+                request, bitAnd(id(at(anyBranchSignals_, f)), id(at(intrReqInsideDbsSignals_, f))));
         if (f == n) {
             appendAssignment(intrRequestSignal_, request);
             break;
-        }
-        // A request in a delay slot goes on with its branch instead. Only the branches whose
-        // delay slots stage f can hold (the next `slots' stages) drop it: a request behind an
-        // older branch's slots belongs to an instruction from the branch target, and dropping
-        // it would leave the state machine waiting for a request that never comes.
-        if (slots > 0) {
-            HDLExpression *noBranch = bitNot(id(at(anyBranchSignals_, f + 1)));
-            for (int j = f + 2; j <= n && j <= f + slots; ++j)
-                noBranch = bitAnd(bitNot(id(at(anyBranchSignals_, j))), noBranch);
-            request = bitAnd(request, noBranch);
         }
         appendAssignment(at(intrpipeReqInSignals_, f + 1), request);
     }
@@ -228,7 +222,13 @@ void ControllerComponent::makeInterruptRequestChain() {
 
 void ControllerComponent::makeSavedPcAndOffset() {
     const int n = stageCount();
-    const int slots = numDelayedSlots();
+    if (numDelayedSlots() > 0) {
+        makeSlotMarks();
+        makeSlotMarkInputs();
+        appendAssignment(savedPcOutput_, id(at(intrpipeSavedPcSignals_, n + 1)));
+        appendAssignment(dsOffsetOutput_, id(at(intrpipeDsOffsetSignals_, n + 1)));
+        return;
+    }
     // Saved PC.
     appendAssignment(at(intrpipeSavedPcInSignals_, 2), id(pcInput_.first()));
     for (int f = 2; f <= n; ++f) {
@@ -246,23 +246,11 @@ void ControllerComponent::makeSavedPcAndOffset() {
     }
     appendAssignment(savedPcOutput_, id(at(intrpipeSavedPcSignals_, n + 1)));
 
-    // Delay-slot offset.
-    const Type offsetType = dsOffsetOutput_->type();
-    auto offset = [&](int value) {
-        return literal(binaryString(value, offsetType.width()), offsetType);
-    };
-    appendAssignment(at(intrpipeDsOffsetInSignals_, 2), zeros(offsetType));
-    for (int f = 2; f <= n; ++f) {
-        HDLExpression *value = id(at(intrpipeDsOffsetSignals_, f));
-        if (slots > 0) {
-            const int k = slots < f - 1 ? slots : f - 1;
-            HDLExpression *back = offset(1);
-            for (int b = 2; b <= k; ++b)
-                back = select(isOne(id(at(anyIntrReqSignals_, f - b))), offset(b), back);
-            value = select(isOne(id(at(intrPropagationCondSignals_, f))), value, back);
-        }
-        appendAssignment(at(intrpipeDsOffsetInSignals_, f + 1), value);
-    }
+    // Without delay slots the offset stays 0.
+    appendAssignment(at(intrpipeDsOffsetInSignals_, 2), zeros(dsOffsetOutput_->type()));
+    for (int f = 2; f <= n; ++f)
+        appendAssignment(at(intrpipeDsOffsetInSignals_, f + 1),
+                         id(at(intrpipeDsOffsetSignals_, f)));
     appendAssignment(dsOffsetOutput_, id(at(intrpipeDsOffsetSignals_, n + 1)));
 }
 
@@ -277,11 +265,19 @@ void ControllerComponent::makeInterruptPipelineRegisters(HDLSignal *handlingX) {
     for (int f = 1; f < n; ++f)
         makeRegister(concat("UA_INTRPIPE_REQ_", position(f)), enable(f),
                      at(intrpipeReqInSignals_, f + 1), at(intrpipeReqSignals_, f + 1));
+    // The fetch stage's pair holds the mark of a delay slot that waits there.
+    const bool fetchMarks = slotMarkSignals_.count(1) != 0;
+    if (fetchMarks)
+        makeRegister(concat("UA_INTRPIPE_SAVEDPC_", stageName(1)), constBit1Signal_,
+                     at(intrpipeSavedPcInSignals_, 1), at(intrpipeSavedPcSignals_, 1));
     for (int f = 1; f <= n; ++f)
-        makeRegister(concat("UA_INTRPIPE_SAVEDPC_", position(f)), enable(f),
+        makeRegister(concat("UA_INTRPIPE_SAVEDPC_", position(f)), slotMarkEnable(f + 1, handlingX),
                      at(intrpipeSavedPcInSignals_, f + 1), at(intrpipeSavedPcSignals_, f + 1));
+    if (fetchMarks)
+        makeRegister(concat("UA_INTRPIPE_DSOFFSET_", stageName(1)), constBit1Signal_,
+                     at(intrpipeDsOffsetInSignals_, 1), at(intrpipeDsOffsetSignals_, 1));
     for (int f = 1; f <= n; ++f)
-        makeRegister(concat("UA_INTRPIPE_DSOFFSET_", position(f)), enable(f),
+        makeRegister(concat("UA_INTRPIPE_DSOFFSET_", position(f)), slotMarkEnable(f + 1, handlingX),
                      at(intrpipeDsOffsetInSignals_, f + 1), at(intrpipeDsOffsetSignals_, f + 1));
     for (int f = 1; f < n; ++f)
         makeRegister(concat("UA_BRANCH_HISTORY_", position(f)), enable(f),

@@ -111,6 +111,18 @@ HDLExpression *ControllerComponent::lateBranchFlushTerms(int stage, bool accepte
     return terms;
 }
 
+// READY, or no further slot comes for a branch waiting in stage W: an interrupt is taken behind
+// it now or has been taken (fetching has stopped). The stopped instruction is the branch's last
+// slot, and the branch moves on, so that the request behind it is not held up for good.
+HDLExpression *ControllerComponent::noMoreSlots(HDLExpression *ready, int w) {
+    if (!useInterrupt())
+        return ready;
+    ready = bitOr(ready, id(intrPendingSignal_));
+    for (int k = 1; k < w; ++k)
+        ready = bitOr(ready, id(at(intrAccSignals_, k)));
+    return ready;
+}
+
 void ControllerComponent::makeLateBranchHolds() {
     if (lateBranches_.empty())
         return;
@@ -140,7 +152,7 @@ void ControllerComponent::makeLateBranchHolds() {
             ready = bitOr(all, ready);
         // Instructions that an older branch flushes now are no slots (a flush reaches the
         // fetch stage whenever it reaches a later one).
-        ready = bitAnd(ready, bitNot(id(at(doFlushSignals_, 1))));
+        ready = noMoreSlots(bitAnd(ready, bitNot(id(at(doFlushSignals_, 1)))), j - 1);
         HDLSignal *wait = newSignal(prefixed("slot_wait_", stageName(j - 1)), Type());
         appendAssignment(wait, bitAnd(bitAnd(id(at(validStageSignals_, j - 1)), id(inst)),
                                       bitNot(ready)));
@@ -207,7 +219,7 @@ void ControllerComponent::makeLastSlotReady() {
                                                  id(*st.value()))));
         }
     }
-    ready = andOnto(ready, bitNot(id(at(doFlushSignals_, 1))));
+    ready = noMoreSlots(andOnto(ready, bitNot(id(at(doFlushSignals_, 1)))), j);
     appendAssignment(slotFetchReadySignal_, ready);
     appendEmptyLine();
 }

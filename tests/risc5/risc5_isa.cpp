@@ -17,10 +17,10 @@
 // targets from the instruction's own address) to tiny3's options without --mul, with
 // --write-distance 3. --traps adds kite5's instructions to risc5's: SUBV (traps to 0x280 when
 // the difference overflows), SYS (traps to 0x200), BNE (as BEQ), JR rs and RFE (to the saved
-// address), each jump with its delay slots, and MFEPC rd and MFSR rd (rd = the saved address or the
-// status register). A trap or interrupt in a taken branch's delay slot
-// saves the address of the oldest branch whose slots are executing and, in the status register,
-// the slot's number behind it (1 for the first).
+// address), each jump with its delay slots, and MFEPC rd and MFSR rd (rd = the saved address or
+// the status register). A trap or interrupt in a taken branch's delay slot saves the address of the
+// oldest branch whose slots are executing (or, when that one stands in an older branch's slot,
+// the older one's) and, in the status register, the slot's number behind it (1 for the first).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -195,9 +195,12 @@ bool readImage(const char *path, Machine &m) {
     return true;
 }
 
-// A taken branch or jump whose target is loaded once its delay slots have executed.
+// A taken branch or jump whose target is loaded once its delay slots have executed. A
+// trap in its slots restarts at `restart': its own address, or where the branch in whose delay
+// slot it stands restarts.
 struct PendingBranch {
     uint32_t address;
+    uint32_t restart;
     uint32_t target;
     long slotsLeft;
 };
@@ -279,13 +282,14 @@ int main(int argc, char **argv) {
         const Decoded decoded = decode(word, features);
         const Op op = decoded.op;
         // An interrupt stops the instruction before it executes; in a delay slot it stops
-        // the branch, and the status register's bit 0 says so.
+        // the branch, and the status register's low bits give the slot's number.
         ++m.count;
         m.retire(false);
+        const bool inDelaySlot = !branchesInFlight.empty();
+        const uint32_t restart = inDelaySlot ? branchesInFlight.front().restart : address;
         auto trap = [&](uint32_t entry) {
             m.retire(true);
-            const bool inDelaySlot = !branchesInFlight.empty();
-            m.epc = inDelaySlot ? branchesInFlight.front().address : address;
+            m.epc = restart;
             m.msr = inDelaySlot
                         ? static_cast<uint32_t>(features.delaySlots -
                                                 branchesInFlight.front().slotsLeft + 1)
@@ -411,7 +415,7 @@ int main(int argc, char **argv) {
                 break;
             next = newTarget;
         } else if (branches) {
-            branchesInFlight.push_back({address, newTarget, features.delaySlots});
+            branchesInFlight.push_back({address, restart, newTarget, features.delaySlots});
         }
         m.pc = next;
     }
