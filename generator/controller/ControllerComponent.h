@@ -27,6 +27,10 @@
 
 namespace Plg {
 
+namespace ctrl {
+template <class T> T at(const List<T> &family, int k);
+} // namespace ctrl
+
 // Objects of the data-flow graph. The controller only keeps plain pointers to them; the graph
 // converts its own objects into the plain records below (generator/datapath/
 // ControllerDataPathLinks.h), so that the controller builds and tests without the graph.
@@ -261,10 +265,12 @@ public:
         return multiCycleReadySignals_;
     }
 
-    // Entry k (0-based) of a per-stage list; out of range: InternalError.
-    template <class T> static T listAt(const List<T> &list, int k);
-
 private:
+    // Entry k (0-based) of a per-stage list; out of range: InternalError. Reached only through
+    // ctrl::at, so that every access counts the stages alike.
+    template <class T> static T listAt(const List<T> &list, int k);
+    template <class T> friend T ctrl::at(const List<T> &family, int k);
+
     void construct();
 
     // Constructor makers, in port order.
@@ -602,7 +608,7 @@ namespace ctrl {
 
 // Stage k's signal of a family (k is 1-based; k = N + 1 is the entry behind the last stage of
 // the families that have one): the controller's one access to its per-stage lists.
-inline HDLSignal *at(const List<HDLSignal *> &family, int k) {
+template <class T> T at(const List<T> &family, int k) {
     return ControllerComponent::listAt(family, k - 1);
 }
 
