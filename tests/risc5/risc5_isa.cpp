@@ -70,12 +70,26 @@ struct Encoding {
 
 // Decoded by the opcode fields only, like the processor's decoder.
 const Encoding ENCODINGS[] = {
-    {0x00, 0x20, Op::ADD}, {0x00, 0x22, Op::SUB},  {0x00, 0x24, Op::AND}, {0x00, 0x25, Op::OR},
-    {0x00, 0x2a, Op::SLT}, {0x00, 0x11, Op::MTSR}, {0x08, -1, Op::ADDI},  {0x23, -1, Op::LW},
-    {0x2b, -1, Op::SW},    {0x04, -1, Op::BEQ},    {0x02, -1, Op::J},     {0x1c, 0x02, Op::MUL},
+    {0x00, 0x20, Op::ADD},
+    {0x00, 0x22, Op::SUB},
+    {0x00, 0x24, Op::AND},
+    {0x00, 0x25, Op::OR},
+    {0x00, 0x2a, Op::SLT},
+    {0x00, 0x11, Op::MTSR},
+    {0x08, -1, Op::ADDI},
+    {0x23, -1, Op::LW},
+    {0x2b, -1, Op::SW},
+    {0x04, -1, Op::BEQ},
+    {0x02, -1, Op::J},
+    {0x1c, 0x02, Op::MUL},
     // --traps only
-    {0x00, 0x23, Op::SUBV}, {0x00, 0x0c, Op::SYS},  {0x00, 0x08, Op::JR},  {0x05, -1, Op::BNE},
-    {0x10, 0x18, Op::RFE},  {0x00, 0x12, Op::MFEPC}, {0x00, 0x13, Op::MFSR},
+    {0x00, 0x23, Op::SUBV},
+    {0x00, 0x0c, Op::SYS},
+    {0x00, 0x08, Op::JR},
+    {0x05, -1, Op::BNE},
+    {0x10, 0x18, Op::RFE},
+    {0x00, 0x12, Op::MFEPC},
+    {0x00, 0x13, Op::MFSR},
 };
 
 bool isTrapsInstruction(Op op) {
@@ -232,8 +246,7 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "risc5_isa: the delay slots must be a number, 0 or more\n");
                 return 2;
             }
-        }
-        else if (std::strcmp(argv[i], "--mul") == 0)
+        } else if (std::strcmp(argv[i], "--mul") == 0)
             features.mul = true;
         else if (std::strcmp(argv[i], "--no-interrupts") == 0)
             features.interrupts = false;
@@ -290,10 +303,9 @@ int main(int argc, char **argv) {
         auto trap = [&](uint32_t entry) {
             m.retire(true);
             m.epc = restart;
-            m.msr = inDelaySlot
-                        ? static_cast<uint32_t>(features.delaySlots -
-                                                branchesInFlight.front().slotsLeft + 1)
-                        : 0;
+            m.msr = inDelaySlot ? static_cast<uint32_t>(features.delaySlots -
+                                                        branchesInFlight.front().slotsLeft + 1)
+                                : 0;
             m.pc = entry;
             branchesInFlight.clear();
         };
