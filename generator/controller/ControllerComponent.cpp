@@ -224,7 +224,7 @@ void ControllerComponent::emitInterruptFallback() {
     HDLElementFactory *elements = HDLElementFactory::instance();
     const int n = stageCount();
     for (int i = 1; i <= n; ++i) {
-        appendStatement(elements->createAssignment(listAt(intrReqSignals_, i - 1),
+        appendStatement(elements->createAssignment(ctrl::at(intrReqSignals_, i),
                                                    elements->createLiteral(bitZeroLiteral())));
         HDLSignal *cond = newSignal(prefixed("intr_propagation_cond_tmp_", stageName(i)), Type());
         if (!intrPropagationCondSignals_.pushBack(cond))

@@ -23,8 +23,13 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Plg {
+
+namespace ctrl {
+template <class T> T at(const List<T> &family, int k);
+} // namespace ctrl
 
 // Objects of the data-flow graph. The controller only keeps plain pointers to them; the graph
 // converts its own objects into the plain records below (generator/datapath/
@@ -260,10 +265,12 @@ public:
         return multiCycleReadySignals_;
     }
 
-    // Entry k (0-based) of a per-stage list; out of range: InternalError.
-    template <class T> static T listAt(const List<T> &list, int k);
-
 private:
+    // Entry k (0-based) of a per-stage list; out of range: InternalError. Reached only through
+    // ctrl::at, so that every access counts the stages alike.
+    template <class T> static T listAt(const List<T> &list, int k);
+    template <class T> friend T ctrl::at(const List<T> &family, int k);
+
     void construct();
 
     // Constructor makers, in port order.
@@ -342,6 +349,22 @@ private:
     void makeInterruptCodeInputs();
     void makeInterruptRequestChain();
     void makeSavedPcAndOffset();
+    // What an instruction in a delay slot saves when an interrupt stops it
+    // (ControllerSlotMarks.cpp).
+    std::vector<int> pcWriteStages();
+    HDLExpression *heldBit(int k);
+    HDLBooleanExp *heldTest(int k);
+    HDLExpression *atLeastHeld(int count, int from, int to, bool &always);
+    HDLExpression *fewerHeldThanSlots(int from, int to);
+    HDLExpression *slotRequests(int j);
+    HDLExpression *slotNumber(int count, int from, int to);
+    HDLLiteral *offsetLiteral(int value) const;
+    HDLBooleanExp *unmarked(int k) const;
+    void makeSlotMarks();
+    HDLExpression *currentSavedPc(int k);
+    HDLExpression *currentOffset(int k);
+    void makeSlotMarkInputs();
+    HDLSignal *slotMarkEnable(int k, HDLSignal *last);
     void makeInterruptPipelineRegisters(HDLSignal *handlingX);
     void makeProcessorFsmInputs();
     void makeRegister(const String &instanceName, HDLSignal *enable, HDLSignal *din,
@@ -422,6 +445,7 @@ private:
     int slotWaitStage(int branchStage);
     HDLExpression *lateBranchFlushTerms(int stage, bool accepted);
     HDLExpression *atLeastValid(int count, int from, int to);
+    HDLExpression *noMoreSlots(HDLExpression *ready, int w);
     // Branch, multi-cycle and stall detection (ControllerStallBranch.cpp).
     void makeBranchDetection();
     void makeMultiCycleDetection();
@@ -564,6 +588,11 @@ private:
     // moves on taken, and that the slots behind it can move on with it (null: no such branch).
     HDLSignal *slotPassSignal_ = nullptr;
     HDLSignal *slotFetchReadySignal_ = nullptr;
+    // The restart address of the branch accepted now and, per stage, that the stage's
+    // instruction becomes its delay slot now, the slot's number and the enable that loads the
+    // mark into the registers of a stage that keeps its instruction.
+    HDLSignal *slotBranchPcSignal_ = nullptr;
+    std::map<int, HDLSignal *> slotMarkSignals_, slotNumberSignals_, slotMarkEnableSignals_;
 };
 
 template <class T> T ControllerComponent::listAt(const List<T> &list, int k) {
@@ -577,8 +606,9 @@ template <class T> T ControllerComponent::listAt(const List<T> &list, int k) {
 
 namespace ctrl {
 
-// Stage k's signal of a family (k is 1-based).
-inline HDLSignal *at(const List<HDLSignal *> &family, int k) {
+// Stage k's signal of a family (k is 1-based; k = N + 1 is the entry behind the last stage of
+// the families that have one): the controller's one access to its per-stage lists.
+template <class T> T at(const List<T> &family, int k) {
     return ControllerComponent::listAt(family, k - 1);
 }
 

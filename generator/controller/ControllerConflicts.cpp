@@ -55,10 +55,9 @@ void ControllerComponent::makeResourceConflictDetection() {
             HDLExpression *older = nullptr;
             for (auto later = byStage.begin(); !later.atEnd(); later.next())
                 if (*later.get() > stage)
-                    older = orOnto(older, bitAnd(id(listAt(validStageSignals_, *later.get() - 1)),
+                    older = orOnto(older, bitAnd(id(at(validStageSignals_, *later.get())),
                                                  id(*later.value())));
-            HDLExpression *mine =
-                bitAnd(id(listAt(validStageSignals_, stage - 1)), id(*st.value()));
+            HDLExpression *mine = bitAnd(id(at(validStageSignals_, stage)), id(*st.value()));
             appendAssignment(request, bitAnd(mine, older));
             if (!tableSlot(hazardRequestSignals_, stage, 6349).pushBack(request))
                 throw MemoryError();

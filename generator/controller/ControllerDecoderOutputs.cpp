@@ -195,7 +195,7 @@ void ControllerComponent::carryControlWord(const DecoderLayout &layout) {
         w -= layout.stageBits[k];
         if (w <= 0)
             break;
-        makeRegister(concat("UA_CW_", stageName(k + 1)), listAt(piperegEnbSignals_, k),
+        makeRegister(concat("UA_CW_", stageName(k + 1)), at(piperegEnbSignals_, k + 1),
                      layout.wordInputs[k + 1], layout.words[k + 1]);
         appendStatement(elements()->createAssignment(
             layout.wordInputs[k + 1],

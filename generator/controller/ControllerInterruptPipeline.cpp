@@ -9,6 +9,8 @@
 #include "generator/hdl/ProcessorFSMComponent.h"
 #include "generator/hdl/RegisterComponent.h"
 
+#include <set>
+
 namespace Plg {
 
 using namespace ctrl;
@@ -63,16 +65,6 @@ void ControllerComponent::makeProcessorFsmInstance() {
     addInstance(instance);
 }
 
-namespace {
-
-// Entry `stage' (1-based) of a per-stage list, and an identifier of it.
-HDLSignal *stageAt(const List<HDLSignal *> &list, int stage) {
-    return ControllerComponent::listAt(list, stage - 1);
-}
-HDLIdentifier *idAt(const List<HDLSignal *> &list, int stage) { return id(stageAt(list, stage)); }
-
-} // namespace
-
 void ControllerComponent::makeInterruptPipeline() {
     makeInterruptPipelineSignals();
     makeInterruptRequestLogic();
@@ -82,7 +74,7 @@ void ControllerComponent::makeInterruptPipeline() {
     makeInterruptRequestChain();
     makeSavedPcAndOffset();
     for (int f = 1; f < stageCount(); ++f)
-        appendAssignment(stageAt(branchHistoryInSignals_, f + 1), idAt(anyBranchSignals_, f));
+        appendAssignment(at(branchHistoryInSignals_, f + 1), id(at(anyBranchSignals_, f)));
     HDLSignal *handlingX = newSignal("intr_handling_x", Type());
     appendAssignment(handlingX, bitNot(id(interruptHandlingSignal_)));
     makeInterruptPipelineRegisters(handlingX);
@@ -127,7 +119,7 @@ void ControllerComponent::makeInterruptRequestLogic() {
         throw InternalError("Plg_ControllerComponent", 4192);
     appendComment("interrupt request logic");
     for (int i = 1; i <= n; ++i) {
-        HDLExpression *request = idAt(internalIntrReqSignals_, i);
+        HDLExpression *request = id(at(internalIntrReqSignals_, i));
         if (i == 1 && externalIntrDetected_)
             request = bitOr(request, id(externalIntrDetected_));
         // The last stage takes the non-maskable and reset requests; with a single stage that
@@ -137,7 +129,7 @@ void ControllerComponent::makeInterruptRequestLogic() {
                 request = bitOr(request, id(nonMaskableIntrDetected_));
             request = bitOr(request, id(resetIntrDetected_));
         }
-        appendAssignment(stageAt(intrReqSignals_, i), request);
+        appendAssignment(at(intrReqSignals_, i), request);
     }
     appendEmptyLine();
 }
@@ -145,55 +137,53 @@ void ControllerComponent::makeInterruptRequestLogic() {
 void ControllerComponent::makeInterruptPropagation() {
     const int n = stageCount();
     const int slots = numDelayedSlots();
-    appendAssignment(stageAt(intrpipeReqSignals_, 1), id(constBit0Signal_));
+    appendAssignment(at(intrpipeReqSignals_, 1), id(constBit0Signal_));
     for (int j = 1; j <= n; ++j)
-        appendAssignment(stageAt(anyIntrReqSignals_, j),
-                         bitOr(idAt(intrpipeReqSignals_, j), idAt(intrAccSignals_, j)));
-    appendAssignment(stageAt(branchHistorySignals_, 1), id(constBit0Signal_));
+        appendAssignment(at(anyIntrReqSignals_, j),
+                         bitOr(id(at(intrpipeReqSignals_, j)), id(at(intrAccSignals_, j))));
+    appendAssignment(at(branchHistorySignals_, 1), id(constBit0Signal_));
     for (int j = 1; j <= n; ++j)
-        appendAssignment(stageAt(anyBranchSignals_, j),
-                         bitOr(idAt(branchHistorySignals_, j), idAt(branchAccSignals_, j)));
+        appendAssignment(at(anyBranchSignals_, j),
+                         bitOr(id(at(branchHistorySignals_, j)), id(at(branchAccSignals_, j))));
+    // With delay slots, an interrupt request among the slots of a branch in stage j (only a
+    // stage where a branch is taken has one): the request of an instruction with fewer than the
+    // slots' number of instructions between it and the branch. An interrupt in a slot stops
+    // the slot alone: the branch and the older slots complete, so nothing holds up the
+    // propagation.
+    std::set<int> branchStages;
+    if (slots > 0)
+        for (int j : pcWriteStages())
+            branchStages.insert(j);
     for (int j = 1; j <= n; ++j) {
-        HDLExpression *inside = nullptr;
-        if (slots > 0)
-            for (int a = j - slots < 1 ? 1 : j - slots; a < j; ++a)
-                inside = orOnto(inside, idAt(anyIntrReqSignals_, a));
-        appendAssignment(stageAt(intrReqInsideDbsSignals_, j),
-                         inside ? inside : id(constBit0Signal_));
+        HDLExpression *inside = branchStages.count(j) != 0 ? slotRequests(j) : nullptr;
+        appendAssignment(at(intrReqInsideDbsSignals_, j), inside ? inside : id(constBit0Signal_));
     }
     for (int j = 1; j <= n; ++j)
-        appendAssignment(
-            stageAt(intrPropagationCondSignals_, j),
-            bitOr(bitNot(idAt(anyBranchSignals_, j)), bitNot(idAt(intrReqInsideDbsSignals_, j))));
+        appendAssignment(at(intrPropagationCondSignals_, j),
+                         slots > 0 ? static_cast<HDLExpression *>(id(constBit1Signal_))
+                                   : bitOr(bitNot(id(at(anyBranchSignals_, j))),
+                                           bitNot(id(at(intrReqInsideDbsSignals_, j)))));
 }
 
 // Code input of the register behind each stage.
+// Each instruction carries its own code: an interrupt in a delay slot is the slot's.
 void ControllerComponent::makeInterruptCodeInputs() {
     const int n = stageCount();
-    const int slots = numDelayedSlots();
     const Type &codeType = interruptCodeType(3924);
     for (int f = 1; f <= n; ++f) {
-        const int k = slots < f - 1 ? slots : f - 1;
         HDLExpression *base;
         if (f == 1) {
             base = zeros(codeType);
             if (externalIntrDetected_)
                 base = select(
-                    boolAnd(isOne(idAt(intrAccSignals_, 1)), isOne(id(externalIntrDetected_))),
+                    boolAnd(isOne(id(at(intrAccSignals_, 1))), isOne(id(externalIntrDetected_))),
                     id(interruptCode(externalIntrName_, 4414)), base);
-        } else if (slots == 0) {
-            base = idAt(intrpipeCodeSignals_, f);
         } else {
-            HDLExpression *held = idAt(intrpipeCodeInSignals_, f);
-            for (int back = 2; back <= k; ++back)
-                held = select(isOne(idAt(anyIntrReqSignals_, f - back)),
-                              idAt(intrpipeCodeInSignals_, f - back + 1), held);
-            base = select(isOne(idAt(intrPropagationCondSignals_, f)),
-                          idAt(intrpipeCodeSignals_, f), held);
+            base = id(at(intrpipeCodeSignals_, f));
         }
         HDLExpression *code = select(
-            boolAnd(isOne(idAt(intrAccSignals_, f)), isOne(idAt(internalIntrReqSignals_, f))),
-            idAt(intrCodeDetectedSignals_, f), base);
+            boolAnd(isOne(id(at(intrAccSignals_, f))), isOne(id(at(internalIntrReqSignals_, f)))),
+            id(at(intrCodeDetectedSignals_, f)), base);
         if (f == n) {
             if (nonMaskableIntrDetected_)
                 code = select(isOne(id(nonMaskableIntrDetected_)),
@@ -203,7 +193,7 @@ void ControllerComponent::makeInterruptCodeInputs() {
             code = select(isOne(id(resetIntrDetected_)), id(interruptCode(resetIntrName_, 4577)),
                           code);
         }
-        appendAssignment(listAt(intrpipeCodeInSignals_, f), code);
+        appendAssignment(at(intrpipeCodeInSignals_, f + 1), code);
     }
 }
 
@@ -212,92 +202,86 @@ void ControllerComponent::makeInterruptRequestChain() {
     const int n = stageCount();
     const int slots = numDelayedSlots();
     for (int f = 1; f <= n; ++f) {
-        HDLExpression *request = idAt(intrAccSignals_, f);
+        HDLExpression *request = id(at(intrAccSignals_, f));
         if (f >= 2)
-            request =
-                bitOr(request,
-                      bitAnd(bitAnd(idAt(intrpipeReqSignals_, f), bitNot(idAt(doStallSignals_, f))),
-                             bitNot(idAt(doFlushSignals_, f))));
-        request =
-            bitOr(request, bitAnd(idAt(anyBranchSignals_, f), idAt(intrReqInsideDbsSignals_, f)));
+            request = bitOr(request, bitAnd(bitAnd(id(at(intrpipeReqSignals_, f)),
+                                                   bitNot(id(at(doStallSignals_, f)))),
+                                            bitNot(id(at(doFlushSignals_, f)))));
+        // With delay slots a request in a slot stays with the slot, which saves its branch's
+        // address (makeSavedPcAndOffset).
+        if (slots == 0)
+            request = bitOr(
+                request, bitAnd(id(at(anyBranchSignals_, f)), id(at(intrReqInsideDbsSignals_, f))));
         if (f == n) {
             appendAssignment(intrRequestSignal_, request);
             break;
         }
-        // A request in a delay slot goes on with its branch instead. Only the branches whose
-        // delay slots stage f can hold (the next `slots' stages) drop it: a request behind an
-        // older branch's slots belongs to an instruction from the branch target, and dropping
-        // it would leave the state machine waiting for a request that never comes.
-        if (slots > 0) {
-            HDLExpression *noBranch = bitNot(idAt(anyBranchSignals_, f + 1));
-            for (int j = f + 2; j <= n && j <= f + slots; ++j)
-                noBranch = bitAnd(bitNot(idAt(anyBranchSignals_, j)), noBranch);
-            request = bitAnd(request, noBranch);
-        }
-        appendAssignment(listAt(intrpipeReqInSignals_, f), request);
+        appendAssignment(at(intrpipeReqInSignals_, f + 1), request);
     }
 }
 
 void ControllerComponent::makeSavedPcAndOffset() {
     const int n = stageCount();
-    const int slots = numDelayedSlots();
+    if (numDelayedSlots() > 0) {
+        makeSlotMarks();
+        makeSlotMarkInputs();
+        appendAssignment(savedPcOutput_, id(at(intrpipeSavedPcSignals_, n + 1)));
+        appendAssignment(dsOffsetOutput_, id(at(intrpipeDsOffsetSignals_, n + 1)));
+        return;
+    }
     // Saved PC.
-    appendAssignment(listAt(intrpipeSavedPcInSignals_, 1), id(pcInput_.first()));
+    appendAssignment(at(intrpipeSavedPcInSignals_, 2), id(pcInput_.first()));
     for (int f = 2; f <= n; ++f) {
-        HDLExpression *value = idAt(intrpipeSavedPcSignals_, f);
+        HDLExpression *value = id(at(intrpipeSavedPcSignals_, f));
         // The non-maskable request stops the oldest instruction in the pipeline, which need
         // not be in the last stage: behind a taken branch the last stages hold empty slots.
         if (f == n && nonMaskableIntrDetected_) {
             HDLExpression *oldest = id(pcInput_.first());
             for (int k = 2; k <= n; ++k)
-                oldest = select(isOne(idAt(validStageSignals_, k)),
-                                idAt(intrpipeSavedPcSignals_, k), oldest);
+                oldest = select(isOne(id(at(validStageSignals_, k))),
+                                id(at(intrpipeSavedPcSignals_, k)), oldest);
             value = select(isOne(id(nonMaskableIntrDetected_)), oldest, value);
         }
-        appendAssignment(listAt(intrpipeSavedPcInSignals_, f), value);
+        appendAssignment(at(intrpipeSavedPcInSignals_, f + 1), value);
     }
-    appendAssignment(savedPcOutput_, id(listAt(intrpipeSavedPcSignals_, n)));
+    appendAssignment(savedPcOutput_, id(at(intrpipeSavedPcSignals_, n + 1)));
 
-    // Delay-slot offset.
-    const Type offsetType = dsOffsetOutput_->type();
-    auto offset = [&](int value) {
-        return literal(binaryString(value, offsetType.width()), offsetType);
-    };
-    appendAssignment(listAt(intrpipeDsOffsetInSignals_, 1), zeros(offsetType));
-    for (int f = 2; f <= n; ++f) {
-        HDLExpression *value = idAt(intrpipeDsOffsetSignals_, f);
-        if (slots > 0) {
-            const int k = slots < f - 1 ? slots : f - 1;
-            HDLExpression *back = offset(1);
-            for (int b = 2; b <= k; ++b)
-                back = select(isOne(idAt(anyIntrReqSignals_, f - b)), offset(b), back);
-            value = select(isOne(idAt(intrPropagationCondSignals_, f)), value, back);
-        }
-        appendAssignment(listAt(intrpipeDsOffsetInSignals_, f), value);
-    }
-    appendAssignment(dsOffsetOutput_, id(listAt(intrpipeDsOffsetSignals_, n)));
+    // Without delay slots the offset stays 0.
+    appendAssignment(at(intrpipeDsOffsetInSignals_, 2), zeros(dsOffsetOutput_->type()));
+    for (int f = 2; f <= n; ++f)
+        appendAssignment(at(intrpipeDsOffsetInSignals_, f + 1),
+                         id(at(intrpipeDsOffsetSignals_, f)));
+    appendAssignment(dsOffsetOutput_, id(at(intrpipeDsOffsetSignals_, n + 1)));
 }
 
 // The registers between the stages; the last ones hold while an interrupt is handled.
 void ControllerComponent::makeInterruptPipelineRegisters(HDLSignal *handlingX) {
     const int n = stageCount();
     auto position = [&](int f) { return f == n ? String("LAST") : stageName(f + 1); };
-    auto enable = [&](int f) { return f == n ? handlingX : stageAt(piperegEnbSignals_, f + 1); };
+    auto enable = [&](int f) { return f == n ? handlingX : at(piperegEnbSignals_, f + 1); };
     for (int f = 1; f <= n; ++f)
         makeRegister(concat("UA_INTRPIPE_CODE_", position(f)), enable(f),
-                     listAt(intrpipeCodeInSignals_, f), listAt(intrpipeCodeSignals_, f));
+                     at(intrpipeCodeInSignals_, f + 1), at(intrpipeCodeSignals_, f + 1));
     for (int f = 1; f < n; ++f)
         makeRegister(concat("UA_INTRPIPE_REQ_", position(f)), enable(f),
-                     listAt(intrpipeReqInSignals_, f), listAt(intrpipeReqSignals_, f));
+                     at(intrpipeReqInSignals_, f + 1), at(intrpipeReqSignals_, f + 1));
+    // The fetch stage's pair holds the mark of a delay slot that waits there.
+    const bool fetchMarks = slotMarkSignals_.count(1) != 0;
+    if (fetchMarks)
+        makeRegister(concat("UA_INTRPIPE_SAVEDPC_", stageName(1)), constBit1Signal_,
+                     at(intrpipeSavedPcInSignals_, 1), at(intrpipeSavedPcSignals_, 1));
     for (int f = 1; f <= n; ++f)
-        makeRegister(concat("UA_INTRPIPE_SAVEDPC_", position(f)), enable(f),
-                     listAt(intrpipeSavedPcInSignals_, f), listAt(intrpipeSavedPcSignals_, f));
+        makeRegister(concat("UA_INTRPIPE_SAVEDPC_", position(f)), slotMarkEnable(f + 1, handlingX),
+                     at(intrpipeSavedPcInSignals_, f + 1), at(intrpipeSavedPcSignals_, f + 1));
+    if (fetchMarks)
+        makeRegister(concat("UA_INTRPIPE_DSOFFSET_", stageName(1)), constBit1Signal_,
+                     at(intrpipeDsOffsetInSignals_, 1), at(intrpipeDsOffsetSignals_, 1));
     for (int f = 1; f <= n; ++f)
-        makeRegister(concat("UA_INTRPIPE_DSOFFSET_", position(f)), enable(f),
-                     listAt(intrpipeDsOffsetInSignals_, f), listAt(intrpipeDsOffsetSignals_, f));
+        makeRegister(concat("UA_INTRPIPE_DSOFFSET_", position(f)), slotMarkEnable(f + 1, handlingX),
+                     at(intrpipeDsOffsetInSignals_, f + 1), at(intrpipeDsOffsetSignals_, f + 1));
     for (int f = 1; f < n; ++f)
         makeRegister(concat("UA_BRANCH_HISTORY_", position(f)), enable(f),
-                     listAt(branchHistoryInSignals_, f), listAt(branchHistorySignals_, f));
+                     at(branchHistoryInSignals_, f + 1), at(branchHistorySignals_, f + 1));
 }
 
 // intr_code, intr_detected and intr_cancel for the state machine.
@@ -305,7 +289,7 @@ void ControllerComponent::makeProcessorFsmInputs() {
     const int n = stageCount();
     if (intrCodeConstants_.find(resetIntrName_).atEnd())
         throw InternalError("Plg_ControllerComponent", 5131);
-    appendAssignment(intrCodeSignal_, id(listAt(intrpipeCodeSignals_, n)));
+    appendAssignment(intrCodeSignal_, id(at(intrpipeCodeSignals_, n + 1)));
 
     if (!resetIntrDetected_)
         throw InternalError("Plg_ControllerComponent", 5166);
@@ -314,13 +298,13 @@ void ControllerComponent::makeProcessorFsmInputs() {
         detected = bitOr(detected, id(nonMaskableIntrDetected_));
     for (int k = 1; k <= n; ++k)
         detected =
-            bitOr(detected, bitAnd(idAt(intrAccSignals_, k), bitNot(idAt(doStallSignals_, k))));
+            bitOr(detected, bitAnd(id(at(intrAccSignals_, k)), bitNot(id(at(doStallSignals_, k)))));
     appendAssignment(intrDetectedSignal_, detected);
 
     HDLExpression *cancel = nullptr;
     for (int k = 1; k <= n; ++k)
-        cancel = orOnto(
-            cancel, bitAnd(idAt(branchAccSignals_, k), bitNot(idAt(intrReqInsideDbsSignals_, k))));
+        cancel = orOnto(cancel, bitAnd(id(at(branchAccSignals_, k)),
+                                       bitNot(id(at(intrReqInsideDbsSignals_, k)))));
     appendAssignment(intrCancelSignal_, bitAnd(cancel, id(intrPendingSignal_)));
 }
 

@@ -236,7 +236,7 @@ void ControllerComponent::makeExternalInterruptDetection() {
     HDLExpression *request = requestTerm(externalIntrName_, external->activeValue(), 2988);
     HDLExpression *mask = maskTerm(external->mask(), 3038);
     appendStatement(elements()->createCommentLine("external interrupt detection logic", 0));
-    HDLExpression *valid = id(listAt(validStageSignals_, 0));
+    HDLExpression *valid = id(at(validStageSignals_, 1));
     HDLExpression *value = mask ? bitAnd(bitAnd(request, mask), valid) : bitAnd(request, valid);
     appendStatement(elements()->createAssignment(externalIntrDetected_, value));
     appendStatement(elements()->createEmptyLine());
@@ -349,7 +349,7 @@ void ControllerComponent::appendInternalDetection(const InternalDetection &detec
             cause = orOnto(cause, term);
         }
         HDLExpression *mask = maskTerm(c.info->mask(), 3701);
-        HDLExpression *value = bitAnd(id(listAt(validStageSignals_, c.stage - 1)), cause);
+        HDLExpression *value = bitAnd(id(at(validStageSignals_, c.stage)), cause);
         if (mask)
             value = bitAnd(value, mask);
         appendAssignment(c.detected, value);
@@ -364,7 +364,7 @@ void ControllerComponent::appendInternalStageRequests(const InternalDetection &d
         HDLExpression *request = nullptr;
         for (auto it = detection.stageSignals[i - 1].begin(); !it.atEnd(); it.next())
             request = orOnto(request, id(*it.get()));
-        appendAssignment(listAt(internalIntrReqSignals_, i - 1), request ? request : bit0());
+        appendAssignment(at(internalIntrReqSignals_, i), request ? request : bit0());
     }
     const Type &codeType = interruptCodeType(3831);
     for (int i = 1; i <= n; ++i) {

@@ -26,6 +26,8 @@ using namespace ctrl;
 
 // The stages after the one behind fetch where an instruction writes the program counter, with
 // the instructions that do; refused when the stages before leave too few places for the slots.
+// A write in stage s has the s - 1 stages before it for its slots; a late branch waits in the
+// stage before its own, so that stage must come after decoding.
 void ControllerComponent::findLateBranches() {
     const int slots = numDelayedSlots();
     if (slots == 0)
@@ -33,13 +35,11 @@ void ControllerComponent::findLateBranches() {
     const int decode = decodeStageIndex();
     forEachStageCalls(*instructions_, [&](const String &instruction, int s,
                                           const List<FuncExecInfo> &calls) {
-        if (s < 3)
-            return;
         for (auto fe = calls.begin(); !fe.atEnd(); fe.next()) {
             const FuncExecInfo &exec = *fe.get();
             if (!(exec.resource == pcResourceName()) || !(exec.function == String("write")))
                 continue;
-            const int room = s - 1 >= decode ? s - 1 : 0;
+            const int room = s < 3 || s - 1 >= decode ? s - 1 : 0;
             if (slots > room)
                 throw generationError(std::string("the instruction `") + instruction.c_str() +
                                       "' writes the program counter in stage `" +
@@ -47,7 +47,8 @@ void ControllerComponent::findLateBranches() {
                                       std::to_string(room) + " delay slot" +
                                       (room == 1 ? "" : "s") + ", not num_delayed_slots (" +
                                       std::to_string(slots) + ").");
-            lateBranches_[s].insert(instruction);
+            if (s >= 3)
+                lateBranches_[s].insert(instruction);
         }
     });
 }
@@ -110,6 +111,18 @@ HDLExpression *ControllerComponent::lateBranchFlushTerms(int stage, bool accepte
     return terms;
 }
 
+// READY, or no further slot comes for a branch waiting in stage W: an interrupt is taken behind
+// it now or has been taken (fetching has stopped). The stopped instruction is the branch's last
+// slot, and the branch moves on, so that the request behind it is not held up for good.
+HDLExpression *ControllerComponent::noMoreSlots(HDLExpression *ready, int w) {
+    if (!useInterrupt())
+        return ready;
+    ready = bitOr(ready, id(intrPendingSignal_));
+    for (int k = 1; k < w; ++k)
+        ready = bitOr(ready, id(at(intrAccSignals_, k)));
+    return ready;
+}
+
 void ControllerComponent::makeLateBranchHolds() {
     if (lateBranches_.empty())
         return;
@@ -139,7 +152,7 @@ void ControllerComponent::makeLateBranchHolds() {
             ready = bitOr(all, ready);
         // Instructions that an older branch flushes now are no slots (a flush reaches the
         // fetch stage whenever it reaches a later one).
-        ready = bitAnd(ready, bitNot(id(at(doFlushSignals_, 1))));
+        ready = noMoreSlots(bitAnd(ready, bitNot(id(at(doFlushSignals_, 1)))), j - 1);
         HDLSignal *wait = newSignal(prefixed("slot_wait_", stageName(j - 1)), Type());
         appendAssignment(wait, bitAnd(bitAnd(id(at(validStageSignals_, j - 1)), id(inst)),
                                       bitNot(ready)));
@@ -206,7 +219,7 @@ void ControllerComponent::makeLastSlotReady() {
                                                  id(*st.value()))));
         }
     }
-    ready = andOnto(ready, bitNot(id(at(doFlushSignals_, 1))));
+    ready = noMoreSlots(andOnto(ready, bitNot(id(at(doFlushSignals_, 1)))), j);
     appendAssignment(slotFetchReadySignal_, ready);
     appendEmptyLine();
 }

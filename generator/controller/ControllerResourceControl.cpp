@@ -77,7 +77,7 @@ HDLExpression *ControllerComponent::conditionalValueChain(const ResrcPortPair &k
         return rest;
     Type type;
     controlOutputType(key, type);
-    HDLBooleanExp *when = boolAnd(isOne(id(listAt(validStageSignals_, stage - 1))), terms);
+    HDLBooleanExp *when = boolAnd(isOne(id(at(validStageSignals_, stage))), terms);
     return select(when, literal(*pos.get(), type), rest);
 }
 
@@ -134,12 +134,10 @@ HDLExpression *ControllerComponent::holdNop(const ResrcPortPair &key, int stage,
     Type type;
     controlOutputType(key, type);
     if (!isClocked(key.resource()))
-        return select(isZero(id(listAt(validStageSignals_, stage - 1))), literal(nop, type),
-                      value);
+        return select(isZero(id(at(validStageSignals_, stage))), literal(nop, type), value);
     const bool decidesBranch = branchConditionSources_.count(
                                    std::make_pair(stage, std::string(key.resource().c_str()))) != 0;
-    HDLSignal *advance =
-        decidesBranch ? branchFreeAdvance(stage) : listAt(advanceStageSignals_, stage - 1);
+    HDLSignal *advance = decidesBranch ? branchFreeAdvance(stage) : at(advanceStageSignals_, stage);
     return select(isZero(id(advance)), literal(nop, type), value);
 }
 
@@ -172,11 +170,11 @@ HDLSignal *ControllerComponent::branchFreeAdvance(int stage) {
         return found->second;
     const int n = stageCount();
     const int last = stage + numDelayedSlots() < n ? stage + numDelayedSlots() : n;
-    HDLExpression *e = bitAnd(id(listAt(validStageSignals_, stage - 1)),
-                              bitNot(id(listAt(doStallSignals_, stage - 1))));
-    e = bitAnd(e, bitNot(id(listAt(doFlushSignals_, stage - 1))));
+    HDLExpression *e =
+        bitAnd(id(at(validStageSignals_, stage)), bitNot(id(at(doStallSignals_, stage))));
+    e = bitAnd(e, bitNot(id(at(doFlushSignals_, stage))));
     for (int j = stage + 1; j <= last; ++j)
-        e = bitAnd(e, id(listAt(intrPropagationCondSignals_, j - 1)));
+        e = bitAnd(e, id(at(intrPropagationCondSignals_, j)));
     HDLSignal *signal = newSignal(concat("advance_hold_", stageName(stage)), Type());
     appendStatement(elements()->createAssignment(signal, e));
     branchFreeAdvanceSignals_.emplace(stage, signal);
@@ -318,8 +316,8 @@ HDLExpression *ControllerComponent::multiCycleControl(const ResrcPortPair &start
         HDLExpression *term;
         if (!cancel) {
             useOr = *stage.value()->begin().get() == String("1");
-            HDLSignal *solved = listAt(resconfSolvedSignals_, s - 1);
-            HDLExpression *first = id(listAt(firstCycleSignals_, s - 1));
+            HDLSignal *solved = at(resconfSolvedSignals_, s);
+            HDLExpression *first = id(at(firstCycleSignals_, s));
             if (useOr)
                 term = bitAnd(id(rdy), solved ? bitOr(first, id(solved)) : first);
             else
@@ -329,7 +327,7 @@ HDLExpression *ControllerComponent::multiCycleControl(const ResrcPortPair &start
             if (!record.finInput)
                 throw InternalError("Plg_ControllerComponent", 8681);
             useOr = record.cancelActive;
-            HDLExpression *flush = id(listAt(doFlushSignals_, s - 1));
+            HDLExpression *flush = id(at(doFlushSignals_, s));
             if (record.cancelActive) {
                 HDLExpression *running =
                     record.finActive ? bitNot(id(record.finInput)) : id(record.finInput);
@@ -479,7 +477,7 @@ void ControllerComponent::makeSharedPortControl(PortSignals &instSignals) {
             auto signal = perStage.value()->find(k);
             if (hazard.atEnd() || signal.atEnd())
                 continue;
-            HDLBooleanExp *when = isOne(id(listAt(validStageSignals_, k - 1)));
+            HDLBooleanExp *when = isOne(id(at(validStageSignals_, k)));
             if (k != first)
                 when = boolAnd(when, isOne(id(*hazard.value())));
             acc = select(when, id(*signal.value()), acc);
@@ -576,7 +574,7 @@ void ControllerComponent::drivePipelineRegisterEnables() {
         auto output = controlOutputIndex_.find(*reg.get());
         if (output.atEnd())
             throw InternalError("Plg_ControllerComponent", 9040);
-        appendAssignment(*output.value(), id(listAt(piperegEnbSignals_, reg.value()->stage - 1)));
+        appendAssignment(*output.value(), id(at(piperegEnbSignals_, reg.value()->stage)));
     }
 }
 

@@ -62,7 +62,7 @@ void ControllerComponent::makeBranchDetection() {
 
     appendComment("branch detection logic");
     for (int k = 1; k <= n; ++k) {
-        HDLSignal *request = listAt(branchReqSignals_, k - 1);
+        HDLSignal *request = at(branchReqSignals_, k);
         auto stage = branches.find(k);
         if (stage.atEnd()) {
             appendAssignment(request, bit0());
@@ -75,7 +75,7 @@ void ControllerComponent::makeBranchDetection() {
                 term = bitAnd(term, id(condition));
             terms = orOnto(terms, term);
         }
-        appendAssignment(request, bitAnd(id(listAt(validStageSignals_, k - 1)), terms));
+        appendAssignment(request, bitAnd(id(at(validStageSignals_, k)), terms));
     }
     appendEmptyLine();
     makeLateBranchHolds();
@@ -164,7 +164,7 @@ void ControllerComponent::makeMultiCycleDetection() {
                 if (term)
                     terms = orOnto(terms, term);
             }
-            HDLExpression *valid = id(listAt(validStageSignals_, s - 1));
+            HDLExpression *valid = id(at(validStageSignals_, s));
             appendAssignment(ready, terms ? bitAnd(valid, terms) : valid);
             auto waiting = [&]() -> HDLExpression * {
                 return record.value()->finActive ? bitNot(id(fin)) : id(fin);
@@ -181,9 +181,9 @@ void ControllerComponent::makeMultiCycleDetection() {
             HDLExpression *answered = bitOr(
                 record.value()->finActive ? static_cast<HDLExpression *>(id(fin)) : bitNot(id(fin)),
                 id(done));
-            appendAssignment(doneIn, bitAnd(bitAnd(bitAnd(id(ready), answered),
-                                                   id(listAt(doStallSignals_, s - 1))),
-                                            bitNot(id(listAt(doFlushSignals_, s - 1)))));
+            appendAssignment(doneIn,
+                             bitAnd(bitAnd(bitAnd(id(ready), answered), id(at(doStallSignals_, s))),
+                                    bitNot(id(at(doFlushSignals_, s)))));
             makeRegister(concat("UA_", base, "_DONE_", stageName(s)), constBit1Signal_, doneIn,
                          done);
         }
@@ -203,7 +203,7 @@ void ControllerComponent::makeStallDetection() {
         if (!sources.atEnd())
             for (auto it = sources.get()->begin(); !it.atEnd(); it.next())
                 e = orOnto(e, id(*it.get()));
-        appendAssignment(listAt(stallReqSignals_, k - 1), e ? e : bit0());
+        appendAssignment(at(stallReqSignals_, k), e ? e : bit0());
     }
     appendEmptyLine();
     makeLastSlotReady();

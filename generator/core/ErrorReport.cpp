@@ -33,6 +33,13 @@ struct Message {
     const char *alternativeArguments;
 };
 
+// Syntax and parser errors in the interrupt section (error argument 0 "interrupt"): the
+// interrupt, the line counted from its keyword and what is wrong.
+const Message kInterruptSyntax = {27, "syntax error: %s: %s, line: %s,\n%s.\n", "0135", nullptr,
+                                  ""};
+const Message kInterruptParser = {28, "parser error%s: %s, line: %s,\nerror token: %s, msg: %s.\n",
+                                  "01345", nullptr, ""};
+
 const Message kMessages[] = {
     {2, "system error, cannot initialized option table.\n", "", nullptr, ""},
     {3, "system error, cannot initialized parameter table.\n", "", nullptr, ""},
@@ -320,6 +327,8 @@ std::string errorReportText(unsigned code) {
     const Message *m = findMessage(code);
     if (!m)
         return text + "unknown error.\n";
+    if ((code == 27 || code == 28) && errorArguments[0] == "interrupt")
+        m = code == 27 ? &kInterruptSyntax : &kInterruptParser;
     if (usesAlternativeForm(*m))
         return text + fillMessage(m->alternativeFormat, m->alternativeArguments);
     return text + fillMessage(m->format, m->arguments);

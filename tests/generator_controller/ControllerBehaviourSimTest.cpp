@@ -170,7 +170,8 @@ const BehaviourCase kCases[] = {
      {"00 0 0 0 0 0 0000", "00 0 0 0 0 0 0000", "01 0 0 0 0 0 0000", "11 0 0 0 0 0 0000",
       "11 1 0 0 0 0 0000", "11 1 1 1 0 0 0000", "10 0 0 0 1 0 0100", "01 0 0 0 0 1 0102",
       "11 0 0 0 0 1 0102"}},
-    {"one delay slot: an interrupt in the slot of jmp (fetched at 100) saves 100, offset 1",
+    {"one delay slot: an interrupt in the slot of jmp (fetched at 100) saves 100, offset 1; the "
+     "jump completes and the slot carries the request",
      {"IF", "ID", "EX"},
      delaySlotJump,
      {"RST", "INTREQ_IRQ", "DATAIN_PC_DOUT", "DATAIN_IR_DOUT"},
@@ -178,7 +179,7 @@ const BehaviourCase kCases[] = {
       "0 0 'h104 'h0", "0 0 'h104 'h0", "0 0 'h104 'h0"},
      {kState, "intr_request", "valid_stage_EX", "DATAOUT_SAVED_PC", "DATAOUT_DS_OFFSET"},
      {"00 0 0 0000 0", "00 0 0 0000 0", "01 0 0 0000 0", "11 0 0 0000 0", "11 0 0 0000 0",
-      "10 1 0 0000 0", "01 0 0 0100 1", "11 0 0 0100 1"}},
+      "10 0 1 0000 0", "10 1 0 0100 0", "01 0 0 0100 1"}},
     {"one delay slot: an interrupt behind add saves the interrupted 102, offset 0",
      {"IF", "ID", "EX"},
      delaySlotJump,

@@ -359,33 +359,78 @@ TEST_F(ControllerInterruptsTest, InterruptPipelineWithoutDelaySlots) {
     EXPECT_EQ(assigned(lines, "intr_handling_x"), "~interrupt_handling");
 }
 
-TEST_F(ControllerInterruptsTest, DelaySlotOffsetAndBranchHistory) {
+// Two delay slots and a jump that writes the program counter in S4: the jump marks the
+// instructions behind it as its slots, with its address and their numbers, in place in a stage
+// that keeps its instruction and in the fetch stage's own registers; an interrupt in a slot
+// stays with the slot, and nothing holds up the propagation.
+TEST_F(ControllerInterruptsTest, DelaySlotsCarryTheirBranchsAddress) {
     DescriptionBuilder d = stages({"S1", "S2", "S3", "S4", "S5"}, "2", "S2");
     addReset(d);
+    d.port("pc", "we", 1, DIR_IN, PORT_CTRL);
+    d.function("pc", "write", {}, {{"we", "1"}});
+    OpcodeTable opcode;
+    opcode.insert("op", OpcodeValue{Range(15, 12), "0011"});
+    d.instruction("jmp").setOpcodes(opcode);
+    d.call("jmp", 4, "pc", "write");
     auto c = d.build();
     c->generate();
     const auto lines = statementLines(c->statements());
-    EXPECT_EQ(assigned(lines, "intr_req_inside_DBS_S4"), "(any_intr_req_S2 | any_intr_req_S3)");
-    EXPECT_EQ(assigned(lines, "intr_req_inside_DBS_S2"), "any_intr_req_S1");
-    EXPECT_EQ(assigned(lines, "intr_req_inside_DBS_S1"), "const_bit0");
-    EXPECT_EQ(
-        assigned(lines, "intrpipe_ds_offset_in_S5"),
-        "(intr_propagation_cond_tmp_S4 == 1 ? intrpipe_ds_offset_S4 : (any_intr_req_S2 == 1 ? "
-        "10 : 01))");
-    EXPECT_EQ(assigned(lines, "intrpipe_ds_offset_in_S3"),
-              "(intr_propagation_cond_tmp_S2 == 1 ? intrpipe_ds_offset_S2 : 01)");
+    const std::string held2 = "(valid_stage_S2 | intrpipe_req_S2)";
+    const std::string held3 = "(valid_stage_S3 | intrpipe_req_S3)";
+    // A request among the jump's slots: the stage right behind it, or, with fewer than two
+    // instructions between, one further back.
+    EXPECT_EQ(assigned(lines, "intr_req_inside_DBS_S4"),
+              "(((any_intr_req_S1 & ~(" + held2 + " & " + held3 +
+                  ")) | any_intr_req_S2) | any_intr_req_S3)");
+    EXPECT_EQ(assigned(lines, "intr_req_inside_DBS_S3"), "const_bit0");
+    EXPECT_EQ(assigned(lines, "intr_propagation_cond_tmp_S3"), "const_bit1");
+    EXPECT_EQ(assigned(lines, "intrpipe_req_in_S3"),
+              "(intr_acc_S2 | ((intrpipe_req_S2 & ~do_stall_S2) & ~do_flush_S2))");
     EXPECT_EQ(assigned(lines, "intrpipe_code_in_S4"),
               "((intr_acc_S3 == 1 && internal_intr_req_S3 == 1) ? intr_code_detected_S3 : "
-              "(intr_propagation_cond_tmp_S3 == 1 ? intrpipe_code_S3 : (any_intr_req_S1 == 1 ? "
-              "intrpipe_code_in_S2 : intrpipe_code_in_S3)))");
-    EXPECT_EQ(
-        assigned(lines, "intrpipe_req_in_S3"),
-        "(((intr_acc_S2 | ((intrpipe_req_S2 & ~do_stall_S2) & ~do_flush_S2)) | (any_branch_S2 "
-        "& intr_req_inside_DBS_S2)) & (~any_branch_S4 & ~any_branch_S3))");
+              "intrpipe_code_S3)");
+    EXPECT_EQ(assigned(lines, "slot_branch_pc"), "intrpipe_saved_pc_S4");
+    EXPECT_EQ(assigned(lines, "slot_mark_S1"),
+              "(intrpipe_ds_offset_S1 == 00 ? (valid_stage_S1 & (branch_acc_S4 & ~(" + held2 +
+                  " & " + held3 + "))) : 0)");
+    EXPECT_EQ(assigned(lines, "slot_number_S1"),
+              "(branch_acc_S4 == 1 ? ((valid_stage_S2 == 1 || intrpipe_req_S2 == 1) ? 10 : "
+              "((valid_stage_S3 == 1 || intrpipe_req_S3 == 1) ? 10 : 01)) : 00)");
+    EXPECT_EQ(assigned(lines, "slot_mark_S3"),
+              "(intrpipe_ds_offset_S3 == 00 ? (" + held3 + " & branch_acc_S4) : 0)");
+    EXPECT_EQ(assigned(lines, "slot_mark_enb_S3"), "(pipereg_enb_S3 | slot_mark_S3)");
+    // The fetch stage keeps a mark while it keeps its instruction.
+    EXPECT_EQ(assigned(lines, "intrpipe_ds_offset_in_S1"),
+              "((do_stall_S1 == 1 && do_flush_S1 == 0) ? (slot_mark_S1 == 1 ? slot_number_S1 : "
+              "intrpipe_ds_offset_S1) : 00)");
+    EXPECT_EQ(assigned(lines, "intrpipe_saved_pc_in_S2"),
+              "(pipereg_enb_S2 == 1 ? (slot_mark_S1 == 1 ? slot_branch_pc : "
+              "(intrpipe_ds_offset_S1 == 00 ? DATAIN_PC_DOUT : intrpipe_saved_pc_S1)) : "
+              "slot_branch_pc)");
+    EXPECT_EQ(assigned(lines, "intrpipe_ds_offset_in_S3"),
+              "(pipereg_enb_S3 == 1 ? (slot_mark_S2 == 1 ? slot_number_S2 : "
+              "intrpipe_ds_offset_S2) : slot_number_S3)");
+    EXPECT_EQ(assigned(lines, "intrpipe_saved_pc_in_S5"), "intrpipe_saved_pc_S4");
     EXPECT_EQ(assigned(lines, "branch_history_in_S2"), "any_branch_S1");
-    EXPECT_EQ(assigned(lines, "intr_propagation_cond_tmp_S3"),
-              "(~any_branch_S3 | ~intr_req_inside_DBS_S3)");
     EXPECT_EQ(assigned(lines, "DATAOUT_DS_OFFSET"), "intrpipe_ds_offset_LAST");
+    std::vector<std::string> regs;
+    for (const std::string &reg : registers(*c))
+        if (reg.rfind("UA_INTRPIPE_SAVEDPC_", 0) == 0)
+            regs.push_back(reg);
+    const std::vector<std::string> expected{
+        "UA_INTRPIPE_SAVEDPC_S1 ENB=const_bit1 DIN=intrpipe_saved_pc_in_S1 "
+        "DOUT=intrpipe_saved_pc_S1",
+        "UA_INTRPIPE_SAVEDPC_S2 ENB=slot_mark_enb_S2 DIN=intrpipe_saved_pc_in_S2 "
+        "DOUT=intrpipe_saved_pc_S2",
+        "UA_INTRPIPE_SAVEDPC_S3 ENB=slot_mark_enb_S3 DIN=intrpipe_saved_pc_in_S3 "
+        "DOUT=intrpipe_saved_pc_S3",
+        "UA_INTRPIPE_SAVEDPC_S4 ENB=pipereg_enb_S4 DIN=intrpipe_saved_pc_in_S4 "
+        "DOUT=intrpipe_saved_pc_S4",
+        "UA_INTRPIPE_SAVEDPC_S5 ENB=pipereg_enb_S5 DIN=intrpipe_saved_pc_in_S5 "
+        "DOUT=intrpipe_saved_pc_S5",
+        "UA_INTRPIPE_SAVEDPC_LAST ENB=intr_handling_x DIN=intrpipe_saved_pc_in_LAST "
+        "DOUT=intrpipe_saved_pc_LAST"};
+    EXPECT_EQ(regs, expected);
 }
 
 // With one stage, reset and non-maskable requests must reach the state machine's request.

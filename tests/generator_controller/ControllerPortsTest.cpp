@@ -266,10 +266,10 @@ TEST_F(ControllerPortsTest, StageLookups) {
     }
     List<int> list;
     list.pushBack(7);
-    EXPECT_EQ(ControllerComponent::listAt(list, 0), 7);
-    for (int k : {-1, 1}) {
+    EXPECT_EQ(ctrl::at(list, 1), 7);
+    for (int k : {0, 2}) {
         try {
-            ControllerComponent::listAt(list, k);
+            ctrl::at(list, k);
             ADD_FAILURE() << k;
         } catch (const InternalError &e) {
             EXPECT_EQ(e.line(), 141);

@@ -77,10 +77,46 @@ TEST(DescriptionErrors, EachCodeAtItsLine) {
          27,
          39,
          "syntax error: instruction: MOVE, variable, line: 2,\nerror token: _.\n"},
+        // In the interrupt section up to the first instruction the error names the interrupt
+        // (or, before its name, the keyword), the line from its keyword and what is wrong.
         {{{"catch_interrupt RESET { };\ncatch_interrupt EXT { };\ncatch_interrupt OVF { };\n", ""}},
          27,
          34,
-         "syntax error: instruction: , stage: 1, line: 35,\nerror token: instruction.\n"},
+         "syntax error: interrupt: OVF, line: 2,\nerror token: instruction.\n"},
+        {{{"active_value '0'; }; };", "active_value '0'; }; }; nonmaskable_interrupt NMI {"}},
+         27,
+         32,
+         "syntax error: interrupt: NMI, line: 1,\nnonmaskable_interrupt after the "
+         "external_interrupt `EXT': the declarations come in the order reset_interrupt, "
+         "nonmaskable_interrupt, external_interrupt, internal_interrupt.\n"},
+        {{{"reset_interrupt RESET", "external_interrupt X { cause_condition {"
+                                    " port irq; active_value '1'; }; }; reset_interrupt RESET"}},
+         27,
+         30,
+         "syntax error: interrupt: RESET, line: 1,\nreset_interrupt after the external_interrupt "
+         "`X': the declarations come in the order reset_interrupt, nonmaskable_interrupt, "
+         "external_interrupt, internal_interrupt.\n"},
+        {{{"active_value '0'; }; };", "active_value '0'; }; }; external_interrupt X2 {"}},
+         27,
+         32,
+         "syntax error: interrupt: X2, line: 1,\na second external_interrupt after `EXT': only "
+         "internal_interrupt may come more than once.\n"},
+        {{{"port irq; active_value '1'; };\nmask", "port irq; activ_value '1'; };\nmask"}},
+         27,
+         31,
+         "syntax error: interrupt: EXT, line: 1,\nerror token: activ_value.\n"},
+        {{{"mask_bitpos 3;", "mask_bitpos x;"}},
+         27,
+         32,
+         "syntax error: interrupt: EXT, line: 2,\nerror token: x.\n"},
+        {{{"external_interrupt EXT {", "external_interrupt {"}},
+         27,
+         31,
+         "syntax error: interrupt: external_interrupt, line: 1,\nerror token: {.\n"},
+        {{{"catch_interrupt EXT { };", "catch_interrupt { };"}},
+         27,
+         35,
+         "syntax error: interrupt: catch_interrupt, line: 1,\nerror token: {.\n"},
         {{{"resource MSK", "resource MSK MSK"}},
          27,
          20,

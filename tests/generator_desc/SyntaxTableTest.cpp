@@ -25,16 +25,6 @@ TEST(DescriptionSyntax, RefusedConstructs) {
     };
     const std::vector<SyntaxCase> cases = {
         {{{"\n}\n", "\n};\n"}}, 43, ";"},
-        {{{"reset_interrupt RESET", "external_interrupt X { cause_condition {"
-                                    " port irq; active_value '1'; }; }; reset_interrupt RESET"}},
-         30,
-         "reset_interrupt"},
-        {{{"active_value '0'; }; };", "active_value '0'; }; }; nonmaskable_interrupt NMI {"}},
-         32,
-         "nonmaskable_interrupt"},
-        {{{"active_value '0'; }; };", "active_value '0'; }; }; external_interrupt X2 {"}},
-         32,
-         "external_interrupt"},
         {{{"for_synthesis { design_level \"rt\";\nparameter \"bit_width=8\"; }; };", "};"}},
          23,
          "}"},

@@ -24,6 +24,13 @@ processor_settings() {
       proc_defines=(-DNO_IRQ)
       proc_expected=$here/expected/quad4
       ;;
+    kite5)
+      # The five-stage test design (tests/risc5/designs/kite5/), for its assembler table.
+      proc_dir=tests/risc5/designs/kite5
+      proc_isa_args=(--delay-slots 2 --mul --traps)
+      proc_defines=()
+      proc_expected=
+      ;;
     *)
       echo "unknown processor \`$1'" >&2
       exit 2

@@ -2,7 +2,7 @@
 // and prints the architectural end state in the format the RTL testbench prints.
 //
 //   risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--delay-slots N] [--mul] [--no-interrupts]
-//             [--write-distance N] [--quad4] [--max-steps N]
+//             [--write-distance N] [--quad4] [--traps] [--max-steps N]
 //
 // The image is loaded into the instruction memory and, as a separate copy, into the data
 // memory. A taken branch or jump takes effect after the instruction behind it (its delay
@@ -15,7 +15,12 @@
 // and a register written by one instruction is seen from the second instruction after it.
 // quad4 adds --quad4 (its own encoding, XOR, and BNE instead of BEQ; branch and jump
 // targets from the instruction's own address) to tiny3's options without --mul, with
-// --write-distance 3.
+// --write-distance 3. --traps adds kite5's instructions to risc5's: SUBV (traps to 0x280 when
+// the difference overflows), SYS (traps to 0x200), BNE (as BEQ), JR rs and RFE (to the saved
+// address), each jump with its delay slots, and MFEPC rd and MFSR rd (rd = the saved address or
+// the status register). A trap or interrupt in a taken branch's delay slot saves the address of the
+// oldest branch whose slots are executing (or, when that one stands in an older branch's slot,
+// the older one's) and, in the status register, the slot's number behind it (1 for the first).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +34,33 @@ namespace {
 
 constexpr uint32_t IRQ_ENTRY = 0x100;
 constexpr uint32_t ILLEGAL_ENTRY = 0x180;
+constexpr uint32_t SYS_ENTRY = 0x200;
+constexpr uint32_t OVF_ENTRY = 0x280;
 constexpr uint32_t IRQ_ENABLE = 0x80000000u;
 
-enum class Op { ADD, SUB, AND, OR, XOR, SLT, MUL, ADDI, LW, SW, BEQ, BNE, J, MTSR, UNDEFINED };
+enum class Op {
+    ADD,
+    SUB,
+    AND,
+    OR,
+    XOR,
+    SLT,
+    MUL,
+    ADDI,
+    LW,
+    SW,
+    BEQ,
+    BNE,
+    J,
+    MTSR,
+    SUBV,
+    SYS,
+    JR,
+    RFE,
+    MFEPC,
+    MFSR,
+    UNDEFINED
+};
 
 struct Encoding {
     uint32_t op;
@@ -41,10 +70,32 @@ struct Encoding {
 
 // Decoded by the opcode fields only, like the processor's decoder.
 const Encoding ENCODINGS[] = {
-    {0x00, 0x20, Op::ADD}, {0x00, 0x22, Op::SUB},  {0x00, 0x24, Op::AND}, {0x00, 0x25, Op::OR},
-    {0x00, 0x2a, Op::SLT}, {0x00, 0x11, Op::MTSR}, {0x08, -1, Op::ADDI},  {0x23, -1, Op::LW},
-    {0x2b, -1, Op::SW},    {0x04, -1, Op::BEQ},    {0x02, -1, Op::J},     {0x1c, 0x02, Op::MUL},
+    {0x00, 0x20, Op::ADD},
+    {0x00, 0x22, Op::SUB},
+    {0x00, 0x24, Op::AND},
+    {0x00, 0x25, Op::OR},
+    {0x00, 0x2a, Op::SLT},
+    {0x00, 0x11, Op::MTSR},
+    {0x08, -1, Op::ADDI},
+    {0x23, -1, Op::LW},
+    {0x2b, -1, Op::SW},
+    {0x04, -1, Op::BEQ},
+    {0x02, -1, Op::J},
+    {0x1c, 0x02, Op::MUL},
+    // --traps only
+    {0x00, 0x23, Op::SUBV},
+    {0x00, 0x0c, Op::SYS},
+    {0x00, 0x08, Op::JR},
+    {0x05, -1, Op::BNE},
+    {0x10, 0x18, Op::RFE},
+    {0x00, 0x12, Op::MFEPC},
+    {0x00, 0x13, Op::MFSR},
 };
+
+bool isTrapsInstruction(Op op) {
+    return op == Op::SUBV || op == Op::SYS || op == Op::JR || op == Op::BNE || op == Op::RFE ||
+           op == Op::MFEPC || op == Op::MFSR;
+}
 
 // quad4: op [31:26]; R: rd [25:21], rs [20:16], rt [15:11], pad [10:4] = 0, fn [3:0];
 // I: rd [25:21], rs [20:16], imm [15:0]; J: target [25:0]. Its decoder checks the pad bits.
@@ -60,6 +111,7 @@ struct Features {
     bool mul = false;
     bool interrupts = true; // and with them MTSR, EPC and MSR
     bool quad4 = false;
+    bool traps = false;
 };
 
 // An instruction's kind and register fields in risc5's roles: rs the first source, rt the
@@ -93,7 +145,8 @@ Decoded decode(uint32_t word, const Features &features) {
     for (const Encoding &e : ENCODINGS)
         if (e.op == op && (e.fn < 0 || e.fn == fn)) {
             if ((e.kind == Op::MUL && !features.mul) ||
-                (e.kind == Op::MTSR && !features.interrupts))
+                (e.kind == Op::MTSR && !features.interrupts) ||
+                (isTrapsInstruction(e.kind) && !features.traps))
                 return {};
             return {e.kind, rs, rt, rd};
         }
@@ -156,9 +209,12 @@ bool readImage(const char *path, Machine &m) {
     return true;
 }
 
-// A taken branch or jump whose target is loaded once its delay slots have executed.
+// A taken branch or jump whose target is loaded once its delay slots have executed. A
+// trap in its slots restarts at `restart': its own address, or where the branch in whose delay
+// slot it stands restarts.
 struct PendingBranch {
     uint32_t address;
+    uint32_t restart;
     uint32_t target;
     long slotsLeft;
 };
@@ -171,7 +227,7 @@ int main(int argc, char **argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq] [--no-delay-slot] "
                              "[--delay-slots N] [--mul] [--no-interrupts] [--write-distance N] "
-                             "[--quad4] [--max-steps N]\n");
+                             "[--quad4] [--traps] [--max-steps N]\n");
         return 2;
     }
     bool irq = false;
@@ -190,13 +246,14 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "risc5_isa: the delay slots must be a number, 0 or more\n");
                 return 2;
             }
-        }
-        else if (std::strcmp(argv[i], "--mul") == 0)
+        } else if (std::strcmp(argv[i], "--mul") == 0)
             features.mul = true;
         else if (std::strcmp(argv[i], "--no-interrupts") == 0)
             features.interrupts = false;
         else if (std::strcmp(argv[i], "--quad4") == 0)
             features.quad4 = true;
+        else if (std::strcmp(argv[i], "--traps") == 0)
+            features.traps = true;
         else if (std::strcmp(argv[i], "--write-distance") == 0 && i + 1 < argc) {
             writeDistance = std::strtol(argv[++i], nullptr, 10);
             if (writeDistance < 1) {
@@ -212,6 +269,10 @@ int main(int argc, char **argv) {
     }
     if (irq && !features.interrupts) {
         std::fprintf(stderr, "risc5_isa: --irq needs interrupts\n");
+        return 2;
+    }
+    if (features.traps && (!features.interrupts || features.quad4)) {
+        std::fprintf(stderr, "risc5_isa: --traps needs interrupts and risc5's encoding\n");
         return 2;
     }
     Machine m;
@@ -234,14 +295,17 @@ int main(int argc, char **argv) {
         const Decoded decoded = decode(word, features);
         const Op op = decoded.op;
         // An interrupt stops the instruction before it executes; in a delay slot it stops
-        // the branch, and the status register's bit 0 says so.
+        // the branch, and the status register's low bits give the slot's number.
         ++m.count;
         m.retire(false);
+        const bool inDelaySlot = !branchesInFlight.empty();
+        const uint32_t restart = inDelaySlot ? branchesInFlight.front().restart : address;
         auto trap = [&](uint32_t entry) {
             m.retire(true);
-            const bool inDelaySlot = !branchesInFlight.empty();
-            m.epc = inDelaySlot ? branchesInFlight.front().address : address;
-            m.msr = inDelaySlot ? 1 : 0;
+            m.epc = restart;
+            m.msr = inDelaySlot ? static_cast<uint32_t>(features.delaySlots -
+                                                        branchesInFlight.front().slotsLeft + 1)
+                                : 0;
             m.pc = entry;
             branchesInFlight.clear();
         };
@@ -270,6 +334,18 @@ int main(int argc, char **argv) {
         case Op::SUB:
             m.set(rd, a - b);
             break;
+        case Op::SUBV: {
+            const uint32_t y = a - b;
+            if (((a ^ b) & (a ^ y)) >> 31) {
+                trap(OVF_ENTRY);
+                continue;
+            }
+            m.set(rd, y);
+            break;
+        }
+        case Op::SYS:
+            trap(SYS_ENTRY);
+            continue;
         case Op::AND:
             m.set(rd, a & b);
             break;
@@ -306,8 +382,23 @@ int main(int argc, char **argv) {
         case Op::BNE: // quad4: from the branch's own address
             if (a != b) {
                 branches = true;
-                newTarget = address + (static_cast<uint32_t>(signExtend16(word)) << 2);
+                newTarget = (features.quad4 ? address : address + 4) +
+                            (static_cast<uint32_t>(signExtend16(word)) << 2);
             }
+            break;
+        case Op::JR:
+            branches = true;
+            newTarget = a;
+            break;
+        case Op::RFE:
+            branches = true;
+            newTarget = m.epc;
+            break;
+        case Op::MFEPC:
+            m.set(rd, m.epc);
+            break;
+        case Op::MFSR:
+            m.set(rd, m.msr);
             break;
         case Op::J: {
             const uint32_t base = features.quad4 ? address : address + 4;
@@ -336,7 +427,7 @@ int main(int argc, char **argv) {
                 break;
             next = newTarget;
         } else if (branches) {
-            branchesInFlight.push_back({address, newTarget, features.delaySlots});
+            branchesInFlight.push_back({address, restart, newTarget, features.delaySlots});
         }
         m.pc = next;
     }

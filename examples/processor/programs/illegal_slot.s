@@ -1,5 +1,6 @@
 ; An undefined instruction in the delay slot of a jump: the saved address is the jump's and
 ; bit 0 of the status register tells the trap hit a delay slot.
+; tb: latency=0 latency=1 latency=3
         .org 0x0
 start:  ADDI %r1, %r0, $1
 jump:   J    $away / 4

@@ -336,56 +336,47 @@ interrupt_section
     | %empty
     ;
 
-/* The declarations keep their order; the reset interrupt may be left out, which the generator
-   reports when the interrupt logic is built. */
+/* The declarations come in the order reset, non-maskable, external, internal, one of each but
+   the internal ones; the reset interrupt may be left out, which the generator reports when the
+   interrupt logic is built. The grammar takes them in any order and the order is checked as each
+   one is named, so that a misplaced one is reported by its name. */
 interrupt_decls
-    : reset_interrupt_decl nonmaskable_interrupt_opt external_interrupt_opt
-      internal_interrupts_opt
-    | nonmaskable_interrupt_decl external_interrupt_opt internal_interrupts_opt
-    | external_interrupt_decl internal_interrupts_opt
-    | internal_interrupt_list
+    : interrupt_decls interrupt_decl
+    | interrupt_decl
     ;
 
-reset_interrupt_decl
-    : RESET_INTERRUPT interrupt_name LBRACE cause_condition RBRACE SEMICOLON
-      { CHECK(ctx.actInterruptDecl(Plg::INTR_RESET, $2, $4.port, $4.active, 0)); }
-    ;
-
-nonmaskable_interrupt_opt
-    : nonmaskable_interrupt_decl
-    | %empty
-    ;
-
-nonmaskable_interrupt_decl
-    : NONMASKABLE_INTERRUPT interrupt_name LBRACE cause_condition RBRACE SEMICOLON
-      { CHECK(ctx.actInterruptDecl(Plg::INTR_NONMASKABLE, $2, $4.port, $4.active, 0)); }
-    ;
-
-external_interrupt_opt
-    : external_interrupt_decl
-    | %empty
-    ;
-
-external_interrupt_decl
-    : EXTERNAL_INTERRUPT interrupt_name LBRACE cause_condition mask_condition_opt RBRACE
-      SEMICOLON
-      { CHECK(ctx.actInterruptDecl(Plg::INTR_EXTERNAL, $2, $4.port, $4.active, 0)); }
-    ;
-
-internal_interrupts_opt
-    : internal_interrupt_list
-    | %empty
-    ;
-
-internal_interrupt_list
-    : internal_interrupt_list internal_interrupt_decl
+interrupt_decl
+    : reset_interrupt_decl
+    | nonmaskable_interrupt_decl
+    | external_interrupt_decl
     | internal_interrupt_decl
     ;
 
+reset_interrupt_decl
+    : RESET_INTERRUPT { ctx.actInterruptKeyword("reset_interrupt"); } interrupt_name[n]
+      { CHECK(ctx.actInterruptPlace(Plg::INTR_RESET, $n)); } LBRACE cause_condition[c] RBRACE
+      SEMICOLON { CHECK(ctx.actInterruptDecl(Plg::INTR_RESET, $n, $c.port, $c.active, 0)); }
+    ;
+
+nonmaskable_interrupt_decl
+    : NONMASKABLE_INTERRUPT { ctx.actInterruptKeyword("nonmaskable_interrupt"); }
+      interrupt_name[n] { CHECK(ctx.actInterruptPlace(Plg::INTR_NONMASKABLE, $n)); } LBRACE
+      cause_condition[c] RBRACE SEMICOLON
+      { CHECK(ctx.actInterruptDecl(Plg::INTR_NONMASKABLE, $n, $c.port, $c.active, 0)); }
+    ;
+
+external_interrupt_decl
+    : EXTERNAL_INTERRUPT { ctx.actInterruptKeyword("external_interrupt"); } interrupt_name[n]
+      { CHECK(ctx.actInterruptPlace(Plg::INTR_EXTERNAL, $n)); } LBRACE cause_condition[c]
+      mask_condition_opt RBRACE SEMICOLON
+      { CHECK(ctx.actInterruptDecl(Plg::INTR_EXTERNAL, $n, $c.port, $c.active, 0)); }
+    ;
+
 internal_interrupt_decl
-    : INTERNAL_INTERRUPT interrupt_name LBRACE cause_type_decl[ct] mask_condition_opt RBRACE
-      SEMICOLON
-      { CHECK(ctx.actInterruptDecl(Plg::INTR_INTERNAL, $2, nullptr, false, $ct)); }
+    : INTERNAL_INTERRUPT { ctx.actInterruptKeyword("internal_interrupt"); } interrupt_name[n]
+      { CHECK(ctx.actInterruptPlace(Plg::INTR_INTERNAL, $n)); } LBRACE cause_type_decl[ct]
+      mask_condition_opt RBRACE SEMICOLON
+      { CHECK(ctx.actInterruptDecl(Plg::INTR_INTERNAL, $n, nullptr, false, $ct)); }
     ;
 
 cause_condition
@@ -433,7 +424,8 @@ interrupt_handler
     ;
 
 handler_head
-    : CATCH_INTERRUPT interrupt_name { CHECK(ctx.actHandlerHead($2)); $$ = $2; }
+    : CATCH_INTERRUPT { ctx.actInterruptKeyword("catch_interrupt"); } interrupt_name[n]
+      { CHECK(ctx.actHandlerHead($n)); $$ = $n; }
     ;
 
 handler_body

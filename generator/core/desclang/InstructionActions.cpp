@@ -12,6 +12,7 @@ namespace Plg {
 
 int ParseContext::actInstructionKeyword() {
     inInterruptBehavior = false;
+    interruptKeyword.clear();
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace Plg {
 
@@ -23,6 +24,36 @@ std::unique_ptr<TypeSpecificIntrInfo> makeRecord(const Args &...args) {
 }
 
 } // namespace
+
+void ParseContext::actInterruptKeyword(const char *keyword) {
+    interruptKeyword = keyword;
+    interruptKeywordLine = lineNumber;
+    currentInterruptName.clear();
+}
+
+namespace {
+
+const char *const kDeclarationKeywords[] = {"reset_interrupt", "nonmaskable_interrupt",
+                                            "external_interrupt", "internal_interrupt"};
+
+} // namespace
+
+int ParseContext::actInterruptPlace(int type, const char *name) {
+    std::string wrong;
+    if (type < lastInterruptType)
+        wrong = std::string(kDeclarationKeywords[type]) + " after the " +
+                kDeclarationKeywords[lastInterruptType] + " `" + lastInterruptName.c_str() +
+                "': the declarations come in the order reset_interrupt, nonmaskable_interrupt, "
+                "external_interrupt, internal_interrupt";
+    else if (type == lastInterruptType && type != INTR_INTERNAL)
+        wrong = std::string("a second ") + kDeclarationKeywords[type] + " after `" +
+                lastInterruptName.c_str() + "': only internal_interrupt may come more than once";
+    if (!wrong.empty())
+        return raiseInterruptSyntax(27, wrong.c_str());
+    lastInterruptType = type;
+    lastInterruptName = name;
+    return 0;
+}
 
 int ParseContext::actInterruptName(const char *name) {
     currentInterruptName = name;

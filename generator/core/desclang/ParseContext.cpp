@@ -51,10 +51,26 @@ void ParseContext::setBlockArguments() {
     errorArguments[2] = relativeLine();
 }
 
+int ParseContext::raiseInterruptSyntax(int code, const char *what) {
+    errorArguments[0] = "interrupt";
+    errorArguments[1] =
+        currentInterruptName.length() != 0 ? currentInterruptName : interruptKeyword;
+    errorArguments[3] = intToString(lineNumber - interruptKeywordLine + 1);
+    errorArguments[4] = tokenText_.c_str();
+    errorArguments[5] = what;
+    return raise(code);
+}
+
 void ParseContext::reportParseError(const char *message) {
-    errorLine = lineNumber;
     const bool syntax =
         std::strcmp(message, "syntax error") == 0 || std::strcmp(message, "parse error") == 0;
+    // From the first interrupt keyword to the first instruction, outside the handling blocks.
+    if (interruptKeyword.length() != 0 && !inInterruptBehavior) {
+        const std::string token = std::string("error token: ") + tokenText_;
+        raiseInterruptSyntax(syntax ? 27 : 28, syntax ? token.c_str() : message);
+        return;
+    }
+    errorLine = lineNumber;
     errorCode = syntax ? 27 : 28;
     errorArguments[0] = inInterruptBehavior ? "exception" : "instruction";
     errorArguments[1] = inInterruptBehavior ? currentInterruptName : currentInstrName;

@@ -67,6 +67,9 @@ public:
     int raise(int code, std::initializer_list<String> arguments);
     // The syntax-error handler of the parser.
     void reportParseError(const char *message);
+    // A syntax error (27) or parser error (28) in the interrupt section, named by the interrupt
+    // (or the keyword when its name has not been read): `what` says what is wrong.
+    int raiseInterruptSyntax(int code, const char *what);
 
     // ---- description, stages ----
     int actDescriptionName(const char *name);
@@ -95,6 +98,11 @@ public:
                     const char *resource, const char *port);
 
     // ---- interrupts ----
+    // The keyword of the interrupt declaration or handling block that starts: a syntax error up
+    // to the first instruction names it and the interrupt.
+    void actInterruptKeyword(const char *keyword);
+    // The declared interrupt's place in the order of declarations.
+    int actInterruptPlace(int type, const char *name);
     int actInterruptName(const char *name);
     int actActiveValue(const char *bit, bool &value);
     int actCauseCondition(const char *port);
@@ -192,6 +200,12 @@ public:
     bool inGlobalPart = false;
     String currentInstrName;
     String currentInterruptName;
+    // The interrupt section: its keyword just read and the line it stands on (empty before the
+    // section and from the first instruction on), and the kind and name of the last declaration.
+    String interruptKeyword;
+    int interruptKeywordLine = 0;
+    int lastInterruptType = -1;
+    String lastInterruptName;
     String currentTypeName;
     String currentPortName;
     // 1-based flags are sized one larger so that index n is valid for n = 1..count.

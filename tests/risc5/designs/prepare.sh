@@ -11,7 +11,10 @@
 # called in EX beside the data memory, its product unused, as the load address or as the
 # store data (the generator refuses each); irq4: the four-stage design with interrupts in
 # irq4/; irq4_nmi: irq4 with a non-maskable request on its irq port instead of the external
-# one.
+# one; kite5: the five-stage design with two delay slots, traps and interrupts in kite5/;
+# kite5_ex: kite5 with BEQ and BNE writing the program counter in EX; kite5_nmi: kite5 with a
+# non-maskable request on its irq port; kite5_id_jump: kite5 with J writing the program
+# counter in ID (the generator refuses it).
 set -euo pipefail
 design=$1
 dir=$2
@@ -49,6 +52,19 @@ case $design in
       "$dir/vorndb/risc32/register/msr32.vorn"
     ;;
   late4) cp "$here/late4/arch.param" "$here/late4/processor.desc" "$dir/" ;;
+  kite5) cp "$here/kite5/arch.param" "$here/kite5/processor.desc" "$dir/" ;;
+  kite5_ex | kite5_nmi | kite5_id_jump)
+    cp "$here/kite5/arch.param" "$dir/"
+    case $design in
+      # The stage-4 write of each branch moves into its stage 3.
+      kite5_ex) edit='s/(    ne = ~eq;|    taken = eq;)\n  \};\n  stage 4 : \{ (null = \[\w+\] PC.write\(target\);) \};/$1\n    $2\n  };\n  stage 4 : { };/g' ;;
+      kite5_nmi) edit='s/external_interrupt IRQ \{ cause_condition \{ port irq; active_value \x271\x27; \};\n  mask_condition \{[^\n]*\n/nonmaskable_interrupt IRQ { cause_condition { port irq; active_value \x271\x27; }; };\n/' ;;
+      kite5_id_jump) edit='s/(    target = < hi, index, zero, zero >;)\n  \};\n  stage 3 : \{ null = PC.write\(target\); \};/$1\n    null = PC.write(target);\n  };\n  stage 3 : { };/' ;;
+    esac
+    perl -0pe "$edit" "$here/kite5/processor.desc" >"$dir/processor.desc"
+    # Each edit must have changed the description.
+    ! cmp -s "$here/kite5/processor.desc" "$dir/processor.desc"
+    ;;
   late4_slots1 | late4_slots2 | late4_slots3 | late4_slots2_wb)
     slots=${design#late4_slots}
     sed "s/^num_delayed_slots : 0\$/num_delayed_slots : ${slots%_wb}/" \

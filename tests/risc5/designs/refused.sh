@@ -5,7 +5,8 @@
 # held_latch: a clocked resource computes a multi-cycle function's input in its stage;
 # mul_beside_store: two multi-cycle functions in one stage of one instruction;
 # mul_address, mul_store_data: one multi-cycle function's result feeds another's input there;
-# late4_slots3: a jump in the third stage has room for two delay slots only.
+# late4_slots3: a jump in the third stage has room for two delay slots only;
+# kite5_id_jump: a jump in the second stage has room for one delay slot only.
 set -euo pipefail
 pilgo=$1
 work=$2
@@ -34,6 +35,10 @@ case $design in
   late4_slots3)
     export VORNROOT="$root/examples/vorndb"
     expected="pilgo: error: the instruction \`J' writes the program counter in stage \`EX', which leaves room for 2 delay slots, not num_delayed_slots (3)."
+    ;;
+  kite5_id_jump)
+    export VORNROOT="$root/examples/vorndb"
+    expected="pilgo: error: the instruction \`J' writes the program counter in stage \`ID', which leaves room for 1 delay slot, not num_delayed_slots (2)."
     ;;
   *)
     echo "refused.sh: no refusal known for \`$design'" >&2
