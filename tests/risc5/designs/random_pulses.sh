@@ -29,7 +29,8 @@ mkdir -p "$work"
 read -r -a isa_args <<<"${PROCESSOR_ISA_ARGS:-}"
 
 fail=0
-# The second run's STATE and TRACE against the first simulator's (REFERENCE), by WHERE.
+# same_trace REFERENCE TRACE WHERE: a simulator's TRACE against the first simulator's
+# REFERENCE; WHERE names the run.
 same_trace() {
   if ! cmp -s "$1" "$2"; then
     echo "$3: the trace differs from the first simulator's" >&2
