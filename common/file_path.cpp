@@ -11,4 +11,8 @@ std::pair<std::string, std::string> splitPath(const std::string &path) {
 
 std::string directoryOf(const std::string &path) { return splitPath(path).first; }
 
+std::string openableFolder(const std::string &directory) {
+    return directory.empty() ? "." : directory;
+}
+
 } // namespace orvane

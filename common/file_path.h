@@ -13,6 +13,9 @@ std::pair<std::string, std::string> splitPath(const std::string &path);
 // The folder part alone: "" for a bare name, else everything up to and including the last '/'.
 std::string directoryOf(const std::string &path);
 
+// A folder part as the system takes it: "." for "".
+std::string openableFolder(const std::string &directory);
+
 } // namespace orvane
 
 #endif

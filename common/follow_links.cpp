@@ -71,9 +71,8 @@ void climb(std::string &done) {
 } // namespace
 
 bool plantedInSharedFolder(const std::string &path, const struct stat &entry) {
-    const std::string directory = directoryOf(path);
     struct stat folder {};
-    if (::stat(directory.empty() ? "." : directory.c_str(), &folder) != 0)
+    if (::stat(openableFolder(directoryOf(path)).c_str(), &folder) != 0)
         return false;
     return (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH) &&
            entry.st_uid != ::geteuid() && entry.st_uid != folder.st_uid;

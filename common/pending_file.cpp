@@ -25,10 +25,6 @@ bool isDirectory(const std::string &path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-const char *folderName(const std::string &directory) {
-    return directory.empty() ? "." : directory.c_str();
-}
-
 // Holds SIGPIPE back while a FIFO is written, so that a reader that went away is a failed write
 // ("Broken pipe") reported like any other rather than the end of the process.
 class BrokenPipeAsError {
@@ -121,7 +117,7 @@ PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
         return;
     }
     struct stat folder {};
-    if (::stat(folderName(directory), &folder) != 0) {
+    if (::stat(openableFolder(directory).c_str(), &folder) != 0) {
         fail(errno);
         return;
     }
@@ -267,7 +263,7 @@ int PendingFile::renameProblem() const {
         return errno == ENOENT ? 0 : errno;
     // Only the file's or the folder's owner may replace a file in a sticky folder.
     struct stat folder {};
-    if (::geteuid() != 0 && ::stat(folderName(directoryOf(target_)), &folder) == 0 &&
+    if (::geteuid() != 0 && ::stat(openableFolder(directoryOf(target_)).c_str(), &folder) == 0 &&
         (folder.st_mode & S_ISVTX) && entry.st_uid != ::geteuid() && folder.st_uid != ::geteuid())
         return EPERM;
     return 0;

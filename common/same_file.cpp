@@ -54,8 +54,8 @@ bool landsOnEntry(const std::string &output, const std::string &entry) {
         return false;
     const auto [targetFolder, targetName] = splitPath(followed.target);
     const auto [entryFolder, entryName] = splitPath(entry);
-    return targetName == entryName && same(fileId(targetFolder.empty() ? "." : targetFolder),
-                                           fileId(entryFolder.empty() ? "." : entryFolder));
+    return targetName == entryName &&
+           same(fileId(openableFolder(targetFolder)), fileId(openableFolder(entryFolder)));
 }
 
 } // namespace orvane

@@ -93,7 +93,7 @@ int findModelLine(const Element &cls, const char *model, Element *out) {
 class ModelFileDraft {
 public:
     ModelFileDraft(std::string path, std::string_view text)
-        : path_(std::move(path)), temp_(path_.substr(0, path_.rfind('/') + 1)) {
+        : path_(std::move(path)), temp_(orvane::directoryOf(path_)) {
         ok_ = temp_.ok() && orvane::writeAll(temp_.fd(), text) &&
               ::fchmod(temp_.fd(), orvane::creationMode(0644)) == 0 && ::fsync(temp_.fd()) == 0 &&
               temp_.close() == 0;
@@ -137,8 +137,8 @@ bool removable(const std::string &path, bool tree) {
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0 || (!tree && S_ISDIR(entry.st_mode)))
         return false;
-    const std::string parent = orvane::directoryOf(path);
-    if (::faccessat(AT_FDCWD, parent.empty() ? "." : parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    const std::string parent = orvane::openableFolder(orvane::directoryOf(path));
+    if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return false;
     return !S_ISDIR(entry.st_mode) || ::nftw(path.c_str(), checkFolder, 16, FTW_PHYS) == 0;
 }

@@ -1,5 +1,6 @@
 #include "vornapi/write_lock.h"
 
+#include "common/file_path.h"
 #include "vornapi/database_files.h"
 #include "vornapi/vornapi.h"
 
@@ -27,7 +28,7 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
 // lock the file read-only.
 void shareLikeRoot(int fd, const std::string &lockPath) {
     struct stat root {};
-    const std::string folder = lockPath.substr(0, lockPath.rfind('/') + 1);
+    const std::string folder = orvane::openableFolder(orvane::directoryOf(lockPath));
     if (::stat(folder.c_str(), &root) != 0 || !(root.st_mode & S_IWGRP))
         return;
     struct stat lock {};
