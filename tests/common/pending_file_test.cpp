@@ -191,6 +191,16 @@ std::string writeTarget(const TargetCase &c) {
     return wrong.str();
 }
 
+// What a child wrote into the pipe `fd` until it closed its end; closes fd.
+std::string drain(int fd) {
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
 // The row's check, in a child that runs as the unprivileged user when the row asks for one.
 std::string writeTargetAs(const TargetCase &c) {
     if (c.runs != Runs::Unprivileged || ::geteuid() != 0)
@@ -208,11 +218,7 @@ std::string writeTargetAs(const TargetCase &c) {
         ::_exit(0);
     }
     ::close(result[1]);
-    std::string wrong;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(result[0], buffer, sizeof buffer)) > 0;)
-        wrong.append(buffer, static_cast<std::size_t>(n));
-    ::close(result[0]);
+    const std::string wrong = drain(result[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     return wrong;
@@ -561,11 +567,7 @@ std::string inTracedChild(const std::function<std::string()> &body,
         },
         atChange);
     ::close(said[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(said[0]);
+    const std::string text = drain(said[0]);
     traced = status != -1;
     return text;
 }
