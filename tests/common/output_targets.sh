@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Every writer family over every kind of output target: a new file, a FIFO, a character
 # device, a symbolic link, a dangling link, a 250-byte name, a 0600 file and a closed standard
-# output; /dev/stdout with standard output appended to a log. The text lands where it should (the file a link names, the FIFO's reader, the
-# device), links and special files stay what they are, the mode is kept, inputs and older
-# outputs stay byte-identical and no temporary is left. Then what each family must refuse or
-# fail on, publishing nothing: a broken pipe on standard output, a read-only output of the
-# user's own (as an unprivileged user: under setpriv when the tests run as root) and, as root,
-# another user's link in a sticky folder everyone may write to. Then the generator on the
-# bundled processor under a low descriptor limit, with a read-only module, and stopped by
-# SIGTERM while it commits.
+# output; /dev/stdout with standard output appended to a log. The text lands where it should
+# (the file a link names, the FIFO's reader, the device), links and special files stay what they
+# are, the mode is kept, inputs and older outputs stay byte-identical and no temporary is left.
+# Then what each family must refuse or fail on, publishing nothing: a broken pipe on standard
+# output, a read-only output of the user's own (as an unprivileged user: under setpriv when the
+# tests run as root) and, as root, another user's link in a sticky folder everyone may write
+# to. Then the generator on the bundled processor under a low descriptor limit, with a
+# read-only module, and stopped by SIGTERM while it commits.
 #   output_targets.sh ZORP ORDO_QLN ESTIMATOR TESSAR PILGO_VERILOG PROJECT
 set -u
 zorp=$1 qln=$2 estimator=$3 tessar=$4 pilgo=$5 project=$6
