@@ -7,12 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using qgtest::description;
 using qgtest::runQuillon;
 
 using qgtest::macro;
+
+// The enum_reg_class macro of the classes between NO_REGS and ALL_REGS, in this order.
+std::string enumRegClass(const std::vector<std::string> &classes) {
+    std::string text = "/* enum reg_class */\nenum reg_class\n{\nNO_REGS,\n";
+    for (const std::string &name : classes)
+        text += name + "_REGS,\n";
+    return text + "ALL_REGS,\nLIM_REG_CLASSES\n};\n\n";
+}
 
 const std::string kTypes = "<register_type length=\"32\">W</register_type>"
                            "<register_type length=\"8\">B</register_type>";
@@ -26,9 +37,7 @@ TEST(QuillonRegisters, ClassOrderLettersAndNumbers) {
             "<register_group name=\"acc\">  r0,r1 </register_group>",
         ""));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(macro(run.out, "__enum_reg_class__"),
-              "/* enum reg_class */\nenum reg_class\n{\nNO_REGS,\nSP_REGS,\nACC_REGS,\n"
-              "AR_REGS,\nGR_REGS,\nALL_REGS,\nLIM_REG_CLASSES\n};\n\n");
+    EXPECT_EQ(macro(run.out, "__enum_reg_class__"), enumRegClass({"SP", "ACC", "AR", "GR"}));
     EXPECT_EQ(macro(run.out, "__REG_CLASS_FROM_LETTER__"),
               "/* REG_CLASS_FROM_LETTER */\n#define REG_CLASS_FROM_LETTER(C)  ( \\\n"
               "  (C) == 'r' ? SP_REGS : \\\n  (C) == 'a' ? ACC_REGS : \\\n"
@@ -62,9 +71,7 @@ TEST(QuillonRegisters, GroupsJoinByNameWithTheirPieceCount) {
                              "<register_group name=\"gr\">r3</register_group>",
                     ""));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(macro(run.out, "__enum_reg_class__"),
-              "/* enum reg_class */\nenum reg_class\n{\nNO_REGS,\nDUP_REGS,\nTWO_REGS,\n"
-              "GR_REGS,\nALL_REGS,\nLIM_REG_CLASSES\n};\n\n");
+    EXPECT_EQ(macro(run.out, "__enum_reg_class__"), enumRegClass({"DUP", "TWO", "GR"}));
     const std::string contents = macro(run.out, "__REG_CLASS_CONTENTS__");
     EXPECT_NE(contents.find("{ 0x00000001,  }, /* DUP_REGS */"), std::string::npos) << contents;
     EXPECT_NE(contents.find("{ 0x0000000F,  }, /* GR_REGS */"), std::string::npos) << contents;
