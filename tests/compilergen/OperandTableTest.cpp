@@ -116,6 +116,13 @@ std::string description() {
                             insns + "<behavior>behavior.c</behavior>");
 }
 
+// The syntax of the row's instruction, as its description gives it.
+std::string syntaxOf(const Row &row) {
+    const std::string open = "<mnemonic>" + std::string(row.mnemonic) + "</mnemonic><syntax>";
+    const std::size_t at = row.insns.find(open) + open.size();
+    return row.insns.substr(at, row.insns.find("</syntax>", at) - at);
+}
+
 // Runs a checking script in `dir`; its report when it fails.
 std::string scriptProblem(const std::string &script, const std::vector<std::string> &args,
                           const testing_support::TempDir &dir) {
@@ -182,8 +189,10 @@ TEST(QuillonOperands, EveryReferenceBindsItsOwnOperandInEveryMode) {
                   row.typed);
         EXPECT_NE(isa.find("\t\t" + std::string(row.setAsm) + "\n"), std::string::npos) << isa;
         // The syntax reaches the binutils table and the reference page as written.
-        EXPECT_NE(binutils.out.find("\"" + std::string(row.mnemonic) + "\", \""),
+        const std::string syntax = syntaxOf(row);
+        EXPECT_NE(binutils.out.find("\"" + std::string(row.mnemonic) + "\", \"" + syntax + "\""),
                   std::string::npos);
+        EXPECT_NE(html.out.find("<code>" + syntax + "</code>"), std::string::npos);
     }
 }
 
