@@ -26,9 +26,9 @@ bool OperandSyntax::fixed(const std::string &name) const {
 OperandSyntax::OperandSyntax(const insn_t &insn, const RegisterClassModel &model) : model_(model) {
     const int outputFlags = insn.void_intrinsic() ? InsnOperand::kSource : InsnOperand::kResult;
     for (const inout_operand_t &op : insn.output().operand())
-        add_operand({op, op.type(), static_cast<int>(op.width()), outputFlags, fixed(op)});
+        add_operand({op, op.type(), op.width(), outputFlags, fixed(op)});
     for (const inout_operand_t &op : insn.input().operand())
-        add_operand({op, op.type(), static_cast<int>(op.width()), InsnOperand::kSource, fixed(op)});
+        add_operand({op, op.type(), op.width(), InsnOperand::kSource, fixed(op)});
     add_memory_operands(insn.input().memory(), InsnOperand::kSource);
     add_memory_operands(insn.output().memory(), InsnOperand::kResult);
     order_operands();
@@ -63,7 +63,7 @@ void OperandSyntax::add_memory_operands(const inout_t::memory_sequence &memories
         add_operand(
             {base, base.type(), 32, InsnOperand::kSource | InsnOperand::kAddressBase, fixed(base)});
         for (const inout_memory_offset_t &offset : memory.offset()) {
-            const int width = offset.width() == 0 ? 32 : static_cast<int>(offset.width());
+            const int64_t width = offset.width() == 0 ? 32 : int64_t{offset.width()};
             add_operand({offset, offset.type(), width, InsnOperand::kSource, fixed(offset)});
             address += "+" + std::string(offset);
         }
@@ -72,7 +72,7 @@ void OperandSyntax::add_memory_operands(const inout_t::memory_sequence &memories
             address += "+" + std::string(modifier);
         }
         address += "]";
-        add_operand({address, "memory_operand", static_cast<int>(memory.width()), flags, false});
+        add_operand({address, "memory_operand", memory.width(), flags, false});
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "processor.hxx"
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,13 +17,13 @@ class RegisterClassModel;
 class InsnOperand {
 public:
     enum Flag { kSource = 1, kResult = 2, kAddressBase = 4 };
-    InsnOperand(std::string name, std::string type, int width, int flags, bool fixed)
+    InsnOperand(std::string name, std::string type, int64_t width, int flags, bool fixed)
         : name_(std::move(name)), type_(std::move(type)), width_(width), flags_(flags),
           fixed_(fixed) {}
 
     const std::string &name() const { return name_; }
     const std::string &type() const { return type_; }
-    int width() const { return width_; }
+    int64_t width() const { return width_; }
     int source_number() const { return source_number_; }
     int result_number() const { return result_number_; }
     bool is_source() const { return flags_ & kSource; }
@@ -42,7 +43,7 @@ private:
     friend class OperandSyntax;
     std::string name_;
     std::string type_;
-    int width_;
+    int64_t width_; // as the description gives it, so that no width wraps into a small one
     int flags_;
     bool fixed_;
     int source_number_ = -1;

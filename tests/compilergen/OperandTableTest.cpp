@@ -30,7 +30,7 @@ std::string reg(const char *name) { return field("register", 3, name, " subtype=
 std::string opcode(const char *value) {
     return field("opcode", 8, "op", (std::string(" value=\"") + value + "\"").c_str());
 }
-std::string operand(const char *type, int width, const char *name) {
+std::string operand(const char *type, int64_t width, const char *name) {
     return std::string("<operand type=\"") + type + "\" width=\"" + std::to_string(width) + "\">" +
            name + "</operand>";
 }
@@ -103,6 +103,13 @@ const Row kRows[] = {
           "<input>" + operand("signed_immediate", 84, "imm") + "</input><output>" +
               operand("GR", 32, "rd") + "</output>"),
      "\"wide %0, %1\"", false, "wide.set_asm(\"wide $%GR, #%exp\", type4_rd, type4_imm);"},
+    // Wider than an int holds: not taken for the 8 bits it would wrap to.
+    {"an operand wider than an int", "huge",
+     insn("huge", "huge %rd, %imm",
+          opcode("8") + reg("rd") + field("immediate", 16, "imm") + field("unused", 5, "pad"),
+          "<input>" + operand("signed_immediate", (int64_t{1} << 32) + 8, "imm") +
+              "</input><output>" + operand("GR", 32, "rd") + "</output>"),
+     "\"huge %0, %1\"", false, "huge.set_asm(\"huge $%GR, #%exp\", type4_rd, type4_imm);"},
 };
 
 std::string description() {
@@ -147,9 +154,12 @@ TEST(QuillonOperands, EveryReferenceBindsItsOwnOperandInEveryMode) {
     writeFile(desc, description());
 
     const auto gcc = qgtest::runQuillonOnFile(desc);
-    EXPECT_EQ(gcc.err, "Error: illegal letter: \"mod %rd.lx, %rs.l\"\n\n"
-                       "Error: wide: the operand imm is 84 bits wide, more than the 64 bits of "
-                       "the widest C type, so the instruction gets no built-in function.\n");
+    EXPECT_EQ(gcc.err,
+              "Error: illegal letter: \"mod %rd.lx, %rs.l\"\n\n"
+              "Error: wide: the operand imm is 84 bits wide, more than the 64 bits of "
+              "the widest C type, so the instruction gets no built-in function.\n"
+              "Error: huge: the operand imm is 4294967304 bits wide, more than the 64 "
+              "bits of the widest C type, so the instruction gets no built-in function.\n");
     EXPECT_EQ(gcc.status, 1);
     writeFile(dir.path() / "stream.m4", gcc.out);
     EXPECT_EQ(scriptProblem("check_stream.sh", {"stream.m4", kFixtures + "/gcc_stub.h"}, dir), "");
