@@ -38,8 +38,7 @@ class ListingWriter {
 public:
     ListingWriter(const Program &program, const std::vector<DumpList> &lists,
                   const Settings &settings, std::ostream &warnings, orvane::PendingFile *file)
-        : program_(program), lists_(lists), settings_(settings), warnings_(warnings),
-          file_(file) {}
+        : program_(program), lists_(lists), settings_(settings), warnings_(warnings), file_(file) {}
 
     void sourceProgram(const std::string &source);
     void crossReference();
@@ -98,8 +97,8 @@ void ListingWriter::sourceProgram(const std::string &source) {
     for (const DumpList &list : lists_)
         for (const Dump &dump : list.dumps)
             lastLine = std::max(lastLine, dump.line);
-    std::vector<const Dump *, BlockAllocator<const Dump *>> byLine(
-        std::size_t(lastLine) + 1); // index: line number
+    std::vector<const Dump *, BlockAllocator<const Dump *>> byLine(std::size_t(lastLine) +
+                                                                   1); // index: line number
     for (const DumpList &list : lists_)
         for (const Dump &dump : list.dumps)
             if (dump.line >= 0 && !byLine[std::size_t(dump.line)])
@@ -253,8 +252,7 @@ std::vector<std::string> splitLines(const std::string &text) {
 }
 
 void writeListing(const Program &program, const std::vector<DumpList> &lists,
-                  const Settings &settings, const std::string &source,
-                  const RunStreams &streams) {
+                  const Settings &settings, const std::string &source, const RunStreams &streams) {
     // The list file is written beside its place and moved there only when complete, so a
     // failed run leaves an older listing as it was.
     std::optional<orvane::PendingFile> listFile;
@@ -265,8 +263,7 @@ void writeListing(const Program &program, const std::vector<DumpList> &lists,
     }
     if (const auto reason = writeFailure(streams.out, orvane::noticeLines("//", "")))
         throw listError("standard output", *reason);
-    ListingWriter writer(program, lists, settings, streams.err,
-                         listFile ? &*listFile : nullptr);
+    ListingWriter writer(program, lists, settings, streams.err, listFile ? &*listFile : nullptr);
     writer.sourceProgram(source);
     writer.crossReference();
     writer.sectionData();

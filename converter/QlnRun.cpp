@@ -1,8 +1,8 @@
 #include "common/notice.h"
-#include "converter/archlang/ArchitectureFile.h"
 #include "converter/ConverterDriver.h"
 #include "converter/QlnChecks.h"
 #include "converter/QlnDescWriter.h"
+#include "converter/archlang/ArchitectureFile.h"
 
 namespace ordo {
 

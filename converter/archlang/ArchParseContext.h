@@ -53,7 +53,7 @@ public:
     // --- scanner side
     void *scanner = nullptr; // the running scanner, set for the time of run()
     int line = 1;
-    std::string tokenText;                   // the last token as it stands in the file
+    std::string tokenText; // the last token as it stands in the file
     // The text being scanned (see common/scan_text.h), set for the time of run().
     const orvane::ScanText *scanned = nullptr;
     // The original bytes of the scanner's `text`.
