@@ -194,7 +194,8 @@ arch_variables read_arch_variables(const rw_cell *root, std::ostream &out) {
     arch_variables v;
     require("Pipeline_architecture", "ARCH_PARAMETER error7\n");
     const rw_cell *stages = require("Number_of_stages", "ARCH_PARAMETER error1\n");
-    v.stages = rw_digits(conv::rawValue(stages, "Number_of_stages"));
+    const rw_cell &stageCount = conv::firstChild(stages, "Number_of_stages");
+    v.stages = conv::number(rw_digits(stageCount.name), stageCount.line, stageCount.name, 0);
     const struct {
         const char *keyword;
         const char *message;
@@ -223,7 +224,8 @@ arch_variables read_arch_variables(const rw_cell *root, std::ostream &out) {
             for (const rw_parameter &parameter : resource.parameters) {
                 if (parameter.name != "bit_width")
                     continue;
-                const int width = rw_strtoi(parameter.value.value_or(""));
+                const std::string value = parameter.value.value_or("");
+                const int width = conv::number(rw_strtoi(value), parameter.line, value);
                 if (width > v.width_of_data)
                     v.width_of_data = width;
             }

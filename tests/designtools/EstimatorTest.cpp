@@ -271,6 +271,16 @@ TEST(Estimator, ResultFileAndRefusals) {
          "Cannot get syn_level to R\n",
          false},
         {{"-c", design}, "d { x }", "ARCH_PARAMETER error7\n", false},
+        // Numbers that do not fit, at their lines.
+        {{"-c", design},
+         "d { Pipeline_architecture {\n Number_of_stages { 99999999999 } } }",
+         "2: the number 99999999999 is out of range (0 to 2147483647).\n",
+         false},
+        {{"-c", design},
+         std::string(kDesign).replace(std::string(kDesign).find("bit_width { 32 }"), 16,
+                                      "bit_width { 3000000000 }"),
+         "11: the number 3000000000 is out of range (-2147483648 to 2147483647).\n",
+         false},
     };
     for (const auto &c : cases) {
         const EstimatorRun result = run(dir, models, c.args, c.design);
