@@ -1,5 +1,4 @@
-// The reserved words of VHDL: no name the VHDL writer declares may be one, and tessar keeps them
-// out of the entity and port names of a design.
+// The reserved words of VHDL: no name the VHDL writer declares may be one.
 #ifndef ORVANE_COMMON_VHDL_RESERVED_WORDS_H
 #define ORVANE_COMMON_VHDL_RESERVED_WORDS_H
 

@@ -14,7 +14,7 @@ cp "$here/processor/risc5.mod" "$here/processor/formula.dat" "$out/design/"
 (cd "$out/design" && "$build/designtools/tessar" risc5.mod)
 echo "== tessar risc5.mod -> $out/design/arch.file, $out/design/risc5.kdf"
 (cd "$out/design" && "$build/designtools/estimator" -c risc5.mod -o estimate.txt)
-echo "== estimator -c risc5.mod -> $out/design/estimate.txt"
+echo "== estimator -c risc5.mod -> $out/design/estimate.txt, with its logs vorn.log and formula.log"
 cat "$out/design/estimate.txt"
 
 # Architecture file -> XML description and assembler description.

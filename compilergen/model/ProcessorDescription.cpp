@@ -9,12 +9,9 @@ namespace qg {
 
 ProcessorDescription::ProcessorDescription(const std::string &path, std::ostream &out,
                                            std::ostream &err, const std::string &schemaPath)
-    : model_(
-          read_processor_document(path, schemaPath.empty() ? delivered_schema_path() : schemaPath,
-                                  err)),
+    : model_(read_processor_document(
+          path, schemaPath.empty() ? delivered_schema_path() : schemaPath, err)),
       out_(out), err_(err), path_(path) {
-    const std::size_t slash = path.rfind('/');
-    directory_ = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     error_ = false;
     index_registers();
     check_register_banks();

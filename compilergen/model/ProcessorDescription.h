@@ -33,9 +33,8 @@ public:
     void set_error(bool value) { error_ = value; }
     std::ostream &out() const { return out_; }
     std::ostream &err() const { return err_; }
-    // The description document as given, and its folder, where its side files are looked for.
+    // The description document as given.
     const std::string &document_path() const { return path_; }
-    const std::string &document_directory() const { return directory_; }
 
     bool is_register_bank(const std::string &name) const;
     bool is_register_group(const std::string &name) const;
@@ -65,7 +64,6 @@ private:
     std::ostream &out_;
     std::ostream &err_;
     std::string path_;
-    std::string directory_;
 };
 
 } // namespace qg

@@ -1,7 +1,5 @@
 #include "compilergen/model/SideFile.h"
 
-#include "compilergen/model/StringUtil.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -20,26 +18,21 @@ const char *const kRefusedSize = "refused (it must be a regular file of at most 
 
 } // namespace
 
-std::string read_side_file(const std::string &directory, const std::string &given,
-                           std::string &text) {
+std::string read_side_file(const std::string &path, std::string &text) {
     text.clear();
-    std::vector<std::string> parts;
-    split(given, '/', parts);
-    bool escapes = given.empty() || given[0] == '/';
-    for (const std::string &part : parts)
-        escapes = escapes || part == "..";
-    if (escapes)
-        return "refused (it must lie in the description's folder)";
-    const std::string path = directory + "/" + given;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0 && errno == ELOOP)
-        return "refused (it must not be a symbolic link)";
-    if (fd < 0 && errno != ENOENT && errno != ENOTDIR)
-        return "unreadable (" + std::string(std::strerror(errno)) + ")";
+    // A FIFO or device is never opened, and one put in the file's place meanwhile is not
+    // waited for.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return "not found";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return "not found";
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxSideFileSize) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return "not found";
+    }
+    if (info.st_size > kMaxSideFileSize) {
         close(fd);
         return kRefusedSize;
     }

@@ -1,5 +1,6 @@
-// Side files that a description names (bypass functions, behaviours, templates): they lie in
-// the description's folder or below it, are regular files and of bounded size.
+// Side files that a description names (bypass functions, behaviours) and the ArchC template:
+// each is read at the path given, relative to the current directory, through any links; it must
+// be a regular file of bounded size.
 #ifndef ORVANE_COMPILERGEN_SIDEFILE_H
 #define ORVANE_COMPILERGEN_SIDEFILE_H
 
@@ -7,12 +8,12 @@
 
 namespace qg {
 
-// Reads `given`, relative to `directory`, into `text`. Returns "" on success, else what went
-// wrong: "not found", "refused (...)" with the reason (a NUL byte is refused with its line),
-// or "unreadable (...)" with the system's text for a failed read. The file is read to its end
-// whatever size it reports.
-std::string read_side_file(const std::string &directory, const std::string &given,
-                           std::string &text);
+// Reads the file at `path` into `text`. Returns "" on success, else what went wrong: "not found"
+// when no regular file can be opened there (none, one that may not be read, a folder, a FIFO or
+// a device, which is never waited for), "refused (...)" with the reason (larger than 1 MiB, a NUL
+// byte with its line), or "unreadable (...)" with the system's text for a failed read. The file
+// is read to its end whatever size it reports.
+std::string read_side_file(const std::string &path, std::string &text);
 
 } // namespace qg
 

@@ -162,13 +162,7 @@ void ArchcWriter::write(const std::string &templatePath, const std::string &dire
     // The template is read before anything is written: a missing one leaves both older
     // files as they were.
     std::string templateText;
-    const std::size_t slash = templatePath.rfind('/');
-    const std::string problem =
-        templatePath.empty()
-            ? "not found"
-            : read_side_file(
-                  slash == std::string::npos ? "." : templatePath.substr(0, slash == 0 ? 1 : slash),
-                  templatePath.substr(slash == std::string::npos ? 0 : slash + 1), templateText);
+    const std::string problem = read_side_file(templatePath, templateText);
     if (!problem.empty()) {
         err << "File is not opend !!" << std::endl;
         // A template that is there but refused or unreadable says why.

@@ -322,8 +322,7 @@ void BinutilsWriter::write_insn_exec() {
     define("__insn_exec_funcs_content__", table);
     if (p.behavior()) {
         std::string text;
-        const std::string problem =
-            read_side_file(description_.document_directory(), *p.behavior(), text);
+        const std::string problem = read_side_file(*p.behavior(), text);
         if (!problem.empty())
             error("Error: behavior file " + problem + ": " + std::string(*p.behavior()));
         define("__insn_exec_funcs_body__", merge_behaviors(text));

@@ -78,7 +78,7 @@ void GccBackEndWriter::gen_bypass_function() {
         return;
     const std::string given = *processor.bypass_func();
     std::string content;
-    const std::string problem = read_side_file(description_.document_directory(), given, content);
+    const std::string problem = read_side_file(given, content);
     if (!problem.empty()) {
         description_.err() << "Error: bypass_function file " << problem << ": " << given
                            << std::endl;

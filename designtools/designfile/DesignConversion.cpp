@@ -69,8 +69,10 @@ rw_width rw_width_of(const rw_cell *cell) {
     const rw_cell &first = conv::firstChild(cell, "width");
     if (!first.next)
         conv::structureError("width");
-    const int a = rw_digits(first.name);
-    const int b = rw_digits(first.next->name);
+    // A bit number leaves room for the width it gives, msb - lsb + 1.
+    const int a = conv::number(rw_digits(first.name), first.line, first.name, 0, INT_MAX - 1);
+    const int b = conv::number(rw_digits(first.next->name), first.next->line, first.next->name, 0,
+                               INT_MAX - 1);
     if (a >= b)
         return {a, b, kDownto};
     return {b, a, kTo};
@@ -129,6 +131,15 @@ const std::string &rawValue(const rw_cell *cell, const char *keyword) {
     return firstChild(cell, keyword).name;
 }
 
+int number(const std::optional<int> &value, int line, const std::string &text, int lowest,
+           int highest) {
+    if (!value || *value < lowest || *value > highest)
+        throw orvane::ToolError(orvane::format("%d: the number %s is out of range (%d to %d).\n",
+                                               line, text.c_str(), lowest, highest),
+                                1);
+    return *value;
+}
+
 } // namespace conv
 
 namespace {
@@ -152,8 +163,8 @@ void convertDelayedBranch(const rw_cell *arch, rw_arch_parameter &param, std::os
         return;
     }
     const rw_cell &count = conv::firstChild(slots, "Number_of_exec_delayed_slot");
-    param.num_of_exec_delay_slot =
-        rw_digits(conv::firstChild(&count, "Number_of_exec_delayed_slot").name);
+    const rw_cell &value = conv::firstChild(&count, "Number_of_exec_delayed_slot");
+    param.num_of_exec_delay_slot = conv::number(rw_digits(value.name), value.line, value.name, 0);
 }
 
 void convertArch(const rw_cell *root, rw_design &design, std::ostream &err) {
@@ -168,9 +179,10 @@ void convertArch(const rw_cell *root, rw_design &design, std::ostream &err) {
         rw_missing_keyword(kSecArch, false, "Pipeline_architecture", err);
         return;
     }
-    if (const rw_cell *stages = rw_find(arch, "Number_of_stages"))
-        param.stage = rw_digits(conv::value(stages, "Number_of_stages"));
-    else
+    if (const rw_cell *stages = rw_find(arch, "Number_of_stages")) {
+        const rw_cell &value = conv::firstChild(stages, "Number_of_stages");
+        param.stage = conv::number(rw_digits(value.name), value.line, value.name, 0);
+    } else
         rw_missing_keyword(kSecArch, false, "Number_of_stages", err);
 
     if (const rw_cell *stageList = rw_find(arch, "stage")) {
@@ -211,7 +223,8 @@ rw_entity_port convertPort(const rw_cell &item, bool &endOfList) {
     const rw_cell *attribute = width ? width->next : nullptr;
     if (!width || !attribute)
         conv::structureError("Port");
-    const Text widthText = conv::value(width, "width");
+    const rw_cell &widthValue = conv::firstChild(width, "width");
+    const Text widthText = rw_unquote(widthValue.name);
     rw_entity_port port;
     if (!widthText) {
         endOfList = true;
@@ -225,7 +238,7 @@ rw_entity_port convertPort(const rw_cell &item, bool &endOfList) {
         port.io = kDirOut;
     else if (io == "inout")
         port.io = kDirInout;
-    const int bits = rw_strtoi(*widthText);
+    const int bits = conv::number(rw_strtoi(*widthText), widthValue.line, widthValue.name);
     if (bits < 1)
         throw orvane::ToolError("Invalid bit-width. \n", 1);
     port.is_vector = bits >= 2;
@@ -420,7 +433,8 @@ rw_resource convertResource(const rw_cell *item, std::ostream &err, Dialect dial
     for (const rw_cell *p = parameters->child ? parameters->child->next : nullptr; p; p = p->next) {
         if (!p->child)
             throw orvane::ToolError("Structure Error: Item of parameter is missing!\n ", 1);
-        resource.parameters.push_back({rw_unquote(p->name), rw_unquote(p->child->name)});
+        resource.parameters.push_back(
+            {rw_unquote(p->name), rw_unquote(p->child->name), p->child->line});
     }
     return resource;
 }

@@ -7,6 +7,7 @@
 #include "designtools/designfile/DesignCell.h"
 #include "designtools/designfile/DesignRecord.h"
 
+#include <climits>
 #include <ostream>
 #include <string>
 
@@ -65,6 +66,11 @@ Text value(const rw_cell *cell, const char *keyword);
 // The name of the item's first child as written.
 const std::string &rawValue(const rw_cell *cell, const char *keyword);
 [[noreturn]] void structureError(const char *keyword);
+// A number the design gives: `value`, read (by rw_digits or rw_strtoi) from `text`, which the
+// design holds at `line`. One that does not fit an int, or lies outside [lowest, highest], ends
+// the run with that line.
+int number(const std::optional<int> &value, int line, const std::string &text, int lowest = INT_MIN,
+           int highest = INT_MAX);
 } // namespace conv
 
 // The MOT and Exception sections.

@@ -12,7 +12,9 @@
 %code {
 #include "DesignScanner.hpp"
 
+#include <optional>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -36,6 +38,20 @@ std::string takeText(char *text) {
     std::string copy(text);
     delete[] text;
     return copy;
+}
+
+// The number an option gives (as rw_strtoi reads it), taking the word. One that does not fit an
+// int stops the parse at its line; no word has been read after it.
+bool optionNumber(dt::DesignParseState &state, char *word, int &value) {
+    const std::string text = takeText(word);
+    const std::optional<int> number = dt::rw_strtoi(text);
+    if (!number) {
+        state.line = state.tokenLine;
+        state.error = "the number " + text + " is out of range (-2147483648 to 2147483647).";
+        return false;
+    }
+    value = *number;
+    return true;
 }
 
 } // namespace
@@ -122,17 +138,21 @@ opt_body
     ;
 
 uitype
-    : STR { $$ = dt::rw_strtoi($1); delete[] $1; }
+    : STR {
+          if (!optionNumber(state, $1, $$))
+              YYABORT;
+      }
     ;
 
 uiactive
     : STR {
-          $$ = dt::rw_strtoi($1);
+          const std::string text = $1;
+          if (!optionNumber(state, $1, $$))
+              YYABORT;
           if ($$ != 0 && $$ != 1) {
-              state.err << "Reader: uiactive error " << $1 << "\n";
+              state.err << "Reader: uiactive error " << text << "\n";
               $$ = 0;
           }
-          delete[] $1;
       }
     ;
 

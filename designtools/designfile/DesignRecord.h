@@ -101,6 +101,7 @@ enum LevelCode { kBehavior = 1, kRT = 2, kGate = 3, kNetlist = 4 };
 struct rw_parameter {
     Text name;
     Text value;
+    int line = 0; // where the value stands in the design
 };
 
 struct rw_resource {

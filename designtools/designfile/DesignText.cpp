@@ -42,7 +42,7 @@ std::optional<std::string> rw_unquote(const std::optional<std::string> &text) {
     return rw_unquote(*text);
 }
 
-int rw_digits(const std::optional<std::string> &text) {
+std::optional<int> rw_digits(const std::optional<std::string> &text) {
     if (!text)
         return 0;
     long long value = 0;
@@ -50,7 +50,7 @@ int rw_digits(const std::optional<std::string> &text) {
         if (c >= '0' && c <= '9') {
             value = value * 10 + (c - '0');
             if (value > INT_MAX)
-                value = INT_MAX;
+                return std::nullopt;
         }
     }
     return static_cast<int>(value);
@@ -68,13 +68,11 @@ std::string rw_drop_escaped_quotes(const std::string &text) {
     return result;
 }
 
-int rw_strtoi(const std::string &text) {
+std::optional<int> rw_strtoi(const std::string &text) {
     errno = 0;
     const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
+    if (errno == ERANGE || value > INT_MAX || value < INT_MIN)
+        return std::nullopt;
     return static_cast<int>(value);
 }
 

@@ -17,16 +17,17 @@ std::string rw_make_path(const std::string &path, const char *directory, const c
 std::optional<std::string> rw_unquote(const std::optional<std::string> &text);
 std::optional<std::string> rw_unquote(const std::string &text);
 
-// The value of the text's decimal digits read left to right, every other character skipped;
-// saturates at INT_MAX.
-int rw_digits(const std::optional<std::string> &text);
+// The value of the text's decimal digits read left to right, every other character skipped
+// (0 for none); none when it does not fit an int.
+std::optional<int> rw_digits(const std::optional<std::string> &text);
 
 // The text with every backslash that stands directly before a double quote removed, runs of
 // them too.
 std::string rw_drop_escaped_quotes(const std::string &text);
 
-// The text read as strtol with base 10 reads it, clamped to int; 0 when it holds no number.
-int rw_strtoi(const std::string &text);
+// The text read as strtol with base 10 reads it (0 when it holds no number); none when the
+// number does not fit an int.
+std::optional<int> rw_strtoi(const std::string &text);
 
 } // namespace dt
 

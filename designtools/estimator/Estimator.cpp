@@ -10,6 +10,7 @@
 #include "designtools/designfile/DesignText.h"
 #include "designtools/estimator/CachedModelQueries.h"
 #include "designtools/estimator/FormulaEvaluator.h"
+#include "designtools/estimator/LogFile.h"
 #include "vornapi/database_files.h"
 
 #include <cerrno>
@@ -194,7 +195,8 @@ arch_variables read_arch_variables(const rw_cell *root, std::ostream &out) {
     arch_variables v;
     require("Pipeline_architecture", "ARCH_PARAMETER error7\n");
     const rw_cell *stages = require("Number_of_stages", "ARCH_PARAMETER error1\n");
-    v.stages = rw_digits(conv::rawValue(stages, "Number_of_stages"));
+    const rw_cell &stageCount = conv::firstChild(stages, "Number_of_stages");
+    v.stages = conv::number(rw_digits(stageCount.name), stageCount.line, stageCount.name, 0);
     const struct {
         const char *keyword;
         const char *message;
@@ -223,7 +225,8 @@ arch_variables read_arch_variables(const rw_cell *root, std::ostream &out) {
             for (const rw_parameter &parameter : resource.parameters) {
                 if (parameter.name != "bit_width")
                     continue;
-                const int width = rw_strtoi(parameter.value.value_or(""));
+                const std::string value = parameter.value.value_or("");
+                const int width = conv::number(rw_strtoi(value), parameter.line, value);
                 if (width > v.width_of_data)
                     v.width_of_data = width;
             }
@@ -263,82 +266,113 @@ void print_estimate(const est_triple &area, const est_triple &delay, const est_t
 
 namespace {
 
-// The result file replaces an older one only once it is complete, and only when standard
-// output took everything before it: a run that ends as a failure publishes nothing. False
+// One output of the run, started beside its final name.
+orvane::PendingFile &openOutput(orvane::PendingFiles &outputs, const std::string &path) {
+    orvane::PendingFile &file = outputs.open(path);
+    if (!file.ok())
+        throw orvane::ToolError(
+            orvane::format("ERROR : Cannot open %s: %s\n", path.c_str(), file.reason().c_str()), 1);
+    return file;
+}
+
+[[noreturn]] void cannotWrite(const orvane::PendingFile &file) {
+    throw orvane::ToolError(
+        orvane::format("ERROR : Cannot write %s: %s\n", file.path().c_str(), file.reason().c_str()),
+        1);
+}
+
+// The outputs replace older files only once every one is complete, and only when standard
+// output took everything before them: a run that ends as a failure publishes nothing. False
 // when standard output failed (the program reports that).
-bool writeResultFile(const std::string &path, const std::string &text, std::ostream &out) {
-    orvane::PendingFile result(path);
-    if (!result.ok())
-        throw orvane::ToolError(
-            orvane::format("ERROR : Cannot open %s: %s\n", path.c_str(), result.reason().c_str()),
-            1);
-    const bool finished = result.write(text) && result.finish();
-    if (finished && !out.flush())
+bool publishOutputs(orvane::PendingFiles &outputs, const std::vector<orvane::PendingFile *> &files,
+                    std::ostream &out) {
+    for (orvane::PendingFile *file : files)
+        if (!file->finish())
+            cannotWrite(*file);
+    if (!out.flush())
         return false;
-    if (!finished || !result.publish())
-        throw orvane::ToolError(
-            orvane::format("ERROR : Cannot write %s: %s\n", path.c_str(), result.reason().c_str()),
-            1);
+    if (!outputs.commit())
+        cannotWrite(*outputs.failed());
     return true;
 }
 
-void refuseClash(const std::optional<std::pair<std::string, std::string>> &clash) {
+// The outputs of the run: the result file of -o, then the logs, so that a clash names the
+// result file first.
+std::vector<std::string> outputPaths(const Arguments &args, const EstimatorFiles &files) {
+    std::vector<std::string> paths;
+    if (args.result)
+        paths.push_back(args.result);
+    paths.push_back(files.queryLog);
+    paths.push_back(files.formulaLog);
+    return paths;
+}
+
+void refuseClash(const Arguments &args,
+                 const std::optional<std::pair<std::string, std::string>> &clash) {
     if (clash)
-        throw orvane::ToolError(orvane::format("ERROR : Result file %s is the input file %s\n",
-                                               clash->first.c_str(), clash->second.c_str()),
-                                1);
+        throw orvane::ToolError(
+            orvane::format("ERROR : %s file %s is the input file %s\n",
+                           args.result && clash->first == args.result ? "Result" : "Log",
+                           clash->first.c_str(), clash->second.c_str()),
+            1);
 }
 
-// The result file is none of the files the run reads: the component file, formula.dat, the
+// No output is one of the files the run reads: the component file, formula.dat, the
 // database's index and lock files and the model file of every resource (modelFiles).
-void refuseResultOnInput(const Arguments &args, const std::vector<std::string> &inputs,
-                         const std::vector<std::string> &modelFiles) {
-    if (!args.result)
-        return;
-    refuseClash(orvane::findOutputOnInput({args.result}, inputs));
-    refuseClash(vornapi::findOutputOnDatabase({args.result}, modelFiles));
+void refuseOutputsOnInputs(const Arguments &args, const EstimatorFiles &files,
+                           const std::vector<std::string> &inputs,
+                           const std::vector<std::string> &modelFiles) {
+    const std::vector<std::string> outputs = outputPaths(args, files);
+    refuseClash(args, orvane::findOutputOnInput(outputs, inputs));
+    refuseClash(args, vornapi::findOutputOnDatabase(outputs, modelFiles));
 }
 
-int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &models,
-             const std::string &formulaPath) {
-    refuseResultOnInput(args, {args.component, formulaPath}, {});
+int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQueries &models,
+             const EstimatorFiles &files) {
+    refuseOutputsOnInputs(args, files, {args.component, files.formula}, {});
     bool ok = false;
     const std::string component = readWholeFile(args.component, ok);
     if (!ok)
         throw orvane::ToolError(orvane::format("Cant't open %s\n", args.component), 1);
-    const DesignTree tree =
-        rw_parse_design_text(component, streams.out, streams.err, Dialect::Estimator);
+    const DesignTree tree = rw_parse_design_text(component, out, err, Dialect::Estimator);
     int failures = 0;
     estimate_table table;
+    orvane::PendingFiles outputs;
+    orvane::PendingFile &queryLogFile = openOutput(outputs, files.queryLog);
+    LogFile queryLog(queryLogFile);
+    EstimatorStreams streams{out, err, queryLog};
     {
-        const auto resources = rw_read_resources(tree.root(), streams.out, Dialect::Estimator);
+        const auto resources = rw_read_resources(tree.root(), out, Dialect::Estimator);
         const int priority = rw_read_priority(tree.root());
         if (resources) {
             std::vector<std::string> modelFiles;
             for (const rw_resource &resource : *resources)
                 if (const auto modelPath = resourceModelPath(resource))
                     modelFiles.push_back(vornapi::modelFilePath(*modelPath));
-            refuseResultOnInput(args, {}, modelFiles);
+            refuseOutputsOnInputs(args, files, {}, modelFiles);
         }
         if (resources) {
             CachedModelQueries answers(models);
             table = estimate_resources(*resources, priority, answers, streams, failures);
         }
     }
-    const arch_variables variables = read_arch_variables(tree.root(), streams.out);
+
+    orvane::PendingFile &formulaLogFile = openOutput(outputs, files.formulaLog);
+    LogFile formulaLog(formulaLogFile);
+    const arch_variables variables = read_arch_variables(tree.root(), out);
     if (!args.result)
-        print_arch_variables(variables, streams.out);
+        print_arch_variables(variables, out);
 
     FormulaEvaluator evaluator(
         table, variables,
-        [&formulaPath] {
+        [&files] {
             bool read = false;
-            std::string text = readWholeFile(formulaPath, read);
+            std::string text = readWholeFile(files.formula, read);
             if (!read)
                 throw orvane::ToolError("ERROR : Cannot open formula.dat\n", 1);
             return text;
         },
-        streams.formulaLog);
+        formulaLog);
     double values[9];
     static const char *const kKeys[] = {"area.max",   "area.typ",   "area.min",
                                         "delay.max",  "delay.typ",  "delay.min",
@@ -352,35 +386,41 @@ int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &mod
     const est_triple none{-1, -1, -1};
 
     const bool success = failures == 0;
+    std::vector<orvane::PendingFile *> written{&queryLogFile, &formulaLogFile};
     if (args.result) {
+        // A result file that is one of the logs holds the table: it is opened last.
         std::ostringstream text;
         print_estimate(area, delay, spower, none, none, success, text);
-        if (!writeResultFile(args.result, text.str(), streams.out))
-            return 1;
+        orvane::PendingFile &result = openOutput(outputs, args.result);
+        if (!result.write(text.str()))
+            cannotWrite(result);
+        written.push_back(&result);
     } else {
-        print_estimate(area, delay, spower, none, none, success, streams.out);
+        print_estimate(area, delay, spower, none, none, success, out);
     }
+    if (!publishOutputs(outputs, written, out))
+        return 1;
     return success ? 0 : 1;
 }
 
 } // namespace
 
-int run_estimator(int argc, const char *const *argv, EstimatorStreams &streams,
-                  ModelQueries &models, const std::string &formulaPath) {
-    streams.out << "// " << orvane::noticeText() << " \n";
+int run_estimator(int argc, const char *const *argv, std::ostream &out, std::ostream &err,
+                  ModelQueries &models, const EstimatorFiles &files) {
+    out << "// " << orvane::noticeText() << " \n";
     const Arguments args = parseArguments(argc, argv);
     if (!args.valid) {
-        streams.err << orvane::format("Usage : %s -c component_file {-o result_file}\n",
-                                      argc > 0 ? argv[0] : "estimator");
+        err << orvane::format("Usage : %s -c component_file {-o result_file}\n",
+                              argc > 0 ? argv[0] : "estimator");
         return 1;
     }
     try {
-        return estimate(args, streams, models, formulaPath);
+        return estimate(args, out, err, models, files);
     } catch (const orvane::ToolError &error) {
-        streams.out << error.what();
+        out << error.what();
         return error.status();
     } catch (const std::bad_alloc &) {
-        streams.out << "memory allocation error.\n";
+        out << "memory allocation error.\n";
         return 1;
     }
 }

@@ -14,12 +14,11 @@
 
 namespace dt {
 
-// Where the estimator's messages and logs go.
+// Where the estimator's messages and its query log go.
 struct EstimatorStreams {
     std::ostream &out;
     std::ostream &err;
-    std::ostream &queryLog;   // what vorn.log holds
-    std::ostream &formulaLog; // what formula.log holds
+    std::ostream &queryLog; // what vorn.log holds
 };
 
 // 0 Area, 1 Performance (also without a Priority item), 2 Power.
@@ -36,9 +35,17 @@ void print_estimate(const est_triple &area, const est_triple &delay, const est_t
                     const est_triple &dpower, const est_triple &cycles, bool success,
                     std::ostream &out);
 
-// The whole program; `formulaPath` is formula.dat in the current directory for the program.
-int run_estimator(int argc, const char *const *argv, EstimatorStreams &streams,
-                  ModelQueries &models, const std::string &formulaPath = "formula.dat");
+// The files the estimator reads and writes by fixed names, in the current directory.
+struct EstimatorFiles {
+    std::string formula = "formula.dat";
+    std::string queryLog = "vorn.log";
+    std::string formulaLog = "formula.log";
+};
+
+// The whole program: its lines on `out` and `err`, its logs (with the result file of -o) written
+// together once the table is complete.
+int run_estimator(int argc, const char *const *argv, std::ostream &out, std::ostream &err,
+                  ModelQueries &models, const EstimatorFiles &files = {});
 
 } // namespace dt
 

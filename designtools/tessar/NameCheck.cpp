@@ -2,11 +2,36 @@
 
 #include "common/description_keywords.h"
 #include "common/tool_error.h"
-#include "common/vhdl_reserved_words.h"
 #include "designtools/designfile/DesignText.h"
+
+#include <iterator>
+#include <string_view>
+#include <unordered_set>
 
 namespace dt {
 namespace {
+
+// The reserved words of VHDL-93: no entity or port name of a design may be one. (The VHDL
+// writer keeps its own, longer list of the names it must not declare.)
+const char *const kVhdlReservedWords[] = {
+    "abs",          "access",     "after",      "alias",     "all",       "and",
+    "architecture", "array",      "assert",     "attribute", "begin",     "block",
+    "body",         "buffer",     "bus",        "case",      "component", "configuration",
+    "constant",     "disconnect", "downto",     "else",      "elsif",     "end",
+    "entity",       "exit",       "file",       "for",       "function",  "generate",
+    "generic",      "group",      "guarded",    "if",        "impure",    "in",
+    "inertial",     "inout",      "is",         "label",     "library",   "linkage",
+    "literal",      "loop",       "map",        "mod",       "nand",      "new",
+    "next",         "nor",        "not",        "null",      "of",        "on",
+    "open",         "or",         "others",     "out",       "package",   "port",
+    "postponed",    "procedure",  "process",    "pure",      "range",     "record",
+    "register",     "reject",     "rem",        "report",    "return",    "rol",
+    "ror",          "select",     "severity",   "shared",    "signal",    "sla",
+    "sll",          "sra",        "srl",        "subtype",   "then",      "to",
+    "transport",    "type",       "unaffected", "units",     "until",     "use",
+    "variable",     "wait",       "when",       "while",     "with",      "xnor",
+    "xor",
+};
 
 class FieldNameCheck : public FieldVisitor {
 public:
@@ -38,7 +63,15 @@ void refuse(const char *pattern, const std::string &name) {
 
 bool is_description_keyword(const std::string &name) { return orvane::isDescriptionKeyword(name); }
 
-bool is_vhdl_reserved_word(const std::string &name) { return orvane::isVhdlReservedWord(name); }
+bool is_vhdl_reserved_word(const std::string &name) {
+    static const std::unordered_set<std::string_view> words(std::begin(kVhdlReservedWords),
+                                                            std::end(kVhdlReservedWords));
+    std::string lower = name;
+    for (char &c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return words.count(lower) > 0;
+}
 
 std::string stage_name(const std::string &text) {
     const std::size_t begin = text.find_first_not_of(',');

@@ -1,7 +1,8 @@
 // Any bytes as a processor description with its side files, written by every output mode but
 // the compiler's, each output handed to what reads it next. The input is the description, then
-// after a form feed the behaviour file it may name as "behavior.c", then after another form
-// feed the ArchC template. A mode that succeeds must give:
+// after a form feed the behaviour file it may name as "behavior.c" (in the working folder, the
+// scratch folder during the run), then after another form feed the ArchC template. A mode that
+// succeeds must give:
 //   --binutils            a stream that m4 expands without a message or a leftover, and in
 //                         which each macro, named by a template, gives back its text (a
 //                         name macro: its own name behind the nickname and "_");
@@ -347,6 +348,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
               first == std::string::npos ? "" : input.substr(first + 1, second - first - 1));
     writeFile(file("archc.tmpl"), second == std::string::npos ? "" : input.substr(second + 1));
     std::ostringstream out, err;
+    const plgfuzz::WorkingFolder inScratch(scratch().root);
     try {
         qg::ProcessorDescription description(file("desc.xml"), out, err, QG_SCHEMA);
         const bool checked = description.has_error();

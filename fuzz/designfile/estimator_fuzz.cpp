@@ -6,7 +6,7 @@
 // The run with a result file and the run to standard output end alike, and the result file
 // holds exactly the table standard output shows, in rows a reader takes back: a label, a
 // value with two decimals or "none", a unit; the comment says success exactly when the run
-// succeeded.
+// succeeded. Both runs write the same query log and formula trace.
 #include "designtools/estimator/Estimator.h"
 #include "fuzz/generator/scratch_folder.h"
 
@@ -75,6 +75,7 @@ std::string readText(const std::filesystem::path &path) {
 struct Run {
     int status;
     std::string out;
+    std::string logs; // the query log and the formula trace the run left
 };
 
 Run runEstimator(const std::string &answers, const std::filesystem::path *result) {
@@ -84,12 +85,17 @@ Run runEstimator(const std::string &answers, const std::filesystem::path *result
     const std::string resultPath = result ? result->string() : "";
     if (result)
         argv.insert(argv.end(), {"-o", resultPath.c_str()});
-    std::ostringstream out, err, queryLog, formulaLog;
-    dt::EstimatorStreams streams{out, err, queryLog, formulaLog};
+    dt::EstimatorFiles files;
+    files.formula = formula;
+    files.queryLog = (folder() / "vorn.log").string();
+    files.formulaLog = (folder() / "formula.log").string();
+    std::filesystem::remove(files.queryLog);
+    std::filesystem::remove(files.formulaLog);
+    std::ostringstream out, err;
     ScriptedQueries models(answers);
     const int status =
-        dt::run_estimator(static_cast<int>(argv.size()), argv.data(), streams, models, formula);
-    return {status, out.str()};
+        dt::run_estimator(static_cast<int>(argv.size()), argv.data(), out, err, models, files);
+    return {status, out.str(), readText(files.queryLog) + "@@\n" + readText(files.formulaLog)};
 }
 
 // The rows of a table: every line a label, a value and a unit between tabs, then the comment.
@@ -138,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const Run toFile = runEstimator(answers, &result);
     const Run toOutput = runEstimator(answers, nullptr);
     check(toFile.status == toOutput.status, "the two runs end differently");
+    check(toFile.logs == toOutput.logs, "the two runs write different logs");
     // The table is the last thing standard output shows.
     const size_t table = toOutput.out.rfind("AreaMax  \t");
     if (!std::filesystem::exists(result)) {

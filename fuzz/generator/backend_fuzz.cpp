@@ -31,12 +31,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -79,25 +77,6 @@ const plgfuzz::ScratchFolder &scratch() {
     std::fprintf(stderr, "%s\n", what.c_str());
     std::abort();
 }
-
-// The run's working folder for as long as it lives; the fuzzer's own is restored after.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const fs::path &folder) : previous_(::open(".", O_RDONLY | O_CLOEXEC)) {
-        if (previous_ < 0 || ::chdir(folder.c_str()) != 0)
-            fault("cannot enter " + folder.string());
-    }
-    ~WorkingFolder() {
-        if (::fchdir(previous_) != 0)
-            std::abort();
-        ::close(previous_);
-    }
-    WorkingFolder(const WorkingFolder &) = delete;
-    WorkingFolder &operator=(const WorkingFolder &) = delete;
-
-private:
-    int previous_;
-};
 
 void resetRun(const std::string &params, const std::string &description,
               const fs::path &runDir) {
@@ -193,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string params = (root / (data[0] % 2 ? "plain.param" : "slot.param")).string();
     const fs::path runDir = root / "run";
     resetRun(params, description, runDir);
-    const WorkingFolder inRun(runDir);
+    const plgfuzz::WorkingFolder inRun(runDir);
 
     std::ostringstream messages;
     Plg::Diagnostics diagnostics(messages, messages);

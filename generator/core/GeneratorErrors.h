@@ -24,6 +24,14 @@ inline orvane::ToolError reportedError(const std::string &line) {
     return orvane::ToolError(line + "\n", kRunFailed);
 }
 
+// The summary of the data path, written into the current directory.
+inline constexpr const char *kStructureSummaryFile = "structure.arch";
+
+// The summary that cannot be opened (created, or put in its place) has a line of its own.
+[[noreturn]] inline void cannotOpenStructureSummary() {
+    throw reportedError("Fatal Error: Output file cannot be opened.");
+}
+
 // The error of an output that could not be written: its path and the system's reason.
 [[noreturn]] inline void cannotWriteOutput(const std::string &path, const std::string &reason) {
     throw generationError("cannot write output file `" + path + "': " + reason);

@@ -21,7 +21,9 @@ void TopLevelBackEnd::generate() {
 void TopLevelBackEnd::write(const String &outputDir, const String &nameSpace, bool synthesis) {
     if (!top_)
         throw InternalError("Plg_TopLevelBackEnd", 27);
-    orvane::PendingFile &summary = outputs_.open("structure.arch");
+    orvane::PendingFile &summary = outputs_.open(kStructureSummaryFile);
+    if (!summary.ok())
+        cannotOpenStructureSummary();
     if (!summary.write(top_->structureSummary()) || !summary.finish())
         cannotWriteOutput(summary.path(), summary.reason());
     top_->write(writer_, outputDir, nameSpace, synthesis);

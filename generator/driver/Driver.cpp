@@ -63,8 +63,13 @@ void commitOutputs(RunOutputs &outputs) {
     if (clash)
         throw generationError("output file `" + clash->first + "' is the input file `" +
                               clash->second + "'; nothing was written.");
-    if (!outputs.commit())
+    if (!outputs.commit()) {
+        // The summary is complete by now: what fails is putting it in its place (a directory
+        // there, another user's file in a sticky folder), which it could not be opened for.
+        if (outputs.failedPath() == kStructureSummaryFile)
+            cannotOpenStructureSummary();
         cannotWriteOutput(outputs.failedPath(), outputs.failedReason());
+    }
 }
 
 void generateAndWrite(ModelBackEnd &backEnd, RunOutputs &outputs) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# vorn_client and estimator given a file of the model database as their result file: each is
-# refused before anything is written, and every file of the database stays byte-identical.
+# vorn_client and estimator given a file of the model database as their result file (or, for the
+# estimator, its log): each is refused before anything is written, and every file of the
+# database stays byte-identical.
 # Then the result file of an unknown command.
 # $1: vorn_client, $2: estimator, $3: the examples folder.
 set -u
@@ -49,6 +50,10 @@ client 'bogus(x)' db/risc32/alu/mul32.vorn 'vorn_server: Error: "bogus(x)" comma
 estimator "$alu" "ERROR : Result file $alu is the input file $alu"
 estimator db/vorndbstruct "ERROR : Result file db/vorndbstruct is the input file $work/db/vorndbstruct"
 estimator db/vorncell "ERROR : Result file db/vorncell is the input file $work/db/vorncell"
+# The estimator's logs are refused as its result file is.
+ln -s db/risc32/alu/alu32.vorn vorn.log
+estimator table.txt "ERROR : Log file vorn.log is the input file $alu"
+rm vorn.log
 
 [ "$(sums)" = "$before" ] || { echo "FAIL: a database file changed"; failed=1; }
 [ -L alu-link ] || { echo "FAIL: the link was replaced"; failed=1; }

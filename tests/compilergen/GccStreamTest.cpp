@@ -2,8 +2,12 @@
 // operands, fixed registers, a void intrinsic, move instructions and immediate classes of
 // every kind.
 #include "QuillonTestSupport.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -99,31 +103,50 @@ TEST(QuillonStream, SchedulingAndBypassFunctions) {
               std::string::npos);
 }
 
-TEST(QuillonStream, BypassFileStaysInTheDescriptionsFolder) {
+// The bypass file is read at the path the description gives, from the folder quillon runs in
+// (run/), not the description's (doc/); absolute paths and links are read. A path where no
+// regular file can be opened is not found, and nothing is waited for.
+TEST(QuillonStream, BypassFileIsReadFromTheCurrentFolder) {
+    const testing_support::TempDir scratch;
+    const std::filesystem::path run = scratch.path() / "run", doc = scratch.path() / "doc";
+    std::filesystem::create_directories(run / "sub");
+    std::filesystem::create_directory(doc);
+    testing_support::writeFile(run / "guard.c", "int guard;\n");
+    testing_support::writeFile(doc / "beside.c", "int beside;\n");
+    testing_support::writeFile(run / "nul.c", std::string("int a;\nint\0 b;\n", 15));
+    std::filesystem::create_symlink("guard.c", run / "link.c");
+    ASSERT_EQ(mkfifo((run / "fifo.c").c_str(), 0600), 0);
+    const std::string absolute = (run / "guard.c").string();
+    const std::string desc = (doc / "desc.xml").string();
     const std::string base = "<name>n</name><nickname>n</nickname><insn_length>8</insn_length>";
     const struct {
         std::string path;
-        const char *err;
+        std::string err;
     } cases[] = {
         {"guard.c", ""},
+        {absolute, ""},
+        {"link.c", ""},
+        {"../doc/beside.c", ""},
+        {"beside.c", "Error: bypass_function file not found: beside.c\n"},
         {"missing.c", "Error: bypass_function file not found: missing.c\n"},
-        {"/etc/hostname", "Error: bypass_function file refused (it must lie in the description's "
-                          "folder): /etc/hostname\n"},
-        {"../guard.c", "Error: bypass_function file refused (it must lie in the description's "
-                       "folder): ../guard.c\n"},
-        {".", "Error: bypass_function file refused (it must be a regular file of at most 1 "
-              "MiB): .\n"},
+        {"sub", "Error: bypass_function file not found: sub\n"},
+        {"fifo.c", "Error: bypass_function file not found: fifo.c\n"},
+        {"/dev/zero", "Error: bypass_function file not found: /dev/zero\n"},
         // m4 would drop the rest of the functions from the NUL on.
         {"nul.c", "Error: bypass_function file refused (a NUL byte on line 2): nul.c\n"},
     };
     for (const auto &c : cases) {
-        const auto run = runQuillon(
-            qgtest::document(base + "<bypass_func>" + c.path + "</bypass_func>"), {},
-            {{"guard.c", "int guard;\n"}, {"nul.c", std::string("int a;\nint\0 b;\n", 15)}});
-        EXPECT_EQ(run.err, c.err) << c.path;
-        EXPECT_EQ(run.status, *c.err ? 1 : 0) << c.path;
+        testing_support::writeFile(
+            desc, qgtest::document(base + "<bypass_func>" + c.path + "</bypass_func>"));
+        const auto result = runQuillonOnFile(desc, {}, run.string());
+        EXPECT_EQ(result.err, c.err) << c.path;
+        EXPECT_EQ(result.status, c.err.empty() ? 0 : 1) << c.path;
+        if (c.err.empty()) {
+            EXPECT_NE(macro(result.out, "__BYPASS_FUNCTION__").find("int "), std::string::npos)
+                << c.path;
+        }
         // The stream is written in full either way.
-        EXPECT_NE(run.out.find("__CONST_OK_FOR_LETTER_P__"), std::string::npos) << c.path;
+        EXPECT_NE(result.out.find("__CONST_OK_FOR_LETTER_P__"), std::string::npos) << c.path;
     }
 }
 

@@ -115,17 +115,24 @@ TEST(QuillonBinutils, BehaviorHeadersGetTheirInitLine) {
     EXPECT_EQ(qg::BinutilsWriter::merge_behaviors(longLine + "\n"), longLine + "\n");
 }
 
-TEST(QuillonBinutils, BehaviorFileStaysInTheDescriptionsFolder) {
+// The behaviour file is read from the folder quillon runs in, as the bypass file is.
+TEST(QuillonBinutils, BehaviorFileIsReadFromTheCurrentFolder) {
     const std::string base = "<name>n</name><nickname>n</nickname><insn_length>8</insn_length>";
     const auto found = runQuillon(document(base + "<behavior>b.c</behavior>"), {"--binutils"},
                                   {{"b.c", "behavior (X) {\n}\n"}});
     EXPECT_EQ(found.status, 0) << found.err;
     EXPECT_EQ(body(found.out, "__insn_exec_funcs_body__"),
               "behavior (X) {\nbehavior_INIT (X);\n\n}\n");
-    const auto escaped = runQuillon(document(base + "<behavior>../b.c</behavior>"), {"--binutils"});
-    EXPECT_EQ(escaped.status, 1);
-    EXPECT_EQ(escaped.err, "Error: behavior file refused (it must lie in the description's "
-                           "folder): ../b.c\n");
+    // Beside the description, but not in the folder quillon runs in.
+    const testing_support::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "run");
+    testing_support::writeFile(dir.path() / "desc.xml",
+                               document(base + "<behavior>b.c</behavior>"));
+    testing_support::writeFile(dir.path() / "b.c", "behavior (X) {\n}\n");
+    const auto missing = runQuillonOnFile((dir.path() / "desc.xml").string(), {"--binutils"},
+                                          (dir.path() / "run").string());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "Error: behavior file not found: b.c\n");
     // m4 would drop the rest of the body from the NUL on.
     const auto nul = runQuillon(document(base + "<behavior>b.c</behavior>"), {"--binutils"},
                                 {{"b.c", std::string("behavior (X) {\n\n}\0\n", 18)}});

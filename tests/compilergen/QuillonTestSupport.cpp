@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace qgtest {
@@ -22,7 +23,34 @@ std::string description(const std::string &registers, const std::string &insns,
                     "<insn_length>16</insn_length>" + insns);
 }
 
-QuillonRun runQuillonOnFile(const std::string &path, std::vector<std::string> args) {
+namespace {
+
+// The process's working folder for as long as it lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path &folder)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(previous_); }
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+} // namespace
+
+QuillonRun runQuillonOnFile(const std::string &path, std::vector<std::string> args,
+                            const std::string &folder) {
+    // A document whose folder is not there is run where the test runs.
+    const std::filesystem::path where = folder.empty()
+                                            ? std::filesystem::absolute(path).parent_path()
+                                            : std::filesystem::path(folder);
+    std::optional<WorkingFolder> working;
+    if (std::filesystem::is_directory(where))
+        working.emplace(where);
     std::vector<std::string> words{"quillon"};
     words.insert(words.end(), args.begin(), args.end());
     words.push_back(path);

@@ -20,13 +20,15 @@ std::string document(const std::string &body);
 std::string description(const std::string &registers, const std::string &insns,
                         const std::string &nickname = "tiny");
 
-// Writes `xml` as desc.xml in a fresh directory and runs quillon with `args` then that path.
-// `sideFiles` are written beside it (name, content).
+// Writes `xml` as desc.xml in a fresh directory and runs quillon there with `args` then that
+// path. `sideFiles` are written beside it (name, content).
 QuillonRun runQuillon(const std::string &xml, std::vector<std::string> args = {},
                       const std::vector<std::pair<std::string, std::string>> &sideFiles = {});
 
-// Runs quillon on an existing document.
-QuillonRun runQuillonOnFile(const std::string &path, std::vector<std::string> args = {});
+// Runs quillon on an existing document in `folder`, where the side files it names are looked
+// for: the document's own folder when empty (or where the test runs when it does not exist).
+QuillonRun runQuillonOnFile(const std::string &path, std::vector<std::string> args = {},
+                            const std::string &folder = "");
 
 // The text of one macro in a stream ("<missing>" when it is not defined).
 std::string macro(const std::string &stream, const std::string &name);

@@ -69,11 +69,15 @@ earlier() { printf 'earlier architecture\n' >risc5.ac && printf 'earlier isa\n' 
 full_disk() { bash -c 'trap "" XFSZ; ulimit -f 1; exec "$@"' -- "$@"; }
 tmpl=$(dirname "$tr")/risc5_archc.tmpl
 earlier; expect_archc 0 - -- "$quillon" --archc desc.xml "$tmpl"
+# A link to the template is read through.
+ln -sf "$tmpl" link.tmpl
+earlier; expect_archc 0 - -- "$quillon" --archc desc.xml link.tmpl
 earlier; expect_archc 1 '^File is not opend !!$' -- "$quillon" --archc desc.xml missing.tmpl
 earlier; expect_archc 1 '^File is not opend !!$' -- "$quillon" --archc desc.xml
+# A folder is no template either, and gives that line alone.
+earlier; expect_archc 1 '^File is not opend !!$' -- "$quillon" --archc desc.xml .
 # A template that is there but cannot be taken: the same line, then one naming the reason.
 head -c 1048577 /dev/zero >big.tmpl
-ln -sf "$tmpl" link.tmpl
 while IFS='|' read -r template reason; do
     earlier; expect_archc 1 "^Error: ArchC template $reason: $template\$" -- \
         "$quillon" --archc desc.xml "$template"
@@ -82,7 +86,6 @@ while IFS='|' read -r template reason; do
 done <<'EOF'
 /proc/self/mem|unreadable \(Input/output error\)
 big.tmpl|refused \(it must be a regular file of at most 1 MiB\)
-link.tmpl|refused \(it must not be a symbolic link\)
 EOF
 earlier; expect_archc 1 '^Error: cannot write risc5_isa\.ac: File too large$' -- \
     full_disk "$quillon" --archc desc.xml "$tmpl"

@@ -235,7 +235,14 @@ TEST(DesignText, PathsQuotesAndDigits) {
     EXPECT_EQ(dt::rw_digits(std::string("-3")), 3);
     EXPECT_EQ(dt::rw_digits(std::string("\"5\"")), 5);
     EXPECT_EQ(dt::rw_digits(std::nullopt), 0);
-    EXPECT_EQ(dt::rw_digits(std::string(40, '9')), INT_MAX);
+    // A number that does not fit an int is none.
+    EXPECT_EQ(dt::rw_digits(std::string("2147483647")), INT_MAX);
+    EXPECT_EQ(dt::rw_digits(std::string("2147483648")), std::nullopt);
+    EXPECT_EQ(dt::rw_digits(std::string(40, '9')), std::nullopt);
+    EXPECT_EQ(dt::rw_strtoi(" -2147483648x"), INT_MIN);
+    EXPECT_EQ(dt::rw_strtoi("-2147483649"), std::nullopt);
+    EXPECT_EQ(dt::rw_strtoi(std::string(40, '9')), std::nullopt);
+    EXPECT_EQ(dt::rw_strtoi("x1"), 0);
 }
 
 } // namespace

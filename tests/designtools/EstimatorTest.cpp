@@ -64,8 +64,12 @@ const char *const kFormulas = "area.max:(Sum_area_max)\narea.typ:(Sum_area_typ)\
 
 struct EstimatorRun {
     int status;
-    std::string out, err, queryLog;
+    std::string out, err, queryLog, formulaLog; // the logs as the run left them ("" for none)
 };
+
+std::string readIfPresent(const std::filesystem::path &path) {
+    return std::filesystem::exists(path) ? readFile(path) : "";
+}
 
 EstimatorRun run(const TempDir &dir, FakeQueries &models, std::vector<std::string> args,
                  const std::string &design = kDesign) {
@@ -74,11 +78,15 @@ EstimatorRun run(const TempDir &dir, FakeQueries &models, std::vector<std::strin
     std::vector<const char *> argv{"estimator"};
     for (const std::string &arg : args)
         argv.push_back(arg.c_str());
-    std::ostringstream out, err, queryLog, formulaLog;
-    dt::EstimatorStreams streams{out, err, queryLog, formulaLog};
-    const int status = dt::run_estimator(static_cast<int>(argv.size()), argv.data(), streams,
-                                         models, (dir.path() / "formula.dat").string());
-    return {status, out.str(), err.str(), queryLog.str()};
+    dt::EstimatorFiles files;
+    files.formula = (dir.path() / "formula.dat").string();
+    files.queryLog = (dir.path() / "vorn.log").string();
+    files.formulaLog = (dir.path() / "formula.log").string();
+    std::ostringstream out, err;
+    const int status =
+        dt::run_estimator(static_cast<int>(argv.size()), argv.data(), out, err, models, files);
+    return {status, out.str(), err.str(), readIfPresent(files.queryLog),
+            readIfPresent(files.formulaLog)};
 }
 
 TEST(Estimator, QueriesTableAndArchitectureVariables) {
@@ -89,7 +97,18 @@ TEST(Estimator, QueriesTableAndArchitectureVariables) {
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(models.calls[0], "1 $VORNROOT/lib/alu/adder32 8 [priority=power bit_width=32]");
     EXPECT_EQ(models.calls[3], "1 $VORNROOTreg 2 [priority=power ]");
-    EXPECT_EQ(result.queryLog.substr(0, 30), "R1:\n(22.000000,24.000000,26.00");
+    EXPECT_EQ(result.queryLog,
+              "R1:\n(22.000000,24.000000,26.000000)\n(21.000000,22.000000,23.000000)\n"
+              "(31.000000,32.000000,33.000000)\n----------------------------------\n"
+              "R2:\n(22.000000,24.000000,26.000000)\n(21.000000,22.000000,23.000000)\n"
+              "(31.000000,32.000000,33.000000)\n----------------------------------\n");
+    // Each evaluated expression: its key, its tokens and its value; numbers are not traced.
+    EXPECT_EQ(result.formulaLog, "area.max\n(\n52.000000\n)\n=> 52.000000\n\n"
+                                 "area.typ\n(\n48.000000\n)\n=> 48.000000\n\n"
+                                 "delay.max\n(\n23.000000\n)\n=> 23.000000\n\n"
+                                 "spower.max\n(\n66.000000\n)\n=> 66.000000\n\n"
+                                 "spower.typ\n(\n64.000000\n)\n=> 64.000000\n\n"
+                                 "spower.min\n(\n62.000000\n)\n=> 62.000000\n\n");
     const std::string expected =
         "stages = 4\nwidth_of_inst = 16\nwidth_of_data = 32\nnum_of_inst = 3\n"
         "num_of_inst_t = 2\nnum_of_res = 2\nflag_multi_cycle_inter = 1\n"
@@ -192,31 +211,44 @@ TEST(Estimator, FailingRunsLeaveTheOlderResultFile) {
     };
     for (const auto &c : cases) {
         writeFile(table, "older table");
+        writeFile(dir.path() / "vorn.log", "older queries");
+        writeFile(dir.path() / "formula.log", "older trace");
         const EstimatorRun result = run(dir, models, {"-c", design, "-o", c.result}, c.design);
         EXPECT_EQ(result.status, 1) << c.out;
         ASSERT_GE(result.out.size(), c.out.size()) << result.out;
         EXPECT_EQ(result.out.substr(result.out.size() - c.out.size()), c.out);
         EXPECT_EQ(readFile(table), "older table") << c.out;
+        EXPECT_EQ(result.queryLog, "older queries") << c.out;
+        EXPECT_EQ(result.formulaLog, "older trace") << c.out;
         EXPECT_EQ(readFile(design), c.design) << c.out;
         EXPECT_EQ(readFile(formulas), kFormulas) << c.out;
         std::size_t entries = 0;
         for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path()))
             entries += entry.path().filename() != "sub";
-        EXPECT_EQ(entries, 3u) << "a temporary file was left behind: " << c.out;
+        EXPECT_EQ(entries, 5u) << "a temporary file was left behind: " << c.out;
     }
 }
 
-TEST(Estimator, UnwritableStandardOutputIsAFailure) {
+// The program writes its logs into its current directory; an older log keeps its mode. A run
+// whose standard output fails replaces neither them nor the result file.
+TEST(Estimator, LogsInTheCurrentDirectoryAndUnwritableStandardOutput) {
     TempDir dir;
     writeFile(dir.path() / "formula.dat", kFormulas);
     writeFile(dir.path() / "cpu.mod",
               "d { Pipeline_architecture { Number_of_stages { 1 }, Multi_cycle_interlock { Yes },"
               " Data_hazard_interlock { Yes }, Delayed_branch { Yes } } }");
+    writeFile(dir.path() / "vorn.log", "older queries");
+    std::filesystem::permissions(dir.path() / "vorn.log", std::filesystem::perms(0600));
     const std::string program = ESTIMATOR_PROGRAM;
     const testing_support::RunResult written =
         testing_support::runProgram(program, {"-c", "cpu.mod"}, dir.path());
     EXPECT_EQ(written.status, 0) << written.out;
     EXPECT_NE(written.out.find("Comment  \tSuccess\n"), std::string::npos);
+    EXPECT_EQ(readFile(dir.path() / "vorn.log"), "");
+    EXPECT_EQ(std::filesystem::status(dir.path() / "vorn.log").permissions(),
+              std::filesystem::perms(0600));
+    EXPECT_EQ(readFile(dir.path() / "formula.log").rfind("area.max\n(\n0.000000\n)\n", 0), 0u);
+    writeFile(dir.path() / "formula.log", "older trace");
 
     const testing_support::RunResult full = testing_support::runProgram(
         "/bin/sh", {"-c", "exec \"$0\" -c cpu.mod >/dev/full", program}, dir.path());
@@ -230,9 +262,10 @@ TEST(Estimator, UnwritableStandardOutputIsAFailure) {
     EXPECT_EQ(withResult.status, 1);
     EXPECT_EQ(withResult.err, "estimator: cannot write standard output: No space left on device\n");
     EXPECT_EQ(readFile(dir.path() / "est.txt"), "older table");
+    EXPECT_EQ(readFile(dir.path() / "formula.log"), "older trace");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
-              3);
+              5);
 }
 
 TEST(Estimator, ResultFileAndRefusals) {
@@ -244,6 +277,10 @@ TEST(Estimator, ResultFileAndRefusals) {
     EXPECT_EQ(written.status, 0);
     EXPECT_EQ(written.out.find("stages ="), std::string::npos);
     EXPECT_NE(readFile(table).find("Comment  \tSuccess\n"), std::string::npos);
+    // A result file named like a log holds the table, which is written last.
+    const std::string log = (dir.path() / "vorn.log").string();
+    EXPECT_EQ(run(dir, models, {"-c", design, "-o", log}).status, 0);
+    EXPECT_EQ(readFile(log), readFile(table));
 
     const EstimatorRun missingDir = run(dir, models, {"-c", design, "-o", "/nonexistent/t"});
     EXPECT_EQ(missingDir.status, 1);
@@ -271,6 +308,16 @@ TEST(Estimator, ResultFileAndRefusals) {
          "Cannot get syn_level to R\n",
          false},
         {{"-c", design}, "d { x }", "ARCH_PARAMETER error7\n", false},
+        // Numbers that do not fit, at their lines.
+        {{"-c", design},
+         "d { Pipeline_architecture {\n Number_of_stages { 99999999999 } } }",
+         "2: the number 99999999999 is out of range (0 to 2147483647).\n",
+         false},
+        {{"-c", design},
+         std::string(kDesign).replace(std::string(kDesign).find("bit_width { 32 }"), 16,
+                                      "bit_width { 3000000000 }"),
+         "11: the number 3000000000 is out of range (-2147483648 to 2147483647).\n",
+         false},
     };
     for (const auto &c : cases) {
         const EstimatorRun result = run(dir, models, c.args, c.design);
@@ -281,6 +328,27 @@ TEST(Estimator, ResultFileAndRefusals) {
         const std::string tail = c.out;
         ASSERT_GE(result.out.size(), tail.size());
         EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail) << result.out;
+    }
+}
+
+// A log is never written over a file the run reads; the run is refused before it writes.
+TEST(Estimator, LogsThatAreInputsAreRefused) {
+    const struct {
+        const char *log, *input;
+    } cases[] = {{"vorn.log", "cpu.mod"}, {"formula.log", "formula.dat"}};
+    for (const auto &c : cases) {
+        TempDir dir;
+        FakeQueries models;
+        std::filesystem::create_symlink(c.input, dir.path() / c.log);
+        const EstimatorRun result = run(dir, models, {"-c", (dir.path() / "cpu.mod").string()});
+        EXPECT_EQ(result.status, 1);
+        const std::string tail = "ERROR : Log file " + (dir.path() / c.log).string() +
+                                 " is the input file " + (dir.path() / c.input).string() + "\n";
+        ASSERT_GE(result.out.size(), tail.size()) << result.out;
+        EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
+        EXPECT_EQ(readFile(dir.path() / "cpu.mod"), kDesign);
+        EXPECT_EQ(readFile(dir.path() / "formula.dat"), kFormulas);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / c.log));
     }
 }
 

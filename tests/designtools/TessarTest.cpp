@@ -366,9 +366,6 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("IR { class { m }", "IR { class { noread }"),
          "error: The instruction register 'IR' has no read() function with one output port for "
          "simulation.\n"},
-        // Words that the generator's VHDL writer refuses as names.
-        {edit("q {", "force {"), "error: Port name 'force' is VHDL a reserved word.\n"},
-        {edit("\"top\"", "\"Context\""), "error: Entity name 'Context' is VHDL a reserved word.\n"},
         // Encodings as the generator reads them.
         {edit("\"binary\" { \"10\" }", "\"binary\" { \"100\" }"),
          "error: Value \"100\" of field [7:6] in instruction type 'T' is no binary number of the "
@@ -408,6 +405,26 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
          "44: a behaviour text holds the byte \\xe9, which the description cannot hold.\n"},
         {edit("\"wire v;\"", "\"wire\rv;\""),
          "50: a behaviour text holds the byte \\x0d, which the description cannot hold.\n"},
+        // tessar writes a tab as a line end, which ends a comment; "*/" ends one too.
+        {edit("a = b;", "a = b; // note\t\xe9"),
+         "44: a behaviour text holds the byte \\xe9, which the description cannot hold.\n"},
+        {edit("a = b;", "a = b; /* note */ \xe9"),
+         "44: a behaviour text holds the byte \\xe9, which the description cannot hold.\n"},
+        // Numbers that do not fit, at their lines.
+        {edit("width { 8 }", "width { 99999999999999999999999999999999 }"),
+         "14: the number 99999999999999999999999999999999 is out of range (-2147483648 to "
+         "2147483647).\n"},
+        {edit("Number_of_stages { 2 }", "Number_of_stages { 2147483648 }"),
+         "4: the number 2147483648 is out of range (0 to 2147483647).\n"},
+        {edit("width { 7, 0 }", "width { 2147483647, 0 }"),
+         "20: the number 2147483647 is out of range (0 to 2147483646).\n"},
+        {edit("clk(1) { \"y", "clk(-2147483649) { \"y"),
+         "40: the number clk(-2147483649) is out of range (-2147483648 to 2147483647).\n"},
+        {edit("Cycles { 1 },\n          MOD { variable { \"wire v;\"",
+              "Cycles { 9999999999 },\n          MOD { variable { \"wire v;\""),
+         "49: the number 9999999999 is out of range (0 to 2147483647).\n"},
+        {edit("cpu {", "cpu [1, 1, design] {\n  Notes [99999999999, 0, x],"),
+         "2: the number 99999999999 is out of range (-2147483648 to 2147483647).\n"},
     };
     for (const auto &c : cases) {
         TempDir dir;
@@ -422,6 +439,29 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
             files += entry.is_regular_file();
         EXPECT_EQ(files, 3u) << "a temporary file was left behind: " << c.message;
+    }
+}
+
+// What the generator reads is not refused: the VHDL-93 reserved words alone are kept from the
+// entity and the ports, and in a behaviour text a comment or a quoted string may hold any byte.
+TEST(Tessar, DesignsTheGeneratorReadsAreWritten) {
+    const struct {
+        std::string design;
+        const char *written; // a part of the description
+    } cases[] = {
+        {edit("q {", "force {"), "  port force {\n"},
+        {edit("\"top\"", "\"Context\""), "  top_module Context;\n"},
+        {edit("a = b;", "a = b; // caf\xe9\r"), "a = b; // caf\xe9\r\n"},
+        {edit("a = b;", "a = b; /* caf\xe9\nna\xefve */"),
+         "a = b; /* caf\xe9\n      na\xefve */\n"},
+        {edit("\"wire v;\"", "\"wire v; // \xe9\tx\""), "    wire v; // \xe9\tx\n"},
+        {edit("y = \\\"1\\\";", "y = \\\"\xe9\\\";"), "      y = \"\xe9\";\n"},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        const TessarRun run = runTessar(dir, c.design);
+        EXPECT_EQ(run.status, 0) << c.written << run.err;
+        EXPECT_NE(readFile(dir.path() / "cpu.kdf").find(c.written), std::string::npos) << c.written;
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The bundled risc5 design through tessar and the Verilog generator: the two files tessar
-# writes are accepted, the generated processor compiles in iverilog, passes yosys's
-# hierarchy check and runs every test program to the instruction-set model's end state.
+# The bundled risc5 design, with 8-bit bytes in a behaviour text's comments, through tessar and
+# the Verilog generator: the two files tessar writes are accepted, the generated processor
+# compiles in iverilog, passes yosys's hierarchy check and runs every test program to the
+# instruction-set model's end state.
 #   bundled_design.sh TESSAR PILGO_VERILOG EXAMPLES RISC5_ISA ZORP RISC5.DES
 set -u
 tessar=$1 pilgo=$2 examples=$3 isa=$4 zorp=$5 des=$6
@@ -13,6 +14,9 @@ export VORNROOT=$examples/vorndb VORN_SEARCH_PATH='$VORNROOT/risc32'
 cp "$examples/processor/risc5.mod" "$work/"
 cd "$work" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
+# Comments in a behaviour text may hold any byte, as the generator reads them.
+sed -i '0,/null = PC.increment();/s//null = PC.increment(); \/\/ caf\xc3\xa9 \/* na\xc3\xafve *\//' risc5.mod
+grep -q 'caf' risc5.mod || fail "no comment added"
 
 "$tessar" risc5.mod || fail "tessar exited with $?"
 [ -s arch.file ] && [ -s risc5.kdf ] || fail "tessar wrote no pair"

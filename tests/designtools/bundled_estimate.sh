@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The estimator on the bundled risc5 design and formula file: its table equals the one
-# computed from the model files' estimation data.
+# computed from the model files' estimation data, and it leaves its two logs.
 set -u
 estimator=$1 examples=$2 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -15,5 +15,14 @@ perl "$here/expected_estimate.pl" "$examples/processor/risc5.mod" "$VORNROOT" >e
 head -9 table.txt >actual.txt
 diff expected.txt actual.txt || { echo "FAIL: table differs"; exit 1; }
 grep -q '^Comment  	Success$' table.txt || { echo "FAIL: no success line"; exit 1; }
-[ ! -e vorn.log ] && [ ! -e formula.log ] && [ ! -e tmp.txt ] || { echo "FAIL: work files left"; exit 1; }
+# The logs in the current folder: per resource its name, its area, delay and power answers and a
+# line of 34 hyphens; the trace of the ten formulas that are expressions (the nine keys and
+# overhead). No working copy of the design.
+resources=$(grep -c 'class {' "$examples/processor/risc5.mod")
+blocks=$(perl -0ne 'print scalar(() = /^[A-Za-z]\w*:\n(?:\([-0-9.]+,[-0-9.]+,[-0-9.]+\)\n){3}-{34}\n/mg)' vorn.log)
+[ "$blocks" = "$resources" ] && [ "$(wc -l <vorn.log)" = $((resources * 5)) ] ||
+    { cat vorn.log; echo "FAIL: vorn.log holds $blocks of $resources resource blocks"; exit 1; }
+[ "$(grep -c '^=> ' formula.log)" = 10 ] && grep -qx 'area.max' formula.log ||
+    { cat formula.log; echo "FAIL: formula.log"; exit 1; }
+[ ! -e tmp.txt ] || { echo "FAIL: a working copy was left"; exit 1; }
 echo PASS

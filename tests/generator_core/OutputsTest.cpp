@@ -27,14 +27,14 @@ const std::string kProcessor = EXAMPLE_PROCESSOR;
 struct Build {
     const char *program;
     const char *topFile;   // the top module's (first) file
-    const char *openKind;  // how the writer names that file when it cannot open it
+    const char *openKind;  // what precedes the file's quoted path when it cannot be opened
     const char *largeFile; // the first file over 20 KiB the bundled processor writes
 };
 
 const Build kBuilds[] = {
-    {PILGO_VERILOG, "tiny_top.v", "", "plg_controller.v"},
-    {PILGO_VHDL, "tiny_top.vhd", "", "risc5.vhd"},
-    {PILGO_SYSTEMC, "tiny_top.h", " (header)", "risc5.h"},
+    {PILGO_VERILOG, "tiny_top.v", " `", "plg_controller.v"},
+    {PILGO_VHDL, "tiny_top.vhd", " `", "risc5.vhd"},
+    {PILGO_SYSTEMC, "tiny_top.h", " (header)`", "risc5.h"},
 };
 
 // Every file and directory under `dir` with its content ("<dir>" for a directory).
@@ -111,7 +111,7 @@ TEST_P(GeneratorOutputsTest, FailingRunLeavesEarlierOutputsByteIdenticalAndNames
          [](const fs::path &dir) { writeFile(dir / "afile", ""); },
          {"-d", "afile", "p.txt", "d.txt"},
          false,
-         std::string("pilgo: error: cannot open output file") + build.openKind + " `afile/" + top +
+         std::string("pilgo: error: cannot open output file") + build.openKind + "afile/" + top +
              "': Not a directory\n"},
         {"varinfo.xml is a directory",
          [](const fs::path &dir) {

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -169,15 +170,23 @@ TEST(BundledGeneration, RunsAreIdentical) {
             << file;
 }
 
+// A summary that cannot be opened, where it is put in place (a directory there) or where it is
+// begun (a link into a missing folder), has its own line.
 TEST(BundledGeneration, AnUnwritableSummaryEndsTheRunWithAnError) {
-    TempDir dir;
-    fs::create_directory(dir.path() / "structure.arch");
-    const RunResult r = generate(dir);
-    EXPECT_EQ(255, r.status);
-    EXPECT_EQ("pilgo: error: cannot write output file `structure.arch': Is a directory\n", r.err);
-    // Nothing else of the run is written either.
-    EXPECT_FALSE(fs::exists(dir.path() / "varinfo.xml"));
-    EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+    const std::function<void(const fs::path &)> blockers[] = {
+        [](const fs::path &summary) { fs::create_directory(summary); },
+        [](const fs::path &summary) { fs::create_symlink("missing/structure.arch", summary); },
+    };
+    for (const auto &block : blockers) {
+        TempDir dir;
+        block(dir.path() / "structure.arch");
+        const RunResult r = generate(dir);
+        EXPECT_EQ(255, r.status);
+        EXPECT_EQ("Fatal Error: Output file cannot be opened.\n", r.err);
+        // Nothing else of the run is written either.
+        EXPECT_FALSE(fs::exists(dir.path() / "varinfo.xml"));
+        EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+    }
 }
 
 } // namespace

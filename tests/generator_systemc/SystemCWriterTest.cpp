@@ -783,7 +783,7 @@ TEST_F(SystemCWriterTest, OutputThatCannotBeOpenedOrWrittenIsAnError) {
     HandMade m("m");
     const std::string missing = dir.file("missing");
     EXPECT_EQ(testing_support::errorTextOf([&] { m.write(writer, missing.c_str(), "ns", true); }),
-              testing_support::pilgoError("cannot open output file (header) `" + missing +
+              testing_support::pilgoError("cannot open output file (header)`" + missing +
                                           "/m.h': No such file or directory"));
     EXPECT_FALSE(outputs.commit()); // the failed output fails its set
     // The program file's place is taken by a directory: the header does not appear either.

@@ -38,7 +38,7 @@ tessar_refuses() { refused 1 risc5.kdf "$1" risc5.mod "$2" "$tessar"; }
 qln_refuses 'invalid byte \x01 in a string' 's/"risc5"/"ri\x01sc5"/'
 qln_refuses 'invalid byte \xe9 in a string' 's/"risc5"/"ri\xe9sc5"/'
 qln_refuses 'Illegal void value: maybe' '0,/void { "false" }/s//void { "maybe" }/'
-tessar_refuses "error: Port name 'force' is VHDL a reserved word." 's/im_req {/force {/'
+tessar_refuses "error: Port name 'signal' is VHDL a reserved word." 's/im_req {/signal {/'
 tessar_refuses "error: Port name 'im_rdata\$' is no name of the description language." \
   's/im_rdata {/im_rdata$ {/'
 tessar_refuses 'error: The opcodes cannot distinguish instruction ADD from SUB.' \

@@ -18,10 +18,10 @@ std::string outputFilePath(const String &outDir, const String &name, const char 
 OutputFile::OutputFile(RunOutputs &outputs, const std::string &path, const char *kind)
     : file_(outputs.open(path)) {
     if (!file_.ok()) {
+        // "(header)`PATH'": a kind stands right before the quoted path.
         std::string message = "cannot open output file";
-        if (kind)
-            message += std::string(" (") + kind + ")";
-        throw generationError(message + " `" + path + "': " + file_.reason());
+        message += kind ? std::string(" (") + kind + ")`" : std::string(" `");
+        throw generationError(message + path + "': " + file_.reason());
     }
 }
 

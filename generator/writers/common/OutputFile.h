@@ -17,8 +17,8 @@ namespace Plg {
 std::string outputFilePath(const String &outDir, const String &name, const char *extension);
 
 // One output of the run. Its temporary is made at once: when that fails a generation error
-// "cannot open output file" [+ " (kind)"] + " `path': reason" is raised. close() hands the text
-// over and raises "cannot write output file `path': reason" when it could not be written; the
+// "cannot open output file" + (" (kind)`" or " `") + "path': reason" is raised. close() hands the
+// text over and raises "cannot write output file `path': reason" when it could not be written; the
 // file replaces its older one only when the run commits its outputs.
 class OutputFile {
 public:

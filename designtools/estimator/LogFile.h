@@ -1,0 +1,31 @@
+// A log that the estimator writes into the current directory: a stream whose text goes into a
+// pending output as it is written, so a long trace is not held in memory and the file replaces
+// an older one only when the run's outputs are published.
+#ifndef ORVANE_DESIGNTOOLS_LOGFILE_H
+#define ORVANE_DESIGNTOOLS_LOGFILE_H
+
+#include "common/pending_file.h"
+
+#include <ostream>
+#include <streambuf>
+
+namespace dt {
+
+class LogFile : private std::streambuf, public std::ostream {
+public:
+    // `file` must outlive the log. A failed write leaves the file failed (it reports why) and
+    // the stream bad, so that nothing more is written to it.
+    explicit LogFile(orvane::PendingFile &file);
+    LogFile(const LogFile &) = delete;
+    LogFile &operator=(const LogFile &) = delete;
+
+private:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char *text, std::streamsize count) override;
+
+    orvane::PendingFile &file_;
+};
+
+} // namespace dt
+
+#endif
