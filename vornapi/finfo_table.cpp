@@ -9,7 +9,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -42,6 +44,27 @@ public:
 private:
     bool held_ = false;
 };
+
+// The database file at path as a stream for the mode, or none when it cannot be opened or is
+// not a regular file. The open never waits: a FIFO would block a reader until a writer came.
+orvane::FileHandle openRegularFile(const std::string &path, int mode) {
+    // Close-on-exec: a handle the caller keeps open must not leak into the scripts we start.
+    const int direction = mode == VORN_MODE_READ ? O_RDONLY : O_RDWR;
+    const int fd = ::open(path.c_str(), direction | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return {};
+    }
+    std::FILE *fp = ::fdopen(fd, mode == VORN_MODE_READ ? "r" : "r+");
+    if (!fp)
+        ::close(fd);
+    return orvane::FileHandle(fp);
+}
 
 } // namespace
 
@@ -76,9 +99,7 @@ int openIntoTable(std::string_view tableName, std::string_view fileName, int mod
     if (mode == VORN_MODE_WRITE)
         if (const int rc = hold.take())
             return rc;
-    // Close-on-exec: a handle the caller keeps open must not leak into the scripts we start.
-    orvane::FileHandle fp =
-        orvane::FileHandle::open(path->c_str(), mode == VORN_MODE_READ ? "re" : "r+e");
+    orvane::FileHandle fp = openRegularFile(*path, mode);
     if (!fp)
         return cannot;
 
@@ -97,6 +118,10 @@ int openIntoTable(std::string_view tableName, std::string_view fileName, int mod
     if (std::fread(text.get(), 1, static_cast<size_t>(size), fp.get()) != static_cast<size_t>(size))
         return cannot;
     text.get()[size] = '\0';
+    // Every query hands the text on as a NUL-terminated string: a file holding a NUL byte
+    // cannot be read whole, and a part of it must never pass for the file.
+    if (mode == VORN_MODE_READ && std::memchr(text.get(), '\0', static_cast<size_t>(size)))
+        return cannot;
     char *nameCopy = dupString(name);
     if (!nameCopy) {
         print_local_error(21);

@@ -18,7 +18,9 @@ vorn_finfo *slotOf(int handle);
 
 // Opens fileName (expanded as a database file name) into a slot named tableName.
 // Results: 0 and *handle; 14 or 15 when a slot holds tableName; 62 unset variable;
-// notFoundCode when the file is missing; 16 or 17 (by mode) when it cannot be read or opened;
+// notFoundCode when the file is missing; 16 or 17 (by mode) when it cannot be read or opened
+// or is not a regular file (refused at once, never waited on), 16 also when a file opened for
+// reading holds a NUL byte (its text could not be handed on whole);
 // 21 with *handle = -1 when no slot is free or memory runs out.
 int openIntoTable(std::string_view tableName, std::string_view fileName, int mode, int notFoundCode,
                   int *handle);

@@ -3,6 +3,8 @@
 #include "vornapi/c_string.h"
 #include "vornapi/model_file.h"
 #include "vornapi/path_expand.h"
+#include "vornapi/structure_index.h"
+#include "vornapi/structure_walk.h"
 #include "vornapi/tables.h"
 
 #include <cstdio>
@@ -12,52 +14,6 @@
 namespace vornapi {
 
 namespace {
-
-// Calls visit(library, class, class element) for every class in file order, until visit
-// returns nonzero (which is then the result). 34 on broken tags.
-template <class Visit> int forEachClass(TextRange structure, Visit visit) {
-    for (const char *from = structure.begin;;) {
-        Element library;
-        int rc = findElement(tag::StructLibrary, from, structure.end, &library);
-        if (rc == kScanAbsent)
-            return VORN_OK;
-        std::string libraryName;
-        if (rc == kScanFound)
-            rc = readAttribute(library.start, nullptr, &libraryName);
-        if (rc != kScanFound)
-            return VORN_E_BROKEN_TAGS;
-        for (const char *inner = library.first();;) {
-            Element cls;
-            rc = findElement(tag::Class, inner, library.last(), &cls);
-            if (rc == kScanAbsent)
-                break;
-            std::string className;
-            if (rc == kScanFound)
-                rc = readAttribute(cls.start, nullptr, &className);
-            if (rc != kScanFound)
-                return VORN_E_BROKEN_TAGS;
-            if (const int stop = visit(libraryName, className, cls))
-                return stop;
-            inner = cls.finish.close;
-        }
-        from = library.finish.close;
-    }
-}
-
-// Calls visit(model name) for every <model> of a class in order, until it returns nonzero.
-template <class Visit> int forEachModel(const Element &cls, Visit visit) {
-    for (const char *from = cls.first();;) {
-        Element model;
-        const int rc = findElement(tag::Model, from, cls.last(), &model);
-        if (rc == kScanAbsent)
-            return VORN_OK;
-        if (rc != kScanFound)
-            return VORN_E_BROKEN_TAGS;
-        if (const int stop = visit(model.content()))
-            return stop;
-        from = model.finish.open;
-    }
-}
 
 constexpr int kStopWalk = -1;
 
@@ -125,6 +81,20 @@ int vorn_local_search_path_strcmp(const char *element, const char *path) {
 
 namespace {
 
+// The paths of modelName from the index of the structure text, or from a walk of a text with
+// broken tags (which then gives its 34 where the walk meets them).
+int modelPaths(TextRange structure, std::string_view modelName, bool shortForm, NodeList *paths) {
+    if (StructureIndex *index = structureIndexOf(structure))
+        return index->modelPaths(modelName, shortForm, paths);
+    return modelPathList(structure, modelName, shortForm, paths);
+}
+
+int models(TextRange structure, NodeList *paths) {
+    if (StructureIndex *index = structureIndexOf(structure))
+        return index->models(paths);
+    return modelList(structure, paths);
+}
+
 // The search: search-path order first, structure-file order second.
 int searchModel(const char *model_name, std::string *result) {
     OpenFile structure;
@@ -135,7 +105,7 @@ int searchModel(const char *model_name, std::string *result) {
         return VORN_E_NO_ENV;
     const std::vector<std::string> elements = splitSearchPath(searchPath);
     NodeList paths;
-    if (const int rc = modelPathList(structure.range(), model_name, false, &paths))
+    if (const int rc = modelPaths(structure.range(), model_name, false, &paths))
         return rc;
     if (const int rc = structure.close())
         return rc;
@@ -197,7 +167,7 @@ VORNAPI_EXPORT int vorn_basic_list_model_path(int (*proc)(const char *model_name
         return VORN_E_NO_MODEL;
     NodeList paths;
     const int rc = structureList(&paths, [&](TextRange text, NodeList *out) -> int {
-        return modelPathList(text, model_name, true, out);
+        return modelPaths(text, model_name, true, out);
     });
     if (rc != VORN_OK)
         return rc;
@@ -214,7 +184,7 @@ VORNAPI_EXPORT int vorn_basic_list_model_path_proc(const char *, const char *pat
 
 VORNAPI_EXPORT int vorn_basic_list_models(int (*proc)(const char *path, void *user), void *user) {
     NodeList paths;
-    const int rc = structureList(&paths, modelList);
+    const int rc = structureList(&paths, models);
     if (rc != VORN_OK)
         return rc;
     for (const vorn_node *p = paths.head(); p && proc; p = p->next)

@@ -11,6 +11,10 @@
 
 namespace vornapi {
 
+// The two walks of a structure-file text, each over the whole text on every call; the library's
+// lookups answer from the text's StructureIndex (structure_index.h), which gives the same, and
+// walk only a text with broken tags.
+
 // The paths of every class that holds a model named modelName, in structure-file order:
 // library/class/model when shortForm, else "$VORNROOT/library/class/model". A class counts
 // once however often it lists the name. 0 (also for none), 34 broken tags, 21 memory.

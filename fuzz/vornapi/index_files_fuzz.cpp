@@ -2,9 +2,12 @@
 // search, the model listing and the language and cell-library listings read them. The readers
 // of the structure must agree: every model the listing gives is found by its name, each path
 // found for a name is one the listing gives, and the search answers with one of those paths.
+// The index a process keeps of the structure file must answer as the walks over its text.
 // The names the language and cell listings give, entered one by one into an empty file of that
 // kind, must list again as they were.
 #include "fuzz/vornapi/fuzz_support.h"
+#include "vornapi/model_search.h"
+#include "vornapi/structure_index.h"
 #include "vornapi/vornapi.h"
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -74,6 +78,49 @@ void checkStructureReaders(const uint8_t *data, size_t size) {
     }
 }
 
+std::vector<std::string> lines(const vornapi::NodeList &list) {
+    std::vector<std::string> out;
+    for (const vorn_node *p = list.head(); p; p = p->next)
+        out.emplace_back(p->text);
+    return out;
+}
+
+// The index a process keeps of the structure file answers as the walks over the text: the
+// listing, and each name's paths as the first lookup of a fresh index (through the models) and
+// as a later one (through its table of names). It is made exactly when the walk meets no broken
+// tag.
+void checkIndexAgainstWalks(const uint8_t *data, size_t size) {
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    const vornapi::TextRange range{text.data(), text.data() + text.size()};
+    vornapi::NodeList walked;
+    const int listed = vornapi::modelList(range, &walked);
+    std::unique_ptr<vornapi::StructureIndex> index = vornapi::StructureIndex::build(range);
+    if ((index != nullptr) != (listed == VORN_OK))
+        fault("the index is made for a walk that gives " + std::to_string(listed), data, size);
+    if (!index)
+        return;
+    vornapi::NodeList indexed;
+    if (index->models(&indexed) != VORN_OK || lines(indexed) != lines(walked))
+        fault("the index lists the models differently", data, size);
+    std::vector<std::string> names{"alu32", "adder"};
+    for (const std::string &path : lines(walked))
+        if (names.size() < kModelsChecked + 2)
+            names.push_back(path.substr(path.rfind('/') + 1));
+    for (const std::string &name : names) {
+        vornapi::NodeList expected;
+        if (vornapi::modelPathList(range, name, false, &expected) != VORN_OK)
+            fault("the walk for " + name + " fails where the listing did not", data, size);
+        const std::unique_ptr<vornapi::StructureIndex> fresh =
+            vornapi::StructureIndex::build(range);
+        for (int lookup = 0; lookup < 2; ++lookup) {
+            vornapi::NodeList got;
+            if (fresh->modelPaths(name, false, &got) != VORN_OK || lines(got) != lines(expected))
+                fault("the index finds " + name + " elsewhere at lookup " + std::to_string(lookup),
+                      data, size);
+        }
+    }
+}
+
 struct NameFile {
     const char *file;
     const char *root;
@@ -131,6 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     vorn_basic_list_design_langs(keepGoing, nullptr);
     vorn_basic_list_celllibraries(keepGoing, nullptr);
     checkStructureReaders(data, size);
+    if (!std::memchr(data, '\0', size))
+        checkIndexAgainstWalks(data, size);
     for (const NameFile &kind : kNameFiles)
         checkNamesEnteredAgain(kind, data, size);
     return 0;

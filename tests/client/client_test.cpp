@@ -15,6 +15,8 @@
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,6 +179,73 @@ ProgramRun runProgram(const std::vector<std::string> &args, const std::filesyste
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
             outPath == "/dev/full" ? "" : vornapi_test::readFile(outPath),
             vornapi_test::readFile(errPath)};
+}
+
+// runProgram for a run that might wait for ever: status -1 when it has not ended within half a
+// minute (it is killed then).
+ProgramRun runProgramWithin(const std::vector<std::string> &args,
+                            const std::filesystem::path &dir) {
+    const auto outPath = dir / "stdout.txt";
+    const auto errPath = dir / "stderr.txt";
+    const pid_t pid = startProgram(args, outPath, errPath);
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    pollfd ready{ended, POLLIN, 0};
+    const bool done = ended >= 0 && ::poll(&ready, 1, 30000) == 1;
+    if (!done)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(ended);
+    return {done && WIFEXITED(status) ? WEXITSTATUS(status) : -1, vornapi_test::readFile(outPath),
+            vornapi_test::readFile(errPath)};
+}
+
+// A database file that is a FIFO or holds a NUL byte fails the query at once with the library's
+// cannot-read code and the failure trailer, never with a part of the answer as a success.
+TEST_F(ClientTest, DatabaseFilesThatCannotBeReadWholeFailTheQuery) {
+    const auto failed = [](const std::string &call, const std::string &step) {
+        return "vorn_server: Error: " + call + "(16)\nvorn_server: Error: vorn_netif_" + step +
+               "(16)\n";
+    };
+    const std::string parameter = "parameter(adder,rt)";
+    const struct {
+        const char *file;
+        bool fifo; // else a NUL byte inside a name
+        std::string command;
+        std::string result; // date masked
+        std::string err;
+    } rows[] = {
+        {"vorndbstruct", true, "search()", kFailure, failed("vorn_basic_list_models", "search")},
+        {"vorndbstruct", false, "search()", kFailure, failed("vorn_basic_list_models", "search")},
+        {"vorndbstruct", true, parameter, noticeLines() + kFailure,
+         failed("vorn_basic_search", "parameter")},
+        {"std/alu/adder.vorn", true, parameter, noticeLines() + kFailure,
+         failed("vorn_flist_all_param_entry", "parameter")},
+        {"std/alu/adder.vorn", false, parameter, noticeLines() + kFailure,
+         failed("vorn_flist_all_param_entry", "parameter")},
+    };
+    for (const auto &row : rows) {
+        const auto path = root() / row.file;
+        const std::string original = vornapi_test::readFile(path);
+        std::filesystem::remove(path);
+        if (row.fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+        } else {
+            std::string text = original;
+            text.insert(text.find("</", text.size() / 2) - 2, 1, '\0');
+            vornapi_test::writeFile(path, text);
+        }
+        const std::string label = std::string(row.file) + " " + row.command;
+        const ProgramRun got = runProgramWithin({row.command, resultPath()}, root());
+        EXPECT_EQ(got.status, 0) << label;
+        EXPECT_EQ(got.err, row.err) << label;
+        EXPECT_EQ(got.out, "vorn_server: \"" + row.command + "\" received.\nvorn_server: \"" +
+                               row.command + "\" finished normally.\n")
+            << label;
+        EXPECT_EQ(maskDate(vornapi_test::readFile(resultPath())), row.result) << label;
+        std::filesystem::remove(path);
+        vornapi_test::writeFile(path, original);
+    }
 }
 
 // Watches a folder for new entries from its construction on.

@@ -1,5 +1,5 @@
 // Internal units of the library: message tables, notice lines, path expansion, atomic
-// rewriting and the search-path rules.
+// rewriting, the search-path rules and the index of the structure file.
 #include "vornapi/atomic_write.h"
 #include "vornapi/c_string.h"
 #include "vornapi/error_text.h"
@@ -8,15 +8,20 @@
 #include "vornapi/model_file.h"
 #include "vornapi/model_search.h"
 #include "vornapi/path_expand.h"
+#include "vornapi/structure_index.h"
 #include "vornapi/tables.h"
 
 #include "db_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 using namespace vornapi;
 using namespace vornapi_test;
@@ -232,6 +237,85 @@ TEST(EstimationIndex, ByNameFromTheKindsTable) {
         vorn_common_get_index(1, &index, broken.c_str(), broken.c_str() + broken.size(), &value),
         1);
     EXPECT_EQ(vorn_common_get_index(1, nullptr, b, e, &value), 39);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> lines(const NodeList &list) {
+    std::vector<std::string> out;
+    for (const vorn_node *p = list.head(); p; p = p->next)
+        out.emplace_back(p->text);
+    return out;
+}
+
+std::string
+structure(const std::vector<std::pair<std::string, std::vector<std::string>>> &classes) {
+    std::string text = "<VORN_Structure>\n";
+    for (const auto &[name, models] : classes) {
+        text += "\t<library name=\"" + name + "\">\n\t\t<class name=\"" + name + "\">\n";
+        for (const std::string &model : models)
+            text += "\t\t\t<model> " + model + " </model>\n";
+        text += "\t\t</class>\n\t</library>\n";
+    }
+    return text + "</VORN_Structure>\n";
+}
+
+// The index answers every lookup as the walks over the same text answer it: its first lookup,
+// which looks through the models, and the later ones, which use its table of names.
+using StructureIndexTest = DbTest;
+
+TEST_F(StructureIndexTest, AnswersAsTheWalks) {
+    // Many names in many classes, each class listing some twice, apart.
+    std::vector<std::pair<std::string, std::vector<std::string>>> many;
+    for (int c = 0; c < 40; ++c) {
+        std::vector<std::string> models;
+        for (int m = 0; m < 12; ++m)
+            models.push_back("m" + std::to_string((c * 7 + m * 5) % 23));
+        models.push_back(models.front());
+        many.emplace_back("c" + std::to_string(c), models);
+    }
+    const std::string fixture = readFile(root() / "vorndbstruct");
+    const std::string cases[] = {
+        fixture,
+        structure(many),
+        structure({{"a", {"x", "y", "x"}}, {"b", {"y"}}, {"c", {}}, {"d", {"x", "x"}}}),
+        "<VORN_Structure>\n</VORN_Structure>\n",
+        // Broken tags, after the models a lookup finds: no index; the walks give 34.
+        fixture + "<library name=\"late\">\n<!-- \n",
+        structure({{"a", {"x"}}}) + "<library>\n</library>\n",
+    };
+    for (const std::string &text : cases) {
+        const TextRange range{text.data(), text.data() + text.size()};
+        NodeList walked;
+        const int listed = modelList(range, &walked);
+        if (!StructureIndex::build(range)) {
+            EXPECT_EQ(listed, VORN_E_BROKEN_TAGS) << text;
+            continue;
+        }
+        ASSERT_EQ(listed, VORN_OK) << text;
+        NodeList indexed;
+        ASSERT_EQ(StructureIndex::build(range)->models(&indexed), VORN_OK);
+        EXPECT_EQ(lines(indexed), lines(walked)) << text;
+        std::vector<std::string> names{"nosuch", "", "std/alu/adder"};
+        for (const std::string &path : lines(walked))
+            names.push_back(path.substr(path.rfind('/') + 1));
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        for (const std::string &name : names) {
+            for (const bool shortForm : {true, false}) {
+                NodeList expected;
+                ASSERT_EQ(modelPathList(range, name, shortForm, &expected), VORN_OK);
+                const auto index = StructureIndex::build(range);
+                for (int lookup = 0; lookup < 3; ++lookup) {
+                    NodeList got;
+                    ASSERT_EQ(index->modelPaths(name, shortForm, &got), VORN_OK);
+                    EXPECT_EQ(lines(got), lines(expected)) << name << " lookup " << lookup;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

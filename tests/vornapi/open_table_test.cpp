@@ -4,10 +4,16 @@
 
 #include "vornapi/vornapi.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vornapi_test;
 
@@ -124,6 +130,94 @@ TEST_F(OpenTableTest, OpenFailures) {
     EXPECT_EQ(vorn_basic_opendb(&handle, (root() / "std/alu/adder").c_str(), 0), 0);
     EXPECT_EQ(vorn_basic_closedb(handle), 0);
     EXPECT_EQ(handle, 0);
+}
+
+// The result of call run in a child process, or -1 when the child has not ended within half a
+// minute (it is killed then): a call that waits for ever fails its row instead of the run.
+int resultInChild(const std::function<int()> &call) {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(call());
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    pollfd ready{ended, POLLIN, 0};
+    const bool done = ended >= 0 && ::poll(&ready, 1, 30000) == 1;
+    if (!done)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(ended);
+    return done && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(OpenTableTest, FilesThatCannotBeReadWholeAreRefusedAtOnce) {
+    const std::string out = (root() / "out.txt").string();
+    const auto search = [] {
+        char *path = nullptr;
+        const int rc = vorn_basic_search(&path, "adder");
+        std::free(path);
+        return rc;
+    };
+    const auto listModels = [] { return vorn_basic_list_models(nullptr, nullptr); };
+    const auto listPaths = [] { return vorn_basic_list_model_path(nullptr, "adder", nullptr); };
+    const auto open = [](int (*opener)(int *, int), int mode) {
+        return [opener, mode] {
+            int handle = -1;
+            return opener(&handle, mode);
+        };
+    };
+    const auto openModel = [](int mode) {
+        return [mode] {
+            int handle = -1;
+            return vorn_basic_opendb(&handle, kAdder, mode);
+        };
+    };
+    const auto version = [&out] { return vorn_basic_get_version(out.c_str(), kAdder, 2); };
+    const auto cells = [] { return vorn_basic_list_celllibraries(nullptr, nullptr); };
+    const auto langs = [] { return vorn_basic_list_design_langs(nullptr, nullptr); };
+    enum class Kind { Fifo, Nul };
+    const struct {
+        const char *file;
+        Kind kind;
+        const char *call;
+        std::function<int()> run;
+        int status;
+    } rows[] = {
+        // A FIFO is not waited on, by a query or a change.
+        {"vorndbstruct", Kind::Fifo, "search", search, 16},
+        {"vorndbstruct", Kind::Fifo, "list_models", listModels, 16},
+        {"vorndbstruct", Kind::Fifo, "list_model_path", listPaths, 16},
+        {"vorndbstruct", Kind::Fifo, "open_dbstruct(read)", open(vorn_basic_open_dbstruct, 0), 16},
+        {"vorndbstruct", Kind::Fifo, "open_dbstruct(write)", open(vorn_basic_open_dbstruct, 1), 17},
+        {"std/alu/adder.vorn", Kind::Fifo, "opendb(read)", openModel(0), 16},
+        {"std/alu/adder.vorn", Kind::Fifo, "opendb(write)", openModel(1), 17},
+        {"std/alu/adder.vorn", Kind::Fifo, "get_version", version, 16},
+        {"vorncell", Kind::Fifo, "list_celllibraries", cells, 16},
+        {"vornlang", Kind::Fifo, "list_design_langs", langs, 16},
+        // A NUL byte would cut the text that the queries hand on: no part passes for the file.
+        {"vorndbstruct", Kind::Nul, "search", search, 16},
+        {"vorndbstruct", Kind::Nul, "list_models", listModels, 16},
+        {"vorndbstruct", Kind::Nul, "list_model_path", listPaths, 16},
+        {"std/alu/adder.vorn", Kind::Nul, "opendb(read)", openModel(0), 16},
+        {"std/alu/adder.vorn", Kind::Nul, "get_version", version, 16},
+        {"vorncell", Kind::Nul, "list_celllibraries", cells, 16},
+    };
+    for (const auto &row : rows) {
+        const auto path = root() / row.file;
+        const std::string original = readFile(path);
+        if (row.kind == Kind::Fifo) {
+            std::filesystem::remove(path);
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+        } else {
+            // In the middle, inside a name, so that the text before it still reads.
+            std::string text = original;
+            text.insert(text.find("</", text.size() / 2) - 2, 1, '\0');
+            writeFile(path, text);
+        }
+        EXPECT_EQ(resultInChild(row.run), row.status) << row.file << " " << row.call;
+        EXPECT_FALSE(std::filesystem::exists(out)) << row.file << " " << row.call;
+        std::filesystem::remove(path);
+        writeFile(path, original);
+    }
 }
 
 TEST_F(OpenTableTest, ReadingNeverTouchesTheFile) {

@@ -4,7 +4,9 @@
 #include "vornapi/vornapi.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace vornapi_test;
@@ -115,6 +117,44 @@ TEST_F(SearchTest, LongNamesAndSearchPaths) {
     EXPECT_EQ(search("adder").path, "$VORNROOT/ext/alu/adder");
     setEnv("VORN_SEARCH_PATH", "$" + std::string(50000, 'V') + "/x");
     EXPECT_EQ(search("adder").status, 3);
+}
+
+// A process that has looked models up answers from what the structure file holds now: after a
+// change through the library, and after another writer's change that keeps the file's size,
+// inode and modification time.
+TEST_F(SearchTest, LookupsFollowTheStructureFile) {
+    const auto listing = [] {
+        std::vector<std::string> paths;
+        EXPECT_EQ(vorn_basic_list_models(collectModel, &paths), 0);
+        return paths;
+    };
+    for (int lookup = 0; lookup < 2; ++lookup) {
+        EXPECT_EQ(search("adder").path, "$VORNROOT/std/alu/adder");
+        EXPECT_EQ(search("newm").status, 3);
+    }
+    ASSERT_EQ(vorn_basic_entry_model("newm", "std", "reg"), 0);
+    EXPECT_EQ(search("newm").path, "$VORNROOT/std/reg/newm");
+    EXPECT_EQ(listing().at(4), "std/reg/newm");
+    ASSERT_EQ(vorn_basic_delete_model("newm", "std", "reg"), 0);
+    EXPECT_EQ(search("newm").status, 3);
+
+    const auto file = root() / "vorndbstruct";
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    std::string text = readFile(file);
+    for (size_t at = text.find("adder"); at < text.find("std2"); at = text.find("adder", at))
+        text.replace(at, 5, "addex");
+    writeFile(file, text);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    // The plain prefix $VORNROOT/std now first matches the library std2.
+    EXPECT_EQ(search("adder").path, "$VORNROOT/std2/alu/adder");
+    EXPECT_EQ(search("addex").path, "$VORNROOT/std/alu/addex");
+    EXPECT_EQ(listing().at(0), "std/alu/addex");
 }
 
 TEST_F(SearchTest, ModelPathListing) {
