@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vorn_client and estimator given a file of the model database as their result file: each is
-# refused before anything is written, and every file of the database stays byte-identical.
-# Then the result file of an unknown command.
+# refused before anything is written, and every file of the database stays byte-identical; so is
+# one whose ".." follows a missing folder. Then the result file of an unknown command.
 # $1: vorn_client, $2: estimator, $3: the examples folder.
 set -u
 client=$1 estimator=$2 examples=$3
@@ -49,6 +49,18 @@ client 'bogus(x)' db/risc32/alu/mul32.vorn 'vorn_server: Error: "bogus(x)" comma
 estimator "$alu" "ERROR : Result file $alu is the input file $alu"
 estimator db/vorndbstruct "ERROR : Result file db/vorndbstruct is the input file $work/db/vorndbstruct"
 estimator db/vorncell "ERROR : Result file db/vorncell is the input file $work/db/vorncell"
+
+# A result file whose ".." follows a folder that does not exist fails as the system fails it,
+# with the cannot-open message, though its text names a file of the database.
+for file in vorndbstruct risc32/alu/alu32.vorn vorndb.lock; do
+  climbing=nosuch/../db/$file
+  "$client" 'search()' "$climbing" >out.txt 2>err.txt
+  got=$?
+  if [ $got -ne 1 ] || [ "$(cat err.txt)" != "vorn_server: Error: cannot open result file. \"$climbing\": No such file or directory" ]; then
+    echo "FAIL: vorn_client search() $climbing: status $got"; cat err.txt; failed=1
+  fi
+  estimator "$climbing" "ERROR : Cannot open $climbing: No such file or directory"
+done
 
 [ "$(sums)" = "$before" ] || { echo "FAIL: a database file changed"; failed=1; }
 [ -L alu-link ] || { echo "FAIL: the link was replaced"; failed=1; }

@@ -313,6 +313,14 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
         {shared / "file", shared / "file", S_IFREG | 0644, Runs::Root, plantedBy("file", "file")},
         {shared / "middle" / "x", dir / "owners" / "x", 0, Runs::Root, plantedBy("middle", "link")},
         {shared / "own", dir / "secret", S_IFREG | 0644},
+        // A ".." after a folder that does not exist or after a file fails as the system fails
+        // it, wherever its text would lead.
+        {dir / "nosuch" / ".." / "private", dir / "private", S_IFREG | 0600, Runs::Anyone,
+         "No such file or directory"},
+        {dir / "input" / ".." / "private", dir / "private", S_IFREG | 0600, Runs::Anyone,
+         "Not a directory"},
+        {shared / "nosuch" / ".." / "planted", dir / "secret", S_IFREG | 0644, Runs::Root,
+         "No such file or directory"},
     };
     const mode_t umaskBefore = ::umask(0022);
     for (const TargetCase &c : cases) {
