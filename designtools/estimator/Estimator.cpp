@@ -82,9 +82,9 @@ void reportFailure(EstimatorStreams &streams, const rw_resource &resource, const
     ++failures;
 }
 
-std::string readWholeFile(const std::string &path, bool &ok) {
+std::string readTextFile(const std::string &path, bool &ok) {
     std::string text;
-    ok = orvane::readWholeFile(path.c_str(), text) == orvane::ReadStatus::Ok;
+    ok = orvane::readTextFile(path.c_str(), text) == orvane::ReadStatus::Ok;
     return text;
 }
 
@@ -303,7 +303,7 @@ int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &mod
              const std::string &formulaPath) {
     refuseResultOnInput(args, {args.component, formulaPath}, {});
     bool ok = false;
-    const std::string component = readWholeFile(args.component, ok);
+    const std::string component = readTextFile(args.component, ok);
     if (!ok)
         throw orvane::ToolError(orvane::format("Cant't open %s\n", args.component), 1);
     const DesignTree tree =
@@ -333,7 +333,7 @@ int estimate(const Arguments &args, EstimatorStreams &streams, ModelQueries &mod
         table, variables,
         [&formulaPath] {
             bool read = false;
-            std::string text = readWholeFile(formulaPath, read);
+            std::string text = readTextFile(formulaPath, read);
             if (!read)
                 throw orvane::ToolError("ERROR : Cannot open formula.dat\n", 1);
             return text;
