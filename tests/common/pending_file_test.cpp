@@ -5,6 +5,7 @@
 #include "common/standard_descriptors.h"
 #include "common/tool_error.h"
 #include "tests/support/FileSystemChanges.h"
+#include "tests/support/SocketEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,8 @@
 #include <string>
 #include <sys/inotify.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -246,12 +245,7 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     const fs::path device = characterDevice(dir);
     const fs::path socketPath = dir / "socket";
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
-    ::close(listener);
+    ASSERT_TRUE(testing_support::makeSocketEntry(socketPath));
 
     // A folder of the unprivileged user's own: a read-only file and a set-user-id program.
     const fs::path user = dir / "user";
