@@ -1,5 +1,6 @@
 #include "common/file_handle.h"
 
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,7 +47,16 @@ bool FileHandle::close() {
     return !writeFailed && !closeFailed;
 }
 
-ReadStatus readWholeFile(const char *path, std::string &contents) {
+namespace {
+
+// What the reading of a file stops at.
+enum class ReadUntil {
+    End,
+    // The end, or the first NUL byte of what is no regular file.
+    EndOfText
+};
+
+ReadStatus readFile(const char *path, std::string &contents, ReadUntil until) {
     contents.clear();
     FileHandle file = FileHandle::open(path, "rb");
     if (!file)
@@ -54,17 +64,42 @@ ReadStatus readWholeFile(const char *path, std::string &contents) {
     // A regular file's size is known: read it into place at once. Whatever else there is (a
     // pipe, a file that grew meanwhile) follows in blocks.
     struct stat info;
-    if (::fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    const bool regular = ::fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && info.st_size > 0) {
         contents.resize(std::size_t(info.st_size));
         contents.resize(std::fread(contents.data(), 1, contents.size(), file.get()));
     }
+    const bool endsAtNul = until == ReadUntil::EndOfText && !regular;
+    bool sawNul = false;
     char buffer[8192];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        contents.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        if (sawNul)
+            return ReadStatus::ReadFailed;
+        const void *nul = endsAtNul ? std::memchr(buffer, '\0', got) : nullptr;
+        if (!nul) {
+            contents.append(buffer, got);
+            continue;
+        }
+        const std::size_t kept = std::size_t(static_cast<const char *>(nul) - buffer) + 1;
+        contents.append(buffer, kept);
+        if (kept < got)
+            return ReadStatus::ReadFailed;
+        sawNul = true;
+    }
     if (std::ferror(file.get()))
         return ReadStatus::ReadFailed;
     return file.close() ? ReadStatus::Ok : ReadStatus::CloseFailed;
+}
+
+} // namespace
+
+ReadStatus readWholeFile(const char *path, std::string &contents) {
+    return readFile(path, contents, ReadUntil::End);
+}
+
+ReadStatus readTextFile(const char *path, std::string &contents) {
+    return readFile(path, contents, ReadUntil::EndOfText);
 }
 
 } // namespace orvane

@@ -1,5 +1,6 @@
-// One owner for an open stdio stream, and reading a whole file. A write or close failure is
-// always reported to the caller: close() says whether everything written reached the file.
+// One owner for an open stdio stream, and reading a whole file or a tool's text input. A write
+// or close failure is always reported to the caller: close() says whether everything written
+// reached the file.
 #ifndef ORVANE_COMMON_FILE_HANDLE_H
 #define ORVANE_COMMON_FILE_HANDLE_H
 
@@ -53,6 +54,13 @@ enum class ReadStatus {
 
 // The whole file, read in binary mode, into contents (cleared first).
 ReadStatus readWholeFile(const char *path, std::string &contents);
+
+// A tool's text input, as readWholeFile. What is no regular file (a pipe, a FIFO, a device such
+// as /dev/zero) may never end: it is read up to its first NUL byte, which is kept when the input
+// ends there (the tool's scanner then refuses or skips it as it would in a file); a NUL with
+// more after it fails the read (ReadFailed), so that /dev/zero ends at once. A regular file is
+// read whole, NUL bytes and all.
+ReadStatus readTextFile(const char *path, std::string &contents);
 
 } // namespace orvane
 

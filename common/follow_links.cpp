@@ -98,10 +98,17 @@ FollowedPath followLinks(const std::string &path) {
     std::string done = !path.empty() && path[0] == '/' ? "/" : "";
     std::vector<std::string> pending;
     pushComponents(path, pending);
-    bool missing = false;
+    // Why the last component taken cannot have another after it: ENOENT when it does not
+    // exist, ENOTDIR when it is no folder; 0 while it is one. The system fails such a path
+    // (also "missing/.." and "file/.."), so the walk does too rather than climb back out.
+    int endsPath = 0;
     for (int links = 0; !pending.empty();) {
         const std::string component = std::move(pending.back());
         pending.pop_back();
+        if (endsPath != 0) {
+            result.error = endsPath;
+            break;
+        }
         if (component == ".")
             continue;
         if (component == "..") {
@@ -110,14 +117,17 @@ FollowedPath followLinks(const std::string &path) {
         }
         const std::string candidate = done + component;
         struct stat status {};
-        if (!missing && ::lstat(candidate.c_str(), &status) != 0) {
+        if (::lstat(candidate.c_str(), &status) != 0) {
             if (errno != ENOENT) {
                 result.error = errno;
                 break;
             }
-            missing = true;
+            endsPath = ENOENT;
+            done = candidate + "/";
+            continue;
         }
-        if (missing || !S_ISLNK(status.st_mode)) {
+        if (!S_ISLNK(status.st_mode)) {
+            endsPath = S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
             done = candidate + "/";
             continue;
         }

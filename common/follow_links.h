@@ -12,11 +12,11 @@ namespace orvane {
 
 struct FollowedPath {
     // The path with every link met in it followed: the file a rename replaces, or the one it
-    // creates where the last link dangles. From the first component that does not exist on, the
-    // path is kept as written.
+    // creates where the last link dangles.
     std::string target;
     // 0, or the errno that stopped the walk: EACCES for a planted link, ELOOP after as many
-    // links as the system follows.
+    // links as the system follows, ENOENT or ENOTDIR where a component that does not exist or
+    // is no folder has another after it (as the system fails "missing/../name").
     int error = 0;
     // The planted link that stopped the walk; empty otherwise.
     std::string refused;

@@ -3,10 +3,11 @@
 //
 // Only a regular file (or nothing) is replaced that way; the temporary is readable by its
 // owner only until it is complete. Symbolic links are followed in every component of the path
-// and the file the last one names is replaced; the new file takes the older one's mode, and its
-// owner and group where the process may give them. A character device or FIFO is opened and
-// written in place when the output is published. An output naming one of the process's own
-// open descriptors (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) is written through
+// and the file the last one names is replaced (a path that goes on past a name that does not
+// exist or is no folder fails, as the system fails it); the new file takes the older one's mode,
+// and its owner and group where the process may give them. A character device or FIFO is
+// opened and written in place when the output is published. An output naming one of the process's
+// own open descriptors (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) is written through
 // that descriptor: a regular file behind it takes the text at the descriptor's position (its
 // end when it was opened for appending) and ends after it. A socket cannot be opened, so an
 // output naming one fails at once ("No such device or address"). An output the user may not

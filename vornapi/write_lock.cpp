@@ -41,9 +41,10 @@ void shareLikeRoot(int fd, const std::string &lockPath) {
 
 // The lock file, opened without ever replacing it: created when missing, opened for reading
 // and writing where that is granted and for reading only otherwise (flock needs no write
-// access). -1 when it cannot be opened.
+// access). -1 when it cannot be opened. A new one grants others nothing, whatever the umask:
+// anyone who may read it may lock it and keep every writer waiting.
 int openLockEntry(const std::string &path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0644);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0640);
     if (fd >= 0) {
         shareLikeRoot(fd, path);
         return fd;

@@ -9,7 +9,7 @@ namespace zorp {
 
 std::string readInputFile(const std::string &path) {
     std::string text;
-    const orvane::ReadStatus status = orvane::readWholeFile(path.c_str(), text);
+    const orvane::ReadStatus status = orvane::readTextFile(path.c_str(), text);
     if (status == orvane::ReadStatus::Ok)
         return text;
     std::error_code error;

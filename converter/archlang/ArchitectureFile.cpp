@@ -10,7 +10,7 @@ void ArchitectureFile::parse(const std::string &path, QuotedTexts texts) {
     // A file that opens but cannot be read (a directory) is reported like one that cannot be
     // opened: either way the run has no text to convert.
     std::string text;
-    if (orvane::readWholeFile(path.c_str(), text) != orvane::ReadStatus::Ok)
+    if (orvane::readTextFile(path.c_str(), text) != orvane::ReadStatus::Ok)
         throw orvane::ToolError("The architecture file cannot be opend.\nfilename: " + path + "\n",
                                 255);
     parseText(text, texts);

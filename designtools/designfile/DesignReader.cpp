@@ -64,7 +64,7 @@ DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std:
 DesignTree rw_read_design_file(const std::string &path, std::ostream &out, std::ostream &err,
                                Dialect dialect) {
     std::string text;
-    if (orvane::readWholeFile(path.c_str(), text) != orvane::ReadStatus::Ok)
+    if (orvane::readTextFile(path.c_str(), text) != orvane::ReadStatus::Ok)
         throw orvane::ToolError(orvane::format("can't open: %s\n", path.c_str()), 1);
     return rw_parse_design_text(text, out, err, dialect);
 }

@@ -83,9 +83,9 @@ void reportFailure(EstimatorStreams &streams, const rw_resource &resource, const
     ++failures;
 }
 
-std::string readWholeFile(const std::string &path, bool &ok) {
+std::string readTextFile(const std::string &path, bool &ok) {
     std::string text;
-    ok = orvane::readWholeFile(path.c_str(), text) == orvane::ReadStatus::Ok;
+    ok = orvane::readTextFile(path.c_str(), text) == orvane::ReadStatus::Ok;
     return text;
 }
 
@@ -331,7 +331,7 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
              const EstimatorFiles &files) {
     refuseOutputsOnInputs(args, files, {args.component, files.formula}, {});
     bool ok = false;
-    const std::string component = readWholeFile(args.component, ok);
+    const std::string component = readTextFile(args.component, ok);
     if (!ok)
         throw orvane::ToolError(orvane::format("Cant't open %s\n", args.component), 1);
     const DesignTree tree = rw_parse_design_text(component, out, err, Dialect::Estimator);
@@ -367,7 +367,7 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
         table, variables,
         [&files] {
             bool read = false;
-            std::string text = readWholeFile(files.formula, read);
+            std::string text = readTextFile(files.formula, read);
             if (!read)
                 throw orvane::ToolError("ERROR : Cannot open formula.dat\n", 1);
             return text;

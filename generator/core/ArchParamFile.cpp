@@ -88,7 +88,7 @@ int readArchParams(const char *path, Map<int, String> &table) {
             return 3;
 
     std::string text;
-    const orvane::ReadStatus status = orvane::readWholeFile(path, text);
+    const orvane::ReadStatus status = orvane::readTextFile(path, text);
     if (status == orvane::ReadStatus::OpenFailed || status == orvane::ReadStatus::ReadFailed) {
         errorArguments[0] = path;
         return 10;

@@ -12,7 +12,7 @@
 namespace Plg {
 
 int readDescriptionInput(const char *path, DescriptionInput &input) {
-    const orvane::ReadStatus status = orvane::readWholeFile(path, input.text);
+    const orvane::ReadStatus status = orvane::readTextFile(path, input.text);
     if (status == orvane::ReadStatus::OpenFailed || status == orvane::ReadStatus::ReadFailed) {
         errorArguments[0] = path;
         return 24;

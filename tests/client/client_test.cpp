@@ -5,6 +5,7 @@
 #include "client/commands.h"
 #include "common/notice.h"
 #include "tests/support/ProcessRunner.h"
+#include "tests/support/SocketEntry.h"
 
 #include <climits>
 #include <csignal>
@@ -14,10 +15,8 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,12 +93,7 @@ TEST_F(ClientTest, SearchFailures) {
     // The result file cannot be opened at all: a missing folder, a directory, a socket. No
     // answer is written, so the run fails.
     const auto socketPath = root() / "socket";
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
-    ::close(listener);
+    ASSERT_TRUE(testing_support::makeSocketEntry(socketPath));
     const std::pair<std::string, std::string> unopenable[] = {
         {(root() / "no/such/dir/result").string(), "No such file or directory"},
         {root().string(), "Is a directory"},

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # vorn_client and estimator given a file of the model database as their result file (or, for the
 # estimator, its log): each is refused before anything is written, and every file of the
-# database stays byte-identical.
-# Then the result file of an unknown command.
+# database stays byte-identical; so is one whose ".." follows a missing folder. Then the result
+# file of an unknown command.
 # $1: vorn_client, $2: estimator, $3: the examples folder.
 set -u
 client=$1 estimator=$2 examples=$3
@@ -54,6 +54,18 @@ estimator db/vorncell "ERROR : Result file db/vorncell is the input file $work/d
 ln -s db/risc32/alu/alu32.vorn vorn.log
 estimator table.txt "ERROR : Log file vorn.log is the input file $alu"
 rm vorn.log
+
+# A result file whose ".." follows a folder that does not exist fails as the system fails it,
+# with the cannot-open message, though its text names a file of the database.
+for file in vorndbstruct risc32/alu/alu32.vorn vorndb.lock; do
+  climbing=nosuch/../db/$file
+  "$client" 'search()' "$climbing" >out.txt 2>err.txt
+  got=$?
+  if [ $got -ne 1 ] || [ "$(cat err.txt)" != "vorn_server: Error: cannot open result file. \"$climbing\": No such file or directory" ]; then
+    echo "FAIL: vorn_client search() $climbing: status $got"; cat err.txt; failed=1
+  fi
+  estimator "$climbing" "ERROR : Cannot open $climbing: No such file or directory"
+done
 
 [ "$(sums)" = "$before" ] || { echo "FAIL: a database file changed"; failed=1; }
 [ -L alu-link ] || { echo "FAIL: the link was replaced"; failed=1; }

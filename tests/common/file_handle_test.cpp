@@ -75,4 +75,54 @@ TEST(FileHandle, WholeFileReader) {
     std::filesystem::remove_all(dir);
 }
 
+// The text of a pipe that `text` was written into and whose writer is gone, read by name.
+orvane::ReadStatus readTextFromPipe(const std::string &text, std::string &contents) {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return orvane::ReadStatus::OpenFailed;
+    // Within the pipe's capacity, so the whole text is there before the read starts.
+    const bool written = ::write(ends[1], text.data(), text.size()) == ssize_t(text.size());
+    ::close(ends[1]);
+    const orvane::ReadStatus status =
+        orvane::readTextFile(("/dev/fd/" + std::to_string(ends[0])).c_str(), contents);
+    ::close(ends[0]);
+    return written ? status : orvane::ReadStatus::OpenFailed;
+}
+
+// A text input that is no regular file ends at its first NUL byte: kept when nothing follows,
+// a failed read when something does (endless_inputs.sh runs the tools on /dev/zero). A regular
+// file is whole.
+TEST(FileHandle, TextReaderStopsAStreamAtItsFirstNul) {
+    const auto dir = scratchDir();
+    const std::string binary("a\0b\r\n", 5);
+    std::ofstream(dir / "binary", std::ios::binary) << binary;
+    std::string text = "stale";
+    EXPECT_EQ(orvane::readTextFile((dir / "binary").c_str(), text), orvane::ReadStatus::Ok);
+    EXPECT_EQ(text, binary);
+    EXPECT_EQ(orvane::readTextFile((dir / "missing").c_str(), text),
+              orvane::ReadStatus::OpenFailed);
+
+    // A NUL that ends the reader's first block, with more in the next one.
+    std::string blockEnd(8192 + 3, 'x');
+    blockEnd[8191] = '\0';
+    const struct {
+        std::string sent;
+        orvane::ReadStatus status;
+        std::string kept;
+    } streams[] = {
+        {std::string(3 * 8192 + 5, 'x'), orvane::ReadStatus::Ok, std::string(3 * 8192 + 5, 'x')},
+        {std::string("text\0", 5), orvane::ReadStatus::Ok, std::string("text\0", 5)},
+        {std::string("a\0b", 3), orvane::ReadStatus::ReadFailed, ""},
+        {blockEnd, orvane::ReadStatus::ReadFailed, ""},
+    };
+    for (const auto &c : streams) {
+        text = "stale";
+        const orvane::ReadStatus status = readTextFromPipe(c.sent, text);
+        EXPECT_EQ(status, c.status) << c.sent.size() << " bytes";
+        if (status == orvane::ReadStatus::Ok)
+            EXPECT_EQ(text, c.kept);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace

@@ -6,9 +6,10 @@
 # are, the mode is kept, inputs and older outputs stay byte-identical and no temporary is left.
 # Then what each family must refuse or fail on, publishing nothing: a broken pipe on standard
 # output, a read-only output of the user's own (as an unprivileged user: under setpriv when the
-# tests run as root) and, as root, another user's link in a sticky folder everyone may write
-# to. Then the generator on the bundled processor under a low descriptor limit, with a
-# read-only module, and stopped by SIGTERM while it commits.
+# tests run as root), as root, another user's link in a sticky folder everyone may write to, and
+# a named output whose ".." follows a folder that does not exist. Then the generator on the
+# bundled processor under a low descriptor limit, with a read-only module, and stopped by
+# SIGTERM while it commits.
 #   output_targets.sh ZORP ORDO_QLN ESTIMATOR TESSAR PILGO_VERILOG PROJECT
 set -u
 zorp=$1 qln=$2 estimator=$3 tessar=$4 pilgo=$5 project=$6
@@ -190,6 +191,26 @@ check_refused() {
   no_temporaries "$dir"
 }
 
+# check_climbing FAMILY INPUT NAME: the output spelt "nosuch/../INPUT" or "nosuch/../NAME",
+# whose ".." follows a folder that does not exist, fails as the system fails it, though its
+# text names an input or an older output of mode 0600; both stay as they were.
+check_climbing() {
+  local family=$1 input=$2 name=$3 dir output
+  dir=$work/$family-climbing
+  mkdir "$dir" && cd "$dir" || exit 1
+  inputs_$family "$name"
+  echo old >"$name"
+  chmod 600 "$name"
+  md5sum -- * >"$work/inputs.md5"
+  for output in "nosuch/../$input" "nosuch/../$name"; do
+    run_$family "$output" >"$work/err.txt" 2>&1 && fail "$family: $output was written"
+    grep -q "No such file or directory" "$work/err.txt" || fail "$family $output: $(cat "$work/err.txt")"
+  done
+  md5sum -c --quiet "$work/inputs.md5" || fail "$family: a file changed through nosuch/.."
+  [ "$(stat -c %a "$name")" = 600 ] || fail "$family: mode $(stat -c %a "$name") through nosuch/.."
+  no_temporaries "$dir"
+}
+
 all_kinds=(fifo device link dangling private closed)
 check_family zorp sum.lst "${all_kinds[@]}" long
 check_family estimator est.txt "${all_kinds[@]}" long
@@ -201,6 +222,8 @@ check_refused zorp sum.lst pipe
 check_refused estimator est.txt pipe
 check_refused qln risc5.xml pipe
 check_refused tessar arch.file
+check_climbing zorp sum.s sum.lst
+check_climbing estimator risc5.mod est.txt
 
 # The generator keeps no descriptor per module: the bundled processor under a low limit
 # gives the same files as without one.

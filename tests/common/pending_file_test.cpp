@@ -5,6 +5,7 @@
 #include "common/standard_descriptors.h"
 #include "common/tool_error.h"
 #include "tests/support/FileSystemChanges.h"
+#include "tests/support/SocketEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,8 @@
 #include <string>
 #include <sys/inotify.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -246,12 +245,7 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     const fs::path device = characterDevice(dir);
     const fs::path socketPath = dir / "socket";
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
-    ::close(listener);
+    ASSERT_TRUE(testing_support::makeSocketEntry(socketPath));
 
     // A folder of the unprivileged user's own: a read-only file and a set-user-id program.
     const fs::path user = dir / "user";
@@ -313,6 +307,14 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
         {shared / "file", shared / "file", S_IFREG | 0644, Runs::Root, plantedBy("file", "file")},
         {shared / "middle" / "x", dir / "owners" / "x", 0, Runs::Root, plantedBy("middle", "link")},
         {shared / "own", dir / "secret", S_IFREG | 0644},
+        // A ".." after a folder that does not exist or after a file fails as the system fails
+        // it, wherever its text would lead.
+        {dir / "nosuch" / ".." / "private", dir / "private", S_IFREG | 0600, Runs::Anyone,
+         "No such file or directory"},
+        {dir / "input" / ".." / "private", dir / "private", S_IFREG | 0600, Runs::Anyone,
+         "Not a directory"},
+        {shared / "nosuch" / ".." / "planted", dir / "secret", S_IFREG | 0644, Runs::Root,
+         "No such file or directory"},
     };
     const mode_t umaskBefore = ::umask(0022);
     for (const TargetCase &c : cases) {

@@ -1,7 +1,8 @@
 // The library's calls that write a named file never write over a file of the database they
 // read: the model file of the call, the structure, cell, language or lock file, also through a
-// link. They write it as the tools write their outputs: complete before it replaces an older
-// file, and not through what another user planted in a sticky folder.
+// link or spelt with a ".." after a folder that does not exist. They write it as the tools write
+// their outputs: complete before it replaces an older file, and not through what another user
+// planted in a sticky folder.
 #include "db_fixture.h"
 
 #include "vornapi/vornapi.h"
@@ -91,6 +92,10 @@ TEST_F(DatabaseOutputTest, WritingCallsRefuseEveryDatabaseFile) {
                     continue;
                 EXPECT_EQ(c.call(target.c_str()), VORN_E_CANT_WRITE)
                     << c.name << " " << target << " lock exists: " << lockExists;
+                // A ".." after a folder that does not exist fails as the system fails it.
+                const auto climbing = root() / "nosuch" / ".." / target.lexically_relative(root());
+                EXPECT_EQ(c.call(climbing.c_str()), VORN_E_CANT_WRITE)
+                    << c.name << " " << climbing << " lock exists: " << lockExists;
             }
         }
         EXPECT_EQ(snapshot(root()), before) << "lock exists: " << lockExists;
@@ -116,8 +121,11 @@ TEST_F(DatabaseOutputTest, AnotherUsersPlantedEntriesAreNeverWritten) {
     // A reader that does not wait, so that a write into the FIFO shows rather than blocks.
     const int reader = ::open((shared / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    for (const char *name : {"link", "file", "fifo"})
+    for (const char *name : {"link", "file", "fifo"}) {
         EXPECT_EQ(vorn_flist_design_langs((shared / name).c_str()), VORN_E_CANT_WRITE) << name;
+        const auto climbing = shared / "nosuch" / ".." / name;
+        EXPECT_EQ(vorn_flist_design_langs(climbing.c_str()), VORN_E_CANT_WRITE) << climbing;
+    }
     char byte = 0;
     EXPECT_LE(::read(reader, &byte, 1), 0) << "the FIFO was written";
     ::close(reader);

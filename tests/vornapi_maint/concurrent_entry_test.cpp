@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -103,6 +105,41 @@ TEST_F(ConcurrentEntryTest, EveryModelOfEveryProcessIsListedAndNoneIsAnOrphan) {
         rootEntries.insert(entry.path().filename().string());
     EXPECT_EQ(rootEntries, (std::set<std::string>{"lib", "vorncell", "vorndb.lock", "vorndbstruct",
                                                   "vornlang"}));
+}
+
+// The lock file the first change makes grants others nothing, whatever the umask: anyone who
+// may read it may hold the lock and keep every writer waiting. The group may write it where it
+// may write the root folder.
+TEST_F(ConcurrentEntryTest, TheLockFileIsForItsOwnerAndGroupOnly) {
+    const struct {
+        mode_t rootMode;
+        mode_t umask;
+        mode_t lockMode;
+    } cases[] = {
+        {0755, 0000, 0640},
+        {0755, 0022, 0640},
+        {0775, 0000, 0660},
+        {0775, 0022, 0660},
+    };
+    int entry = 0;
+    for (const auto &c : cases) {
+        const auto lock = root() / "vorndb.lock";
+        std::filesystem::remove(lock);
+        ASSERT_EQ(::chmod(root().c_str(), c.rootMode), 0);
+        const mode_t before = ::umask(c.umask);
+        const std::string library = "lib" + std::to_string(entry++);
+        EXPECT_EQ(vorn_basic_entry_library(library.c_str()), 0);
+        ::umask(before);
+        struct stat status {};
+        ASSERT_EQ(::stat(lock.c_str(), &status), 0);
+        std::ostringstream got;
+        got << std::oct << "root " << c.rootMode << ", umask " << c.umask << ": lock "
+            << (status.st_mode & 07777);
+        std::ostringstream wanted;
+        wanted << std::oct << "root " << c.rootMode << ", umask " << c.umask << ": lock "
+               << c.lockMode;
+        EXPECT_EQ(got.str(), wanted.str());
+    }
 }
 
 TEST_F(ConcurrentEntryTest, AWriterWaitsForTheLockAReaderDoesNot) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Two members of a group change one database whose files and folders are group-writable: each
-# entry succeeds, the lock file is made for the group, a member who may only read the lock file
-# still locks it, and the rewritten structure file stays in the group. A lock that is no regular
-# file (a FIFO the member may only read, a folder, a link) fails the entry at once with 17 and
-# changes nothing. Runs the members as other users with setpriv, so it needs root; skipped
+# entry succeeds, the lock file is made for the group and no one else (a user outside the group
+# cannot hold it), a member who may only read the lock file still locks it, and the rewritten
+# structure file stays in the group. A lock that is no regular file (a FIFO the member may only
+# read, a folder, a link) fails the entry at once with 17 and changes nothing. Runs the members as other users with setpriv, so it needs root; skipped
 # otherwise.
 #   group_database.sh ENTRY_TOOL
 set -u
@@ -37,8 +37,11 @@ enter() {
 member() { enter "$@" || fail "user $1 entering $2: status $?"; }
 
 member 4301 first
-[ "$(stat -c %g:%a "$db/vorndb.lock")" = "$group:664" ] ||
+[ "$(stat -c %g:%a "$db/vorndb.lock")" = "$group:660" ] ||
     fail "lock file made as $(stat -c %g:%a "$db/vorndb.lock")"
+# A user outside the group may not even open the lock file, so cannot hold it.
+setpriv --reuid=4399 --regid=4399 --clear-groups -- flock -n "$db/vorndb.lock" true 2>/dev/null &&
+    fail "a user outside the group took the lock"
 member 4302 second
 # A lock file the group may only read.
 chmod g-w "$db/vorndb.lock"
