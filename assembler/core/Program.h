@@ -93,7 +93,7 @@ private:
 // detect overflow instead of wrapping.
 struct Expression {
     int64_t value = 0;
-    const std::string *symbol = nullptr; // kept in the program's text arena
+    std::string_view symbol; // a view of the source text; empty for a number
     char op = 0;
     const Expression *left = nullptr;
     const Expression *right = nullptr;
@@ -101,8 +101,9 @@ struct Expression {
 
 struct OperandPart {
     ComponentKind kind = kResource;
-    const std::string *name = nullptr; // register or symbol name
-    const Expression *expr = nullptr;  // displacement, immediate or scale
+    RegisterNumber reg = kNoRegister; // a register's number in the description's tables
+    std::string_view name;            // register or symbol name, a view of the source text
+    const Expression *expr = nullptr; // displacement, immediate or scale
 };
 
 // A view of consecutive records kept in one of the program's arenas.
@@ -140,17 +141,17 @@ enum StatementKind : uint8_t {
     kPaddingStatement
 };
 
-// One record per statement of a long program: texts are kept once in the program's text arena
-// and pointed to, and an instruction keeps the description entry the first pass matched, so
-// that the second pass need not search again.
+// One record per statement of a long program: names are views of the source text, a string's
+// text after escapes is kept in the program's text arena, and an instruction keeps the
+// description entry the first pass matched, so that the second pass need not search again.
 struct Statement {
     int line = 0;
     StatementKind kind = kInsnStatement;
     bool terminated = false; // .asciz
     uint64_t lc = 0;
-    const std::string *mnemonic = nullptr; // instruction
+    std::string_view mnemonic;             // instruction
     OperandList operands;                  // instruction
-    InsnMatch match;                       // instruction; none for the closing .end
+    const InsnForm *form = nullptr;        // instruction; none for the closing .end
     const std::string *text = nullptr;     // string, after escapes
     uint64_t width = 0;                    // data, in bits
     const Expression *expr = nullptr;
@@ -190,9 +191,9 @@ class SymbolTable {
 public:
     Symbol *add(Symbol symbol);
     // The newest live record of a name, or null.
-    Symbol *find(const std::string &name) const;
+    Symbol *find(std::string_view name) const;
     // Removes the newest live record of a name; false when there is none.
-    bool removeNewest(const std::string &name);
+    bool removeNewest(std::string_view name);
     // Live records in listing order: bucket 0 to 100, newest first within a bucket.
     std::vector<const Symbol *> inOrder() const;
 
@@ -219,7 +220,7 @@ struct Program {
     Arena<Expression> expressionStore;
     Arena<Operand> operandStore;
     Arena<OperandPart> partStore;
-    Arena<std::string> texts; // token texts that the records point to
+    Arena<std::string> texts; // strings after escapes, which the records point to
     SymbolTable defined, undefined, multiple;
 
     RealSpec floatSpec{32, 1, 8, 23}, doubleSpec{64, 1, 11, 52};

@@ -61,7 +61,7 @@ std::string fieldDigits(const zorp::Code &code, const zorp::InsnType &type, uint
 // The code of one instruction read through the description.
 void checkInstructionCode(const zorp::Statement &statement, const zorp::Code &code,
                           const std::string &source) {
-    const zorp::InsnMatch &match = statement.match;
+    const zorp::InsnMatch &match = *statement.form;
     if (code.size() != uint64_t(match.type->high) - match.type->low + 1)
         fault("an instruction's code is not as wide as its type", source);
     for (int kind : {zorp::kOpCode, zorp::kReserved})
