@@ -148,7 +148,7 @@ void Dumper::expression(const Expression *root) {
             continue;
         out += "value : " + hex(uint64_t(node->value)) + " \n";
         out += "symbol name : ";
-        out += node->symbol;
+        out += node->symbol();
         out += " \n";
         out += orvane::format("operator    : %c \n", node->op ? node->op : ' ');
         if (!node->op)
@@ -183,10 +183,10 @@ void Dumper::statements(const Program &program) {
                     for (const OperandPart &part : operand.parts()) {
                         if (part.kind == kResource || part.kind == kSymbol) {
                             out += part.kind == kResource ? "Resource : " : "Symbol : ";
-                            out += part.name;
+                            out += part.name();
                             out += "\n";
                         } else {
-                            expression(part.expr);
+                            expression(part.expr());
                         }
                     }
                 }

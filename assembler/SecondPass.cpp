@@ -179,7 +179,7 @@ int64_t Encoder::evaluate(const Expression *root) {
         pending.pop_back();
         const Expression *node = frame.node;
         if (!node->op) {
-            values.push_back(!node->symbol.empty() ? symbolValue(node->symbol) : node->value);
+            values.push_back(!node->symbol().empty() ? symbolValue(node->symbol()) : node->value);
             continue;
         }
         if (!frame.expanded) {
@@ -240,7 +240,8 @@ void Encoder::encodeInsn(const Statement &statement, Code &code) {
                                    mnemonic().c_str(), orvane::excerpt(component.field).c_str()));
             const uint64_t bits = uint64_t(field->high) - field->low + 1;
             if (part.kind != kResource) {
-                int64_t value = part.kind == kSymbol ? symbolValue(part.name) : evaluate(part.expr);
+                int64_t value =
+                    part.kind == kSymbol ? symbolValue(part.name()) : evaluate(part.expr());
                 if (part.kind == kSymbol && operand.mode == kPCrelative)
                     value -= int64_t(statement.lc);
                 if (!fitsBits(value, bits))
@@ -253,7 +254,7 @@ void Encoder::encodeInsn(const Statement &statement, Code &code) {
                 failDesc(orvane::format(
                     "In definition of %s, register %s has no code: field_name %s "
                     "names no resource table",
-                    mnemonic().c_str(), orvane::excerpt(std::string(part.name)).c_str(),
+                    mnemonic().c_str(), orvane::excerpt(std::string(part.name())).c_str(),
                     orvane::excerpt(component.field).c_str()));
             if (resource->code.size() != bits)
                 failDesc(

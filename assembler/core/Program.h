@@ -90,20 +90,48 @@ private:
 };
 
 // An expression node; a leaf has no operator. Values are kept wide so that arithmetic can
-// detect overflow instead of wrapping.
+// detect overflow instead of wrapping. Kept in 40 bytes: a long program has a few per
+// statement.
 struct Expression {
     int64_t value = 0;
-    std::string_view symbol; // a view of the source text; empty for a number
-    char op = 0;
     const Expression *left = nullptr;
     const Expression *right = nullptr;
+    // A leaf's symbol, a view of the source text; empty for a number.
+    std::string_view symbol() const { return {symbolText_, symbolSize_}; }
+    void setSymbol(std::string_view name) {
+        symbolText_ = name.data();
+        symbolSize_ = uint32_t(name.size());
+    }
+    char op = 0;
+
+private:
+    uint32_t symbolSize_ = 0; // a source text is shorter than 2 GiB
+    const char *symbolText_ = nullptr;
 };
 
+// One part of a source operand: a register or symbol name, a view of the source text, or the
+// expression of a displacement, immediate or scale. Kept in 24 bytes: a long program has
+// about three per statement.
 struct OperandPart {
+    OperandPart() = default;
+    OperandPart(ComponentKind kind, RegisterNumber reg, std::string_view name)
+        : kind(kind), reg(reg), nameSize_(uint32_t(name.size())), nameText_(name.data()) {}
+    OperandPart(ComponentKind kind, const Expression *expr) : kind(kind), expr_(expr) {}
+
+    // A register's or symbol's name (kResource, kSymbol).
+    std::string_view name() const { return {nameText_, nameSize_}; }
+    // The expression of any other kind.
+    const Expression *expr() const { return expr_; }
+
     ComponentKind kind = kResource;
     RegisterNumber reg = kNoRegister; // a register's number in the description's tables
-    std::string_view name;            // register or symbol name, a view of the source text
-    const Expression *expr = nullptr; // displacement, immediate or scale
+
+private:
+    uint32_t nameSize_ = 0; // a source text is shorter than 2 GiB
+    union {
+        const char *nameText_ = nullptr;
+        const Expression *expr_;
+    };
 };
 
 // A view of consecutive records kept in one of the program's arenas.

@@ -22,17 +22,17 @@ const char *const kAccumSpecNames[3] = {".accum_spec", ".short_accum_spec", ".lo
 } // namespace
 
 OperandBuilder &OperandBuilder::reg(std::string_view name) {
-    ctx_.addPart({kResource, ctx_.tables_.registerNumber(name), name, nullptr});
+    ctx_.addPart({kResource, ctx_.tables_.registerNumber(name), name});
     return *this;
 }
 
 OperandBuilder &OperandBuilder::expression(ComponentKind kind, const Expression *expr) {
-    ctx_.addPart({kind, kNoRegister, {}, expr});
+    ctx_.addPart({kind, expr});
     return *this;
 }
 
 OperandBuilder &OperandBuilder::symbol(std::string_view name) {
-    ctx_.addPart({kSymbol, kNoRegister, name, nullptr});
+    ctx_.addPart({kSymbol, kNoRegister, name});
     ctx_.referenceSymbol(name);
     return *this;
 }
@@ -192,7 +192,7 @@ const Expression *SourceContext::locationCounter() { return number(current_ ? cu
 
 const Expression *SourceContext::symbolTerm(std::string_view name) {
     Expression &node = program_.expressionStore.emplace();
-    node.symbol = name;
+    node.setSymbol(name);
     referenceSymbol(name);
     return &node;
 }
