@@ -28,7 +28,7 @@ bool AssembledInput::assemble(const zorp::DescTables &tables) {
 }
 
 bool AssembledInput::list() {
-    if (!listingFitsInput(lists_))
+    if (!listingFitsInput(program_, lists_))
         return false;
     zorp::writeListing(program_, lists_, settings_, source_, streams_);
     return true;
