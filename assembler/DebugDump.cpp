@@ -147,7 +147,9 @@ void Dumper::expression(const Expression *root) {
         if (!node)
             continue;
         out += "value : " + hex(uint64_t(node->value)) + " \n";
-        out += "symbol name : " + (node->symbol ? *node->symbol : std::string()) + " \n";
+        out += "symbol name : ";
+        out += node->symbol();
+        out += " \n";
         out += orvane::format("operator    : %c \n", node->op ? node->op : ' ');
         if (!node->op)
             continue;
@@ -170,19 +172,22 @@ void Dumper::statements(const Program &program) {
                 out += (statement->terminated ? "Asciz : " : "Ascii : ") + *statement->text + " \n";
                 break;
             case kInsnStatement:
-                if (*statement->mnemonic == ".end")
+                if (statement->mnemonic == ".end")
                     out += "Section : " + section.name + " End \n";
-                out += "mnemonic : " + *statement->mnemonic + " \n";
+                out += "mnemonic : ";
+                out += statement->mnemonic;
+                out += " \n";
                 for (const Operand &operand : statement->operands) {
                     line("------- Addressing mode -------- ");
                     line(kModeTexts[operand.mode]);
                     for (const OperandPart &part : operand.parts()) {
-                        if (part.kind == kResource)
-                            out += "Resource : " + *part.name + "\n";
-                        else if (part.kind == kSymbol)
-                            out += "Symbol : " + *part.name + "\n";
-                        else
-                            expression(part.expr);
+                        if (part.kind == kResource || part.kind == kSymbol) {
+                            out += part.kind == kResource ? "Resource : " : "Symbol : ";
+                            out += part.name();
+                            out += "\n";
+                        } else {
+                            expression(part.expr());
+                        }
                     }
                 }
                 break;

@@ -41,9 +41,10 @@ int assemble(Settings &settings, const RunStreams &streams) {
     refuseListOverInput(settings);
     DescTables tables;
     readDescriptionFile(settings.desFile, tables);
-    Program program;
-    // Read once: the listing shows the same text the passes assembled.
+    // Read once: the listing shows the same text the passes assembled, and the program's
+    // records view it.
     const std::string source = readInputFile(settings.srcFile);
+    Program program;
     readSource(source, settings.srcFile, tables, program, settings, streams);
     const std::vector<DumpList> lists = makeDumpLists(tables, program, settings, streams.err);
     writeListing(program, lists, settings, source, streams);

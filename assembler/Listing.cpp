@@ -6,6 +6,8 @@
 #include "common/tool_error.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -27,39 +29,92 @@ uint64_t digitsValue(const Code &code, uint64_t begin, uint64_t count) {
     return value;
 }
 
-std::string hexDigits(uint64_t value, uint64_t digits, std::ostream &warnings) {
-    return baseInteger(value, 16, digits, warnings);
+// A list file that cannot be written: one line naming it and the reason.
+orvane::ToolError listError(const std::string &path, const std::string &reason) {
+    return orvane::ToolError("assemblelist_output : asmlist: " + path + ": " + reason + "\n", 255);
 }
 
-// Builds the three lists as one text, which goes out only once it is complete. Into a list file
-// (a temporary until committed) the text goes in blocks as it grows, so that a long listing is
-// never held whole.
+void appendDecimal(std::string &out, uint64_t value) {
+    char text[20];
+    char *first = std::end(text);
+    do {
+        *--first = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    out.append(first, std::end(text));
+}
+
+// The lines of a text in order, each with its line end (LF, CR LF or CR). Each line end is
+// searched for with memchr, and a search that runs past the line is kept for the next lines,
+// so that no byte is searched twice.
+class LineSplitter {
+public:
+    explicit LineSplitter(const std::string &text)
+        : text_(text), lf_(search('\n')), cr_(search('\r')) {}
+    bool done() const { return start_ >= text_.size(); }
+    std::string_view next() {
+        const std::size_t lf = nextOf('\n', lf_);
+        const std::size_t cr = nextOf('\r', cr_);
+        std::size_t end = std::min(lf, cr);
+        end = end == text_.size() ? end : end + 1;
+        if (end == cr + 1 && end < text_.size() && text_[end] == '\n')
+            ++end;
+        const std::string_view line(text_.data() + start_, end - start_);
+        start_ = end;
+        return line;
+    }
+
+private:
+    // The first `c` at or after the start, from the last search when it is still ahead; the
+    // text's size when there is none.
+    std::size_t nextOf(char c, std::size_t &found) const {
+        if (found < start_)
+            found = search(c);
+        return found;
+    }
+    std::size_t search(char c) const {
+        const void *at = std::memchr(text_.data() + start_, c, text_.size() - start_);
+        return at ? std::size_t(static_cast<const char *>(at) - text_.data()) : text_.size();
+    }
+
+    const std::string &text_;
+    std::size_t start_ = 0;
+    std::size_t lf_, cr_;
+};
+
+// Builds the three lists as one text, which goes out in blocks as it grows: into the list file
+// (a temporary until committed), or to standard output, so that a long listing is never held
+// whole.
 class ListingWriter {
 public:
     ListingWriter(const Program &program, const std::vector<DumpList> &lists,
-                  const Settings &settings, std::ostream &warnings, orvane::PendingFile *file)
-        : program_(program), lists_(lists), settings_(settings), warnings_(warnings), file_(file) {}
+                  const Settings &settings, std::ostream &warnings, orvane::PendingFile *file,
+                  std::ostream &out)
+        : program_(program), lists_(lists), settings_(settings), warnings_(warnings), file_(file),
+          out_(out) {}
 
     void sourceProgram(const std::string &source);
     void crossReference();
     void sectionData();
-    // What is not yet in the list file (without one: the whole text).
-    const std::string &text() const { return text_; }
+    // Writes out what is not yet written.
+    void flush();
 
 private:
-    static constexpr std::size_t kFileBlock = 256 * 1024;
+    static constexpr std::size_t kBlock = 256 * 1024;
     void print(const std::string &text) {
         text_ += text;
-        if (file_ && text_.size() >= kFileBlock) {
-            file_->write(text_); // a failure stays in the file's state and ends the run
-            text_.clear();
-        }
+        endRow();
     }
-    std::string hex(uint64_t value, uint64_t digits) const {
-        return hexDigits(value, digits, warnings_);
+    // A row is complete: a full block goes out.
+    void endRow() {
+        if (text_.size() >= kBlock)
+            flush();
     }
-    std::string locationText(const Dump &dump) const;
-    std::string shownCode(const Dump &dump) const;
+    void appendHex(uint64_t value, uint64_t digits) {
+        appendBaseInteger(text_, value, 16, digits, warnings_);
+    }
+    void appendLocation(const Dump &dump);
+    void shownCode(const Dump &dump, std::string &code) const;
     void symbolRows(const SymbolTable &table, bool undefinedRows);
 
     const Program &program_;
@@ -67,10 +122,19 @@ private:
     const Settings &settings_;
     std::ostream &warnings_;
     orvane::PendingFile *file_;
+    std::ostream &out_;
     std::string text_;
 };
 
-std::string ListingWriter::locationText(const Dump &dump) const {
+void ListingWriter::flush() {
+    if (file_)
+        file_->write(text_); // a failure stays in the file's state and ends the run
+    else if (const auto reason = writeFailure(out_, text_))
+        throw listError("standard output", *reason);
+    text_.clear();
+}
+
+void ListingWriter::appendLocation(const Dump &dump) {
     uint64_t value = dump.lc;
     if (dump.addrWidth < 64)
         value &= (uint64_t(1) << dump.addrWidth) - 1;
@@ -80,14 +144,14 @@ std::string ListingWriter::locationText(const Dump &dump) const {
                   << "truncated to 0xffffffff.\n";
         value = 0xffffffffu;
     }
-    return hex(value, (uint64_t(dump.addrWidth) + 3) / 4);
+    appendHex(value, (uint64_t(dump.addrWidth) + 3) / 4);
 }
 
-std::string ListingWriter::shownCode(const Dump &dump) const {
-    const std::string code = codeHex(dump.code, warnings_);
+void ListingWriter::shownCode(const Dump &dump, std::string &code) const {
+    code.clear();
+    appendCodeHex(code, dump.code, warnings_);
     if (settings_.littleEndian && dump.kind != kStringStatement)
-        return littleEndianText(code, warnings_);
-    return code;
+        code = littleEndianText(code, warnings_);
 }
 
 void ListingWriter::sourceProgram(const std::string &source) {
@@ -103,70 +167,78 @@ void ListingWriter::sourceProgram(const std::string &source) {
         for (const Dump &dump : list.dumps)
             if (dump.line >= 0 && !byLine[std::size_t(dump.line)])
                 byLine[std::size_t(dump.line)] = &dump;
-    std::string row;
-    int number = 0;
-    std::size_t start = 0;
-    while (start < source.size()) {
-        std::size_t end = source.find_first_of("\r\n", start);
-        end = end == std::string::npos ? source.size() : end + 1;
-        if (end < source.size() && source[end - 1] == '\r' && source[end] == '\n')
-            ++end;
-        const std::string_view line(source.data() + start, end - start);
-        start = end;
+    std::string code;
+    std::size_t number = 0;
+    for (LineSplitter lines(source); !lines.done();) {
+        const std::string_view line = lines.next();
         ++number;
-        row = std::to_string(number);
-        const Dump *dump =
-            std::size_t(number) < byLine.size() ? byLine[std::size_t(number)] : nullptr;
+        appendDecimal(text_, number);
+        const Dump *dump = number < byLine.size() ? byLine[number] : nullptr;
         if (!dump) {
-            row += "\t\t\t";
-            row += line;
-            print(row);
+            text_ += "\t\t\t";
+            text_ += line;
+            endRow();
             continue;
         }
         const uint64_t k = dump->list->section ? dump->list->section->wordAlignment : 4;
         const uint64_t d = 2 * k;
-        const std::string location = locationText(*dump);
+        text_ += '\t';
+        const std::size_t locationAt = text_.size();
+        appendLocation(*dump);
+        const uint64_t locationDigits = text_.size() - locationAt;
         uint64_t lc = dump->lc;
         // Padding shows one pair of zeros for each byte it adds, and no more: the zeros of a
         // whole word would cover the code that follows a shorter gap.
         const bool padding = dump->kind == kPaddingStatement;
-        const std::string code = padding ? std::string(d, '0') : shownCode(*dump);
+        if (padding)
+            code.assign(d, '0');
+        else
+            shownCode(*dump, code);
         const uint64_t digits = padding ? 2 * dump->count : code.size();
         const auto piece = [&](uint64_t at) {
             return std::string_view(code).substr(padding ? 0 : at, std::min(d, digits - at));
         };
-        row += '\t';
-        row += location;
-        row += '\t';
-        row += piece(0);
-        row += '\t';
-        row += line;
+        text_ += '\t';
+        text_ += piece(0);
+        text_ += '\t';
+        text_ += line;
         for (uint64_t at = d; at < digits; at += d) {
             lc += k;
-            row += "\t" + hex(lc & 0xffffffffu, location.size()) + "\t";
-            row += piece(at);
-            row += '\n';
+            text_ += '\t';
+            appendHex(lc & 0xffffffffu, locationDigits);
+            text_ += '\t';
+            text_ += piece(at);
+            text_ += '\n';
         }
-        print(row);
+        endRow();
     }
     print("\n\n");
 }
 
 void ListingWriter::symbolRows(const SymbolTable &table, bool undefinedRows) {
     print("name   \tsection\tlc     \tattr   \tvalue  \tlineno \n");
+    std::string value;
     for (const Symbol *symbol : table.inOrder()) {
         const Section *section = program_.findSection(symbol->section);
         const uint64_t digits = section ? section->addrSpace / 4 : 4;
-        std::string row = symbol->name + "\t" + symbol->section + "\t" +
-                          hex(symbol->lc & 0xffffffffu, digits) + "\t" + kKindTexts[symbol->kind];
-        std::string value =
-            baseDigits(undefinedRows ? symbol->lc : uint64_t(symbol->value) & 0xffffffffu, 16);
+        text_ += symbol->name;
+        text_ += '\t';
+        text_ += symbol->section;
+        text_ += '\t';
+        appendHex(symbol->lc & 0xffffffffu, digits);
+        text_ += '\t';
+        text_ += kKindTexts[symbol->kind];
+        value = baseDigits(undefinedRows ? symbol->lc : uint64_t(symbol->value) & 0xffffffffu, 16);
         if (settings_.littleEndian)
             value = littleEndianText(value, warnings_);
-        row += value + "\t";
-        for (int line : symbol->lines)
-            row += std::to_string(line) + " ";
-        print(row + "\n");
+        text_ += value;
+        text_ += '\t';
+        for (int line : symbol->lines) {
+            text_ += std::to_string(line);
+            text_ += ' ';
+        }
+        text_ += '\n';
+        endRow();
     }
     print("\n\n");
 }
@@ -194,29 +266,26 @@ void ListingWriter::sectionData() {
     }
 }
 
-// A list file that cannot be written: one line naming it and the reason.
-orvane::ToolError listError(const std::string &path, const std::string &reason) {
-    return orvane::ToolError("assemblelist_output : asmlist: " + path + ": " + reason + "\n", 255);
-}
-
 } // namespace
 
-std::string codeHex(const Code &code, std::ostream &warnings) {
+void appendCodeHex(std::string &out, const Code &code, std::ostream &warnings) {
     const uint64_t n = code.size();
     // An empty string has no digits to show, not the single digit 0.
     if (n == 0)
-        return {};
-    if (n <= 32)
-        return hexDigits(digitsValue(code, 0, n), (n + 3) / 4, warnings);
-    std::string text = hexDigits(digitsValue(code, 0, 32), 8, warnings);
+        return;
+    if (n <= 32) {
+        appendBaseInteger(out, digitsValue(code, 0, n), 16, (n + 3) / 4, warnings);
+        return;
+    }
+    appendBaseInteger(out, digitsValue(code, 0, 32), 16, 8, warnings);
     uint64_t at = 32;
     while ((n - at) / 8 > 4) {
-        text += hexDigits(digitsValue(code, at, 32), 8, warnings);
+        appendBaseInteger(out, digitsValue(code, at, 32), 16, 8, warnings);
         at += 32;
     }
     const uint64_t rest = n - at;
     const uint64_t value = digitsValue(code, at, rest);
-    return text + hexDigits(rest > 32 ? value & 0xffffffffu : value, 2 * (rest / 8), warnings);
+    appendBaseInteger(out, rest > 32 ? value & 0xffffffffu : value, 16, 2 * (rest / 8), warnings);
 }
 
 std::string littleEndianText(const std::string &hex, std::ostream &warnings) {
@@ -263,17 +332,14 @@ void writeListing(const Program &program, const std::vector<DumpList> &lists,
     }
     if (const auto reason = writeFailure(streams.out, orvane::noticeLines("//", "")))
         throw listError("standard output", *reason);
-    ListingWriter writer(program, lists, settings, streams.err, listFile ? &*listFile : nullptr);
+    ListingWriter writer(program, lists, settings, streams.err, listFile ? &*listFile : nullptr,
+                         streams.out);
     writer.sourceProgram(source);
     writer.crossReference();
     writer.sectionData();
-    if (listFile) {
-        if (!listFile->write(writer.text()) || !listFile->commit())
-            throw listError(settings.listFile, listFile->reason());
-        return;
-    }
-    if (const auto reason = writeFailure(streams.out, writer.text()))
-        throw listError("standard output", *reason);
+    writer.flush();
+    if (listFile && !listFile->commit())
+        throw listError(settings.listFile, listFile->reason());
 }
 
 } // namespace zorp

@@ -25,19 +25,34 @@ bool fitsBits(int64_t value, uint64_t bits) {
 int64_t asSigned32(uint64_t bits) { return int64_t(int32_t(uint32_t(bits))); }
 
 // The digits of an instruction's code as its fields are copied in: packed bits for a code of
-// up to 64 digits, text beyond. A digit is '1' or stands for 0, as the packed form keeps it.
+// up to 64 digits, text beyond. A field covers its bits `low` to `high` (bit 0 is the code's
+// last digit); digits outside the code are dropped. A digit is '1' or stands for 0, as the
+// packed form keeps it.
 class CodeImage {
 public:
     explicit CodeImage(int64_t width) : width_(width) {
         if (width_ > 64)
             text_.assign(std::size_t(width_), '0');
     }
-    // Digits from position `at` (0 is the most significant) on.
+    bool packed() const { return width_ <= 64; }
+    // A packed code: the field's low bits from `bits`, the field's value with its last digit
+    // in bit 0 (no more than 64 bits can lie within the code).
+    void copyBits(int64_t high, uint64_t width, uint64_t bits) {
+        const int64_t low = high - int64_t(width) + 1;
+        const int64_t top = std::min(high, width_ - 1);
+        if (low >= width_ || top < low)
+            return;
+        const int64_t count = top - low + 1;
+        const uint64_t mask = (count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1) << low;
+        packed_ = (packed_ & ~mask) | (bits << low & mask);
+    }
+    // A code of text: digits from position `at` (0 is the most significant) on.
     void copy(int64_t at, const std::string &digits) {
         for (char c : digits)
             put(at++, c);
     }
-    // The low `bits` bits of `value` from position `at` on, most significant first.
+    // A code of text: the low `bits` bits of `value` from position `at` on, most significant
+    // first.
     void copy(int64_t at, int64_t value, uint64_t bits) {
         for (uint64_t i = bits; i-- > 0;)
             put(at++, (i < 64 ? uint64_t(value) >> i & 1 : value < 0) ? '1' : '0');
@@ -53,14 +68,8 @@ public:
 
 private:
     void put(int64_t at, char c) {
-        if (at < 0 || at >= width_)
-            return;
-        if (width_ > 64) {
+        if (at >= 0 && at < width_)
             text_[std::size_t(at)] = c;
-            return;
-        }
-        const uint64_t bit = uint64_t(1) << (width_ - 1 - at);
-        packed_ = c == '1' ? packed_ | bit : packed_ & ~bit;
     }
 
     int64_t width_;
@@ -86,15 +95,16 @@ private:
                                                tables_.lastLine, message.c_str()),
                                 255);
     }
-    int64_t symbolValue(const std::string &name);
+    int64_t symbolValue(std::string_view name);
     int64_t evaluate(const Expression *root);
     int64_t apply(char op, int64_t left, int64_t right);
     void checkFit(int64_t value, uint64_t bits, const char *what) const;
     [[noreturn]] void failFit(int64_t value, uint64_t bits, const std::string &what) const;
     void encodeInsn(const Statement &statement, Code &code);
 
-    // One field's digits for the instruction being encoded: a text, or the low `bits` bits of
-    // a value (extended by its sign beyond 64).
+    // One field's digits for the instruction being encoded: a text (its value in `value` as
+    // lowDigitsValue gives it), or the low `bits` bits of a value (extended by its sign
+    // beyond 64).
     struct FieldCode {
         int64_t high;
         const std::string *text;
@@ -118,10 +128,10 @@ private:
     std::vector<int64_t> values_;
 };
 
-int64_t Encoder::symbolValue(const std::string &name) {
+int64_t Encoder::symbolValue(std::string_view name) {
     const Symbol *symbol = program_.defined.find(name);
     if (!symbol)
-        fail(orvane::format("undefined symbol %s", orvane::excerpt(name).c_str()));
+        fail(orvane::format("undefined symbol %s", orvane::excerpt(std::string(name)).c_str()));
     program_.undefined.removeNewest(name);
     return symbol->value;
 }
@@ -169,7 +179,7 @@ int64_t Encoder::evaluate(const Expression *root) {
         pending.pop_back();
         const Expression *node = frame.node;
         if (!node->op) {
-            values.push_back(node->symbol ? symbolValue(*node->symbol) : node->value);
+            values.push_back(!node->symbol().empty() ? symbolValue(node->symbol()) : node->value);
             continue;
         }
         if (!frame.expanded) {
@@ -205,21 +215,24 @@ void Encoder::failFit(int64_t value, uint64_t bits, const std::string &what) con
 // The instruction's code: every field copied in at its position, highest position first; of
 // equal positions the one entered first is copied last. Digits outside the code are dropped.
 void Encoder::encodeInsn(const Statement &statement, Code &code) {
-    const InsnMatch &match = statement.match;
-    if (!match.insn)
-        throw orvane::ToolError(orvane::format("%s:%d %s is not a valid insn or directive.\n",
-                                               settings_.srcFile.c_str(), line_,
-                                               orvane::excerpt(*statement.mnemonic).c_str()),
-                                255);
-    const auto mnemonic = [&statement] { return orvane::excerpt(*statement.mnemonic); };
+    const InsnForm *form = statement.form;
+    if (!form)
+        throw orvane::ToolError(
+            orvane::format("%s:%d %s is not a valid insn or directive.\n",
+                           settings_.srcFile.c_str(), line_,
+                           orvane::excerpt(std::string(statement.mnemonic)).c_str()),
+            255);
+    const auto mnemonic = [&statement] { return orvane::excerpt(std::string(statement.mnemonic)); };
     fields_.clear();
     for (std::size_t i = 0; i < statement.operands.size(); ++i) {
         const Operand &operand = statement.operands[i];
-        const AddressingMode &mode = match.operandType->modes[i];
+        const AddressingMode &mode = form->operandType->modes[i];
         if (mode.components.empty() || mode.components.front().field.empty())
             continue;
+        const std::vector<const InsnField *> &componentFields = form->componentFields[i];
         forEachPair(mode, operand, [&](const Component &component, const OperandPart &part) {
-            const InsnField *field = match.insn->findOperandField(component.field);
+            const InsnField *field =
+                componentFields[std::size_t(&component - mode.components.data())];
             if (!field)
                 failDesc(
                     orvane::format("In definition of %s, field_name %s is not found in instruction "
@@ -228,7 +241,7 @@ void Encoder::encodeInsn(const Statement &statement, Code &code) {
             const uint64_t bits = uint64_t(field->high) - field->low + 1;
             if (part.kind != kResource) {
                 int64_t value =
-                    part.kind == kSymbol ? symbolValue(*part.name) : evaluate(part.expr);
+                    part.kind == kSymbol ? symbolValue(part.name()) : evaluate(part.expr());
                 if (part.kind == kSymbol && operand.mode == kPCrelative)
                     value -= int64_t(statement.lc);
                 if (!fitsBits(value, bits))
@@ -236,25 +249,26 @@ void Encoder::encodeInsn(const Statement &statement, Code &code) {
                 fields_.push_back({int64_t(field->high), nullptr, value, bits});
                 return;
             }
-            const std::string *registerCode = nullptr;
-            if (tables_.registerCode(component.table, *part.name, &registerCode) !=
-                RegisterMatch::kFound)
+            const Resource *resource = nullptr;
+            if (tables_.registerCode(component, part.reg, &resource) != RegisterMatch::kFound)
                 failDesc(orvane::format(
                     "In definition of %s, register %s has no code: field_name %s "
                     "names no resource table",
-                    mnemonic().c_str(), orvane::excerpt(*part.name).c_str(),
+                    mnemonic().c_str(), orvane::excerpt(std::string(part.name())).c_str(),
                     orvane::excerpt(component.field).c_str()));
-            if (registerCode->size() != bits)
+            if (resource->code.size() != bits)
                 failDesc(
                     orvane::format("In definition of %s, width specification is not consistent "
                                    "with resource table definition",
                                    mnemonic().c_str()));
-            fields_.push_back({int64_t(field->high), registerCode, 0, bits});
+            fields_.push_back(
+                {int64_t(field->high), &resource->code, int64_t(resource->codeBits), bits});
         });
     }
     for (int kind : {kOpCode, kReserved})
-        for (const InsnField &field : match.insn->fields[kind])
-            fields_.push_back({int64_t(field.high), &field.value, 0, field.value.size()});
+        for (const InsnField &field : form->insn->fields[kind])
+            fields_.push_back(
+                {int64_t(field.high), &field.value, int64_t(field.valueBits), field.value.size()});
     // The position and then the order of entry decide, so the order is total.
     order_.resize(fields_.size());
     for (std::size_t i = 0; i < order_.size(); ++i)
@@ -262,15 +276,16 @@ void Encoder::encodeInsn(const Statement &statement, Code &code) {
     std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
         return fields_[a].high != fields_[b].high ? fields_[a].high > fields_[b].high : a > b;
     });
-    const int64_t width = int64_t(match.type->high) - match.type->low + 1;
+    const int64_t width = int64_t(form->type->high) - form->type->low + 1;
     CodeImage image(width);
     for (std::size_t index : order_) {
         const FieldCode &field = fields_[index];
-        const int64_t at = width - 1 - field.high;
-        if (field.text)
-            image.copy(at, *field.text);
+        if (image.packed())
+            image.copyBits(field.high, field.bits, uint64_t(field.value));
+        else if (field.text)
+            image.copy(width - 1 - field.high, *field.text);
         else
-            image.copy(at, field.value, field.bits);
+            image.copy(width - 1 - field.high, field.value, field.bits);
     }
     image.finish(code);
 }
@@ -337,7 +352,7 @@ std::vector<DumpList> makeDumpLists(const DescTables &tables, Program &program,
         list.section = &section;
         list.dumps.reserve(section.statements.size());
         for (const Statement *statement : section.statements) {
-            if (statement->kind == kInsnStatement && *statement->mnemonic == ".end")
+            if (statement->kind == kInsnStatement && statement->mnemonic == ".end")
                 break;
             list.dumps.push_back(encoder.encode(*statement, section));
             list.dumps.back().list = &list;

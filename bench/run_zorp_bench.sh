@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Assembles one generated risc5 program of about 100,000 lines with zorp -a and the same
 # program in MIPS syntax with mips-linux-gnu-as -al, and prints both times, peak memory and
-# the ratio. First, zorp's times for one comment line of 1, 2 and 4 MB in the source and in
-# the description (the time should double with the line, not grow fourfold), and for a
-# comment of NUL bytes among all the high bytes. With BASE_BUILD set, the zorp of that build is
-# measured beside this one.
+# the ratio; zorp's peak memory with the listing on standard output as well; then, where
+# valgrind is found, the instructions each assembler executes (callgrind, which a shared
+# machine does not disturb) and their ratio. First, zorp's times for one comment line of 1, 2
+# and 4 MB in the source and in the description (the time should double with the line, not
+# grow fourfold), and for a comment of NUL bytes among all the high bytes. With BASE_BUILD set,
+# the zorp of that build is measured beside this one. Measure a release build: the sanitizers
+# change every figure.
 #   [BASE_BUILD=DIR] bench/run_zorp_bench.sh [BUILD_DIR] [LINES]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -97,19 +100,47 @@ sed -i '1i .addr_space 32' "$work/prog.s"
 rm -f "$work"/*.runs
 for run in 1 2 3 4 5; do
   time_once zorp "$zorp" -des "$des" -src "$work/prog.s" -a "$work/zorp.lst"
+  # Without -a the listing goes to standard output (here /dev/null).
+  time_once zorp-stdout "$zorp" -des "$des" -src "$work/prog.s"
   if [ -n "${BASE_BUILD:-}" ]; then
     time_once zorp-base "$BASE_BUILD/assembler/zorp" -des "$des" -src "$work/prog.s" \
       -a "$work/base.lst"
+    time_once zorp-base-stdout "$BASE_BUILD/assembler/zorp" -des "$des" -src "$work/prog.s"
   fi
   time_once mips-linux-gnu-as mips-linux-gnu-as -al="$work/gas.lst" -o "$work/prog.o" \
     "$work/prog_gas.s"
 done
 report zorp
-if [ -n "${BASE_BUILD:-}" ]; then report zorp-base; fi
-report mips-linux-gnu-as
-awk -v z="$(cat "$work/zorp.secs")" -v g="$(cat "$work/mips-linux-gnu-as.secs")" \
-  'BEGIN { if (g > 0) printf "ratio zorp / mips-linux-gnu-as: %.2f\n", z / g }'
+report zorp-stdout
 if [ -n "${BASE_BUILD:-}" ]; then
-  awk -v z="$(cat "$work/zorp-base.secs")" -v g="$(cat "$work/mips-linux-gnu-as.secs")" \
-    'BEGIN { if (g > 0) printf "ratio zorp-base / mips-linux-gnu-as: %.2f\n", z / g }'
+  report zorp-base
+  report zorp-base-stdout
 fi
+report mips-linux-gnu-as
+# The ratio of two labels' figures, from the files NAME.SUFFIX.
+ratio() { # what, suffix, label, label
+  awk -v z="$(cat "$work/$3.$2")" -v g="$(cat "$work/$4.$2")" -v what="$1" -v a="$3" -v b="$4" \
+    'BEGIN { if (g > 0) printf "ratio %s / %s (%s): %.3f\n", a, b, what, z / g }'
+}
+ratio time secs zorp mips-linux-gnu-as
+if [ -n "${BASE_BUILD:-}" ]; then ratio time secs zorp-base mips-linux-gnu-as; fi
+
+command -v valgrind >/dev/null || { echo "valgrind not found: no instruction counts"; exit 0; }
+# One run of a command under callgrind: the instructions it executed in $work/LABEL.instr.
+count_instructions() { # label, command...
+  local label=$1
+  shift
+  valgrind --tool=callgrind --callgrind-out-file="$work/$label.callgrind" "$@" \
+    >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
+  awk '/^(summary|totals):/ { print $2; exit }' "$work/$label.callgrind" >"$work/$label.instr"
+  printf "%-20s %15d instructions\n" "$label" "$(cat "$work/$label.instr")"
+}
+count_instructions zorp "$zorp" -des "$des" -src "$work/prog.s" -a "$work/zorp.lst"
+if [ -n "${BASE_BUILD:-}" ]; then
+  count_instructions zorp-base "$BASE_BUILD/assembler/zorp" -des "$des" -src "$work/prog.s" \
+    -a "$work/base.lst"
+fi
+count_instructions mips-linux-gnu-as mips-linux-gnu-as -al="$work/gas.lst" -o "$work/prog.o" \
+  "$work/prog_gas.s"
+ratio instructions instr zorp mips-linux-gnu-as
+if [ -n "${BASE_BUILD:-}" ]; then ratio instructions instr zorp-base mips-linux-gnu-as; fi

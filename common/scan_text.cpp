@@ -14,16 +14,26 @@ ScanText::ScanText(const char *text, std::size_t length)
     buffer_.append(2, '\0');
 }
 
-bool ScanText::inBuffer(const char *text, std::size_t length) const {
+bool ScanText::withinBuffer(const char *text, std::size_t length) const {
     const char *begin = buffer_.data();
-    return hasNul_ && text >= begin && text <= begin + length_ &&
+    return text >= begin && text <= begin + length_ &&
            length <= length_ - std::size_t(text - begin);
+}
+
+bool ScanText::inBuffer(const char *text, std::size_t length) const {
+    return hasNul_ && withinBuffer(text, length);
 }
 
 std::string ScanText::original(const char *text, std::size_t length) const {
     if (!inBuffer(text, length))
         return std::string(text, length);
     return std::string(text_ + (text - buffer_.data()), length);
+}
+
+std::string_view ScanText::originalView(const char *text, std::size_t length) const {
+    if (!withinBuffer(text, length))
+        return std::string_view(text, length);
+    return std::string_view(text_ + (text - buffer_.data()), length);
 }
 
 unsigned char ScanText::originalByte(const char *at) const {

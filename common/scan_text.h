@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
@@ -29,12 +30,17 @@ public:
     // The original bytes where the scanner's `text` lies in the buffer; `text` as it is when
     // it lies elsewhere or the original holds no NUL.
     std::string original(const char *text, std::size_t length) const;
+    // The same bytes as a view of the original text itself, without a copy, so that it lives
+    // as long as the original does whatever the scan does to its buffer; `text` itself when
+    // it lies elsewhere.
+    std::string_view originalView(const char *text, std::size_t length) const;
     unsigned char originalByte(const char *at) const;
     // The offset of the first NUL of the original within the scanner's `text`, or `length`.
     std::size_t firstNul(const char *text, std::size_t length) const;
 
 private:
     bool inBuffer(const char *text, std::size_t length) const;
+    bool withinBuffer(const char *text, std::size_t length) const;
 
     const char *text_;
     std::size_t length_;

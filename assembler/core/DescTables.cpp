@@ -17,12 +17,19 @@ const char *const kComponentNames[] = {"Resource", "Displacement", "Immediate", 
 
 } // namespace
 
-int bucketOf(const std::string &name) {
+int bucketOf(std::string_view name) {
     uint32_t hash = 0;
     for (char c : name)
         hash =
             hash * 31u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
     return static_cast<int>(hash % kBucketCount);
+}
+
+uint64_t lowDigitsValue(const std::string &digits) {
+    uint64_t value = 0;
+    for (std::size_t i = digits.size() > 64 ? digits.size() - 64 : 0; i < digits.size(); ++i)
+        value = value << 1 | uint64_t(digits[i] == '1');
+    return value;
 }
 
 int modeFromName(const std::string &name) {
@@ -62,34 +69,60 @@ const ResourceTable *DescTables::findTable(const std::string &name) const {
     return it == tableIndex_.end() ? nullptr : &tables[it->second];
 }
 
+int DescTables::tableNumber(const std::string &name) const {
+    auto it = tableIndex_.find(name);
+    return it == tableIndex_.end() ? -1 : int(it->second);
+}
+
 const InsnType *DescTables::findType(const std::string &name) const {
     auto it = typeIndex_.find(name);
     return it == typeIndex_.end() ? nullptr : &types[it->second];
 }
 
-RegisterMatch DescTables::registerCode(const std::string &table, const std::string &reg,
-                                       const std::string **code) const {
-    if (table.empty())
+RegisterNumber DescTables::registerNumber(std::string_view name) const {
+    auto it = registerIndex_.find(name);
+    return it == registerIndex_.end() ? kNoRegister : it->second;
+}
+
+RegisterMatch DescTables::registerCode(const Component &component, RegisterNumber reg,
+                                       const Resource **code) const {
+    if (component.table.empty())
         return RegisterMatch::kAnyRegister;
-    const ResourceTable *found = findTable(table);
-    if (!found)
+    if (reg == kNoRegister || component.tableNumber < 0)
         return RegisterMatch::kNoMatch;
-    auto it = found->byName.find(reg);
-    if (it == found->byName.end())
+    const std::vector<int32_t> &inTables = registerResources_[std::size_t(reg)];
+    const std::size_t table = std::size_t(component.tableNumber);
+    if (table >= inTables.size() || inTables[table] < 0)
         return RegisterMatch::kNoMatch;
     if (code)
-        *code = &found->resources[it->second].code;
+        *code = &tables[table].resources[std::size_t(inTables[table])];
     return RegisterMatch::kFound;
 }
 
-const std::vector<const Instruction *> &DescTables::byMnemonic(const std::string &mnemonic) const {
+const std::vector<const Instruction *> &DescTables::byMnemonic(std::string_view mnemonic) const {
     static const std::vector<const Instruction *> none;
     auto it = mnemonicIndex_.find(mnemonic);
     return it == mnemonicIndex_.end() ? none : it->second;
 }
 
 void DescTables::addTable(ResourceTable table) {
-    tableIndex_.emplace(table.name, tables.size());
+    const std::size_t number = tables.size();
+    for (std::size_t i = 0; i < table.resources.size(); ++i) {
+        Resource &resource = table.resources[i];
+        resource.codeBits = lowDigitsValue(resource.code);
+        auto found = registerIndex_.find(resource.name);
+        if (found == registerIndex_.end()) {
+            const std::string &name = registerNames_.emplace_back(resource.name);
+            found = registerIndex_.emplace(name, RegisterNumber(registerResources_.size())).first;
+            registerResources_.emplace_back();
+        }
+        std::vector<int32_t> &inTables = registerResources_[std::size_t(found->second)];
+        if (inTables.size() <= number)
+            inTables.resize(number + 1, -1);
+        if (inTables[number] < 0) // the first resource of a name
+            inTables[number] = int32_t(i);
+    }
+    tableIndex_.emplace(table.name, number);
     tables.push_back(std::move(table));
 }
 
@@ -99,6 +132,28 @@ void DescTables::addType(InsnType type) {
 }
 
 void DescTables::addInsn(std::unique_ptr<Instruction> insn) {
+    for (int kind : {kOpCode, kReserved})
+        for (InsnField &field : insn->fields[kind])
+            field.valueBits = lowDigitsValue(field.value);
+    for (const TypeRef &ref : insn->typeRefs) {
+        const InsnType *type = findType(ref.type);
+        if (!type)
+            continue;
+        for (const std::string &name : ref.operandTypes) {
+            const OperandType *operandType = type->findOperandType(name);
+            if (!operandType)
+                continue;
+            InsnForm &form = insn->forms.emplace_back();
+            form.insn = insn.get();
+            form.type = type;
+            form.operandType = operandType;
+            for (const AddressingMode &mode : operandType->modes) {
+                std::vector<const InsnField *> &fields = form.componentFields.emplace_back();
+                for (const Component &component : mode.components)
+                    fields.push_back(insn->findOperandField(component.field));
+            }
+        }
+    }
     const Instruction *raw = insn.get();
     buckets[bucketOf(raw->mnemonic)].push_back(raw);
     auto &list = mnemonicIndex_[raw->mnemonic];

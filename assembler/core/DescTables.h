@@ -4,8 +4,10 @@
 #define ASSEMBLER_DESCTABLES_H
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -38,11 +40,21 @@ enum FieldKind { kOpCode = 0, kOperandField, kReserved };
 constexpr int kBucketCount = 101;
 
 // Bucket of a name in the 101-bucket tables: hash = hash * 31 + byte over signed bytes.
-int bucketOf(const std::string &name);
+int bucketOf(std::string_view name);
+
+// The value of a text of binary digits, its last 64 digits at most ('1' is one, any other
+// digit zero), which is all of it that a code of up to 64 bits can hold.
+uint64_t lowDigitsValue(const std::string &digits);
+
+// The number of a register name among the names of all resource tables: a source register
+// is looked up once by its name, and its code in each table by number.
+using RegisterNumber = int32_t;
+constexpr RegisterNumber kNoRegister = -1; // a name that no table has
 
 struct Resource {
     std::string name;
     std::string code;
+    uint64_t codeBits = 0; // lowDigitsValue(code)
 };
 
 struct ResourceTable {
@@ -55,6 +67,7 @@ struct Component {
     ComponentKind kind;
     std::string field;
     std::string table;
+    int tableNumber = -1; // its index in the description's tables; -1 when `table` is empty
 };
 
 struct AddressingMode {
@@ -80,6 +93,7 @@ struct InsnField {
     std::string value;
     uint32_t high = 0;
     uint32_t low = 0;
+    uint64_t valueBits = 0; // lowDigitsValue(value), for OP-code and Reserved fields
     // Not used by the passes; kept so that the description can be written back as read.
     std::string attribute;
     uint32_t position = 0; // among all fields of the instruction, in file order
@@ -90,19 +104,32 @@ struct TypeRef {
     std::vector<std::string> operandTypes;
 };
 
+struct Instruction;
+
+// The description entry an instruction statement matches.
+struct InsnMatch {
+    const Instruction *insn = nullptr;
+    const InsnType *type = nullptr;
+    const OperandType *operandType = nullptr;
+};
+
+// One form an instruction may take: a type of its type references with one of the operand
+// types named there, and the instruction's Operand field that each component of each of the
+// operand type's modes names (null when it has none of that name).
+struct InsnForm : InsnMatch {
+    std::vector<std::vector<const InsnField *>> componentFields; // [mode][component]
+};
+
 struct Instruction {
     std::string mnemonic;
     std::vector<TypeRef> typeRefs;
     // One list per field kind; each holds its fields newest first (reverse file order).
     std::vector<InsnField> fields[3];
+    // Every type reference's operand types in order, where the description has the type (the
+    // first of its name) and the operand type in it (the first of its name): the order in
+    // which a statement is matched. Found when the instruction is added to the tables.
+    std::vector<InsnForm> forms;
     const InsnField *findOperandField(const std::string &value) const;
-};
-
-// The description entry an instruction statement matches; insn is null when none does.
-struct InsnMatch {
-    const Instruction *insn = nullptr;
-    const InsnType *type = nullptr;
-    const OperandType *operandType = nullptr;
 };
 
 // Result of looking a register up in a resource table.
@@ -124,12 +151,19 @@ public:
     std::vector<const Instruction *> buckets[kBucketCount];
 
     const ResourceTable *findTable(const std::string &name) const;
+    // The index of a table in `tables`, or -1.
+    int tableNumber(const std::string &name) const;
     const InsnType *findType(const std::string &name) const;
-    RegisterMatch registerCode(const std::string &table, const std::string &reg,
-                               const std::string **code) const;
+    RegisterNumber registerNumber(std::string_view name) const;
+    // The code of register `reg` in the table of `component`: any register matches a component
+    // without a table; a register that the table lacks does not match.
+    RegisterMatch registerCode(const Component &component, RegisterNumber reg,
+                               const Resource **code) const;
     // Instructions of a mnemonic, newest first.
-    const std::vector<const Instruction *> &byMnemonic(const std::string &mnemonic) const;
+    const std::vector<const Instruction *> &byMnemonic(std::string_view mnemonic) const;
 
+    // Tables come first, then types, then instructions (the order of the description's
+    // sections): an instruction's forms are found when it is added.
     void addTable(ResourceTable table);
     void addType(InsnType type);
     void addInsn(std::unique_ptr<Instruction> insn);
@@ -137,7 +171,13 @@ public:
 private:
     std::unordered_map<std::string, std::size_t> tableIndex_;
     std::unordered_map<std::string, std::size_t> typeIndex_;
-    std::unordered_map<std::string, std::vector<const Instruction *>> mnemonicIndex_;
+    // Keys view the instructions' own mnemonics.
+    std::unordered_map<std::string_view, std::vector<const Instruction *>> mnemonicIndex_;
+    // Register names, each once; the index's keys view them (a deque never moves its items).
+    std::deque<std::string> registerNames_;
+    std::unordered_map<std::string_view, RegisterNumber> registerIndex_;
+    // By register number, then table number: the register's resource in the table, or -1.
+    std::vector<std::vector<int32_t>> registerResources_;
 };
 
 // Names of modes and components as the description spells them; -1 when unknown.

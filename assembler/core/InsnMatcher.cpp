@@ -14,8 +14,7 @@ bool fits(const DescTables &tables, const OperandType &type, const OperandList &
         bool registersFound = true;
         forEachPair(mode, operands[i], [&](const Component &component, const OperandPart &part) {
             if (component.kind == kResource && part.kind == kResource &&
-                tables.registerCode(component.table, *part.name, nullptr) ==
-                    RegisterMatch::kNoMatch)
+                tables.registerCode(component, part.reg, nullptr) == RegisterMatch::kNoMatch)
                 registersFound = false;
         });
         if (!registersFound)
@@ -26,20 +25,13 @@ bool fits(const DescTables &tables, const OperandType &type, const OperandList &
 
 } // namespace
 
-InsnMatch matchInstruction(const DescTables &tables, const std::string &mnemonic,
-                           const OperandList &operands) {
+const InsnForm *matchInstruction(const DescTables &tables, std::string_view mnemonic,
+                                 const OperandList &operands) {
     for (const Instruction *insn : tables.byMnemonic(mnemonic))
-        for (const TypeRef &ref : insn->typeRefs) {
-            const InsnType *type = tables.findType(ref.type);
-            if (!type)
-                continue;
-            for (const std::string &name : ref.operandTypes) {
-                const OperandType *operandType = type->findOperandType(name);
-                if (operandType && fits(tables, *operandType, operands))
-                    return {insn, type, operandType};
-            }
-        }
-    return {};
+        for (const InsnForm &form : insn->forms)
+            if (fits(tables, *form.operandType, operands))
+                return &form;
+    return nullptr;
 }
 
 } // namespace zorp

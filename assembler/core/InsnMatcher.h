@@ -7,14 +7,16 @@
 #include "assembler/core/Program.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace zorp {
 
-// The first fitting (instruction, type, operand type); insn is null when none fits.
-InsnMatch matchInstruction(const DescTables &tables, const std::string &mnemonic,
-                           const OperandList &operands);
+// The first fitting form of the mnemonic's instructions, newest instruction first; null when
+// none fits.
+const InsnForm *matchInstruction(const DescTables &tables, std::string_view mnemonic,
+                                 const OperandList &operands);
 
 // Pairs the components of a mode with the parts of a source operand by kind, in order within a
 // kind, so that a description listing Displacement before Resource still places each part in

@@ -98,28 +98,46 @@ uint64_t fixedPointBits(const std::string &fractionText, uint32_t fractionBits, 
     return value;
 }
 
-std::string baseDigits(uint64_t value, int base) {
+namespace {
+
+// The digits of `value` (as unsigned 32 bits) in `base`, written backwards from `end`; the
+// first digit.
+char *digitsBefore(char *end, uint64_t value, int base) {
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     value &= 0xffffffffu;
-    char text[32]; // 32 bits in base 2 at most
-    char *first = std::end(text);
+    char *first = end;
     do {
         *--first = digits[value % unsigned(base)];
         value /= unsigned(base);
     } while (value != 0);
-    return std::string(first, std::end(text));
+    return first;
+}
+
+} // namespace
+
+std::string baseDigits(uint64_t value, int base) {
+    char text[32]; // 32 bits in base 2 at most
+    return std::string(digitsBefore(std::end(text), value, base), std::end(text));
+}
+
+void appendBaseInteger(std::string &out, uint64_t value, int base, uint64_t width,
+                       std::ostream &warnings) {
+    char text[32];
+    const char *first = digitsBefore(std::end(text), value, base);
+    const uint64_t size = uint64_t(std::end(text) - first);
+    if (width != 0 && size > width) {
+        warnings << orvane::format("warning : base_integer(%d) > width(%d)\n", int(size),
+                                   int(width));
+        first += size - width;
+    } else if (width > size) {
+        out.append(std::size_t(width - size), '0');
+    }
+    out.append(first, std::size_t(std::end(text) - first));
 }
 
 std::string baseInteger(uint64_t value, int base, uint64_t width, std::ostream &warnings) {
-    std::string text = baseDigits(value, base);
-    if (width == 0 || text.size() == width)
-        return text;
-    if (text.size() > width) {
-        warnings << orvane::format("warning : base_integer(%d) > width(%d)\n", int(text.size()),
-                                   int(width));
-        return text.substr(text.size() - width);
-    }
-    text.insert(0, width - text.size(), '0');
+    std::string text;
+    appendBaseInteger(text, value, base, width, warnings);
     return text;
 }
 

@@ -23,6 +23,9 @@ std::string baseDigits(uint64_t value, int base);
 // baseDigits right-aligned in `width` characters; width 0 means as many as needed. Too narrow
 // a width keeps the low digits and warns.
 std::string baseInteger(uint64_t value, int base, uint64_t width, std::ostream &warnings);
+// The same, appended to `out`.
+void appendBaseInteger(std::string &out, uint64_t value, int base, uint64_t width,
+                       std::ostream &warnings);
 
 // A byte for a message: itself in quotes when printable, else its code ("0x00"), so that
 // no NUL or control byte reaches standard error.

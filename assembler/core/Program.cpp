@@ -39,12 +39,12 @@ Symbol *SymbolTable::add(Symbol symbol) {
     return record;
 }
 
-Symbol *SymbolTable::find(const std::string &name) const {
+Symbol *SymbolTable::find(std::string_view name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }
 
-bool SymbolTable::removeNewest(const std::string &name) {
+bool SymbolTable::removeNewest(std::string_view name) {
     auto it = byName_.find(name);
     if (it == byName_.end() || !it->second)
         return false;

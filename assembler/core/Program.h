@@ -90,19 +90,48 @@ private:
 };
 
 // An expression node; a leaf has no operator. Values are kept wide so that arithmetic can
-// detect overflow instead of wrapping.
+// detect overflow instead of wrapping. Kept in 40 bytes: a long program has a few per
+// statement.
 struct Expression {
     int64_t value = 0;
-    const std::string *symbol = nullptr; // kept in the program's text arena
-    char op = 0;
     const Expression *left = nullptr;
     const Expression *right = nullptr;
+    // A leaf's symbol, a view of the source text; empty for a number.
+    std::string_view symbol() const { return {symbolText_, symbolSize_}; }
+    void setSymbol(std::string_view name) {
+        symbolText_ = name.data();
+        symbolSize_ = uint32_t(name.size());
+    }
+    char op = 0;
+
+private:
+    uint32_t symbolSize_ = 0; // a source text is shorter than 2 GiB
+    const char *symbolText_ = nullptr;
 };
 
+// One part of a source operand: a register or symbol name, a view of the source text, or the
+// expression of a displacement, immediate or scale. Kept in 24 bytes: a long program has
+// about three per statement.
 struct OperandPart {
+    OperandPart() = default;
+    OperandPart(ComponentKind kind, RegisterNumber reg, std::string_view name)
+        : kind(kind), reg(reg), nameSize_(uint32_t(name.size())), nameText_(name.data()) {}
+    OperandPart(ComponentKind kind, const Expression *expr) : kind(kind), expr_(expr) {}
+
+    // A register's or symbol's name (kResource, kSymbol).
+    std::string_view name() const { return {nameText_, nameSize_}; }
+    // The expression of any other kind.
+    const Expression *expr() const { return expr_; }
+
     ComponentKind kind = kResource;
-    const std::string *name = nullptr; // register or symbol name
-    const Expression *expr = nullptr;  // displacement, immediate or scale
+    RegisterNumber reg = kNoRegister; // a register's number in the description's tables
+
+private:
+    uint32_t nameSize_ = 0; // a source text is shorter than 2 GiB
+    union {
+        const char *nameText_ = nullptr;
+        const Expression *expr_;
+    };
 };
 
 // A view of consecutive records kept in one of the program's arenas.
@@ -140,17 +169,17 @@ enum StatementKind : uint8_t {
     kPaddingStatement
 };
 
-// One record per statement of a long program: texts are kept once in the program's text arena
-// and pointed to, and an instruction keeps the description entry the first pass matched, so
-// that the second pass need not search again.
+// One record per statement of a long program: names are views of the source text, a string's
+// text after escapes is kept in the program's text arena, and an instruction keeps the
+// description entry the first pass matched, so that the second pass need not search again.
 struct Statement {
     int line = 0;
     StatementKind kind = kInsnStatement;
     bool terminated = false; // .asciz
     uint64_t lc = 0;
-    const std::string *mnemonic = nullptr; // instruction
+    std::string_view mnemonic;             // instruction
     OperandList operands;                  // instruction
-    InsnMatch match;                       // instruction; none for the closing .end
+    const InsnForm *form = nullptr;        // instruction; none for the closing .end
     const std::string *text = nullptr;     // string, after escapes
     uint64_t width = 0;                    // data, in bits
     const Expression *expr = nullptr;
@@ -190,9 +219,9 @@ class SymbolTable {
 public:
     Symbol *add(Symbol symbol);
     // The newest live record of a name, or null.
-    Symbol *find(const std::string &name) const;
+    Symbol *find(std::string_view name) const;
     // Removes the newest live record of a name; false when there is none.
-    bool removeNewest(const std::string &name);
+    bool removeNewest(std::string_view name);
     // Live records in listing order: bucket 0 to 100, newest first within a bucket.
     std::vector<const Symbol *> inOrder() const;
 
@@ -219,7 +248,7 @@ struct Program {
     Arena<Expression> expressionStore;
     Arena<Operand> operandStore;
     Arena<OperandPart> partStore;
-    Arena<std::string> texts; // token texts that the records point to
+    Arena<std::string> texts; // strings after escapes, which the records point to
     SymbolTable defined, undefined, multiple;
 
     RealSpec floatSpec{32, 1, 8, 23}, doubleSpec{64, 1, 11, 52};

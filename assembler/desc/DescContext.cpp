@@ -61,9 +61,10 @@ void DescContext::addComponent(const std::string &kind, const std::string &field
     const int code = componentFromName(kind);
     if (code < 0)
         failOwn("des_conv_comp_to_enum : Unknown component name " + orvane::excerpt(kind) + "\n");
-    if (!table.empty() && !tables_.findTable(table))
+    const int number = table.empty() ? -1 : tables_.tableNumber(table);
+    if (!table.empty() && number < 0)
         fail("resource table name " + orvane::excerpt(table) + " is not found");
-    components_.push_back({static_cast<ComponentKind>(code), field, table});
+    components_.push_back({static_cast<ComponentKind>(code), field, table, number});
 }
 
 void DescContext::checkComponents(const AddressingMode &mode) const {

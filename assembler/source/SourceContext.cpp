@@ -21,18 +21,18 @@ const char *const kAccumSpecNames[3] = {".accum_spec", ".short_accum_spec", ".lo
 
 } // namespace
 
-OperandBuilder &OperandBuilder::reg(const std::string &name) {
-    ctx_.addPart({kResource, &name, nullptr});
+OperandBuilder &OperandBuilder::reg(std::string_view name) {
+    ctx_.addPart({kResource, ctx_.tables_.registerNumber(name), name});
     return *this;
 }
 
 OperandBuilder &OperandBuilder::expression(ComponentKind kind, const Expression *expr) {
-    ctx_.addPart({kind, nullptr, expr});
+    ctx_.addPart({kind, expr});
     return *this;
 }
 
-OperandBuilder &OperandBuilder::symbol(const std::string &name) {
-    ctx_.addPart({kSymbol, &name, nullptr});
+OperandBuilder &OperandBuilder::symbol(std::string_view name) {
+    ctx_.addPart({kSymbol, kNoRegister, name});
     ctx_.referenceSymbol(name);
     return *this;
 }
@@ -45,25 +45,15 @@ SourceContext::SourceContext(const std::string &fileName, const DescTables &tabl
     program_.addSection(".data", kData);
 }
 
-const std::string *SourceContext::keep(const char *text, std::size_t length) {
-    std::string restored;
-    if (scanned_) {
-        restored = scanned_->original(text, length);
-        text = restored.data();
-    }
-    // Names repeat (registers, labels); each text is kept once.
-    const std::string_view view(text, length);
-    auto found = keptTexts_.find(view);
-    if (found != keptTexts_.end())
-        return found->second;
-    std::string &kept = program_.texts.emplace();
-    kept.assign(text, length);
-    keptTexts_.emplace(std::string_view(kept), &kept);
-    return &kept;
+TokenText SourceContext::keep(const char *text, std::size_t length) const {
+    const std::string_view kept =
+        scanned_ ? scanned_->originalView(text, length) : std::string_view(text, length);
+    return {kept.data(), kept.size()};
 }
 
-void SourceContext::setTokenText(const char *text, std::size_t length) {
-    lastToken_ = scanned_ ? scanned_->original(text, length) : std::string(text, length);
+std::string SourceContext::lastToken() const {
+    return scanned_ ? scanned_->original(lastToken_, lastTokenLength_)
+                    : std::string(lastToken_, lastTokenLength_);
 }
 
 uint64_t SourceContext::integer(const char *digits, int base) const {
@@ -73,14 +63,14 @@ uint64_t SourceContext::integer(const char *digits, int base) const {
         value = value * unsigned(base) + unsigned(digit);
         if (value > kLocationLimit)
             fail(orvane::format("number %s does not fit in 32 bits",
-                                orvane::excerpt(lastToken_).c_str()));
+                                orvane::excerpt(lastToken()).c_str()));
     }
     return value;
 }
 
 void SourceContext::syntaxError(const std::string &message) const {
     throw orvane::ToolError(fileName_ + ":" + std::to_string(line_) + ": " + message + " at " +
-                                orvane::excerpt(lastToken_) + "\n",
+                                orvane::excerpt(lastToken()) + "\n",
                             255);
 }
 
@@ -132,21 +122,25 @@ void SourceContext::advance(uint64_t bits) {
     setLocation(current_->lc + bits / unit);
 }
 
-void SourceContext::duplicate(const std::string &name, const Symbol &earlier) const {
-    fail(orvane::format("symbol %s is already defined on line %d", orvane::excerpt(name).c_str(),
+void SourceContext::duplicate(std::string_view name, const Symbol &earlier) const {
+    fail(orvane::format("symbol %s is already defined on line %d",
+                        orvane::excerpt(std::string(name)).c_str(),
                         earlier.lines.empty() ? 0 : earlier.lines.front()));
 }
 
-void SourceContext::defineLabel(const std::string &name) {
+Symbol SourceContext::symbolHere(std::string_view name, int64_t value, int kind) const {
+    return {std::string(name), value, kind, current_->lc, current_->name, {line_}, false};
+}
+
+void SourceContext::defineLabel(std::string_view name) {
     if (ignored())
         return;
     if (const Symbol *earlier = program_.defined.find(name))
         duplicate(name, *earlier);
-    program_.defined.add(
-        {name, int64_t(current_->lc), kLabel, current_->lc, current_->name, {line_}, false});
+    program_.defined.add(symbolHere(name, int64_t(current_->lc), kLabel));
 }
 
-void SourceContext::instruction(const std::string *mnemonic) {
+void SourceContext::instruction(std::string_view mnemonic) {
     // The accumulators keep their capacity; the statement's operands go to the arenas.
     if (ignored()) {
         operands_.clear();
@@ -165,17 +159,17 @@ void SourceContext::instruction(const std::string *mnemonic) {
     const OperandList operands(kept, operands_.size());
     operands_.clear();
     parts_.clear();
-    const InsnMatch match = matchInstruction(tables_, *mnemonic, operands);
-    if (!match.insn)
+    const InsnForm *form = matchInstruction(tables_, mnemonic, operands);
+    if (!form)
         throw orvane::ToolError(orvane::format("%s:%d %s is not a valid insn or directive.\n",
                                                fileName_.c_str(), line_,
-                                               orvane::excerpt(*mnemonic).c_str()),
+                                               orvane::excerpt(std::string(mnemonic)).c_str()),
                                 255);
     Statement &statement = newStatement(kInsnStatement);
     statement.mnemonic = mnemonic;
     statement.operands = operands;
-    statement.match = match;
-    advance(uint64_t(match.type->high) - match.type->low + 1);
+    statement.form = form;
+    advance(uint64_t(form->type->high) - form->type->low + 1);
 }
 
 OperandBuilder SourceContext::operand(int mode) {
@@ -196,9 +190,9 @@ const Expression *SourceContext::number(uint64_t value) {
 
 const Expression *SourceContext::locationCounter() { return number(current_ ? current_->lc : 0); }
 
-const Expression *SourceContext::symbolTerm(const std::string &name) {
+const Expression *SourceContext::symbolTerm(std::string_view name) {
     Expression &node = program_.expressionStore.emplace();
-    node.symbol = &name;
+    node.setSymbol(name);
     referenceSymbol(name);
     return &node;
 }
@@ -218,14 +212,13 @@ const Expression *SourceContext::binary(char op, const Expression *left, const E
     return &node;
 }
 
-void SourceContext::referenceSymbol(const std::string &name) {
+void SourceContext::referenceSymbol(std::string_view name) {
     if (ended_ || program_.defined.find(name))
         return;
-    program_.undefined.add(
-        {name, 0, kUndefinedSymbol, current_->lc, current_->name, {line_}, false});
+    program_.undefined.add(symbolHere(name, 0, kUndefinedSymbol));
 }
 
-void SourceContext::section(const std::string &name, const std::string *attr) {
+void SourceContext::section(std::string_view name, std::optional<std::string_view> attr) {
     if (ignored())
         return;
     int code = kWritable;
@@ -238,11 +231,12 @@ void SourceContext::section(const std::string &name, const std::string *attr) {
         if (code < 0)
             throw orvane::ToolError(
                 orvane::format("%s:%d:.section : Unknown section attribute %s\n", fileName_.c_str(),
-                               line_, orvane::excerpt(*attr).c_str()),
+                               line_, orvane::excerpt(std::string(*attr)).c_str()),
                 255);
     }
-    Section *section = program_.findSection(name);
-    current_ = section ? section : program_.addSection(name, code);
+    const std::string sectionName(name);
+    Section *section = program_.findSection(sectionName);
+    current_ = section ? section : program_.addSection(sectionName, code);
 }
 
 void SourceContext::org(uint64_t address) {
@@ -305,7 +299,7 @@ void SourceContext::addrSpace(uint64_t value) {
     current_->addrSpace = uint32_t(value);
 }
 
-void SourceContext::addressing(const std::string &word) {
+void SourceContext::addressing(std::string_view word) {
     if (ignored())
         return;
     if (word == "Byte")
@@ -315,11 +309,11 @@ void SourceContext::addressing(const std::string &word) {
     else
         throw orvane::ToolError(orvane::format("%s:%d:.addressing : Unknown addressing %s\n",
                                                fileName_.c_str(), line_,
-                                               orvane::excerpt(word).c_str()),
+                                               orvane::excerpt(std::string(word)).c_str()),
                                 255);
 }
 
-void SourceContext::endian(const std::string &word) {
+void SourceContext::endian(std::string_view word) {
     if (ignored())
         return;
     if (word == "Big")
@@ -329,20 +323,19 @@ void SourceContext::endian(const std::string &word) {
     else
         throw orvane::ToolError(orvane::format("%s:%d:.endian : Unknown endian %s\n",
                                                fileName_.c_str(), line_,
-                                               orvane::excerpt(word).c_str()),
+                                               orvane::excerpt(std::string(word)).c_str()),
                                 255);
 }
 
-void SourceContext::equ(const std::string &name, uint64_t value) {
+void SourceContext::equ(std::string_view name, uint64_t value) {
     if (ignored())
         return;
     if (const Symbol *earlier = program_.defined.find(name))
         duplicate(name, *earlier);
-    program_.defined.add(
-        {name, int64_t(value), kEqu, current_->lc, current_->name, {line_}, false});
+    program_.defined.add(symbolHere(name, int64_t(value), kEqu));
 }
 
-void SourceContext::equiv(const std::string &name, uint64_t value) {
+void SourceContext::equiv(std::string_view name, uint64_t value) {
     if (ignored())
         return;
     if (Symbol *earlier = program_.defined.find(name)) {
@@ -352,12 +345,12 @@ void SourceContext::equiv(const std::string &name, uint64_t value) {
         earlier->lines.push_back(line_);
         return;
     }
-    program_.defined.add(
-        {name, int64_t(value), kEquiv, current_->lc, current_->name, {line_}, false});
+    program_.defined.add(symbolHere(name, int64_t(value), kEquiv));
 }
 
-std::vector<uint32_t> SourceContext::specNumbers(const std::string &text, std::size_t count,
+std::vector<uint32_t> SourceContext::specNumbers(std::string_view view, std::size_t count,
                                                  const std::string &directive) const {
+    const std::string text(view);
     std::vector<uint32_t> numbers;
     const char *p = text.c_str();
     while (*p) {
@@ -374,7 +367,7 @@ std::vector<uint32_t> SourceContext::specNumbers(const std::string &text, std::s
     return numbers;
 }
 
-void SourceContext::realSpec(bool isDouble, const std::string &text) {
+void SourceContext::realSpec(bool isDouble, std::string_view text) {
     if (ignored())
         return;
     bool &used = isDouble ? program_.doubleSpecUsed : program_.floatSpecUsed;
@@ -388,7 +381,7 @@ void SourceContext::realSpec(bool isDouble, const std::string &text) {
     (isDouble ? program_.doubleSpec : program_.floatSpec) = {n[0], n[1], n[2], n[3]};
 }
 
-void SourceContext::fixedSpec(int size, const std::string &text) {
+void SourceContext::fixedSpec(int size, std::string_view text) {
     if (ignored())
         return;
     for (int i = 0; i < 3; ++i)
@@ -399,13 +392,13 @@ void SourceContext::fixedSpec(int size, const std::string &text) {
     const std::vector<uint32_t> n = specNumbers(text, 4, kFixedSpecNames[size]);
     if (n[1] > kMaxFractionBits || n[3] > kMaxFractionBits || n[2] == 0)
         throw orvane::ToolError(std::string(kFixedSpecNames[size]) + ": bad specification " +
-                                    orvane::excerpt(text) + "\n",
+                                    orvane::excerpt(std::string(text)) + "\n",
                                 1);
     ++program_.fixedSpecUses[size];
     program_.fixedSpecs[size] = {n[2], n[1], n[3]};
 }
 
-void SourceContext::accumSpec(int size, const std::string &text) {
+void SourceContext::accumSpec(int size, std::string_view text) {
     if (ignored())
         return;
     for (int i = 0; i < 3; ++i)
@@ -416,7 +409,7 @@ void SourceContext::accumSpec(int size, const std::string &text) {
     const std::vector<uint32_t> n = specNumbers(text, 6, kAccumSpecNames[size]);
     if (n[3] == 0)
         throw orvane::ToolError(std::string(kAccumSpecNames[size]) + ": bad specification " +
-                                    orvane::excerpt(text) + "\n",
+                                    orvane::excerpt(std::string(text)) + "\n",
                                 1);
     ++program_.accumSpecUses[size];
     program_.accumSpecs[size] = {{n[3], n[1], n[2], n[4], n[5]}};
@@ -427,7 +420,7 @@ void SourceContext::end() {
         return;
     for (Section &section : program_.sections) {
         current_ = &section;
-        newStatement(kInsnStatement).mnemonic = keep(".end", 4);
+        newStatement(kInsnStatement).mnemonic = ".end";
     }
     current_ = nullptr;
     ended_ = true;
@@ -454,7 +447,8 @@ void SourceContext::realData(bool isDouble, const Expression *expr) {
 }
 
 const Expression *SourceContext::fixedValue(int size, bool isUnsigned, bool negative,
-                                            const std::string &text) {
+                                            std::string_view view) {
+    const std::string text(view);
     const std::size_t point = text.find('.');
     if (text.find_first_not_of('0') < point)
         fail(orvane::format("fixed-point constant %s does not fit: its integer part must be 0",
@@ -476,26 +470,26 @@ const Expression *SourceContext::fixedValue(int size, bool isUnsigned, bool nega
     return number(value);
 }
 
-void SourceContext::fixedData(uint64_t word, bool negative, const std::string &text) {
+void SourceContext::fixedData(uint64_t word, bool negative, std::string_view text) {
     if (ignored())
         return;
     const int size = int(word % 3);
     addData(program_.fixedSpecs[size].width, fixedValue(size, word >= 3, negative, text));
 }
 
-void SourceContext::accumData(uint64_t word, bool negative, const std::string &text) {
+void SourceContext::accumData(uint64_t word, bool negative, std::string_view text) {
     if (ignored())
         return;
     const int size = int(word % 3);
     addData(program_.accumSpecs[size].numbers[0], fixedValue(size, word >= 3, negative, text));
 }
 
-void SourceContext::string(const std::string &text, bool terminated) {
+void SourceContext::string(std::string_view text, bool terminated) {
     if (ignored())
         return;
     Statement &statement = newStatement(kStringStatement);
     std::string &kept = program_.texts.emplace();
-    kept = unescape(text);
+    kept = unescape(std::string(text));
     statement.text = &kept;
     statement.terminated = terminated;
     advance(8 * (uint64_t(kept.size()) + (terminated ? 1 : 0)));

@@ -8,10 +8,9 @@
 #include "assembler/core/RunStreams.h"
 #include "assembler/core/Settings.h"
 
-#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace orvane {
@@ -22,13 +21,21 @@ namespace zorp {
 
 class SourceContext;
 
+// A text of the source as the scanner hands it to the grammar: a view of the source's own
+// bytes, kept as a plain pair so that it fits the parser's value union.
+struct TokenText {
+    const char *data;
+    std::size_t size;
+    operator std::string_view() const { return {data, size}; }
+};
+
 // Adds the parts of one operand as the grammar reads them.
 class OperandBuilder {
 public:
     OperandBuilder(SourceContext &ctx) : ctx_(ctx) {}
-    OperandBuilder &reg(const std::string &name);
+    OperandBuilder &reg(std::string_view name);
     OperandBuilder &expression(ComponentKind kind, const Expression *expr);
-    OperandBuilder &symbol(const std::string &name);
+    OperandBuilder &symbol(std::string_view name);
 
 private:
     SourceContext &ctx_;
@@ -40,11 +47,15 @@ public:
     SourceContext(const std::string &fileName, const DescTables &tables, Program &program,
                   Settings &settings, const RunStreams &streams);
 
-    // Scanner services.
-    const std::string *keep(const char *text, std::size_t length);
-    void setTokenText(const char *text, std::size_t length);
-    // The text being scanned (see common/scan_text.h): the texts the scanner hands over get
-    // their NULs back from it.
+    // Scanner services. The records keep views of the source text, which must outlive them.
+    TokenText keep(const char *text, std::size_t length) const;
+    // The last token, for messages: where it lies in the scanner's text.
+    void setTokenText(const char *text, std::size_t length) {
+        lastToken_ = text;
+        lastTokenLength_ = length;
+    }
+    // The text being scanned (see common/scan_text.h): the texts the scanner hands over are
+    // views of its original, NUL bytes and all.
     void setScanText(const orvane::ScanText *scanned) { scanned_ = scanned; }
     uint64_t integer(const char *digits, int base) const;
     uint64_t decimal(const char *digits) const { return integer(digits, 10); }
@@ -58,40 +69,40 @@ public:
 
     // Statements.
     void endStatement();
-    void defineLabel(const std::string &name);
-    // `mnemonic` is a text the scanner kept, which the statement points to.
-    void instruction(const std::string *mnemonic);
+    void defineLabel(std::string_view name);
+    // `mnemonic` is a text the scanner kept, which the statement keeps.
+    void instruction(std::string_view mnemonic);
     OperandBuilder operand(int mode);
 
     // Expressions.
     const Expression *number(uint64_t value);
     const Expression *locationCounter();
-    const Expression *symbolTerm(const std::string &name);
+    const Expression *symbolTerm(std::string_view name);
     const Expression *unary(char op, const Expression *operand);
     const Expression *binary(char op, const Expression *left, const Expression *right);
-    void referenceSymbol(const std::string &name);
+    void referenceSymbol(std::string_view name);
 
     // Directives.
-    void section(const std::string &name, const std::string *attr);
+    void section(std::string_view name, std::optional<std::string_view> attr);
     void org(uint64_t address);
     void space(uint64_t bytes);
     void align(uint64_t alignment);
     void wordAlignment(uint64_t value);
     void bitsPerByte(uint64_t value);
     void addrSpace(uint64_t value);
-    void addressing(const std::string &word);
-    void endian(const std::string &word);
-    void equ(const std::string &name, uint64_t value);
-    void equiv(const std::string &name, uint64_t value);
-    void realSpec(bool isDouble, const std::string &text);
-    void fixedSpec(int size, const std::string &text);
-    void accumSpec(int size, const std::string &text);
+    void addressing(std::string_view word);
+    void endian(std::string_view word);
+    void equ(std::string_view name, uint64_t value);
+    void equiv(std::string_view name, uint64_t value);
+    void realSpec(bool isDouble, std::string_view text);
+    void fixedSpec(int size, std::string_view text);
+    void accumSpec(int size, std::string_view text);
     void end();
     void data(uint64_t width, const Expression *expr);
     void realData(bool isDouble, const Expression *expr);
-    void fixedData(uint64_t word, bool negative, const std::string &text);
-    void accumData(uint64_t word, bool negative, const std::string &text);
-    void string(const std::string &text, bool terminated);
+    void fixedData(uint64_t word, bool negative, std::string_view text);
+    void accumData(uint64_t word, bool negative, std::string_view text);
+    void string(std::string_view text, bool terminated);
 
     int line() const { return line_; }
 
@@ -102,10 +113,14 @@ private:
     void advance(uint64_t bits);
     void setLocation(uint64_t lc);
     void addData(uint64_t width, const Expression *expr);
-    void duplicate(const std::string &name, const Symbol &earlier) const;
-    const Expression *fixedValue(int size, bool isUnsigned, bool negative, const std::string &text);
-    std::vector<uint32_t> specNumbers(const std::string &text, std::size_t count,
+    void duplicate(std::string_view name, const Symbol &earlier) const;
+    // A symbol record at the current location and section, on the current line.
+    Symbol symbolHere(std::string_view name, int64_t value, int kind) const;
+    const Expression *fixedValue(int size, bool isUnsigned, bool negative, std::string_view text);
+    std::vector<uint32_t> specNumbers(std::string_view text, std::size_t count,
                                       const std::string &directive) const;
+    // The last token's original bytes.
+    std::string lastToken() const;
 
     std::string fileName_;
     const DescTables &tables_;
@@ -117,14 +132,14 @@ private:
     bool content_ = false;
     int line_ = 1;
     int extraLines_ = 0;
-    std::string lastToken_;
+    const char *lastToken_ = "";
+    std::size_t lastTokenLength_ = 0;
     const orvane::ScanText *scanned_ = nullptr;
     friend class OperandBuilder;
     void addPart(OperandPart part);
     // The operands of the instruction being read: mode and part count, and all their parts.
     std::vector<std::pair<int, std::size_t>> operands_;
     std::vector<OperandPart> parts_;
-    std::unordered_map<std::string_view, const std::string *> keptTexts_;
 };
 
 } // namespace zorp

@@ -32,7 +32,7 @@ void src_error(zorp::SourceContext &ctx, src_scan_t, const char *message) {
 %lex-param {src_scan_t scanner}
 
 %union {
-    const std::string *text;
+    zorp::TokenText text;
     uint64_t number;
     const zorp::Expression *expr;
 }
@@ -72,7 +72,7 @@ statement
     ;
 
 label
-    : LABEL { ctx.defineLabel(*$1); }
+    : LABEL { ctx.defineLabel($1); }
     ;
 
 instruction
@@ -87,25 +87,25 @@ operands
 
 operand
     : '(' expr ')' { ctx.operand(zorp::kIndirect).expression(zorp::kImmediate, $2); }
-    | RESOURCE { ctx.operand(zorp::kRDirect).reg(*$1); }
-    | '(' RESOURCE ')' { ctx.operand(zorp::kRIndirect).reg(*$2); }
-    | '-' '(' RESOURCE ')' { ctx.operand(zorp::kRIwPreDec).reg(*$3); }
-    | '+' '(' RESOURCE ')' { ctx.operand(zorp::kRIwPreInc).reg(*$3); }
-    | '(' RESOURCE ')' '-' { ctx.operand(zorp::kRIwPostDec).reg(*$2); }
-    | '(' RESOURCE ')' '+' { ctx.operand(zorp::kRIwPostInc).reg(*$2); }
+    | RESOURCE { ctx.operand(zorp::kRDirect).reg($1); }
+    | '(' RESOURCE ')' { ctx.operand(zorp::kRIndirect).reg($2); }
+    | '-' '(' RESOURCE ')' { ctx.operand(zorp::kRIwPreDec).reg($3); }
+    | '+' '(' RESOURCE ')' { ctx.operand(zorp::kRIwPreInc).reg($3); }
+    | '(' RESOURCE ')' '-' { ctx.operand(zorp::kRIwPostDec).reg($2); }
+    | '(' RESOURCE ')' '+' { ctx.operand(zorp::kRIwPostInc).reg($2); }
     | expr '(' RESOURCE ')' {
-          ctx.operand(zorp::kRIwDisp).expression(zorp::kDisplacement, $1).reg(*$3); }
+          ctx.operand(zorp::kRIwDisp).expression(zorp::kDisplacement, $1).reg($3); }
     | '(' RESOURCE '+' expr ')' {
-          ctx.operand(zorp::kRIwDispUp).reg(*$2).expression(zorp::kDisplacement, $4); }
-    | '(' RESOURCE ',' RESOURCE ')' { ctx.operand(zorp::kRIwIndex).reg(*$2).reg(*$4); }
-    | '(' RESOURCE '+' RESOURCE ')' { ctx.operand(zorp::kRIwIndexUp).reg(*$2).reg(*$4); }
+          ctx.operand(zorp::kRIwDispUp).reg($2).expression(zorp::kDisplacement, $4); }
+    | '(' RESOURCE ',' RESOURCE ')' { ctx.operand(zorp::kRIwIndex).reg($2).reg($4); }
+    | '(' RESOURCE '+' RESOURCE ')' { ctx.operand(zorp::kRIwIndexUp).reg($2).reg($4); }
     | '(' RESOURCE ',' RESOURCE ',' expr ')' {
-          ctx.operand(zorp::kRIwScaledIndex).reg(*$2).reg(*$4).expression(zorp::kScale, $6); }
+          ctx.operand(zorp::kRIwScaledIndex).reg($2).reg($4).expression(zorp::kScale, $6); }
     | expr '(' RESOURCE ',' RESOURCE ',' expr ')' {
           ctx.operand(zorp::kRIwDispScaledIndex).expression(zorp::kDisplacement, $1)
-              .reg(*$3).reg(*$5).expression(zorp::kScale, $7); }
-    | SYMBOL { ctx.operand(zorp::kPCrelative).symbol(*$1); }
-    | '*' SYMBOL { ctx.operand(zorp::kAbsolute).symbol(*$2); }
+              .reg($3).reg($5).expression(zorp::kScale, $7); }
+    | SYMBOL { ctx.operand(zorp::kPCrelative).symbol($1); }
+    | '*' SYMBOL { ctx.operand(zorp::kAbsolute).symbol($2); }
     | '$' expr { ctx.operand(zorp::kImmediateData).expression(zorp::kImmediate, $2); }
     ;
 
@@ -136,33 +136,33 @@ unary
     ;
 
 term
-    : SYMBOL { $$ = ctx.symbolTerm(*$1); }
+    : SYMBOL { $$ = ctx.symbolTerm($1); }
     | INTEGER { $$ = ctx.number($1); }
     | LOCATION_COUNTER { $$ = ctx.locationCounter(); }
     | '(' expr ')' { $$ = $2; }
     ;
 
 directive
-    : DOT_section SYMBOL { ctx.section(*$2, nullptr); }
-    | DOT_section SYMBOL ',' SYMBOL { ctx.section(*$2, $4); }
+    : DOT_section SYMBOL { ctx.section($2, std::nullopt); }
+    | DOT_section SYMBOL ',' SYMBOL { ctx.section($2, std::string_view($4)); }
     | DOT_org INTEGER { ctx.org($2); }
     | DOT_space INTEGER { ctx.space($2); }
     | DOT_align INTEGER { ctx.align($2); }
     | DOT_word_alignment INTEGER { ctx.wordAlignment($2); }
     | DOT_bits_per_byte INTEGER { ctx.bitsPerByte($2); }
     | DOT_addr_space INTEGER { ctx.addrSpace($2); }
-    | DOT_addressing SYMBOL { ctx.addressing(*$2); }
-    | DOT_endian SYMBOL { ctx.endian(*$2); }
-    | DOT_equ SYMBOL ',' INTEGER { ctx.equ(*$2, $4); }
-    | DOT_equiv SYMBOL ',' INTEGER { ctx.equiv(*$2, $4); }
-    | DOT_float_spec REAL_SPEC_STRING { ctx.realSpec(false, *$2); }
-    | DOT_double_spec REAL_SPEC_STRING { ctx.realSpec(true, *$2); }
-    | DOT_fixed_spec FIXED_SPEC_STRING { ctx.fixedSpec(0, *$2); }
-    | DOT_short_fixed_spec FIXED_SPEC_STRING { ctx.fixedSpec(1, *$2); }
-    | DOT_long_fixed_spec FIXED_SPEC_STRING { ctx.fixedSpec(2, *$2); }
-    | DOT_accum_spec ACCUM_SPEC_STRING { ctx.accumSpec(0, *$2); }
-    | DOT_short_accum_spec ACCUM_SPEC_STRING { ctx.accumSpec(1, *$2); }
-    | DOT_long_accum_spec ACCUM_SPEC_STRING { ctx.accumSpec(2, *$2); }
+    | DOT_addressing SYMBOL { ctx.addressing($2); }
+    | DOT_endian SYMBOL { ctx.endian($2); }
+    | DOT_equ SYMBOL ',' INTEGER { ctx.equ($2, $4); }
+    | DOT_equiv SYMBOL ',' INTEGER { ctx.equiv($2, $4); }
+    | DOT_float_spec REAL_SPEC_STRING { ctx.realSpec(false, $2); }
+    | DOT_double_spec REAL_SPEC_STRING { ctx.realSpec(true, $2); }
+    | DOT_fixed_spec FIXED_SPEC_STRING { ctx.fixedSpec(0, $2); }
+    | DOT_short_fixed_spec FIXED_SPEC_STRING { ctx.fixedSpec(1, $2); }
+    | DOT_long_fixed_spec FIXED_SPEC_STRING { ctx.fixedSpec(2, $2); }
+    | DOT_accum_spec ACCUM_SPEC_STRING { ctx.accumSpec(0, $2); }
+    | DOT_short_accum_spec ACCUM_SPEC_STRING { ctx.accumSpec(1, $2); }
+    | DOT_long_accum_spec ACCUM_SPEC_STRING { ctx.accumSpec(2, $2); }
     | DOT_end { ctx.end(); }
     ;
 
@@ -170,12 +170,12 @@ data_directive
     : DOT_data expr { ctx.data($1, $2); }
     | DOT_float expr { ctx.realData(false, $2); }
     | DOT_double expr { ctx.realData(true, $2); }
-    | fixed_word FIXEDPOINT_CONSTANTS { ctx.fixedData($1, false, *$2); }
-    | fixed_word '-' FIXEDPOINT_CONSTANTS { ctx.fixedData($1, true, *$3); }
-    | accum_word FIXEDPOINT_CONSTANTS { ctx.accumData($1, false, *$2); }
-    | accum_word '-' FIXEDPOINT_CONSTANTS { ctx.accumData($1, true, *$3); }
-    | DOT_ascii STRING { ctx.string(*$2, false); }
-    | DOT_asciz STRING { ctx.string(*$2, true); }
+    | fixed_word FIXEDPOINT_CONSTANTS { ctx.fixedData($1, false, $2); }
+    | fixed_word '-' FIXEDPOINT_CONSTANTS { ctx.fixedData($1, true, $3); }
+    | accum_word FIXEDPOINT_CONSTANTS { ctx.accumData($1, false, $2); }
+    | accum_word '-' FIXEDPOINT_CONSTANTS { ctx.accumData($1, true, $3); }
+    | DOT_ascii STRING { ctx.string($2, false); }
+    | DOT_asciz STRING { ctx.string($2, true); }
     ;
 
 /* Size (0 normal, 1 short, 2 long) plus 3 for the unsigned words. */

@@ -11,7 +11,8 @@
 
 namespace zorp {
 
-// Reads the source held in `text`; `name` prefixes the messages.
+// Reads the source held in `text`; `name` prefixes the messages. The program's records view
+// `text`, which must outlive them.
 void readSource(const std::string &text, const std::string &name, const DescTables &tables,
                 Program &program, Settings &settings, const RunStreams &streams);
 

@@ -2,18 +2,15 @@
 // assembler encoded, each at its location, against the bundled risc5 description (see
 // listing_image.h). The reading is done in process; every few thousand checks the script itself
 // reads the same listing and must agree.
-#include "assembler/Listing.h"
-#include "assembler/SecondPass.h"
 #include "assembler/desc/DescReader.h"
-#include "assembler/source/SourceReader.h"
 #include "common/tool_error.h"
+#include "fuzz/assembler/assembled_input.h"
 #include "fuzz/assembler/listing_image.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,28 +106,17 @@ std::optional<Image> scriptImage(const std::string &listing) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0)
         return 0;
-    std::ostringstream discard;
-    discard.setstate(std::ios::badbit);
-    std::ostringstream listingText;
-    const zorp::RunStreams streams{listingText, discard};
-    zorp::Program program;
-    zorp::Settings settings;
-    settings.srcFile = "fuzz.s";
-    const std::string source(reinterpret_cast<const char *>(data), size);
-    std::vector<zorp::DumpList> lists;
+    zorpfuzz::AssembledInput input(data, size);
     try {
-        zorp::readSource(source, "fuzz.s", tables(), program, settings, streams);
-        lists = zorp::makeDumpLists(tables(), program, settings, discard);
-        if (!zorpfuzz::listingFitsInput(lists))
+        if (!input.assemble(tables()) || !input.list())
             return 0;
-        zorp::writeListing(program, lists, settings, source, streams);
     } catch (const orvane::ToolError &) {
         return 0;
     }
-    const std::optional<Image> encoded = zorpfuzz::encodedImage(lists, settings);
+    const std::optional<Image> encoded = zorpfuzz::encodedImage(input.lists(), input.settings());
     if (!encoded)
         return 0;
-    const std::string listing = listingText.str();
+    const std::string listing = input.listing();
     const Image read = zorpfuzz::readmemh(listing);
     if (read != *encoded)
         fault("the listing does not give the encoded bytes: expected\n" +

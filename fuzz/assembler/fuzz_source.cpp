@@ -2,18 +2,15 @@
 // fixed description. What is accepted is read back twice: each instruction's code through the
 // description (its fixed fields hold their values, its register fields a code of their table),
 // and the listing as zorp-readmemh.sh reads it (see listing_image.h).
-#include "assembler/Listing.h"
 #include "assembler/SecondPass.h"
 #include "assembler/desc/DescReader.h"
-#include "assembler/source/SourceReader.h"
 #include "common/tool_error.h"
+#include "fuzz/assembler/assembled_input.h"
 #include "fuzz/assembler/listing_image.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,7 +58,7 @@ std::string fieldDigits(const zorp::Code &code, const zorp::InsnType &type, uint
 // The code of one instruction read through the description.
 void checkInstructionCode(const zorp::Statement &statement, const zorp::Code &code,
                           const std::string &source) {
-    const zorp::InsnMatch &match = statement.match;
+    const zorp::InsnMatch &match = *statement.form;
     if (code.size() != uint64_t(match.type->high) - match.type->low + 1)
         fault("an instruction's code is not as wide as its type", source);
     for (int kind : {zorp::kOpCode, zorp::kReserved})
@@ -92,38 +89,25 @@ void checkInstructionCode(const zorp::Statement &statement, const zorp::Code &co
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0)
         return 0;
-    std::ostringstream discard;
-    discard.setstate(std::ios::badbit);
-    std::ostringstream listingText;
-    const zorp::RunStreams streams{listingText, discard};
-    zorp::Program program;
-    zorp::Settings settings;
-    settings.srcFile = "fuzz.s";
-    const std::string source(reinterpret_cast<const char *>(data), size);
-    std::vector<zorp::DumpList> lists;
-    try {
-        zorp::readSource(source, "fuzz.s", tables(), program, settings, streams);
-        lists = zorp::makeDumpLists(tables(), program, settings, discard);
-    } catch (const orvane::ToolError &) {
+    zorpfuzz::AssembledInput input(data, size);
+    if (!input.assemble(tables()))
         return 0;
-    }
+    const std::string &source = input.source();
     // One dump per statement of a section, in order, up to a closing .end.
-    for (std::size_t s = 0; s < lists.size(); ++s) {
-        const auto &statements = lists[s].section->statements;
-        const auto &dumps = lists[s].dumps;
-        for (std::size_t i = 0; i < dumps.size(); ++i)
+    for (const zorp::DumpList &list : input.lists()) {
+        const auto &statements = list.section->statements;
+        for (std::size_t i = 0; i < list.dumps.size(); ++i)
             if (statements[i]->kind == zorp::kInsnStatement)
-                checkInstructionCode(*statements[i], dumps[i].code, source);
+                checkInstructionCode(*statements[i], list.dumps[i].code, source);
     }
-    if (!zorpfuzz::listingFitsInput(lists))
-        return 0;
     try {
-        zorp::writeListing(program, lists, settings, source, streams);
+        if (!input.list())
+            return 0;
     } catch (const orvane::ToolError &) {
         fault("the listing of an assembled program cannot be written", source);
     }
-    const auto encoded = zorpfuzz::encodedImage(lists, settings);
-    if (encoded && zorpfuzz::readmemh(listingText.str()) != *encoded)
-        fault("the listing does not give the encoded bytes:\n" + listingText.str(), source);
+    const auto encoded = zorpfuzz::encodedImage(input.lists(), input.settings());
+    if (encoded && zorpfuzz::readmemh(input.listing()) != *encoded)
+        fault("the listing does not give the encoded bytes:\n" + input.listing(), source);
     return 0;
 }

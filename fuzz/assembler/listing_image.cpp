@@ -40,15 +40,26 @@ bool isHex(const std::string &text) {
 
 } // namespace
 
-bool listingFitsInput(const std::vector<zorp::DumpList> &lists) {
+bool listingFitsInput(const zorp::Program &program, const std::vector<zorp::DumpList> &lists) {
     uint64_t digits = 0;
-    for (const zorp::DumpList &list : lists)
+    // Code and padding digits, and a location on each row they take.
+    for (const zorp::DumpList &list : lists) {
+        const uint64_t rowDigits = 2 * uint64_t(list.section ? list.section->wordAlignment : 4);
         for (const zorp::Dump &dump : list.dumps) {
-            digits += dump.kind == zorp::kPaddingStatement ? 2 * dump.count : dump.code.size() / 4;
+            const uint64_t code =
+                dump.kind == zorp::kPaddingStatement ? 2 * dump.count : dump.code.size() / 4;
+            digits += code + (1 + code / rowDigits) * ((uint64_t(dump.addrWidth) + 3) / 4);
             if (digits > kListingDigitLimit)
                 return false;
         }
-    return true;
+    }
+    // A location on each symbol's row.
+    uint64_t location = 0;
+    for (const zorp::Section &section : program.sections)
+        location = std::max<uint64_t>(location, section.addrSpace / 4);
+    for (const zorp::SymbolTable *table : {&program.defined, &program.undefined, &program.multiple})
+        digits += table->inOrder().size() * location;
+    return digits <= kListingDigitLimit;
 }
 
 std::optional<Image> encodedImage(const std::vector<zorp::DumpList> &lists,

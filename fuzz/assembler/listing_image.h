@@ -5,6 +5,7 @@
 #define FUZZ_ASSEMBLER_LISTING_IMAGE_H
 
 #include "assembler/SecondPass.h"
+#include "assembler/core/Program.h"
 #include "assembler/core/Settings.h"
 
 #include <optional>
@@ -16,9 +17,10 @@ namespace zorpfuzz {
 // The image as lines of eight hexadecimal digits, or none when the bytes conflict.
 using Image = std::optional<std::string>;
 
-// Whether the listing of the dumps is small enough to write for each input: a data item of
-// millions of bits is listed in as many rows, which takes seconds, not a finding.
-bool listingFitsInput(const std::vector<zorp::DumpList> &lists);
+// Whether the listing of a program is small enough to write for each input: a data item of
+// millions of bits is listed in as many rows, and an address space of millions of bits in
+// locations as long, which takes seconds, not a finding.
+bool listingFitsInput(const zorp::Program &program, const std::vector<zorp::DumpList> &lists);
 
 // What the encoded dumps put where; nothing when the program lies outside what the script reads.
 std::optional<Image> encodedImage(const std::vector<zorp::DumpList> &lists,

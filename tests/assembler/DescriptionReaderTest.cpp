@@ -128,8 +128,8 @@ TEST(ZorpDescription, MalformedDescriptionsStopWithTheirMessage) {
                                      std::string(1, '\0') + "{"),
          "D:20: syntax error, unexpected character 0x00.\n"},
         {"a NUL beside every high byte is still told from them",
-         edited("Instruction {", "// " + highBytes() + std::string(80000, '\0') +
-                                     "\nInstruction \x80{"),
+         edited("Instruction {",
+                "// " + highBytes() + std::string(80000, '\0') + "\nInstruction \x80{"),
          "D:20: syntax error, unexpected character 0x80.\n"},
         {"period in a name", edited("\"mv\"", "\"m.v\""),
          "D:20: syntax error, unexpected character '.'.\n"},
@@ -138,6 +138,13 @@ TEST(ZorpDescription, MalformedDescriptionsStopWithTheirMessage) {
          edited(R"("Resource"{"rd","GR"})", "\"" + std::string(100000, 'R') + R"("{"rd","GR"})"),
          "des_conv_comp_to_enum : Unknown component name " +
              orvane::excerpt(std::string(100000, 'R')) + "\n"},
+        // Faults of the description that only an instruction using it finds.
+        {"an operand field the instruction lacks", edited(R"({"rd","GR"})", R"({"rx","GR"})"),
+         "D:26: In definition of mv, field_name rx is not found in instruction field "
+         "definition.\n"},
+        {"register field without a table", edited(R"({"rd","GR"})", R"({"rd",""})"),
+         "D:26: In definition of mv, register r1 has no code: field_name rd names no resource "
+         "table.\n"},
         // A carriage return and line feed end one line.
         {"lines ending in CR LF", "Resource_tbl {\r\n}\r\nInstruction_type {\r\n",
          "D:4: syntax error.\n"},
@@ -167,6 +174,20 @@ std::string laterFirst() {
     return text.replace(text.find("\"mv\" {"), 6, first + ",\"mv\" {");
 }
 
+// Of one instruction's type references, those the description lacks are passed over, and of
+// the operand types named, the first that fits is taken: RS puts the register in rs.
+std::string formsInOrder() {
+    std::string text =
+        edited("\"RR\" {", "\"RS\" {\"RDirect\" {\"Resource\"{\"rs\",\"GR\"}}},\"RR\" {");
+    const std::string refs = R"(type{"T"{otype{"RR"}}})";
+    text.replace(text.find(refs), refs.size(),
+                 R"(type{"NONE"{otype{"RR"}},"T"{otype{"NO","RS","RR"}}})");
+    const std::string opcode = R"("OP-code" {"binary"{"00000000000000"},width{"15","2"}})";
+    return text.replace(text.find(opcode), opcode.size(),
+                        R"("OP-code" {"binary"{"000000000000"},width{"15","4"}},)"
+                        R"("Operand" {"name"{"rs"},width{"3","2"}})");
+}
+
 TEST(ZorpDescription, AcceptedFormsAssemble) {
     struct Form {
         const char *name;
@@ -183,6 +204,17 @@ TEST(ZorpDescription, AcceptedFormsAssemble) {
         {"empty field and table names match any register",
          edited(R"("Resource"{"rd","GR"})", R"("Resource"{"",""})"), "mv %r7\n", "0000"},
         {"a later instruction of a mnemonic is tried first", laterFirst(), "mv %r1\n", "0001"},
+        {"forms are tried in the order written", formsInOrder(), "mv %r1\n", "0004"},
+        {"a register takes the code of its own operand's table",
+         edited("Resource_tbl {", R"(Resource_tbl {"XR" {{"r1","10"}},)"), "mv %r1\n", "0001"},
+        // Fields are copied in from the highest down: the OP-code over the Reserved field above
+        // it, and over the one at its own position, which was entered after it.
+        {"overlapping fields and fields beyond the type",
+         edited(R"(width{"15","2"}},)", R"(width{"15","2"}},"Reserved" {"binary"{"11"},)"
+                                        R"(width{"19","18"}},"Reserved" {"binary"{"1111"},)"
+                                        R"(width{"17","14"}},"Reserved" {"binary"{"1111"},)"
+                                        R"(width{"15","12"}},)"),
+         "mv %r1\n", "0001"},
     };
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);

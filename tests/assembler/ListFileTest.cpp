@@ -143,4 +143,53 @@ TEST(ZorpListFile, FailingStandardOutputEndsTheRun) {
     }
 }
 
+// Keeps what is written to it and how many writes brought it.
+class RecordingBuffer : public std::streambuf {
+public:
+    const std::string &text() const { return text_; }
+    std::size_t largestWrite() const { return largest_; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            text_ += traits_type::to_char_type(c);
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char *text, std::streamsize count) override {
+        text_.append(text, std::size_t(count));
+        largest_ = std::max(largest_, std::size_t(count));
+        return count;
+    }
+
+private:
+    std::string text_;
+    std::size_t largest_ = 0;
+};
+
+// Without a list file the listing goes to standard output as it is made, never held whole,
+// and is the text a list file takes.
+TEST(ZorpListFile, StandardOutputTakesTheListingAsItIsMade) {
+    TempDir dir;
+    // About 1 MiB of listing.
+    const std::string comment = " ; " + std::string(64, 'c') + "\n";
+    std::string program;
+    for (int i = 0; i < 12000; ++i)
+        program += (i % 2 ? "nop" : "add %r1, %r2") + comment;
+    writeFile(dir.path() / "prog.s", program);
+    const std::string des = asmtest::fixture("tiny.des");
+    const std::string src = (dir.path() / "prog.s").string();
+    const std::string list = (dir.path() / "list.txt").string();
+    std::ostringstream err;
+    std::ostringstream notices;
+    ASSERT_EQ(zorp::runAssembler({"-des", des, "-src", src, "-a", list}, notices, err), 0);
+    const std::string listing = readFile(list);
+    RecordingBuffer buffer;
+    std::ostream out(&buffer);
+    ASSERT_EQ(zorp::runAssembler({"-des", des, "-src", src}, out, err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    ASSERT_EQ(buffer.text().size(), notices.str().size() + listing.size());
+    EXPECT_TRUE(buffer.text().compare(notices.str().size(), std::string::npos, listing) == 0);
+    EXPECT_LT(buffer.largestWrite(), listing.size() / 2);
+}
+
 } // namespace
