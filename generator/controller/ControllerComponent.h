@@ -349,9 +349,17 @@ private:
     void makeInterruptCodeInputs();
     void makeInterruptRequestChain();
     void makeSavedPcAndOffset();
+    // The writes of the program counter, each instruction's in stage order, and the stages
+    // they are in, ascending (ControllerPcWrites.cpp).
+    struct PcWrite {
+        String instruction;
+        int stage;
+        const FuncExecInfo *call;
+    };
+    const std::vector<PcWrite> &pcWrites();
+    std::vector<int> pcWriteStages();
     // What an instruction in a delay slot saves when an interrupt stops it
     // (ControllerSlotMarks.cpp).
-    std::vector<int> pcWriteStages();
     HDLExpression *heldBit(int k);
     HDLBooleanExp *heldTest(int k);
     HDLExpression *atLeastHeld(int count, int from, int to, bool &always);
@@ -574,6 +582,8 @@ private:
     int stageCount_ = -1;
     int decodeStageIndex_ = -1;
     String pcResourceName_;
+    std::vector<PcWrite> pcWrites_;
+    bool pcWritesFound_ = false;
     // (stage, resource) pairs whose outputs decide a branch in that stage, and the per-stage
     // advance signals without the stage's own delay-slot term that their ports hold on.
     std::set<std::pair<int, std::string>> branchConditionSources_;

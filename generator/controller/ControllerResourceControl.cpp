@@ -148,18 +148,12 @@ void ControllerComponent::findBranchConditionSources() {
     branchConditionSources_.clear();
     if (!bindings_)
         return;
-    forEachStageCalls(*instructions_, [&](const String &instr, int stage,
-                                          const List<FuncExecInfo> &calls) {
-        for (auto call = calls.begin(); !call.atEnd(); call.next()) {
-            const FuncExecInfo &exec = *call.get();
-            if (exec.condition.length() == 0 || !(exec.resource == pcResourceName()) ||
-                !(exec.function == String("write")))
-                continue;
-            ConditionBinding binding;
-            if (bindings_->findVariable(instr, exec.condition, stage, binding))
-                branchConditionSources_.emplace(stage, binding.tableName().c_str());
-        }
-    });
+    for (const PcWrite &write : pcWrites()) {
+        ConditionBinding binding;
+        if (write.call->condition.length() != 0 &&
+            bindings_->findVariable(write.instruction, write.call->condition, write.stage, binding))
+            branchConditionSources_.emplace(write.stage, binding.tableName().c_str());
+    }
 }
 
 // The stage's advance without its own delay-slot term: valid, not stalled, not flushed and

@@ -11,24 +11,11 @@
 
 #include "generator/controller/ControllerExpressions.h"
 #include "generator/controller/ControllerNames.h"
-#include "generator/controller/ControllerTables.h"
 #include "generator/core/Utility.h"
-
-#include <set>
 
 namespace Plg {
 
 using namespace ctrl;
-
-std::vector<int> ControllerComponent::pcWriteStages() {
-    std::set<int> stages;
-    forEachStageCalls(*instructions_, [&](const String &, int s, const List<FuncExecInfo> &calls) {
-        for (auto fe = calls.begin(); !fe.atEnd(); fe.next())
-            if (fe.get()->resource == pcResourceName() && fe.get()->function == String("write"))
-                stages.insert(s);
-    });
-    return std::vector<int>(stages.begin(), stages.end());
-}
 
 // Stage k holds an instruction, as a bit and as a test. An instruction that an interrupt has
 // stopped is gone from its stage, but its request stands for it.
