@@ -345,19 +345,19 @@ private:
     void makeInterruptPipeline();
     void makeInterruptPipelineSignals();
     void makeInterruptRequestLogic();
-    void makeInterruptPropagation();
+    void makeSlotRequestSignals();
     void makeInterruptCodeInputs();
     void makeInterruptRequestChain();
     void makeSavedPcAndOffset();
     // The writes of the program counter, each instruction's in stage order, and the stages
-    // they are in, ascending (ControllerPcWrites.cpp).
+    // after the first where a branch has delay slots, ascending (ControllerPcWrites.cpp).
     struct PcWrite {
         String instruction;
         int stage;
         const FuncExecInfo *call;
     };
     const std::vector<PcWrite> &pcWrites();
-    std::vector<int> pcWriteStages();
+    std::vector<int> slotBranchStages();
     // What an instruction in a delay slot saves when an interrupt stops it
     // (ControllerSlotMarks.cpp).
     HDLExpression *heldBit(int k);
@@ -417,8 +417,6 @@ private:
     void checkMultiCycleCalls();
     std::string multiCycleFeed(const String &instruction, int stage, const FuncExecInfo &producer,
                                const FuncExecInfo &consumer) const;
-    void findBranchConditionSources();
-    HDLSignal *branchFreeAdvance(int stage);
 
     // generate's sections.
     void emitFetchEnable();
@@ -504,7 +502,6 @@ private:
     List<HDLStatement *> statements_;
 
     List<HDLSignal *> intrReqSignals_;
-    List<HDLSignal *> intrPropagationCondSignals_;
     List<List<HDLSignal *>> stallSources_;
     HDLSignal *fetchEnbSignal_ = nullptr;
 
@@ -554,11 +551,13 @@ private:
     HDLSignal *intrCodeSignal_ = nullptr;
     List<HDLSignal *> intrpipeCodeInSignals_, intrpipeCodeSignals_;
     List<HDLSignal *> intrpipeReqInSignals_, intrpipeReqSignals_;
-    List<HDLSignal *> anyIntrReqSignals_, anyBranchSignals_;
+    // Read only ahead of a branch with delay slots: the requests of the stages before the
+    // last such branch's (none without delay slots), and per such branch's stage, a request
+    // among its slots.
+    List<HDLSignal *> anyIntrReqSignals_;
+    std::map<int, HDLSignal *> intrReqInsideDbsSignals_;
     List<HDLSignal *> intrpipeSavedPcInSignals_, intrpipeSavedPcSignals_;
     List<HDLSignal *> intrpipeDsOffsetInSignals_, intrpipeDsOffsetSignals_;
-    List<HDLSignal *> branchHistoryInSignals_, branchHistorySignals_;
-    List<HDLSignal *> intrReqInsideDbsSignals_;
 
     // Decoder outputs.
     Map<ResrcPortPair, HDLSignal *> decoderOutputSignals_;
@@ -584,10 +583,6 @@ private:
     String pcResourceName_;
     std::vector<PcWrite> pcWrites_;
     bool pcWritesFound_ = false;
-    // (stage, resource) pairs whose outputs decide a branch in that stage, and the per-stage
-    // advance signals without the stage's own delay-slot term that their ports hold on.
-    std::set<std::pair<int, std::string>> branchConditionSources_;
-    std::map<int, HDLSignal *> branchFreeAdvanceSignals_;
     // Stage -> the instructions that write the program counter there, for stages after the
     // one behind fetch when there are delay slots; and, per stage, the hold that keeps such a
     // branch before that stage until its delay slots are fetched (null: never held) and the

@@ -1,5 +1,6 @@
 // The writes of the program counter, found once: branch detection, the delay slots of late
-// branches, the slot marks and the interrupt pipeline all start from this list.
+// branches, the slot marks and the interrupt pipeline's slot requests all start from this
+// list.
 #include "generator/controller/ControllerComponent.h"
 
 #include "generator/controller/ControllerTables.h"
@@ -21,10 +22,14 @@ const std::vector<ControllerComponent::PcWrite> &ControllerComponent::pcWrites()
     return pcWrites_;
 }
 
-std::vector<int> ControllerComponent::pcWriteStages() {
+// With delay slots, the stages where a taken branch has slots behind it: every stage that
+// writes the program counter but the first, which has no stage behind it.
+std::vector<int> ControllerComponent::slotBranchStages() {
     std::set<int> stages;
-    for (const PcWrite &write : pcWrites())
-        stages.insert(write.stage);
+    if (numDelayedSlots() > 0)
+        for (const PcWrite &write : pcWrites())
+            if (write.stage >= 2)
+                stages.insert(write.stage);
     return std::vector<int>(stages.begin(), stages.end());
 }
 

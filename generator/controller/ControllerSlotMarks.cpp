@@ -88,10 +88,7 @@ HDLBooleanExp *ControllerComponent::unmarked(int k) const {
 // loads the mark into the registers of a stage that keeps its instruction.
 void ControllerComponent::makeSlotMarks() {
     const int n = stageCount();
-    std::vector<int> branches;
-    for (int j : pcWriteStages())
-        if (j >= 2)
-            branches.push_back(j);
+    const std::vector<int> branches = slotBranchStages();
     if (branches.empty())
         return;
     slotBranchPcSignal_ = newSignal("slot_branch_pc", savedPcOutput_->type());
