@@ -223,14 +223,9 @@ void ControllerComponent::emitFetchEnable() {
 void ControllerComponent::emitInterruptFallback() {
     HDLElementFactory *elements = HDLElementFactory::instance();
     const int n = stageCount();
-    for (int i = 1; i <= n; ++i) {
+    for (int i = 1; i <= n; ++i)
         appendStatement(elements->createAssignment(ctrl::at(intrReqSignals_, i),
                                                    elements->createLiteral(bitZeroLiteral())));
-        HDLSignal *cond = newSignal(prefixed("intr_propagation_cond_tmp_", stageName(i)), Type());
-        if (!intrPropagationCondSignals_.pushBack(cond))
-            throw MemoryError();
-        appendStatement(elements->createAssignment(cond, elements->createLiteral(bitOneLiteral())));
-    }
 }
 
 void ControllerComponent::generateSubComponents() {

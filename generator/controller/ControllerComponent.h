@@ -345,13 +345,21 @@ private:
     void makeInterruptPipeline();
     void makeInterruptPipelineSignals();
     void makeInterruptRequestLogic();
-    void makeInterruptPropagation();
+    void makeSlotRequestSignals();
     void makeInterruptCodeInputs();
     void makeInterruptRequestChain();
     void makeSavedPcAndOffset();
+    // The writes of the program counter, each instruction's in stage order, and the stages
+    // after the first where a branch has delay slots, ascending (ControllerPcWrites.cpp).
+    struct PcWrite {
+        String instruction;
+        int stage;
+        const FuncExecInfo *call;
+    };
+    const std::vector<PcWrite> &pcWrites();
+    std::vector<int> slotBranchStages();
     // What an instruction in a delay slot saves when an interrupt stops it
     // (ControllerSlotMarks.cpp).
-    std::vector<int> pcWriteStages();
     HDLExpression *heldBit(int k);
     HDLBooleanExp *heldTest(int k);
     HDLExpression *atLeastHeld(int count, int from, int to, bool &always);
@@ -409,8 +417,6 @@ private:
     void checkMultiCycleCalls();
     std::string multiCycleFeed(const String &instruction, int stage, const FuncExecInfo &producer,
                                const FuncExecInfo &consumer) const;
-    void findBranchConditionSources();
-    HDLSignal *branchFreeAdvance(int stage);
 
     // generate's sections.
     void emitFetchEnable();
@@ -496,7 +502,6 @@ private:
     List<HDLStatement *> statements_;
 
     List<HDLSignal *> intrReqSignals_;
-    List<HDLSignal *> intrPropagationCondSignals_;
     List<List<HDLSignal *>> stallSources_;
     HDLSignal *fetchEnbSignal_ = nullptr;
 
@@ -546,11 +551,13 @@ private:
     HDLSignal *intrCodeSignal_ = nullptr;
     List<HDLSignal *> intrpipeCodeInSignals_, intrpipeCodeSignals_;
     List<HDLSignal *> intrpipeReqInSignals_, intrpipeReqSignals_;
-    List<HDLSignal *> anyIntrReqSignals_, anyBranchSignals_;
+    // Read only ahead of a branch with delay slots: the requests of the stages before the
+    // last such branch's (none without delay slots), and per such branch's stage, a request
+    // among its slots.
+    List<HDLSignal *> anyIntrReqSignals_;
+    std::map<int, HDLSignal *> intrReqInsideDbsSignals_;
     List<HDLSignal *> intrpipeSavedPcInSignals_, intrpipeSavedPcSignals_;
     List<HDLSignal *> intrpipeDsOffsetInSignals_, intrpipeDsOffsetSignals_;
-    List<HDLSignal *> branchHistoryInSignals_, branchHistorySignals_;
-    List<HDLSignal *> intrReqInsideDbsSignals_;
 
     // Decoder outputs.
     Map<ResrcPortPair, HDLSignal *> decoderOutputSignals_;
@@ -574,10 +581,8 @@ private:
     int stageCount_ = -1;
     int decodeStageIndex_ = -1;
     String pcResourceName_;
-    // (stage, resource) pairs whose outputs decide a branch in that stage, and the per-stage
-    // advance signals without the stage's own delay-slot term that their ports hold on.
-    std::set<std::pair<int, std::string>> branchConditionSources_;
-    std::map<int, HDLSignal *> branchFreeAdvanceSignals_;
+    std::vector<PcWrite> pcWrites_;
+    bool pcWritesFound_ = false;
     // Stage -> the instructions that write the program counter there, for stages after the
     // one behind fetch when there are delay slots; and, per stage, the hold that keeps such a
     // branch before that stage until its delay slots are fetched (null: never held) and the

@@ -1,6 +1,6 @@
 // The processor state machine instance and the interrupt pipeline: the per-stage interrupt
-// requests, and the request, code, saved PC, delay-slot offset and branch history carried
-// stage by stage to the state machine and to the interrupt routines.
+// requests, and the request, code, saved PC and delay-slot offset carried stage by stage to
+// the state machine and to the interrupt routines.
 #include "generator/controller/ControllerComponent.h"
 
 #include "generator/controller/ControllerExpressions.h"
@@ -8,8 +8,6 @@
 #include "generator/core/Utility.h"
 #include "generator/hdl/ProcessorFSMComponent.h"
 #include "generator/hdl/RegisterComponent.h"
-
-#include <set>
 
 namespace Plg {
 
@@ -69,12 +67,10 @@ void ControllerComponent::makeInterruptPipeline() {
     makeInterruptPipelineSignals();
     makeInterruptRequestLogic();
     appendComment("interrupt pipeline logic");
-    makeInterruptPropagation();
+    makeSlotRequestSignals();
     makeInterruptCodeInputs();
     makeInterruptRequestChain();
     makeSavedPcAndOffset();
-    for (int f = 1; f < stageCount(); ++f)
-        appendAssignment(at(branchHistoryInSignals_, f + 1), id(at(anyBranchSignals_, f)));
     HDLSignal *handlingX = newSignal("intr_handling_x", Type());
     appendAssignment(handlingX, bitNot(id(interruptHandlingSignal_)));
     makeInterruptPipelineRegisters(handlingX);
@@ -89,28 +85,31 @@ void ControllerComponent::makeInterruptPipelineSignals() {
     const Type pcType = savedPcOutput_->type();
     const Type offsetType = dsOffsetOutput_->type();
 
-    // The families, each for S_1..S_N (and LAST where the table has it).
-    auto family = [&](const char *prefix, const Type &type, bool withLast, List<HDLSignal *> &out) {
-        for (int i = 1; i <= n; ++i)
+    // The families, each for S_1..S_last (and LAST where the table has it).
+    auto family = [&](const char *prefix, const Type &type, int last, bool withLast,
+                      List<HDLSignal *> &out) {
+        for (int i = 1; i <= last; ++i)
             if (!out.pushBack(newSignal(prefixed(prefix, stageName(i)), type)))
                 throw MemoryError();
         if (withLast && !out.pushBack(newSignal(concat(prefix, "LAST"), type)))
             throw MemoryError();
     };
-    family("intrpipe_code_in_", codeType, true, intrpipeCodeInSignals_);
-    family("intrpipe_code_", codeType, true, intrpipeCodeSignals_);
-    family("intrpipe_req_in_", Type(), false, intrpipeReqInSignals_);
-    family("intrpipe_req_", Type(), false, intrpipeReqSignals_);
-    family("any_intr_req_", Type(), false, anyIntrReqSignals_);
-    family("any_branch_", Type(), false, anyBranchSignals_);
-    family("intrpipe_saved_pc_in_", pcType, true, intrpipeSavedPcInSignals_);
-    family("intrpipe_saved_pc_", pcType, true, intrpipeSavedPcSignals_);
-    family("intrpipe_ds_offset_in_", offsetType, true, intrpipeDsOffsetInSignals_);
-    family("intrpipe_ds_offset_", offsetType, true, intrpipeDsOffsetSignals_);
-    family("branch_history_in_", Type(), false, branchHistoryInSignals_);
-    family("branch_history_", Type(), false, branchHistorySignals_);
-    family("intr_req_inside_DBS_", Type(), false, intrReqInsideDbsSignals_);
-    family("intr_propagation_cond_tmp_", Type(), false, intrPropagationCondSignals_);
+    // Only the requests of the stages ahead of a branch with delay slots are read: a request
+    // among its slots is one of them.
+    const std::vector<int> branches = slotBranchStages();
+    const int requestsRead = branches.empty() ? 0 : branches.back() - 1;
+    family("intrpipe_code_in_", codeType, n, true, intrpipeCodeInSignals_);
+    family("intrpipe_code_", codeType, n, true, intrpipeCodeSignals_);
+    family("intrpipe_req_in_", Type(), n, false, intrpipeReqInSignals_);
+    family("intrpipe_req_", Type(), n, false, intrpipeReqSignals_);
+    family("any_intr_req_", Type(), requestsRead, false, anyIntrReqSignals_);
+    family("intrpipe_saved_pc_in_", pcType, n, true, intrpipeSavedPcInSignals_);
+    family("intrpipe_saved_pc_", pcType, n, true, intrpipeSavedPcSignals_);
+    family("intrpipe_ds_offset_in_", offsetType, n, true, intrpipeDsOffsetInSignals_);
+    family("intrpipe_ds_offset_", offsetType, n, true, intrpipeDsOffsetSignals_);
+    for (int j : branches)
+        intrReqInsideDbsSignals_[j] =
+            newSignal(prefixed("intr_req_inside_DBS_", stageName(j)), Type());
 }
 
 void ControllerComponent::makeInterruptRequestLogic() {
@@ -134,35 +133,19 @@ void ControllerComponent::makeInterruptRequestLogic() {
     appendEmptyLine();
 }
 
-void ControllerComponent::makeInterruptPropagation() {
-    const int n = stageCount();
-    const int slots = numDelayedSlots();
+// With delay slots, an interrupt request among the slots of a branch in stage j: the request
+// of an instruction with fewer than the slots' number of instructions between it and the
+// branch. An interrupt in a slot stops the slot alone: the branch and the older slots
+// complete. A taken branch with such a request does not cancel a pending interrupt.
+void ControllerComponent::makeSlotRequestSignals() {
+    if (anyIntrReqSignals_.size() == 0)
+        return;
     appendAssignment(at(intrpipeReqSignals_, 1), id(constBit0Signal_));
-    for (int j = 1; j <= n; ++j)
+    for (int j = 1; j <= anyIntrReqSignals_.size(); ++j)
         appendAssignment(at(anyIntrReqSignals_, j),
                          bitOr(id(at(intrpipeReqSignals_, j)), id(at(intrAccSignals_, j))));
-    appendAssignment(at(branchHistorySignals_, 1), id(constBit0Signal_));
-    for (int j = 1; j <= n; ++j)
-        appendAssignment(at(anyBranchSignals_, j),
-                         bitOr(id(at(branchHistorySignals_, j)), id(at(branchAccSignals_, j))));
-    // With delay slots, an interrupt request among the slots of a branch in stage j (only a
-    // stage where a branch is taken has one): the request of an instruction with fewer than the
-    // slots' number of instructions between it and the branch. An interrupt in a slot stops
-    // the slot alone: the branch and the older slots complete, so nothing holds up the
-    // propagation.
-    std::set<int> branchStages;
-    if (slots > 0)
-        for (int j : pcWriteStages())
-            branchStages.insert(j);
-    for (int j = 1; j <= n; ++j) {
-        HDLExpression *inside = branchStages.count(j) != 0 ? slotRequests(j) : nullptr;
-        appendAssignment(at(intrReqInsideDbsSignals_, j), inside ? inside : id(constBit0Signal_));
-    }
-    for (int j = 1; j <= n; ++j)
-        appendAssignment(at(intrPropagationCondSignals_, j),
-                         slots > 0 ? static_cast<HDLExpression *>(id(constBit1Signal_))
-                                   : bitOr(bitNot(id(at(anyBranchSignals_, j))),
-                                           bitNot(id(at(intrReqInsideDbsSignals_, j)))));
+    for (const auto &inside : intrReqInsideDbsSignals_)
+        appendAssignment(inside.second, slotRequests(inside.first));
 }
 
 // Code input of the register behind each stage.
@@ -200,18 +183,14 @@ void ControllerComponent::makeInterruptCodeInputs() {
 // Request input of the register behind each stage.
 void ControllerComponent::makeInterruptRequestChain() {
     const int n = stageCount();
-    const int slots = numDelayedSlots();
+    // A request in a delay slot stays with the slot, which saves its branch's address
+    // (makeSavedPcAndOffset).
     for (int f = 1; f <= n; ++f) {
         HDLExpression *request = id(at(intrAccSignals_, f));
         if (f >= 2)
             request = bitOr(request, bitAnd(bitAnd(id(at(intrpipeReqSignals_, f)),
                                                    bitNot(id(at(doStallSignals_, f)))),
                                             bitNot(id(at(doFlushSignals_, f)))));
-        // With delay slots a request in a slot stays with the slot, which saves its branch's
-        // address (makeSavedPcAndOffset).
-        if (slots == 0)
-            request = bitOr(
-                request, bitAnd(id(at(anyBranchSignals_, f)), id(at(intrReqInsideDbsSignals_, f))));
         if (f == n) {
             appendAssignment(intrRequestSignal_, request);
             break;
@@ -279,9 +258,6 @@ void ControllerComponent::makeInterruptPipelineRegisters(HDLSignal *handlingX) {
     for (int f = 1; f <= n; ++f)
         makeRegister(concat("UA_INTRPIPE_DSOFFSET_", position(f)), slotMarkEnable(f + 1, handlingX),
                      at(intrpipeDsOffsetInSignals_, f + 1), at(intrpipeDsOffsetSignals_, f + 1));
-    for (int f = 1; f < n; ++f)
-        makeRegister(concat("UA_BRANCH_HISTORY_", position(f)), enable(f),
-                     at(branchHistoryInSignals_, f + 1), at(branchHistorySignals_, f + 1));
 }
 
 // intr_code, intr_detected and intr_cancel for the state machine.
@@ -302,9 +278,13 @@ void ControllerComponent::makeProcessorFsmInputs() {
     appendAssignment(intrDetectedSignal_, detected);
 
     HDLExpression *cancel = nullptr;
-    for (int k = 1; k <= n; ++k)
-        cancel = orOnto(cancel, bitAnd(id(at(branchAccSignals_, k)),
-                                       bitNot(id(at(intrReqInsideDbsSignals_, k)))));
+    for (int k = 1; k <= n; ++k) {
+        HDLExpression *branch = id(at(branchAccSignals_, k));
+        auto inside = intrReqInsideDbsSignals_.find(k);
+        if (inside != intrReqInsideDbsSignals_.end())
+            branch = bitAnd(branch, bitNot(id(inside->second)));
+        cancel = orOnto(cancel, branch);
+    }
     appendAssignment(intrCancelSignal_, bitAnd(cancel, id(intrPendingSignal_)));
 }
 

@@ -12,7 +12,6 @@
 
 #include "generator/controller/ControllerExpressions.h"
 #include "generator/controller/ControllerNames.h"
-#include "generator/controller/ControllerTables.h"
 #include "generator/core/GeneratorErrors.h"
 
 #include <algorithm>
@@ -33,24 +32,18 @@ void ControllerComponent::findLateBranches() {
     if (slots == 0)
         return;
     const int decode = decodeStageIndex();
-    forEachStageCalls(*instructions_, [&](const String &instruction, int s,
-                                          const List<FuncExecInfo> &calls) {
-        for (auto fe = calls.begin(); !fe.atEnd(); fe.next()) {
-            const FuncExecInfo &exec = *fe.get();
-            if (!(exec.resource == pcResourceName()) || !(exec.function == String("write")))
-                continue;
-            const int room = s < 3 || s - 1 >= decode ? s - 1 : 0;
-            if (slots > room)
-                throw generationError(std::string("the instruction `") + instruction.c_str() +
-                                      "' writes the program counter in stage `" +
-                                      stageName(s).c_str() + "', which leaves room for " +
-                                      std::to_string(room) + " delay slot" +
-                                      (room == 1 ? "" : "s") + ", not num_delayed_slots (" +
-                                      std::to_string(slots) + ").");
-            if (s >= 3)
-                lateBranches_[s].insert(instruction);
-        }
-    });
+    for (const PcWrite &write : pcWrites()) {
+        const int s = write.stage;
+        const int room = s < 3 || s - 1 >= decode ? s - 1 : 0;
+        if (slots > room)
+            throw generationError(std::string("the instruction `") + write.instruction.c_str() +
+                                  "' writes the program counter in stage `" + stageName(s).c_str() +
+                                  "', which leaves room for " + std::to_string(room) +
+                                  " delay slot" + (room == 1 ? "" : "s") +
+                                  ", not num_delayed_slots (" + std::to_string(slots) + ").");
+        if (s >= 3)
+            lateBranches_[s].insert(write.instruction);
+    }
 }
 
 // The stage a late branch waits in for its delay slots: the one before its own, or its own

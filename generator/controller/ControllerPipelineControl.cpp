@@ -244,16 +244,11 @@ void ControllerComponent::makeStageRegisters() {
 void ControllerComponent::makeAdvanceStage() {
     checkDelayedSlots();
     const int n = stageCount();
-    const int slots = numDelayedSlots();
     for (int k = 1; k <= n; ++k) {
-        HDLExpression *propagation = nullptr;
-        const int last = k + slots < n ? k + slots : n;
-        for (int j = k; j <= last; ++j)
-            propagation = andOnto(propagation, id(at(intrPropagationCondSignals_, j)));
         HDLExpression *e =
             bitAnd(id(at(validStageSignals_, k)), bitNot(id(at(doStallSignals_, k))));
         e = bitAnd(e, bitNot(id(at(doFlushSignals_, k))));
-        appendAssignment(at(advanceStageSignals_, k), bitAnd(e, propagation));
+        appendAssignment(at(advanceStageSignals_, k), e);
     }
     appendEmptyLine();
 }

@@ -135,50 +135,7 @@ HDLExpression *ControllerComponent::holdNop(const ResrcPortPair &key, int stage,
     controlOutputType(key, type);
     if (!isClocked(key.resource()))
         return select(isZero(id(at(validStageSignals_, stage))), literal(nop, type), value);
-    const bool decidesBranch = branchConditionSources_.count(
-                                   std::make_pair(stage, std::string(key.resource().c_str()))) != 0;
-    HDLSignal *advance = decidesBranch ? branchFreeAdvance(stage) : at(advanceStageSignals_, stage);
-    return select(isZero(id(advance)), literal(nop, type), value);
-}
-
-// A resource whose output decides a branch in some stage: the stage's advance depends on that
-// branch (a branch carrying a request from its delay slot stays), so holding the resource's
-// ports on it would close a combinational loop.
-void ControllerComponent::findBranchConditionSources() {
-    branchConditionSources_.clear();
-    if (!bindings_)
-        return;
-    forEachStageCalls(*instructions_, [&](const String &instr, int stage,
-                                          const List<FuncExecInfo> &calls) {
-        for (auto call = calls.begin(); !call.atEnd(); call.next()) {
-            const FuncExecInfo &exec = *call.get();
-            if (exec.condition.length() == 0 || !(exec.resource == pcResourceName()) ||
-                !(exec.function == String("write")))
-                continue;
-            ConditionBinding binding;
-            if (bindings_->findVariable(instr, exec.condition, stage, binding))
-                branchConditionSources_.emplace(stage, binding.tableName().c_str());
-        }
-    });
-}
-
-// The stage's advance without its own delay-slot term: valid, not stalled, not flushed and
-// no older stage within the delay slots held for a request.
-HDLSignal *ControllerComponent::branchFreeAdvance(int stage) {
-    auto found = branchFreeAdvanceSignals_.find(stage);
-    if (found != branchFreeAdvanceSignals_.end())
-        return found->second;
-    const int n = stageCount();
-    const int last = stage + numDelayedSlots() < n ? stage + numDelayedSlots() : n;
-    HDLExpression *e =
-        bitAnd(id(at(validStageSignals_, stage)), bitNot(id(at(doStallSignals_, stage))));
-    e = bitAnd(e, bitNot(id(at(doFlushSignals_, stage))));
-    for (int j = stage + 1; j <= last; ++j)
-        e = bitAnd(e, id(at(intrPropagationCondSignals_, j)));
-    HDLSignal *signal = newSignal(concat("advance_hold_", stageName(stage)), Type());
-    appendStatement(elements()->createAssignment(signal, e));
-    branchFreeAdvanceSignals_.emplace(stage, signal);
-    return signal;
+    return select(isZero(id(at(advanceStageSignals_, stage))), literal(nop, type), value);
 }
 
 // A port held at 'nop' while its stage does not advance (a clocked resource's) must not be the
@@ -392,7 +349,6 @@ void ControllerComponent::makeResourceControl() {
     checkHoldLoops();
     checkHeldMultiCycleInputs();
     checkMultiCycleCalls();
-    findBranchConditionSources();
     PortSignals instSignals, intrSignals;
     appendStatement(elements()->createCommentLine("resource control logic", 0));
     makeSingleStagePortControl(instSignals);

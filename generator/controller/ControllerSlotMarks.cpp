@@ -11,24 +11,11 @@
 
 #include "generator/controller/ControllerExpressions.h"
 #include "generator/controller/ControllerNames.h"
-#include "generator/controller/ControllerTables.h"
 #include "generator/core/Utility.h"
-
-#include <set>
 
 namespace Plg {
 
 using namespace ctrl;
-
-std::vector<int> ControllerComponent::pcWriteStages() {
-    std::set<int> stages;
-    forEachStageCalls(*instructions_, [&](const String &, int s, const List<FuncExecInfo> &calls) {
-        for (auto fe = calls.begin(); !fe.atEnd(); fe.next())
-            if (fe.get()->resource == pcResourceName() && fe.get()->function == String("write"))
-                stages.insert(s);
-    });
-    return std::vector<int>(stages.begin(), stages.end());
-}
 
 // Stage k holds an instruction, as a bit and as a test. An instruction that an interrupt has
 // stopped is gone from its stage, but its request stands for it.
@@ -101,10 +88,7 @@ HDLBooleanExp *ControllerComponent::unmarked(int k) const {
 // loads the mark into the registers of a stage that keeps its instruction.
 void ControllerComponent::makeSlotMarks() {
     const int n = stageCount();
-    std::vector<int> branches;
-    for (int j : pcWriteStages())
-        if (j >= 2)
-            branches.push_back(j);
+    const std::vector<int> branches = slotBranchStages();
     if (branches.empty())
         return;
     slotBranchPcSignal_ = newSignal("slot_branch_pc", savedPcOutput_->type());

@@ -25,36 +25,25 @@ void ControllerComponent::makeBranchDetection() {
     const int n = stageCount();
     // stage -> condition input (null: unconditional) -> (instructions, branch_inst_at_ signal)
     Map<int, Map<HDLInPort *, ConditionalSetting>> branches;
-    for (auto in = instructions_->begin(); !in.atEnd(); in.next()) {
-        const String &instruction = *in.get();
-        const StageFuncExecTable &execs = in.value()->funcExecs();
-        for (int s = 1; s <= execs.count(); ++s) {
-            const FuncExecList *list = execs.get(s);
-            if (!list)
-                throw InternalError("Plg_ControllerComponent", 5431);
-            for (auto fe = list->begin(); !fe.atEnd(); fe.next()) {
-                const FuncExecInfo &exec = *fe.get();
-                if (!(exec.resource == pcResourceName()) || !(exec.function == String("write")))
-                    continue;
-                HDLInPort *condition = exec.condition.length() != 0
-                                           ? findConditionInput(exec.condition, instruction, s)
-                                           : nullptr;
-                auto &byCondition = tableSlot(branches, s, 5465);
-                if (byCondition.find(condition).atEnd()) {
-                    ConditionalSetting entry;
-                    entry.setSecond(newSignal(concat("branch_inst_at_", stageName(s), "_",
-                                                     std::to_string(byCondition.size()).c_str()),
-                                              Type()));
-                    if (!byCondition.insert(condition, entry))
-                        throw MemoryError();
-                }
-                auto found = byCondition.find(condition);
-                if (found.atEnd())
-                    throw InternalError("Plg_ControllerComponent", 5501);
-                if (!found.value()->first().insert(instruction))
-                    throw MemoryError();
-            }
+    for (const PcWrite &write : pcWrites()) {
+        const String &condition = write.call->condition;
+        HDLInPort *input = condition.length() != 0
+                               ? findConditionInput(condition, write.instruction, write.stage)
+                               : nullptr;
+        auto &byCondition = tableSlot(branches, write.stage, 5465);
+        if (byCondition.find(input).atEnd()) {
+            ConditionalSetting entry;
+            entry.setSecond(newSignal(concat("branch_inst_at_", stageName(write.stage), "_",
+                                             std::to_string(byCondition.size()).c_str()),
+                                      Type()));
+            if (!byCondition.insert(input, entry))
+                throw MemoryError();
         }
+        auto found = byCondition.find(input);
+        if (found.atEnd())
+            throw InternalError("Plg_ControllerComponent", 5501);
+        if (!found.value()->first().insert(write.instruction))
+            throw MemoryError();
     }
     for (auto st = branches.begin(); !st.atEnd(); st.next())
         for (auto it = st.value()->begin(); !it.atEnd(); it.next())

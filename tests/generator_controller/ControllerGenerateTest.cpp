@@ -71,14 +71,13 @@ TEST_F(ControllerGenerateTest, WithoutInterruptsFetchIsAlwaysEnabled) {
     c->generate();
 
     // The fetch section opens the body; the interrupt defaults follow the pipeline control
-    // logic, one pair per stage, with no comment of their own.
+    // logic, one a stage, with no comment of their own.
     const std::vector<std::string> lines = listing(c->statements());
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
               (std::vector<std::string>{"# fetch enable signal", "fetch_enb = 1", ""}));
-    const std::vector<std::string> defaults{"intr_req_IF = 0", "intr_propagation_cond_tmp_IF = 1",
-                                            "intr_req_ID = 0", "intr_propagation_cond_tmp_ID = 1",
-                                            "intr_req_Ex = 0", "intr_propagation_cond_tmp_Ex = 1"};
+    const std::vector<std::string> defaults{"intr_req_IF = 0", "intr_req_ID = 0", "intr_req_Ex = 0",
+                                            "advance_stage_IF = ?"};
     auto at = std::search(lines.begin(), lines.end(), defaults.begin(), defaults.end());
     ASSERT_NE(at, lines.end());
     EXPECT_EQ(*(at - 2), "first_cycle_IF = ?");

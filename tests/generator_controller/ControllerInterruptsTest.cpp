@@ -64,6 +64,25 @@ std::vector<std::string> registers(const AutoGenComponent &c) {
     return out;
 }
 
+// The declared signals and instances whose names start with one of the prefixes of the
+// interrupt pipeline's branch and delay-slot bookkeeping, in declaration order.
+std::vector<std::string> slotBookkeeping(const AutoGenComponent &c) {
+    const std::vector<std::string> prefixes{
+        "any_intr_req_",     "any_branch_",   "branch_history_",   "intr_req_inside_DBS_",
+        "intr_propagation_", "advance_hold_", "UA_BRANCH_HISTORY_"};
+    std::vector<std::string> out;
+    auto keep = [&](const std::string &name) {
+        for (const std::string &prefix : prefixes)
+            if (name.rfind(prefix, 0) == 0)
+                out.push_back(name);
+    };
+    for (auto it = c.signals().begin(); !it.atEnd(); it.next())
+        keep((*it.get())->name().c_str());
+    for (auto it = c.instances().begin(); !it.atEnd(); it.next())
+        keep(it.get()->name.c_str());
+    return out;
+}
+
 class ControllerInterruptsTest : public FreshFactories, public ::testing::Test {
 protected:
     DescriptionBuilder stages(const std::vector<std::string> &names, const char *slots = "0",
@@ -324,12 +343,12 @@ TEST_F(ControllerInterruptsTest, InterruptPipelineWithoutDelaySlots) {
     auto c = d.build();
     c->generate();
     const auto lines = statementLines(c->statements());
-    EXPECT_EQ(assigned(lines, "intr_req_inside_DBS_EX"), "const_bit0");
-    EXPECT_EQ(assigned(lines, "intrpipe_req_in_ID"),
-              "(intr_acc_IF | (any_branch_IF & intr_req_inside_DBS_IF))");
+    // Without delay slots no branch has a request among its slots: nothing keeps track of
+    // branches or of requests ahead of them.
+    EXPECT_EQ(slotBookkeeping(*c), std::vector<std::string>{});
+    EXPECT_EQ(assigned(lines, "intrpipe_req_in_ID"), "intr_acc_IF");
     EXPECT_EQ(assigned(lines, "intr_request"),
-              "((intr_acc_EX | ((intrpipe_req_EX & ~do_stall_EX) & ~do_flush_EX)) | "
-              "(any_branch_EX & intr_req_inside_DBS_EX))");
+              "(intr_acc_EX | ((intrpipe_req_EX & ~do_stall_EX) & ~do_flush_EX))");
     EXPECT_EQ(assigned(lines, "intrpipe_code_in_LAST"),
               "(intr_R_detected == 1 ? INTR_R : ((intr_acc_EX == 1 && internal_intr_req_EX == "
               "1) ? intr_code_detected_EX : intrpipe_code_EX))");
@@ -339,9 +358,7 @@ TEST_F(ControllerInterruptsTest, InterruptPipelineWithoutDelaySlots) {
               "(((intr_R_detected | (intr_acc_IF & ~do_stall_IF)) | (intr_acc_ID & ~do_stall_ID)) "
               "| (intr_acc_EX & ~do_stall_EX))");
     EXPECT_EQ(assigned(lines, "intr_cancel"),
-              "((((branch_acc_IF & ~intr_req_inside_DBS_IF) | (branch_acc_ID & "
-              "~intr_req_inside_DBS_ID)) | (branch_acc_EX & ~intr_req_inside_DBS_EX)) & "
-              "intr_pending)");
+              "(((branch_acc_IF | branch_acc_ID) | branch_acc_EX) & intr_pending)");
     std::vector<std::string> regs;
     for (const std::string &reg : registers(*c))
         if (reg.rfind("UA_INTRPIPE_", 0) == 0 || reg == "UA_PROCFSM")
@@ -382,8 +399,14 @@ TEST_F(ControllerInterruptsTest, DelaySlotsCarryTheirBranchsAddress) {
     EXPECT_EQ(assigned(lines, "intr_req_inside_DBS_S4"),
               "(((any_intr_req_S1 & ~(" + held2 + " & " + held3 +
                   ")) | any_intr_req_S2) | any_intr_req_S3)");
-    EXPECT_EQ(assigned(lines, "intr_req_inside_DBS_S3"), "const_bit0");
-    EXPECT_EQ(assigned(lines, "intr_propagation_cond_tmp_S3"), "const_bit1");
+    // Only the jump's stage has slots, so only the requests ahead of it are read.
+    EXPECT_EQ(slotBookkeeping(*c),
+              (std::vector<std::string>{"any_intr_req_S1", "any_intr_req_S2", "any_intr_req_S3",
+                                        "intr_req_inside_DBS_S4"}));
+    EXPECT_EQ(assigned(lines, "any_intr_req_S1"), "(intrpipe_req_S1 | intr_acc_S1)");
+    EXPECT_EQ(assigned(lines, "intr_cancel"),
+              "(((((branch_acc_S1 | branch_acc_S2) | branch_acc_S3) | (branch_acc_S4 & "
+              "~intr_req_inside_DBS_S4)) | branch_acc_S5) & intr_pending)");
     EXPECT_EQ(assigned(lines, "intrpipe_req_in_S3"),
               "(intr_acc_S2 | ((intrpipe_req_S2 & ~do_stall_S2) & ~do_flush_S2))");
     EXPECT_EQ(assigned(lines, "intrpipe_code_in_S4"),
@@ -411,7 +434,6 @@ TEST_F(ControllerInterruptsTest, DelaySlotsCarryTheirBranchsAddress) {
               "(pipereg_enb_S3 == 1 ? (slot_mark_S2 == 1 ? slot_number_S2 : "
               "intrpipe_ds_offset_S2) : slot_number_S3)");
     EXPECT_EQ(assigned(lines, "intrpipe_saved_pc_in_S5"), "intrpipe_saved_pc_S4");
-    EXPECT_EQ(assigned(lines, "branch_history_in_S2"), "any_branch_S1");
     EXPECT_EQ(assigned(lines, "DATAOUT_DS_OFFSET"), "intrpipe_ds_offset_LAST");
     std::vector<std::string> regs;
     for (const std::string &reg : registers(*c))

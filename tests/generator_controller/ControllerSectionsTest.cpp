@@ -139,10 +139,8 @@ TEST_F(ControllerSectionsTest, PipelineControlEquations) {
         {"pipereg_enb_Ex", "~do_stall_Ex | do_flush_Ex"},
         {"valid_stage_IF", "fetch_enb"},
         {"first_cycle_IF", "valid_stage_IF & ~prev_do_stall_IF"},
-        {"advance_stage_IF", "valid_stage_IF & ~do_stall_IF & ~do_flush_IF & "
-                             "(intr_propagation_cond_tmp_IF & intr_propagation_cond_tmp_ID)"},
-        {"advance_stage_Ex",
-         "valid_stage_Ex & ~do_stall_Ex & ~do_flush_Ex & intr_propagation_cond_tmp_Ex"},
+        {"advance_stage_IF", "valid_stage_IF & ~do_stall_IF & ~do_flush_IF"},
+        {"advance_stage_Ex", "valid_stage_Ex & ~do_stall_Ex & ~do_flush_Ex"},
         {"const_bit1", "'1'"},
         {"const_bit0", "'0'"}};
     for (const auto &row : expected) {
