@@ -117,7 +117,7 @@ TEST_F(InterruptedChangeTest, DatabaseIsAsBeforeOrAsAfterAndARetrySucceeds) {
                 EXPECT_EQ(modelsWithoutFile(root()), "")
                     << "after change " << change << ", " << call;
             });
-        if (clean == -1)
+        if (clean == testing_support::kTracingForbidden)
             GTEST_SKIP() << "this system lets no process trace its child";
         ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << clean;
         const auto after = databaseState(root());
