@@ -56,6 +56,29 @@ std::string modelsWithoutFile(const fs::path &root) {
     return missing;
 }
 
+// Copies the tree at `from` into the folder `to` as it stands: names of one file stay names of
+// one file, symbolic links stay links.
+void copyTree(const fs::path &from, const fs::path &to) {
+    fs::create_directories(to);
+    std::map<std::pair<dev_t, ino_t>, fs::path> copied;
+    for (const auto &entry : fs::recursive_directory_iterator(from)) {
+        const fs::path target = to / fs::relative(entry.path(), from);
+        struct stat status {};
+        ASSERT_EQ(::lstat(entry.path().c_str(), &status), 0) << entry.path();
+        const auto file = std::make_pair(status.st_dev, status.st_ino);
+        if (S_ISDIR(status.st_mode))
+            fs::create_directory(target, entry.path());
+        else if (S_ISLNK(status.st_mode))
+            fs::copy_symlink(entry.path(), target);
+        else if (const auto earlier = copied.find(file); earlier != copied.end())
+            fs::create_hard_link(earlier->second, target);
+        else {
+            fs::copy_file(entry.path(), target);
+            copied.emplace(file, target);
+        }
+    }
+}
+
 class InterruptedChangeTest : public EmptyDbTest {
 protected:
     void SetUp() override {
@@ -81,6 +104,13 @@ protected:
         for (const auto &entry : fs::directory_iterator(root()))
             fs::remove_all(entry.path());
         fs::copy(scratch_ / "pristine", root(), fs::copy_options::recursive);
+    }
+    // Puts the database copied to `killed` in place, moving it (each copy serves once).
+    void restoreKilled(const fs::path &killed) const {
+        for (const auto &entry : fs::directory_iterator(root()))
+            fs::remove_all(entry.path());
+        for (const auto &entry : fs::directory_iterator(killed))
+            fs::rename(entry.path(), root() / entry.path().filename());
     }
     // A folder beside the database for the test's own files.
     const fs::path &scratch() const { return scratch_; }
@@ -189,29 +219,6 @@ TEST_F(InterruptedChangeTest, DatabaseIsAsBeforeOrAsAfterAndARetrySucceeds) {
     }
 }
 
-// Copies the tree at `from` into the folder `to` as it stands: names of one file stay names of
-// one file, symbolic links stay links.
-void copyTree(const fs::path &from, const fs::path &to) {
-    fs::create_directories(to);
-    std::map<std::pair<dev_t, ino_t>, fs::path> copied;
-    for (const auto &entry : fs::recursive_directory_iterator(from)) {
-        const fs::path target = to / fs::relative(entry.path(), from);
-        struct stat status {};
-        ASSERT_EQ(::lstat(entry.path().c_str(), &status), 0) << entry.path();
-        const auto file = std::make_pair(status.st_dev, status.st_ino);
-        if (S_ISDIR(status.st_mode))
-            fs::create_directory(target, entry.path());
-        else if (S_ISLNK(status.st_mode))
-            fs::copy_symlink(entry.path(), target);
-        else if (const auto earlier = copied.find(file); earlier != copied.end())
-            fs::create_hard_link(earlier->second, target);
-        else {
-            fs::copy_file(entry.path(), target);
-            copied.emplace(file, target);
-        }
-    }
-}
-
 // A SIGKILL ends the process where it stands and runs nothing more, so the database it leaves at
 // a change is the one the tracer finds while the child is held after that change: one traced
 // run per call copies it at every change, and one real kill per call shows that a kill leaves
@@ -233,13 +240,6 @@ TEST_F(InterruptedChangeTest, KilledChangeIsFinishedOrUndoneByTheNextCall) {
     fs::remove_all(scratch() / "pristine");
     fs::copy(root(), scratch() / "pristine", fs::copy_options::recursive);
     const auto before = databaseState(root());
-    // Each copy serves once: it is moved into place.
-    const auto restoreKilled = [&](const fs::path &killed) {
-        for (const auto &entry : fs::directory_iterator(root()))
-            fs::remove_all(entry.path());
-        for (const auto &entry : fs::directory_iterator(killed))
-            fs::rename(entry.path(), root() / entry.path().filename());
-    };
     for (const ChangeCall &c : changeCalls(version)) {
         SCOPED_TRACE(c.name);
         restore();
@@ -285,6 +285,43 @@ TEST_F(InterruptedChangeTest, KilledChangeIsFinishedOrUndoneByTheNextCall) {
             EXPECT_EQ(c.takeBack(), 0);
             EXPECT_EQ(databaseLeftovers(root()), "");
         }
+    }
+}
+
+// The call after a kill is a change like any other: killed in turn at each of its changes while
+// it finishes a removal the structure file already shows (the library's whole tree), it leaves
+// that work to the call after it, and the database still ends as the removal leaves it.
+TEST_F(InterruptedChangeTest, KilledCallThatFinishesAKilledChangeLeavesItToTheNext) {
+    const auto removeLibrary = [] { return vorn_basic_delete_library("lib"); };
+    ASSERT_EQ(removeLibrary(), 0);
+    const auto after = databaseState(root());
+    restore();
+    const int status =
+        testing_support::traceChanges(removeLibrary, [&](pid_t child, int, const char *call) {
+            if (std::string(call) == "rename")
+                ::kill(child, SIGKILL);
+        });
+    if (status == testing_support::kTracingForbidden)
+        GTEST_SKIP() << "this system lets no process trace its child";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_TRUE(fs::exists(root() / "lib" / "cls" / "m.vorn"));
+
+    const fs::path killed = scratch() / "killed";
+    int changes = 0;
+    const int finishing =
+        testing_support::traceChanges(removeLibrary, [&](pid_t, int change, const char *) {
+            changes = change;
+            copyTree(root(), killed / std::to_string(change));
+        });
+    ASSERT_TRUE(WIFEXITED(finishing) && WEXITSTATUS(finishing) == VORN_E_NO_LIBRARY) << finishing;
+    ASSERT_EQ(databaseState(root()), after);
+    ASSERT_GT(changes, 2);
+    for (int stop = 1; stop <= changes; ++stop) {
+        SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
+        restoreKilled(killed / std::to_string(stop));
+        EXPECT_EQ(removeLibrary(), VORN_E_NO_LIBRARY);
+        EXPECT_EQ(databaseState(root()), after);
+        EXPECT_EQ(databaseLeftovers(root()), "");
     }
 }
 
