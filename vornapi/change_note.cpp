@@ -174,14 +174,28 @@ private:
     std::optional<std::string> text_;
 };
 
+// Whether the folders between the root and the entry are folders in the tree, none of them a
+// link that could lead a removal out of it.
+bool foldersInTree(const std::string &root, const std::vector<std::string> &names) {
+    std::string folder = root;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        folder += "/" + names[i];
+        struct stat status {};
+        if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return false;
+    }
+    return true;
+}
+
 // A change to the tree: an entry the structure file does not list loses what its entry made
 // (a folder only when empty, a model file only when still linked to its draft); one whose
 // removal the structure file shows is removed. false when that cannot be judged.
 bool finishTreeChange(const std::string &root, TreeChange change, std::string_view entry,
                       StructureListing &listing) {
     const std::vector<std::string> names = entryNames(entry);
-    if (names.empty())
-        return true; // no change of ours: the note only goes
+    // Nothing of ours, or nothing left to finish: the note only goes.
+    if (names.empty() || !foldersInTree(root, names))
+        return true;
     const std::optional<bool> listed = listing.lists(names);
     if (!listed)
         return false;

@@ -325,4 +325,37 @@ TEST_F(InterruptedChangeTest, KilledCallThatFinishesAKilledChangeLeavesItToTheNe
     }
 }
 
+// A note is followed only inside the tree and only to what a change of the database makes: notes
+// planted in the root (as anyone who may write it could) go with the next change, and nothing
+// outside the tree, nor a folder with something in it, nor another program's file goes with them.
+TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
+    const fs::path outside = scratch() / "outside";
+    fs::create_directories(outside / "data" / "cls");
+    for (const char *name : {"data/file", "data/cls/m.vorn", ".orvane-k3y9x0qa", "kept"})
+        vornapi_test::writeFile(outside / name, "outside");
+    fs::create_directory_symlink(outside, root() / "away");
+    fs::create_directory(root() / "unlisted");
+    vornapi_test::writeFile(root() / "unlisted" / "file", "kept");
+    const std::string notes[] = {
+        "removes away/data",
+        "removes away/data/cls/m.vorn",
+        "removes ../" + scratch().filename().string() + "/outside",
+        "removes ../" + scratch().filename().string(),
+        "makes unlisted",
+        "makes away",
+        "rewrites " + outside.string(),
+    };
+    int n = 0;
+    for (const std::string &note : notes)
+        vornapi_test::writeFile(root() / (".orvane-db-note-planted" + std::to_string(n++)),
+                                note + "\n");
+    const auto state = databaseState(outside);
+
+    ASSERT_EQ(vorn_basic_entry_design_lang("Verilog"), 0);
+    EXPECT_EQ(databaseState(outside), state);
+    EXPECT_EQ(vornapi_test::readFile(root() / "unlisted" / "file"), "kept");
+    EXPECT_TRUE(fs::is_symlink(root() / "away"));
+    EXPECT_EQ(databaseLeftovers(root()), "");
+}
+
 } // namespace
