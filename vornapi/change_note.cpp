@@ -30,7 +30,7 @@ constexpr std::string_view kMakes = "makes ";
 constexpr std::string_view kRemoves = "removes ";
 constexpr std::string_view kRewrites = "rewrites ";
 constexpr std::string_view kModelSuffix = ".vorn";
-// Far more than any note holds.
+// Far more than any note holds; a longer file of a note's name is none of ours.
 constexpr std::size_t kNoteLimit = 64 * 1024;
 
 const char *rootFolder() { return std::getenv("VORNROOT"); }
@@ -46,9 +46,11 @@ bool sameFolder(const std::string &a, const std::string &b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// The text of a regular file, read without ever waiting on a FIFO; links in the last
-// component followed unless noFollow. nullopt when it is no readable regular file.
-std::optional<std::string> readRegularFile(const std::string &path, bool noFollow) {
+// The text of a regular file (its first `limit` bytes at most), read without ever waiting on a
+// FIFO; links in the last component followed unless noFollow. nullopt when it is no readable
+// regular file.
+std::optional<std::string> readRegularFile(const std::string &path, bool noFollow,
+                                           std::size_t limit = std::string::npos) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
                                             (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0)
@@ -58,8 +60,8 @@ std::optional<std::string> readRegularFile(const std::string &path, bool noFollo
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
         text.emplace();
         char buffer[8192];
-        ssize_t n;
-        while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        ssize_t n = 0;
+        while (text->size() < limit && (n = ::read(fd, buffer, sizeof buffer)) > 0)
             text->append(buffer, static_cast<std::size_t>(n));
         if (n < 0)
             text.reset();
@@ -222,11 +224,11 @@ bool finishTreeChange(const std::string &root, TreeChange change, std::string_vi
 
 // Acts on one note; false when it stays.
 bool finishNote(const std::string &root, const std::string &note, StructureListing &listing) {
-    const std::optional<std::string> text = readRegularFile(note, true);
+    const std::optional<std::string> text = readRegularFile(note, true, kNoteLimit);
     if (!text)
         return false;
     // A note cut short before its last character was written records nothing done yet.
-    if (text->empty() || text->back() != '\n' || text->size() > kNoteLimit ||
+    if (text->empty() || text->back() != '\n' || text->size() >= kNoteLimit ||
         text->find('\n') != text->size() - 1)
         return true;
     const std::string_view line(text->data(), text->size() - 1);
