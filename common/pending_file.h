@@ -32,7 +32,8 @@ class TemporaryFile;
 class PendingFile {
 public:
     // Creates the temporary file beside the file `path` names; ok() is false when it cannot.
-    explicit PendingFile(std::string path);
+    // A `temporaryPrefix` names it in place of ".orvane-".
+    explicit PendingFile(std::string path, const char *temporaryPrefix = nullptr);
     PendingFile(const PendingFile &) = delete;
     PendingFile &operator=(const PendingFile &) = delete;
     ~PendingFile(); // removes the temporary unless published

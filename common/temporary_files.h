@@ -31,6 +31,8 @@ class TemporaryFile {
 public:
     // In `directory` ("" or ending in '/'), named ".orvane-" and eight letters or digits.
     explicit TemporaryFile(const std::string &directory);
+    // In `directory`, named `prefix` and eight letters or digits.
+    TemporaryFile(const std::string &directory, const std::string &prefix);
     // In the temporary folder, named `prefix` and eight letters or digits.
     static TemporaryFile scratch(const std::string &prefix);
     TemporaryFile(const TemporaryFile &) = delete;
@@ -50,8 +52,6 @@ public:
     int moveTo(const std::string &target);
 
 private:
-    TemporaryFile(const std::string &directory, const std::string &prefix);
-
     std::string path_;
     detail::TemporaryName *name_ = nullptr;
     int fd_ = -1;

@@ -2,6 +2,7 @@
 
 #include "common/pending_file.h"
 #include "common/temporary_files.h"
+#include "vornapi/change_note.h"
 #include "vornapi/vornapi_core.h"
 
 #include <optional>
@@ -16,9 +17,12 @@ bool atomicWriteFile(const std::string &path, std::string_view text) {
 int rewriteWith(const std::string &path, const std::string_view *text,
                 const RenameCompanion *companion, bool *renamed) {
     *renamed = false;
+    // Declared first, so that it goes last: the temporary is gone by then.
+    std::optional<ChangeNote> note;
     std::optional<orvane::PendingFile> file;
     if (text) {
-        file.emplace(path);
+        note.emplace(path);
+        file.emplace(path, databaseTemporaryPrefix());
         // The contents reach the disk before the name points at them.
         if (!file->write(*text) || !file->finish())
             return VORN_E_CANT_WRITE;

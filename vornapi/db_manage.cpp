@@ -4,17 +4,21 @@
 // structure file lists it; a folder or model file goes just after the structure file stopped
 // listing it, once it was found removable. So a reader never finds a listed model without its
 // file, an interrupted call leaves the database as it was or as the call leaves it, and a change
-// that cannot be made leaves the structure file as it was.
+// that cannot be made leaves the structure file as it was. A change that a SIGKILL or a crash
+// stops half way is finished or undone by the next writer, from the note it made before its
+// first change to the tree (vornapi/change_note.h).
 #include "vornapi/db_manage.h"
 
 #include "common/file_path.h"
 #include "common/temporary_files.h"
 #include "common/write_all.h"
 #include "vornapi/atomic_write.h"
+#include "vornapi/change_note.h"
 #include "vornapi/finfo_table.h"
 #include "vornapi/item_templates.h"
 #include "vornapi/model_file.h"
 #include "vornapi/path_expand.h"
+#include "vornapi/structure_entries.h"
 #include "vornapi/text_edit.h"
 #include "vornapi/vornapi_maint.h"
 
@@ -61,39 +65,14 @@ struct Structure {
     vorn_finfo &slot() { return file.slot(); }
 };
 
-int findLibrary(const Element &root, const char *library, Element *out) {
-    return scanResult(findNamedElement(tag::Library, library, root.first(), root.last(), out),
-                      VORN_E_NO_LIBRARY);
-}
-
-int findClass(const Element &library, const char *cls, Element *out) {
-    return scanResult(findNamedElement(tag::Class, cls, library.first(), library.last(), out),
-                      VORN_E_NO_CLASS);
-}
-
-// The first <model> of the class whose content is model.
-int findModelLine(const Element &cls, const char *model, Element *out) {
-    for (const char *from = cls.first();;) {
-        Element e;
-        const int rc = findElement(tag::Model, from, cls.last(), &e);
-        if (rc != kScanFound)
-            return scanResult(rc, VORN_E_NO_MODEL);
-        if (e.content() == model) {
-            *out = e;
-            return VORN_OK;
-        }
-        from = e.finish.open;
-    }
-}
-
-// The text of a new model file, written beside its final name under a temporary one that
-// goes away with this object and on SIGINT, SIGTERM or SIGHUP. It takes its final name (as a
-// second link, so that an existing file is never replaced) together with the structure file's
-// rewrite: an interrupted entry leaves neither a model file nor a structure that lists it.
+// The text of a new model file, written beside its final name under a temporary one (one of the
+// database's) that goes away with this object and on SIGINT, SIGTERM or SIGHUP. It takes its final
+// name (as a second link, so that an existing file is never replaced) together with the structure
+// file's rewrite: an interrupted entry leaves neither a model file nor a structure that lists it.
 class ModelFileDraft {
 public:
     ModelFileDraft(std::string path, std::string_view text)
-        : path_(std::move(path)), temp_(orvane::directoryOf(path_)) {
+        : path_(std::move(path)), temp_(orvane::directoryOf(path_), kDatabaseTemporaryPrefix) {
         ok_ = temp_.ok() && orvane::writeAll(temp_.fd(), text) &&
               ::fchmod(temp_.fd(), orvane::creationMode(0644)) == 0 && ::fsync(temp_.fd()) == 0 &&
               temp_.close() == 0;
@@ -183,8 +162,10 @@ VORNAPI_EXPORT int vorn_basic_entry_library(const char *library) {
                                        fillTemplate(templates::kNewLibrary, {library})))
         return rc;
     std::string dir;
-    if (!databasePath({library}, &dir))
+    struct stat existingDir {};
+    if (!databasePath({library}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
         return VORN_E_LIBRARY_EXISTS;
+    const ChangeNote note(TreeChange::Makes, library);
     const RenameCompanion folder = newFolder(dir, VORN_E_LIBRARY_EXISTS);
     return s.file.close(&folder);
 }
@@ -206,8 +187,10 @@ VORNAPI_EXPORT int vorn_basic_entry_class(const char *class_name, const char *li
             insertBeforeTag(s.slot(), lib.finish, fillTemplate(templates::kNewClass, {class_name})))
         return rc;
     std::string dir;
-    if (!databasePath({library, class_name}, &dir))
+    struct stat existingDir {};
+    if (!databasePath({library, class_name}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
         return VORN_E_MKDIR_CLASS;
+    const ChangeNote note(TreeChange::Makes, std::string(library) + "/" + class_name);
     const RenameCompanion folder = newFolder(dir, VORN_E_MKDIR_CLASS);
     return s.file.close(&folder);
 }
@@ -234,11 +217,13 @@ VORNAPI_EXPORT int vorn_basic_entry_model(const char *model, const char *library
     if (const int rc =
             insertBeforeTag(s.slot(), cls.finish, fillTemplate(templates::kNewModel, {model})))
         return rc;
+    const std::string entry = std::string(library) + "/" + class_name + "/" + model + ".vorn";
     std::string file;
-    if (!databasePath({library, class_name, std::string(model) + ".vorn"}, &file))
+    if (!databasePath({entry}, &file))
         return VORN_E_ENV_UNSET;
     if (::access(file.c_str(), W_OK) == 0)
         return VORN_E_MODEL_FILE_EXISTS;
+    const ChangeNote note(TreeChange::Makes, entry);
     const ModelFileDraft draft(file, fillTemplate(templates::kNewModelFile, {model}));
     if (!draft.ok())
         return VORN_E_CANT_WRITE;
@@ -260,6 +245,7 @@ VORNAPI_EXPORT int vorn_basic_delete_library(const char *library) {
     std::string dir;
     if (!databasePath({library}, &dir))
         return VORN_E_RMDIR;
+    const ChangeNote note(TreeChange::Removes, library);
     const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR);
     return s.file.close(&tree);
 }
@@ -282,6 +268,7 @@ VORNAPI_EXPORT int vorn_basic_delete_class(const char *class_name, const char *l
     std::string dir;
     if (!databasePath({library, class_name}, &dir))
         return VORN_E_RMDIR;
+    const ChangeNote note(TreeChange::Removes, std::string(library) + "/" + class_name);
     const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR);
     return s.file.close(&tree);
 }
@@ -306,9 +293,11 @@ VORNAPI_EXPORT int vorn_basic_delete_model(const char *model, const char *librar
         return rc;
     if (const int rc = cutElementLines(s.slot(), line))
         return rc;
+    const std::string entry = std::string(library) + "/" + class_name + "/" + model + ".vorn";
     std::string file;
-    if (!databasePath({library, class_name, std::string(model) + ".vorn"}, &file))
+    if (!databasePath({entry}, &file))
         return VORN_E_UNLINK_MODEL;
+    const ChangeNote note(TreeChange::Removes, entry);
     const RenameCompanion modelFile = removal(file, false, VORN_E_UNLINK_MODEL);
     return s.file.close(&modelFile);
 }

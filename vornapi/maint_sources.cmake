@@ -5,4 +5,5 @@ list(APPEND VORNAPI_SOURCES
     index_entry.cpp
     item_write.cpp
     list_util.cpp
+    structure_entries.cpp
     text_edit.cpp)

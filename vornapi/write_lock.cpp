@@ -1,6 +1,7 @@
 #include "vornapi/write_lock.h"
 
 #include "common/file_path.h"
+#include "vornapi/change_note.h"
 #include "vornapi/database_files.h"
 #include "vornapi/vornapi.h"
 
@@ -92,6 +93,7 @@ int acquireWriteLock() {
     }
     lockFd = fd;
     holders = 1;
+    finishInterruptedChanges();
     return VORN_OK;
 }
 

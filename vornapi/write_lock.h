@@ -11,8 +11,9 @@
 namespace vornapi {
 
 // Takes the lock, waiting for another process's writer to finish; a process that holds it
-// already only counts one more holder. 0, or 17 when the lock file cannot be opened (for
-// reading at least) or locked.
+// already only counts one more holder. The first hold then finishes what killed writers left
+// (finishInterruptedChanges). 0, or 17 when the lock file cannot be opened (for reading at
+// least) or locked.
 // Without VORNROOT there is no database to lock: the hold is counted, no file is locked.
 int acquireWriteLock();
 // Gives up one hold; the lock is released when the last holder gives it up.

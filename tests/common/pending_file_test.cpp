@@ -570,7 +570,7 @@ std::string inTracedChild(const std::function<std::string()> &body,
         atChange);
     ::close(said[1]);
     const std::string text = drain(said[0]);
-    traced = status != -1;
+    traced = status != testing_support::kTracingForbidden;
     return text;
 }
 

@@ -14,8 +14,15 @@ namespace testing_support {
 // ("create", "mkdir", "link", "rename", "unlink", "rmdir").
 using ChangeHook = std::function<void(pid_t child, int change, const char *call)>;
 
+// What traceChanges gives when the system lets no process trace its child: the child's request
+// to be traced (PTRACE_TRACEME) was refused with EPERM, as a security module or a seccomp filter
+// that forbids tracing refuses it. A test then has nothing to run and skips.
+constexpr int kTracingForbidden = -1;
+
 // Runs body in a child (its result is the child's exit status) and calls atChange at each of
-// its changes. The child's wait status; -1 when the system lets no process trace its child.
+// its changes. The child's wait status, or kTracingForbidden. Any other failure (fork, waitpid or
+// a ptrace request failing, a system-call stop that cannot be read) throws std::system_error
+// naming the call, so that the test fails rather than skips; the child is then killed.
 int traceChanges(const std::function<int()> &body, const ChangeHook &atChange);
 
 } // namespace testing_support

@@ -189,7 +189,8 @@ TEST_F(ConcurrentEntryTest, AnInterruptedEntryLeavesTheDatabaseAsItWasAndARetryW
     ASSERT_GE(::inotify_add_watch(events, root().c_str(), IN_CREATE), 0);
     const pid_t writer = enterInChild("m", 1);
     ASSERT_GT(writer, 0);
-    // The writer is stopped once the structure file's temporary appears beside it.
+    // The writer is stopped once the structure file's temporary appears beside it (the entry's
+    // note comes before it).
     bool signalled = false;
     alignas(inotify_event) char buffer[4096];
     while (!signalled) {
@@ -197,7 +198,8 @@ TEST_F(ConcurrentEntryTest, AnInterruptedEntryLeavesTheDatabaseAsItWasAndARetryW
         ASSERT_GT(length, 0);
         for (ssize_t at = 0; at < length && !signalled;) {
             const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-            if (event->len > 0 && std::string(event->name).rfind(".orvane-", 0) == 0)
+            const std::string name = event->len > 0 ? event->name : "";
+            if (name.rfind(".orvane-", 0) == 0 && name.rfind(".orvane-db-note-", 0) != 0)
                 signalled = ::kill(writer, SIGINT) == 0;
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }

@@ -1,7 +1,9 @@
-// Every change call of the library stopped by SIGINT at each of its changes to the file system,
-// from the first to the last: the database is as it was or as the call leaves it, never in
-// between, no temporary stays, and a call that was cut short succeeds when made again. Between
-// any two changes a reader finds every listed model's file.
+// Every change call of the library stopped at each of its changes to the file system, from the
+// first to the last. By SIGINT: the database is as it was or as the call leaves it, never in
+// between, no temporary stays, and a call that was cut short succeeds when made again; between
+// any two changes a reader finds every listed model's file. By SIGKILL, which nothing holds
+// back: the next call finishes or undoes the change cut short, so that the database ends as the
+// call leaves it, with nothing of the killed call left, and the change can be taken back.
 #include "maint_helpers.h"
 
 #include "tests/support/FileSystemChanges.h"
@@ -12,7 +14,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 using namespace vornapi_maint_test;
@@ -52,6 +56,29 @@ std::string modelsWithoutFile(const fs::path &root) {
     return missing;
 }
 
+// Copies the tree at `from` into the folder `to` as it stands: names of one file stay names of
+// one file, symbolic links stay links.
+void copyTree(const fs::path &from, const fs::path &to) {
+    fs::create_directories(to);
+    std::map<std::pair<dev_t, ino_t>, fs::path> copied;
+    for (const auto &entry : fs::recursive_directory_iterator(from)) {
+        const fs::path target = to / fs::relative(entry.path(), from);
+        struct stat status {};
+        ASSERT_EQ(::lstat(entry.path().c_str(), &status), 0) << entry.path();
+        const auto file = std::make_pair(status.st_dev, status.st_ino);
+        if (S_ISDIR(status.st_mode))
+            fs::create_directory(target, entry.path());
+        else if (S_ISLNK(status.st_mode))
+            fs::copy_symlink(entry.path(), target);
+        else if (const auto earlier = copied.find(file); earlier != copied.end())
+            fs::create_hard_link(earlier->second, target);
+        else {
+            fs::copy_file(entry.path(), target);
+            copied.emplace(file, target);
+        }
+    }
+}
+
 class InterruptedChangeTest : public EmptyDbTest {
 protected:
     void SetUp() override {
@@ -78,6 +105,13 @@ protected:
             fs::remove_all(entry.path());
         fs::copy(scratch_ / "pristine", root(), fs::copy_options::recursive);
     }
+    // Puts the database copied to `killed` in place, moving it (each copy serves once).
+    void restoreKilled(const fs::path &killed) const {
+        for (const auto &entry : fs::directory_iterator(root()))
+            fs::remove_all(entry.path());
+        for (const auto &entry : fs::directory_iterator(killed))
+            fs::rename(entry.path(), root() / entry.path().filename());
+    }
     // A folder beside the database for the test's own files.
     const fs::path &scratch() const { return scratch_; }
 
@@ -85,28 +119,70 @@ private:
     fs::path scratch_;
 };
 
+// One change call: the call, the result of making it once more once it is made (the code the
+// call gives for an entry already there or one missing), and the call that takes it back.
+struct ChangeCall {
+    const char *name;
+    std::function<int()> call;
+    int again;
+    std::function<int()> takeBack;
+};
+
+std::vector<ChangeCall> changeCalls(const std::string &version) {
+    return {
+        {"entry library", [] { return vorn_basic_entry_library("newlib"); }, VORN_E_LIBRARY_EXISTS,
+         [] { return vorn_basic_delete_library("newlib"); }},
+        {"delete library", [] { return vorn_basic_delete_library("lib"); }, VORN_E_NO_LIBRARY,
+         [] { return vorn_basic_entry_library("lib"); }},
+        {"entry class", [] { return vorn_basic_entry_class("newcls", "lib"); }, VORN_E_CLASS_EXISTS,
+         [] { return vorn_basic_delete_class("newcls", "lib"); }},
+        {"delete class", [] { return vorn_basic_delete_class("cls", "lib"); }, VORN_E_NO_CLASS,
+         [] { return vorn_basic_entry_class("cls", "lib"); }},
+        {"entry model", [] { return vorn_basic_entry_model("new", "lib", "cls"); },
+         VORN_E_MODEL_EXISTS, [] { return vorn_basic_delete_model("new", "lib", "cls"); }},
+        {"delete model", [] { return vorn_basic_delete_model("m", "lib", "cls"); }, VORN_E_NO_MODEL,
+         [] { return vorn_basic_entry_model("m", "lib", "cls"); }},
+        {"entry language", [] { return vorn_basic_entry_design_lang("Verilog"); },
+         VORN_E_LANG_EXISTS, [] { return vorn_basic_delete_design_lang("Verilog"); }},
+        {"delete language", [] { return vorn_basic_delete_design_lang("vhdl"); },
+         VORN_E_NO_DESIGN_LANG, [] { return vorn_basic_entry_design_lang("vhdl"); }},
+        {"entry cell library", [] { return vorn_basic_entry_celllibrary("lib1"); },
+         VORN_E_CELL_EXISTS, [] { return vorn_basic_delete_celllibrary("lib1"); }},
+        {"delete cell library", [] { return vorn_basic_delete_celllibrary("lib0"); },
+         VORN_E_NO_CELL, [] { return vorn_basic_entry_celllibrary("lib0"); }},
+        {"entry version",
+         [version] { return vorn_basic_entry_version(version.c_str(), kModel, kRt); },
+         VORN_E_ITEM_NOT_EMPTY, [] { return vorn_basic_delete_version(kModel, kRt); }},
+        {"delete version", [] { return vorn_basic_delete_version(kModel, kRt); }, VORN_E_NO_ITEM,
+         [version] { return vorn_basic_entry_version(version.c_str(), kModel, kRt); }},
+    };
+}
+
+// The file whose rewrite publishes the call's change: the one file before and after the call
+// hold with different texts.
+std::string publishedFile(const std::map<std::string, std::string> &before,
+                          const std::map<std::string, std::string> &after) {
+    std::string published;
+    for (const auto &[name, text] : before)
+        if (const auto found = after.find(name); found != after.end() && found->second != text)
+            published += name;
+    return published;
+}
+
+// The names of the database's own temporaries and notes under the root, one a line.
+std::string databaseLeftovers(const fs::path &root) {
+    std::string left;
+    for (const auto &entry : fs::recursive_directory_iterator(root))
+        if (entry.path().filename().string().rfind(".orvane-db-", 0) == 0)
+            left += fs::relative(entry.path(), root).string() + "\n";
+    return left;
+}
+
 TEST_F(InterruptedChangeTest, DatabaseIsAsBeforeOrAsAfterAndARetrySucceeds) {
     const fs::path version = scratch() / "version";
     vornapi_test::writeFile(version, "2.0");
-    const struct {
-        const char *name;
-        std::function<int()> call;
-    } calls[] = {
-        {"entry library", [] { return vorn_basic_entry_library("newlib"); }},
-        {"delete library", [] { return vorn_basic_delete_library("lib"); }},
-        {"entry class", [] { return vorn_basic_entry_class("newcls", "lib"); }},
-        {"delete class", [] { return vorn_basic_delete_class("cls", "lib"); }},
-        {"entry model", [] { return vorn_basic_entry_model("new", "lib", "cls"); }},
-        {"delete model", [] { return vorn_basic_delete_model("m", "lib", "cls"); }},
-        {"entry language", [] { return vorn_basic_entry_design_lang("Verilog"); }},
-        {"delete language", [] { return vorn_basic_delete_design_lang("vhdl"); }},
-        {"entry cell library", [] { return vorn_basic_entry_celllibrary("lib1"); }},
-        {"delete cell library", [] { return vorn_basic_delete_celllibrary("lib0"); }},
-        {"entry version", [&] { return vorn_basic_entry_version(version.c_str(), kModel, kRt); }},
-        {"delete version", [] { return vorn_basic_delete_version(kModel, kRt); }},
-    };
     const auto before = databaseState(root());
-    for (const auto &c : calls) {
+    for (const ChangeCall &c : changeCalls(version)) {
         SCOPED_TRACE(c.name);
         // A clean run counts the call's changes and gives the state it leaves.
         restore();
@@ -117,7 +193,7 @@ TEST_F(InterruptedChangeTest, DatabaseIsAsBeforeOrAsAfterAndARetrySucceeds) {
                 EXPECT_EQ(modelsWithoutFile(root()), "")
                     << "after change " << change << ", " << call;
             });
-        if (clean == -1)
+        if (clean == testing_support::kTracingForbidden)
             GTEST_SKIP() << "this system lets no process trace its child";
         ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << clean;
         const auto after = databaseState(root());
@@ -141,6 +217,145 @@ TEST_F(InterruptedChangeTest, DatabaseIsAsBeforeOrAsAfterAndARetrySucceeds) {
             }
         }
     }
+}
+
+// A SIGKILL ends the process where it stands and runs nothing more, so the database it leaves at
+// a change is the one the tracer finds while the child is held after that change: one traced
+// run per call copies it at every change, and one real kill per call shows that a kill leaves
+// exactly that. Another program's temporaries beside the database's files and a folder the
+// structure file does not list stay through it all (they are part of both states).
+TEST_F(InterruptedChangeTest, KilledChangeIsFinishedOrUndoneByTheNextCall) {
+    const fs::path version = scratch() / "version";
+    vornapi_test::writeFile(version, "2.0");
+    const std::map<std::string, std::string> others = {
+        {".orvane-k3y9x0qa", "another program's output"},
+        {"lib/cls/.orvane-p2m4c8zt", "another output"},
+        {"unlisted", "/"},
+    };
+    for (const auto &[name, text] : others)
+        if (text == "/")
+            fs::create_directory(root() / name);
+        else
+            vornapi_test::writeFile(root() / name, text);
+    fs::remove_all(scratch() / "pristine");
+    fs::copy(root(), scratch() / "pristine", fs::copy_options::recursive);
+    const auto before = databaseState(root());
+    for (const ChangeCall &c : changeCalls(version)) {
+        SCOPED_TRACE(c.name);
+        restore();
+        const fs::path killed = scratch() / "killed";
+        fs::remove_all(killed);
+        int changes = 0;
+        const int clean =
+            testing_support::traceChanges(c.call, [&](pid_t, int change, const char *) {
+                changes = change;
+                copyTree(root(), killed / std::to_string(change));
+            });
+        if (clean == testing_support::kTracingForbidden)
+            GTEST_SKIP() << "this system lets no process trace its child";
+        ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << clean;
+        const auto after = databaseState(root());
+        const std::string published = publishedFile(before, after);
+        ASSERT_TRUE(after.count(published)) << published;
+        // They stay unless the call removed their folder.
+        for (const auto &[name, text] : others) {
+            const std::string folder = fs::path(name).parent_path().string();
+            if (folder.empty() || after.count(folder))
+                EXPECT_EQ(after.count(name) ? after.at(name) : "(gone)", text) << name;
+        }
+
+        const int middle = (changes + 1) / 2;
+        restore();
+        const int status =
+            testing_support::traceChanges(c.call, [&](pid_t child, int change, const char *) {
+                if (change == middle)
+                    ::kill(child, SIGKILL);
+            });
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_EQ(databaseState(root()), databaseState(killed / std::to_string(middle)));
+
+        for (int stop = 1; stop <= changes; ++stop) {
+            SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
+            restoreKilled(killed / std::to_string(stop));
+            const bool madePublic =
+                fs::exists(root() / published) &&
+                vornapi_test::readFile(root() / published) == after.at(published);
+            EXPECT_EQ(c.call(), madePublic ? c.again : 0);
+            EXPECT_EQ(databaseState(root()), after);
+            EXPECT_EQ(c.takeBack(), 0);
+            EXPECT_EQ(databaseLeftovers(root()), "");
+        }
+    }
+}
+
+// The call after a kill is a change like any other: killed in turn at each of its changes while
+// it finishes a removal the structure file already shows (the library's whole tree), it leaves
+// that work to the call after it, and the database still ends as the removal leaves it.
+TEST_F(InterruptedChangeTest, KilledCallThatFinishesAKilledChangeLeavesItToTheNext) {
+    const auto removeLibrary = [] { return vorn_basic_delete_library("lib"); };
+    ASSERT_EQ(removeLibrary(), 0);
+    const auto after = databaseState(root());
+    restore();
+    const int status =
+        testing_support::traceChanges(removeLibrary, [&](pid_t child, int, const char *call) {
+            if (std::string(call) == "rename")
+                ::kill(child, SIGKILL);
+        });
+    if (status == testing_support::kTracingForbidden)
+        GTEST_SKIP() << "this system lets no process trace its child";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_TRUE(fs::exists(root() / "lib" / "cls" / "m.vorn"));
+
+    const fs::path killed = scratch() / "killed";
+    int changes = 0;
+    const int finishing =
+        testing_support::traceChanges(removeLibrary, [&](pid_t, int change, const char *) {
+            changes = change;
+            copyTree(root(), killed / std::to_string(change));
+        });
+    ASSERT_TRUE(WIFEXITED(finishing) && WEXITSTATUS(finishing) == VORN_E_NO_LIBRARY) << finishing;
+    ASSERT_EQ(databaseState(root()), after);
+    ASSERT_GT(changes, 2);
+    for (int stop = 1; stop <= changes; ++stop) {
+        SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
+        restoreKilled(killed / std::to_string(stop));
+        EXPECT_EQ(removeLibrary(), VORN_E_NO_LIBRARY);
+        EXPECT_EQ(databaseState(root()), after);
+        EXPECT_EQ(databaseLeftovers(root()), "");
+    }
+}
+
+// A note is followed only inside the tree and only to what a change of the database makes: notes
+// planted in the root (as anyone who may write it could) go with the next change, and nothing
+// outside the tree, nor a folder with something in it, nor another program's file goes with them.
+TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
+    const fs::path outside = scratch() / "outside";
+    fs::create_directories(outside / "data" / "cls");
+    for (const char *name : {"data/file", "data/cls/m.vorn", ".orvane-k3y9x0qa", "kept"})
+        vornapi_test::writeFile(outside / name, "outside");
+    fs::create_directory_symlink(outside, root() / "away");
+    fs::create_directory(root() / "unlisted");
+    vornapi_test::writeFile(root() / "unlisted" / "file", "kept");
+    const std::string notes[] = {
+        "removes away/data",
+        "removes away/data/cls/m.vorn",
+        "removes ../" + scratch().filename().string() + "/outside",
+        "removes ../" + scratch().filename().string(),
+        "makes unlisted",
+        "makes away",
+        "rewrites " + outside.string(),
+    };
+    int n = 0;
+    for (const std::string &note : notes)
+        vornapi_test::writeFile(root() / (".orvane-db-note-planted" + std::to_string(n++)),
+                                note + "\n");
+    const auto state = databaseState(outside);
+
+    ASSERT_EQ(vorn_basic_entry_design_lang("Verilog"), 0);
+    EXPECT_EQ(databaseState(outside), state);
+    EXPECT_EQ(vornapi_test::readFile(root() / "unlisted" / "file"), "kept");
+    EXPECT_TRUE(fs::is_symlink(root() / "away"));
+    EXPECT_EQ(databaseLeftovers(root()), "");
 }
 
 } // namespace

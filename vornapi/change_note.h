@@ -1,0 +1,60 @@
+// Changes of the database cut short where no signal handler runs (SIGKILL, a crash). Such a
+// change can leave its temporaries behind, and between its first change to the tree and the
+// structure file's rename (or between that rename and its last removal) a folder or model file
+// made for an entry the structure file does not list, or one whose removal the structure file
+// already shows. So a change records what it is about to do in a note in the root before it
+// makes anything outside the root; the next writer, as soon as it holds the write lock, finishes
+// or undoes the change each note records (by what the structure file lists), removes the
+// database's temporaries where the note says they are and in the root, and then the note.
+//
+// The database's temporaries are named ".orvane-db-" and eight letters or digits, its notes
+// ".orvane-db-note-" and eight: no other program's temporary is named so, and every writer of
+// the database holds the lock while it has one, so nothing another live writer uses is touched.
+#ifndef VORNAPI_CHANGE_NOTE_H
+#define VORNAPI_CHANGE_NOTE_H
+
+#include "common/temporary_files.h"
+
+#include <memory>
+#include <string>
+
+namespace vornapi {
+
+// The name prefix of the database's temporaries.
+inline constexpr const char *kDatabaseTemporaryPrefix = ".orvane-db-";
+// That prefix, or nullptr (the default prefix) when VORNROOT is unset and there is no database
+// to clear them.
+const char *databaseTemporaryPrefix();
+
+enum class TreeChange { Makes, Removes };
+
+// A note that lasts as long as the object (and goes with the temporaries on SIGINT, SIGTERM and
+// SIGHUP). Without VORNROOT, or when the root cannot take it, there is none and the change
+// goes on as it would without.
+class ChangeNote {
+public:
+    // The change makes or removes `entry` under the root: "LIBRARY", "LIBRARY/CLASS" or
+    // "LIBRARY/CLASS/MODEL.vorn" (a new model file's temporary is made beside it). Made while
+    // the write lock is held; the note holds it too, so that it goes before the lock does.
+    ChangeNote(TreeChange change, const std::string &entry);
+    // The change rewrites `file`: a note only when the file's temporary lands outside the root.
+    explicit ChangeNote(const std::string &file);
+    ChangeNote(const ChangeNote &) = delete;
+    ChangeNote &operator=(const ChangeNote &) = delete;
+    ~ChangeNote();
+
+private:
+    void record(const std::string &what);
+
+    std::unique_ptr<orvane::TemporaryFile> note_;
+    bool holdsLock_ = false;
+};
+
+// Finishes or undoes the changes the root's notes record and clears the database's temporaries;
+// called by the process that has just taken the write lock. A note whose change cannot be
+// judged (the structure file unreadable or broken) stays for a later writer.
+void finishInterruptedChanges();
+
+} // namespace vornapi
+
+#endif
