@@ -208,16 +208,23 @@ void ControllerComponent::makeNonMaskableInterruptDetection() {
     nonMaskableIntrName_ = *it.get();
     nonMaskableIntrDetected_ =
         newSignal(concat("intr_", nonMaskableIntrName_, "_detected"), Type());
-    HDLExpression *term = requestTerm(nonMaskableIntrName_, nmi->activeValue(), 2873);
     // A request is kept until the state machine takes it (in normal execution or while it
-    // waits for a request), so that one seen while the last stage waits is not lost.
+    // waits for a request), so that one seen while the last stage waits is not lost. It is
+    // detected once the state machine has left its reset state: there the reset's routine
+    // comes next whatever else is requested, and the kept request stops the first
+    // instruction it fetches.
+    HDLSignal *requested = newSignal(concat("intr_", nonMaskableIntrName_, "_requested"), Type());
     HDLSignal *held = newSignal(concat("intr_", nonMaskableIntrName_, "_held"), Type());
     HDLSignal *heldIn = newSignal(concat("intr_", nonMaskableIntrName_, "_held_in"), Type());
     appendStatement(elements()->createCommentLine("non maskable interrupt detection logic", 0));
-    appendAssignment(nonMaskableIntrDetected_, bitOr(term, id(held)));
+    appendAssignment(requested,
+                     bitOr(requestTerm(nonMaskableIntrName_, nmi->activeValue(), 2873), id(held)));
+    HDLExpression *pastReset =
+        bitOr(bitOr(id(fetchEnbSignal_), id(intrPendingSignal_)), id(interruptHandlingSignal_));
+    appendAssignment(nonMaskableIntrDetected_, bitAnd(id(requested), pastReset));
     HDLExpression *taken =
         bitAnd(id(intrRequestSignal_), bitOr(id(fetchEnbSignal_), id(intrPendingSignal_)));
-    appendAssignment(heldIn, bitAnd(id(nonMaskableIntrDetected_), bitNot(taken)));
+    appendAssignment(heldIn, bitAnd(id(requested), bitNot(taken)));
     makeRegister(concat("UA_INTR_", nonMaskableIntrName_, "_HELD"), constBit1Signal_, heldIn, held);
     appendStatement(elements()->createEmptyLine());
 }
