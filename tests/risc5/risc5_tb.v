@@ -10,8 +10,10 @@
 // one binary digit, is its value in cycle N of the trace, counted from 0 and with the reset
 // cycles; after the last line it is 0), +irqmaps=FILE (one run for each map that FILE lists,
 // a path without blanks a line, in turn; each run's end state follows a line "map N", N
-// counting the maps from 1, and between the runs the processor is reset and the data memory
-// loaded again as at the start), +trace=FILE, +maxcycles=N (default 20000, a run's limit).
+// counting the maps from 1, and a line "request C", C the first cycle in which the run drove
+// the request active ("request none": no cycle); between the runs the processor is reset and
+// the data memory loaded again as at the start), +trace=FILE, +maxcycles=N (default 20000, a
+// run's limit).
 // Parameters: IWIDTH, the width of the instruction port's address and data (default 32),
 // DWIDTH the width of the data port's address and data and of a register (default 32), NREGS
 // the number of registers printed (default 32). Addresses count bytes; a memory word is
@@ -73,7 +75,7 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
   reg irqmap[0:MAPCYCLES-1];
   reg mapped = 1'b0;
   reg held, more;
-  integer latency, maxcycles, cycle, icount, dcount, halts, i, w, trace, maps, run;
+  integer latency, maxcycles, cycle, icount, dcount, halts, i, w, trace, maps, run, requested;
   reg [IWIDTH-1:0] halt, last;
   reg fetching;
   reg [1023:0] path;
@@ -100,6 +102,7 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
     end
     maps = 0;
     run = 1;
+    requested = -1;
     if ($value$plusargs("irqmaps=%s", path)) begin
       maps = $fopen(path, "r");
       if (maps == 0) begin
@@ -173,6 +176,8 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
     if (mapped) begin
       #1;
       irq = cycle < MAPCYCLES && irqmap[cycle] === 1'b1;
+      if (irq && requested < 0)
+        requested = cycle;
     end
 
   // Instruction memory: with latency 0 it answers a request in the cycle it sees it, otherwise
@@ -247,8 +252,13 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
     cycle = cycle + 1;
     // The final self-jump run several times: every older instruction has retired.
     if (halts >= 6 || cycle >= maxcycles) begin
-      if (maps != 0)
+      if (maps != 0) begin
         $display("map %0d", run);
+        if (requested < 0)
+          $display("request none");
+        else
+          $display("request %0d", requested);
+      end
       if (halts < 6)
         $display("timeout");
       for (i = 1; i < NREGS; i = i + 1)
@@ -269,6 +279,7 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
         run = run + 1;
         rst = 1'b1;
         irq = 1'b0;
+        requested = -1;
         cycle = 0;
         halts = 0;
         fetching = 1'b0;
