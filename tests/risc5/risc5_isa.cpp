@@ -2,7 +2,7 @@
 // and prints the architectural end state in the format the RTL testbench prints.
 //
 //   risc5_isa IMAGE.hex [--irq | --pulses] [--nmi] [--no-delay-slot] [--delay-slots N] [--mul]
-//             [--no-interrupts] [--write-distance N] [--quad4] [--traps | --rfe] [--max-steps N]
+//             [--no-interrupts] [--write-distance N] [--quad4] [--traps] [--rfe] [--max-steps N]
 //
 // The image is loaded into the instruction memory and, as a separate copy, into the data
 // memory. A taken branch or jump takes effect after the instruction behind it (its delay
@@ -424,7 +424,7 @@ int main(int argc, char **argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq | --pulses] [--nmi] "
                              "[--no-delay-slot] [--delay-slots N] [--mul] [--no-interrupts] "
-                             "[--write-distance N] [--quad4] [--traps | --rfe] [--max-steps N]\n");
+                             "[--write-distance N] [--quad4] [--traps] [--rfe] [--max-steps N]\n");
         return 2;
     }
     bool irq = false;

@@ -7,8 +7,8 @@
 # there (risc5_isa --pulses). A run must have driven its request from the cycle asked for, and
 # its whole end state, with r31 (the program's routine counts the requests in it) and the saved
 # address and status registers, must be the model's without a request (the pulse not taken) or
-# one that the model gives for a request taken, at an instruction no earlier than the one that
-# the pulse of the same length a cycle before stopped: a later pulse never stops an earlier
+# one that the model gives for a request taken, at an instruction no earlier than the ones that
+# the earlier pulses of the same length stopped: a later pulse never stops an earlier
 # instruction. A pulse that ends before the reset does is not taken.
 #   pulses.sh [--taken] RISC5_ISA ZORP DES PROGRAM.s OUT_DIR WIDTHS SIM=SIM_DIR...
 # WIDTHS lists the pulse lengths in cycles ("1 3"); the pulses start at every cycle from the
