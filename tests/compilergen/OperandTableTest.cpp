@@ -110,6 +110,15 @@ const Row kRows[] = {
           "<input>" + operand("signed_immediate", (int64_t{1} << 32) + 8, "imm") +
               "</input><output>" + operand("GR", 32, "rd") + "</output>"),
      "\"huge %0, %1\"", false, "huge.set_asm(\"huge $%GR, #%exp\", type4_rd, type4_imm);"},
+    // A name that goes on past a character no name holds ("$", which C takes in a name): the
+    // whole longer name binds, not the shorter one in front of the "$". The instruction shares
+    // wide's format, whose fields are named rd and imm.
+    {"a name that goes on past a character no name holds", "pair",
+     insn("pair", "pair %lo$hi, %lo",
+          opcode("9") + reg("lo") + field("immediate", 16, "lo$hi") + field("unused", 5, "pad"),
+          "<input>" + operand("GR", 32, "lo") + operand("signed_immediate", 16, "lo$hi") +
+              "</input><output/>"),
+     "\"pair %1, %0\"", true, "pair.set_asm(\"pair #%exp, $%GR\", type4_imm, type4_rd);"},
 };
 
 std::string description() {

@@ -60,6 +60,15 @@ const ErrorCase kCases[] = {
      "An error is occured at \"Instruction Type Definition\".\n\n"
      "field \"op\" has the bit range 63:26; an opcode value is written in 32 bits.\nline %d\n",
      "\"63\" , \"26\""},
+    // One bit more than a 32-bit field (QlnWriter.OpcodeFieldOf32BitsIsWrittenWhole).
+    {"opcode field of 33 bits",
+     "width { \"31\" , \"26\" } , addr_mode { none , none , none , none } } ,\n"
+     "          Operand { name { \"rd\" } , width { \"25\" , \"21\" }",
+     "width { \"58\" , \"26\" } , addr_mode { none , none , none , none } } ,\n"
+     "          Operand { name { \"rd\" } , width { \"25\" , \"21\" }",
+     "An error is occured at \"Instruction Type Definition\".\n\n"
+     "field \"op\" has the bit range 58:26; an opcode value is written in 32 bits.\nline %d\n",
+     "\"58\" , \"26\""},
     {"format that does not pair its parentheses", "format { \"add\" rd \",\" rs }",
      "format { \"add\" rd \"(\" rs }",
      "An error is occured at \"Instruction Definition\".\n\n"

@@ -103,6 +103,23 @@ TEST(QlnWriter, OpcodeValueMustBeBinary) {
     }
 }
 
+// The widest opcode field ordo-qln takes, as wide as the value it is written in (one bit more
+// is refused: the error table's row).
+TEST(QlnWriter, OpcodeFieldOf32BitsIsWrittenWhole) {
+    const std::string text = edit(fixture("mini.tr"),
+                                  "width { \"31\" , \"26\" } , addr_mode { none , none , none , "
+                                  "none } } ,\n          Operand { name { \"rd\" }",
+                                  "width { \"57\" , \"26\" } , addr_mode { none , none , none , "
+                                  "none } } ,\n          Operand { name { \"rd\" }");
+    TempDir dir;
+    writeFile(dir.file("cpu.tr"), text);
+    const RunResult result = runTool(ordo::runQln, {"-i", dir.file("cpu.tr")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(readFile(dir.file("cpu.xml"))
+                  .find("<field type=\"opcode\" length=\"32\" value=\"3\">op_code3</field>"),
+              std::string::npos);
+}
+
 TEST(QlnWriter, HelperTables) {
     EXPECT_EQ(ordo::binaryToInt(""), 0);
     EXPECT_EQ(ordo::binaryToInt("000000"), 0);

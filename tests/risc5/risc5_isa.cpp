@@ -1,15 +1,20 @@
 // Instruction-set model of the bundled processors risc5, tiny3 and quad4: runs a memory image
 // and prints the architectural end state in the format the RTL testbench prints.
 //
-//   risc5_isa IMAGE.hex [--irq] [--no-delay-slot] [--delay-slots N] [--mul] [--no-interrupts]
-//             [--write-distance N] [--quad4] [--traps] [--max-steps N]
+//   risc5_isa IMAGE.hex [--irq | --pulses] [--nmi] [--no-delay-slot] [--delay-slots N] [--mul]
+//             [--no-interrupts] [--write-distance N] [--quad4] [--traps] [--rfe] [--max-steps N]
 //
 // The image is loaded into the instruction memory and, as a separate copy, into the data
 // memory. A taken branch or jump takes effect after the instruction behind it (its delay
 // slot); --delay-slots N makes that the N instructions behind it, --no-delay-slot is
 // --delay-slots 0. The program ends when a jump to its own address has executed its delay
 // slots (or has executed, without delay slots). --irq holds the external interrupt request
-// active from the start. tiny3 is --no-delay-slot --mul --no-interrupts --write-distance 2:
+// active from the start. --pulses runs the program once for each instruction N (counted from 0)
+// of its run without a request, with a request that comes while N is the next instruction to
+// execute and is gone after it: it prints "pulse N" and that run's end state, or "pulse N
+// masked" when the status register masks the request there (the end state is then the one
+// without a request). --nmi makes the request non-maskable: taken whatever the status register
+// holds. tiny3 is --no-delay-slot --mul --no-interrupts --write-distance 2:
 // branches take effect at once, MUL exists, there is neither MTSR nor any interrupt (an
 // undefined instruction is an error of the program) nor the EPC and MSR of the end state,
 // and a register written by one instruction is seen from the second instruction after it.
@@ -21,6 +26,7 @@
 // the status register). A trap or interrupt in a taken branch's delay slot saves the address of the
 // oldest branch whose slots are executing (or, when that one stands in an older branch's slot,
 // the older one's) and, in the status register, the slot's number behind it (1 for the first).
+// --rfe adds RFE alone of these (irq4, which has no delay slot).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +118,7 @@ struct Features {
     bool interrupts = true; // and with them MTSR, EPC and MSR
     bool quad4 = false;
     bool traps = false;
+    bool rfe = false; // RFE without the other --traps instructions
 };
 
 // An instruction's kind and register fields in risc5's roles: rs the first source, rt the
@@ -146,7 +153,8 @@ Decoded decode(uint32_t word, const Features &features) {
         if (e.op == op && (e.fn < 0 || e.fn == fn)) {
             if ((e.kind == Op::MUL && !features.mul) ||
                 (e.kind == Op::MTSR && !features.interrupts) ||
-                (isTrapsInstruction(e.kind) && !features.traps))
+                (isTrapsInstruction(e.kind) && !features.traps &&
+                 !(e.kind == Op::RFE && features.rfe)))
                 return {};
             return {e.kind, rs, rt, rd};
         }
@@ -221,73 +229,35 @@ struct PendingBranch {
 
 int32_t signExtend16(uint32_t word) { return static_cast<int16_t>(word & 0xffff); }
 
-} // namespace
+// The interrupt request of a run: held active from the start (--irq), or a pulse that comes
+// while instruction `pulseStep' is the next to execute and is gone after it.
+struct Request {
+    bool held = false;
+    long pulseStep = -1;
+    bool nonMaskable = false;
+};
 
-int main(int argc, char **argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq] [--no-delay-slot] "
-                             "[--delay-slots N] [--mul] [--no-interrupts] [--write-distance N] "
-                             "[--quad4] [--traps] [--max-steps N]\n");
-        return 2;
-    }
-    bool irq = false;
-    Features features;
-    long writeDistance = kRegisterWriteDistance;
-    long maxSteps = 100000;
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--irq") == 0)
-            irq = true;
-        else if (std::strcmp(argv[i], "--no-delay-slot") == 0)
-            features.delaySlots = 0;
-        else if (std::strcmp(argv[i], "--delay-slots") == 0 && i + 1 < argc) {
-            char *end = nullptr;
-            features.delaySlots = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || features.delaySlots < 0) {
-                std::fprintf(stderr, "risc5_isa: the delay slots must be a number, 0 or more\n");
-                return 2;
-            }
-        } else if (std::strcmp(argv[i], "--mul") == 0)
-            features.mul = true;
-        else if (std::strcmp(argv[i], "--no-interrupts") == 0)
-            features.interrupts = false;
-        else if (std::strcmp(argv[i], "--quad4") == 0)
-            features.quad4 = true;
-        else if (std::strcmp(argv[i], "--traps") == 0)
-            features.traps = true;
-        else if (std::strcmp(argv[i], "--write-distance") == 0 && i + 1 < argc) {
-            writeDistance = std::strtol(argv[++i], nullptr, 10);
-            if (writeDistance < 1) {
-                std::fprintf(stderr, "risc5_isa: the write distance must be 1 or more\n");
-                return 2;
-            }
-        } else if (std::strcmp(argv[i], "--max-steps") == 0 && i + 1 < argc)
-            maxSteps = std::strtol(argv[++i], nullptr, 10);
-        else {
-            std::fprintf(stderr, "risc5_isa: unknown argument `%s'\n", argv[i]);
-            return 2;
-        }
-    }
-    if (irq && !features.interrupts) {
-        std::fprintf(stderr, "risc5_isa: --irq needs interrupts\n");
-        return 2;
-    }
-    if (features.traps && (!features.interrupts || features.quad4)) {
-        std::fprintf(stderr, "risc5_isa: --traps needs interrupts and risc5's encoding\n");
-        return 2;
-    }
-    Machine m;
-    m.writeDistance = writeDistance;
-    if (!readImage(argv[1], m)) {
-        std::fprintf(stderr, "risc5_isa: cannot read `%s'\n", argv[1]);
-        return 2;
-    }
+struct Outcome {
+    bool ended = false; // false: an undefined instruction without interrupts stopped the model
+    std::string state;  // the end state's lines
+    long steps = 0;     // the instructions run, the ones an interrupt stopped included
+    bool pulseTaken = false;
+};
 
+void appendLine(std::string &text, const char *format, uint32_t a, uint32_t b = 0) {
+    char line[64];
+    std::snprintf(line, sizeof line, format, a, b);
+    text += line;
+}
+
+Outcome run(Machine m, const Features &features, const Request &request, long maxSteps) {
+    Outcome outcome;
     // The taken branches and jumps whose delay slots are executing, oldest first.
     std::deque<PendingBranch> branchesInFlight;
     long step = 0;
     for (;; ++step) {
         if (step >= maxSteps) {
-            std::printf("timeout\n");
+            outcome.state = "timeout\n";
             break;
         }
         const uint32_t address = m.pc;
@@ -309,7 +279,9 @@ int main(int argc, char **argv) {
             m.pc = entry;
             branchesInFlight.clear();
         };
-        if (irq && (m.msr & IRQ_ENABLE)) {
+        const bool requested = request.held || step == request.pulseStep;
+        if (requested && (request.nonMaskable || (m.msr & IRQ_ENABLE))) {
+            outcome.pulseTaken = outcome.pulseTaken || step == request.pulseStep;
             trap(IRQ_ENTRY);
             continue;
         }
@@ -317,7 +289,7 @@ int main(int argc, char **argv) {
             if (!features.interrupts) {
                 std::fprintf(stderr, "risc5_isa: undefined instruction %08x at %08x\n", word,
                              address);
-                return 1;
+                return outcome;
             }
             trap(ILLEGAL_ENTRY);
             continue;
@@ -432,12 +404,110 @@ int main(int argc, char **argv) {
         m.pc = next;
     }
 
+    outcome.steps = step + 1;
     m.retire(true);
     for (int r = 1; r < 32; ++r)
-        std::printf("r%d %08x\n", r, m.reg[r]);
+        appendLine(outcome.state, "r%d %08x\n", static_cast<uint32_t>(r), m.reg[r]);
     for (const auto &w : m.written)
-        std::printf("mem %08x %08x\n", w.first, w.second);
-    if (features.interrupts)
-        std::printf("epc %08x\nmsr %08x\n", m.epc, m.msr);
+        appendLine(outcome.state, "mem %08x %08x\n", w.first, w.second);
+    if (features.interrupts) {
+        appendLine(outcome.state, "epc %08x\n", m.epc);
+        appendLine(outcome.state, "msr %08x\n", m.msr);
+    }
+    outcome.ended = true;
+    return outcome;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq | --pulses] [--nmi] "
+                             "[--no-delay-slot] [--delay-slots N] [--mul] [--no-interrupts] "
+                             "[--write-distance N] [--quad4] [--traps] [--rfe] [--max-steps N]\n");
+        return 2;
+    }
+    bool irq = false;
+    bool pulses = false;
+    bool nmi = false;
+    Features features;
+    long writeDistance = kRegisterWriteDistance;
+    long maxSteps = 100000;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--irq") == 0)
+            irq = true;
+        else if (std::strcmp(argv[i], "--pulses") == 0)
+            pulses = true;
+        else if (std::strcmp(argv[i], "--nmi") == 0)
+            nmi = true;
+        else if (std::strcmp(argv[i], "--no-delay-slot") == 0)
+            features.delaySlots = 0;
+        else if (std::strcmp(argv[i], "--delay-slots") == 0 && i + 1 < argc) {
+            char *end = nullptr;
+            features.delaySlots = std::strtol(argv[++i], &end, 10);
+            if (*argv[i] == '\0' || *end != '\0' || features.delaySlots < 0) {
+                std::fprintf(stderr, "risc5_isa: the delay slots must be a number, 0 or more\n");
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--mul") == 0)
+            features.mul = true;
+        else if (std::strcmp(argv[i], "--no-interrupts") == 0)
+            features.interrupts = false;
+        else if (std::strcmp(argv[i], "--quad4") == 0)
+            features.quad4 = true;
+        else if (std::strcmp(argv[i], "--traps") == 0)
+            features.traps = true;
+        else if (std::strcmp(argv[i], "--rfe") == 0)
+            features.rfe = true;
+        else if (std::strcmp(argv[i], "--write-distance") == 0 && i + 1 < argc) {
+            writeDistance = std::strtol(argv[++i], nullptr, 10);
+            if (writeDistance < 1) {
+                std::fprintf(stderr, "risc5_isa: the write distance must be 1 or more\n");
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--max-steps") == 0 && i + 1 < argc)
+            maxSteps = std::strtol(argv[++i], nullptr, 10);
+        else {
+            std::fprintf(stderr, "risc5_isa: unknown argument `%s'\n", argv[i]);
+            return 2;
+        }
+    }
+    if ((irq || pulses || nmi || features.rfe) && !features.interrupts) {
+        std::fprintf(stderr, "risc5_isa: --irq, --pulses, --nmi and --rfe need interrupts\n");
+        return 2;
+    }
+    if (irq && pulses) {
+        std::fprintf(stderr, "risc5_isa: --irq and --pulses exclude each other\n");
+        return 2;
+    }
+    if (features.traps && (!features.interrupts || features.quad4)) {
+        std::fprintf(stderr, "risc5_isa: --traps needs interrupts and risc5's encoding\n");
+        return 2;
+    }
+    Machine m;
+    m.writeDistance = writeDistance;
+    if (!readImage(argv[1], m)) {
+        std::fprintf(stderr, "risc5_isa: cannot read `%s'\n", argv[1]);
+        return 2;
+    }
+
+    if (!pulses) {
+        const Outcome outcome = run(m, features, {irq, -1, nmi}, maxSteps);
+        std::fputs(outcome.state.c_str(), stdout);
+        return outcome.ended ? 0 : 1;
+    }
+    // A pulse at each instruction of the run without a request.
+    const Outcome plain = run(m, features, {}, maxSteps);
+    if (!plain.ended)
+        return 1;
+    for (long step = 0; step < plain.steps; ++step) {
+        const Outcome pulsed = run(m, features, {false, step, nmi}, maxSteps);
+        if (!pulsed.ended)
+            return 1;
+        if (pulsed.pulseTaken)
+            std::printf("pulse %ld\n%s", step, pulsed.state.c_str());
+        else
+            std::printf("pulse %ld masked\n", step);
+    }
     return 0;
 }

@@ -174,20 +174,21 @@ private:
     void memories() {
         imAckQ_.write(false);
         if (answersAtOnce()) {
-            if (im_addr.read() == settings_.halt)
-                ++halts_;
+            fetched(static_cast<uint32_t>(im_addr.read()), true);
         } else if (!rst.read() && im_req.read() && !imAckQ_.read() && !im_cancel.read()) {
             if (icount_ + 1 >= settings_.latency) {
                 const uint32_t address = im_addr.read();
                 imAckQ_.write(true);
                 imRdataQ_.write(imem_[(address >> 2) % kWords]);
                 icount_ = 0;
-                if (address == settings_.halt)
-                    ++halts_;
+                fetched(address, true);
             } else
                 ++icount_;
-        } else
+        } else {
+            if (!rst.read() && im_req.read() && im_cancel.read())
+                fetched(static_cast<uint32_t>(im_addr.read()), false);
             icount_ = 0;
+        }
 
         dm_ack.write(false);
         if (!rst.read() && dm_req.read() && !dm_ack.read() && !dm_cancel.read()) {
@@ -204,6 +205,23 @@ private:
                 ++dcount_;
         } else
             dcount_ = 0;
+    }
+
+    // The halt jump's own loop, from the fetches: an answered fetch of the halt address counts
+    // when the words fetched since the one before it each follow the last (the jump's delay
+    // slots and what it fetches, or starts to fetch and cancels, before it takes effect). The
+    // same word again (the fetch stage held) changes nothing, any other word starts the count
+    // again: a halt jump fetched behind a loop's last delay slot, which the loop's branch
+    // flushes, counts once and no more.
+    void fetched(uint32_t address, bool answered) {
+        if (!fetching_ || address != last_) {
+            if (answered && address == settings_.halt)
+                ++halts_;
+            else if (!fetching_ || address != last_ + 4)
+                halts_ = 0;
+        }
+        last_ = address;
+        fetching_ = true;
     }
 
     // The register file's contents, replayed from its write port as it clocks them in.
@@ -229,7 +247,7 @@ private:
                          static_cast<unsigned>(dm_rdata.read()), dm_ack.read(), dm_err.read());
         }
         ++cycle_;
-        // The final self-jump fetched several times: every older instruction has retired.
+        // The final self-jump run several times: every older instruction has retired.
         if (halts_ < kHaltFetches && cycle_ < settings_.maxCycles)
             return;
         if (halts_ < kHaltFetches)
@@ -257,6 +275,8 @@ private:
     std::unique_ptr<std::FILE, FileCloser> trace_;
     long cycle_ = 0, icount_ = 0, dcount_ = 0;
     int halts_ = 0;
+    uint32_t last_ = 0; // the address of the last fetch, once fetching_
+    bool fetching_ = false;
 };
 
 bool parseNumber(const std::string &text, int base, long &value) {

@@ -10,8 +10,10 @@
 // one binary digit, is its value in cycle N of the trace, counted from 0 and with the reset
 // cycles; after the last line it is 0), +irqmaps=FILE (one run for each map that FILE lists,
 // a path without blanks a line, in turn; each run's end state follows a line "map N", N
-// counting the maps from 1, and between the runs the processor is reset and the data memory
-// loaded again as at the start), +trace=FILE, +maxcycles=N (default 20000, a run's limit).
+// counting the maps from 1, and a line "request C", C the first cycle in which the run drove
+// the request active ("request none": no cycle); between the runs the processor is reset and
+// the data memory loaded again as at the start), +trace=FILE, +maxcycles=N (default 20000, a
+// run's limit).
 // Parameters: IWIDTH, the width of the instruction port's address and data (default 32),
 // DWIDTH the width of the data port's address and data and of a register (default 32), NREGS
 // the number of registers printed (default 32). Addresses count bytes; a memory word is
@@ -73,8 +75,9 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
   reg irqmap[0:MAPCYCLES-1];
   reg mapped = 1'b0;
   reg held, more;
-  integer latency, maxcycles, cycle, icount, dcount, halts, i, w, trace, maps, run;
-  reg [IWIDTH-1:0] halt;
+  integer latency, maxcycles, cycle, icount, dcount, halts, i, w, trace, maps, run, requested;
+  reg [IWIDTH-1:0] halt, last;
+  reg fetching;
   reg [1023:0] path;
 
   initial begin
@@ -99,6 +102,7 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
     end
     maps = 0;
     run = 1;
+    requested = -1;
     if ($value$plusargs("irqmaps=%s", path)) begin
       maps = $fopen(path, "r");
       if (maps == 0) begin
@@ -124,6 +128,7 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
     held = $test$plusargs("irq=1");
     cycle = 0;
     halts = 0;
+    fetching = 1'b0;
     icount = 0;
     dcount = 0;
   end
@@ -134,6 +139,25 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
       for (i = 0; i < MAPCYCLES; i = i + 1)
         irqmap[i] = 1'b0;
       $readmemb(path, irqmap);
+    end
+  endtask
+
+  // The halt jump's own loop, from the fetches: an answered fetch of the halt address counts
+  // when the words fetched since the one before it each follow the last (the jump's delay
+  // slots and what it fetches, or starts to fetch and cancels, before it takes effect). The
+  // same word again (the fetch stage held) changes nothing, any other word starts the count
+  // again: a halt jump fetched behind a loop's last delay slot, which the loop's branch
+  // flushes, counts once and no more.
+  task fetched(input [IWIDTH-1:0] address, input answered);
+    begin
+      if (!fetching || address != last) begin
+        if (answered && address == halt)
+          halts = halts + 1;
+        else if (!fetching || address != last + IBYTES)
+          halts = 0;
+      end
+      last = address;
+      fetching = 1'b1;
     end
   endtask
 
@@ -152,6 +176,8 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
     if (mapped) begin
       #1;
       irq = cycle < MAPCYCLES && irqmap[cycle] === 1'b1;
+      if (irq && requested < 0)
+        requested = cycle;
     end
 
   // Instruction memory: with latency 0 it answers a request in the cycle it sees it, otherwise
@@ -169,10 +195,9 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
   end
   always @(posedge clk) begin
     im_ack_q <= 1'b0;
-    if (im_now) begin
-      if (im_addr == halt)
-        halts = halts + 1;
-    end else if (rst) begin
+    if (im_now)
+      fetched(im_addr, 1'b1);
+    else if (rst) begin
       im_rdata_q <= {IWIDTH{1'b0}};
       icount <= 0;
     end else if (im_req && !im_ack_q && !im_cancel) begin
@@ -180,12 +205,14 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
         im_ack_q <= 1'b1;
         im_rdata_q <= imem[im_word];
         icount <= 0;
-        if (im_addr == halt)
-          halts = halts + 1;
+        fetched(im_addr, 1'b1);
       end else
         icount <= icount + 1;
-    end else
+    end else begin
+      if (im_req && im_cancel)
+        fetched(im_addr, 1'b0);
       icount <= 0;
+    end
   end
 
   // Data memory: the same handshake; a write stores on its acknowledge. The reset takes back
@@ -223,10 +250,15 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
                 irq, im_addr, im_req, im_cancel, im_rdata, im_ack, im_err, dm_addr, dm_wdata,
                 dm_req, dm_rw, dm_mode, dm_ext, dm_cancel, dm_rdata, dm_ack, dm_err);
     cycle = cycle + 1;
-    // The final self-jump fetched several times: every older instruction has retired.
+    // The final self-jump run several times: every older instruction has retired.
     if (halts >= 6 || cycle >= maxcycles) begin
-      if (maps != 0)
+      if (maps != 0) begin
         $display("map %0d", run);
+        if (requested < 0)
+          $display("request none");
+        else
+          $display("request %0d", requested);
+      end
       if (halts < 6)
         $display("timeout");
       for (i = 1; i < NREGS; i = i + 1)
@@ -247,8 +279,10 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
         run = run + 1;
         rst = 1'b1;
         irq = 1'b0;
+        requested = -1;
         cycle = 0;
         halts = 0;
+        fetching = 1'b0;
       end else begin
         if (trace)
           $fclose(trace);

@@ -202,11 +202,33 @@ begin
     variable imem, dmem : word_array := (others => (others => '0'));
     variable written : bit_vector(0 to WORDS - 1) := (others => '0');
     variable count, icount, dcount, halts, cycle : natural := 0;
+    -- The address of the last fetch, once fetching.
+    variable last : std_logic_vector(31 downto 0) := (others => '0');
+    variable fetching : boolean := false;
     variable tracing : boolean := false;
     -- The instruction memory's registered answer, and whether it answers at once.
     variable im_ack_q, im_acked : std_logic := '0';
     variable im_rdata_q : std_logic_vector(31 downto 0) := (others => '0');
     variable im_now : boolean;
+
+    -- The halt jump's own loop, from the fetches: an answered fetch of the halt address counts
+    -- when the words fetched since the one before it each follow the last (the jump's delay
+    -- slots and what it fetches, or starts to fetch and cancels, before it takes effect). The
+    -- same word again (the fetch stage held) changes nothing, any other word starts the count
+    -- again: a halt jump fetched behind a loop's last delay slot, which the loop's branch
+    -- flushes, counts once and no more.
+    procedure fetched(address : std_logic_vector(31 downto 0); answered : boolean) is
+    begin
+      if not fetching or address /= last then
+        if answered and address = std_logic_vector(to_unsigned(halt, 32)) then
+          halts := halts + 1;
+        elsif not fetching or unsigned(address) /= unsigned(last) + 4 then
+          halts := 0;
+        end if;
+      end if;
+      last := address;
+      fetching := true;
+    end procedure;
   begin
     file_open(image_file, image, read_mode);
     while not endfile(image_file) and count < WORDS loop
@@ -243,21 +265,20 @@ begin
         im_acked := im_ack_q;
         im_ack_q := '0';
         if im_now then
-          if im_addr = std_logic_vector(to_unsigned(halt, 32)) then
-            halts := halts + 1;
-          end if;
+          fetched(im_addr, true);
         elsif rst = '0' and im_req = '1' and im_acked = '0' and im_cancel = '0' then
           if icount + 1 >= latency then
             im_ack_q := '1';
             im_rdata_q := imem(word_index(im_addr));
             icount := 0;
-            if im_addr = std_logic_vector(to_unsigned(halt, 32)) then
-              halts := halts + 1;
-            end if;
+            fetched(im_addr, true);
           else
             icount := icount + 1;
           end if;
         else
+          if rst = '0' and im_req = '1' and im_cancel = '1' then
+            fetched(im_addr, false);
+          end if;
           icount := 0;
         end if;
         -- Data memory: the same handshake; a write stores on its acknowledge.
@@ -290,7 +311,7 @@ begin
           writeline(trace_file, l);
         end if;
         cycle := cycle + 1;
-        -- The final self-jump fetched several times: every older instruction has retired.
+        -- The final self-jump run several times: every older instruction has retired.
         if halts >= 6 or cycle >= maxcycles then
           if halts < 6 then
             print("timeout");

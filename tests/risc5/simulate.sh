@@ -4,8 +4,8 @@
 #   simulate.sh SIM SIM_DIR IMAGE.hex HALT_HEX [LATENCY [IRQ [TRACE]]]
 # IRQ 1 holds the interrupt request active; @FILE drives it cycle by cycle from FILE
 # (+irqmap, the Verilog testbench only); @@LIST runs once for every such file that LIST
-# names, a path a line, each run's end state after a line "map N" (+irqmaps); TRACE receives
-# the per-cycle port trace.
+# names, a path a line, each run's end state after a line "map N" and a line "request C"
+# (+irqmaps); TRACE receives the per-cycle port trace.
 # PROCESSOR_DEFINES holding -DNO_IRQ: a processor without interrupts (compile.sh).
 set -euo pipefail
 sim=$1
@@ -68,4 +68,4 @@ if [ $status -ne 0 ]; then
   echo "simulate.sh: $sim failed (exit status $status)" >&2
   exit 1
 fi
-grep -E '^(r[0-9]+|mem|epc|msr|timeout|map)( |$)' "$log" || true
+grep -E '^(r[0-9]+|mem|epc|msr|timeout|map|request)( |$)' "$log" || true

@@ -1,6 +1,7 @@
 // A stand-in for a 16-bit processor with the testbench's ports: it fetches the halfwords at
-// 0, 2, 4 and 6 (stopping at 6), copies each into register 1 of an eight-register vector and
-// stores 16'hbeef at 0x12. Enough to show that risc5_tb.v runs 16-bit ports unchanged.
+// 0, 2, 4 and 6, then those at 8 and 6 in turn (a self-jump at 6 with a delay slot), copies
+// each but the slot's into register 1 of an eight-register vector and stores 16'hbeef at
+// 0x12. Enough to show that risc5_tb.v runs 16-bit ports unchanged.
 module narrow16 (
     input clk, input rst,
     output [15:0] im_addr, output im_req, output im_cancel,
@@ -28,9 +29,9 @@ module narrow16 (
       regs <= 0;
     end else begin
       if (im_ack) begin
-        regs[16 +: 16] <= im_rdata;
-        if (pc != 16'h0006)
-          pc <= pc + 16'h0002;
+        if (pc != 16'h0008)
+          regs[16 +: 16] <= im_rdata;
+        pc <= pc == 16'h0008 ? 16'h0006 : pc + 16'h0002;
       end
       if (dm_ack)
         store <= 1'b0;

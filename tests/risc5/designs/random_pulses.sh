@@ -29,6 +29,11 @@ mkdir -p "$work"
 read -r -a isa_args <<<"${PROCESSOR_ISA_ARGS:-}"
 
 fail=0
+# kept_lines [FILE]: the end state's lines that every run with pulses must reproduce, without
+# r31, which the routine counts the requests in, and the saved address and status registers.
+kept_lines() {
+  grep -Ev '^(r31|epc|msr) ' "$@"
+}
 # same_trace REFERENCE TRACE WHERE: a simulator's TRACE against the first simulator's
 # REFERENCE; WHERE names the run.
 same_trace() {
@@ -49,7 +54,7 @@ for seed in "${seeds[@]}"; do
     fail=1
     continue
   fi
-  grep -Ev '^(r31|epc|msr) ' "$work/$name.model" >"$work/$name.kept"
+  kept_lines "$work/$name.model" >"$work/$name.kept"
   for latency in 0 1 3; do
     map=
     for testbench in "$@"; do
@@ -79,8 +84,7 @@ for seed in "${seeds[@]}"; do
         "$base.pulses.trace" >"$base.pulses.state"
       [ "$reference" = "$base" ] ||
         same_trace "$reference.pulses.trace" "$base.pulses.trace" "$where, $pulses pulses"
-      if ! grep -Ev '^(r31|epc|msr) ' "$base.pulses.state" | diff -u "$work/$name.kept" - >&2
-      then
+      if ! kept_lines "$base.pulses.state" | diff -u "$work/$name.kept" - >&2; then
         echo "$where, $pulses pulses: the end state differs" >&2
         fail=1
         continue

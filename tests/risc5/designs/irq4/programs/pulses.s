@@ -1,8 +1,9 @@
 ; A program for request pulses at every cycle: jumps and a taken branch whose shadows hold
 ; stores the program never executes, stores and loads waiting for the data memory, a
 ; multiply, and the halt loop with a store in its shadow. The routine at 0x100 counts in r31
-; and returns, so that every run ends as the uninterrupted one. A register is read from the
-; third instruction after the one that writes it on.
+; and returns, so that every run ends as the uninterrupted one but for r31 and the saved
+; address and status registers. A register is read from the third instruction after the one
+; that writes it on.
 ; tb: latency=0 latency=1 latency=3
         .org 0x0
 start:  J    $begin / 4
