@@ -49,6 +49,14 @@ stage 2 : { };
 )";
 }
 
+// A type whose opcode fixes two bits only, and its instruction D placed before C.
+const Edit kTypeT{"top_module chk_top;",
+                  "instr_type T { opecode [31:30] op; dont_care [29:0] rest; };\n"
+                  "top_module chk_top;"};
+const Edit kInstructionD{"instruction C : S {",
+                         "instruction D : T { opecode op = \"00\";\nstage 1 : { };\n"
+                         "stage 2 : { };\n};\ninstruction C : S {"};
+
 struct CheckCase {
     std::vector<Edit> edits;
     const char *messages;
@@ -66,6 +74,23 @@ TEST(SemanticChecks, EachCheckRefusesItsEdit) {
          "pilgo: error: illegal opecode: cannot distinguish A from B.\n"
          "pilgo: error: illegal opecode: cannot distinguish A from C.\n"
          "pilgo: error: illegal opecode: cannot distinguish B from C.\n"},
+        // A type fixing fewer bits: its don't-care bits overlap every code, its fixed ones
+        // tell it apart. The messages follow the instructions' order, whatever fields they have.
+        {{kTypeT, kInstructionD},
+         "pilgo: error: illegal opecode: cannot distinguish A from D.\n"
+         "pilgo: error: illegal opecode: cannot distinguish B from D.\n"
+         "pilgo: error: illegal opecode: cannot distinguish D from C.\n"},
+        {{kTypeT, kInstructionD, {"op = \"00\";", "op = \"01\";"}}, ""},
+        {{kTypeT,
+          kInstructionD,
+          {"opecode op = \"000001\";", "opecode op = \"000011\";"},
+          {"opecode op = \"000010\";", "opecode op = \"000011\";"}},
+         "pilgo: error: illegal opecode: cannot distinguish A from B.\n"
+         "pilgo: error: illegal opecode: cannot distinguish A from D.\n"
+         "pilgo: error: illegal opecode: cannot distinguish A from C.\n"
+         "pilgo: error: illegal opecode: cannot distinguish B from D.\n"
+         "pilgo: error: illegal opecode: cannot distinguish B from C.\n"
+         "pilgo: error: illegal opecode: cannot distinguish D from C.\n"},
         // A failed opcode check hides the other checks' findings.
         {{{"opecode op = \"000010\";", "opecode op = \"000001\";"},
           {"y = [d] GPR", "y = GPR"},
@@ -88,7 +113,7 @@ TEST(SemanticChecks, EachCheckRefusesItsEdit) {
          "pilgo: error: unused interrupt: 'OVF' is not used in any instruction.\n"},
     };
     for (const CheckCase &c : cases) {
-        SCOPED_TRACE(c.edits.empty() ? "base" : c.edits.front().to);
+        SCOPED_TRACE(testing::Message() << "case " << &c - cases.data());
         FakeModelDatabase db = makeFixtureDatabase();
         const std::string text =
             applyEdits(checkedDescription(), c.edits.data(), static_cast<int>(c.edits.size()));
