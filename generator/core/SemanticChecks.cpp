@@ -111,6 +111,9 @@ private:
     };
     static constexpr std::size_t kWordBits = 64;
 
+    // Groups this small are compared pair by pair, which costs less than a hash.
+    static constexpr std::size_t kFewPairs = 64;
+
     Words commonBits(std::size_t pattern, const Words &common) const {
         Words key(common);
         for (std::size_t w = 0; w < words_; ++w)
@@ -118,27 +121,47 @@ private:
         return key;
     }
 
+    bool agree(std::size_t i, std::size_t j, const Words &common) const {
+        for (std::size_t w = 0; w < words_; ++w)
+            if ((bits_[i][w] ^ bits_[j][w]) & common[w])
+                return false;
+        return true;
+    }
+
+    // Records the pair of patterns i of group a and j of group b when they overlap (each pair
+    // once when a is b).
+    void addPair(bool sameGroup, std::size_t i, std::size_t j,
+                 std::vector<std::pair<std::size_t, std::size_t>> &pairs) const {
+        if (sameGroup && j <= i)
+            return;
+        const std::size_t first = std::min(i, j);
+        if (comparable_[first])
+            pairs.emplace_back(first, std::max(i, j));
+    }
+
     // The overlapping pairs of one pattern of group a and one of group b (of two patterns of
     // a when a is b).
     void addPairs(const Group &a, const Group &b,
                   std::vector<std::pair<std::size_t, std::size_t>> &pairs) const {
+        const bool sameGroup = &a == &b;
         Words common(a.first);
         for (std::size_t w = 0; w < words_; ++w)
             common[w] &= b.first[w];
+        if (a.second.size() * b.second.size() <= kFewPairs) {
+            for (const std::size_t i : a.second)
+                for (const std::size_t j : b.second)
+                    if (agree(i, j, common))
+                        addPair(sameGroup, i, j, pairs);
+            return;
+        }
         std::unordered_map<Words, std::vector<std::size_t>, WordsHash> byBits;
         for (const std::size_t j : b.second)
             byBits[commonBits(j, common)].push_back(j);
         for (const std::size_t i : a.second) {
             const auto found = byBits.find(commonBits(i, common));
-            if (found == byBits.end())
-                continue;
-            for (const std::size_t j : found->second) {
-                if (&a == &b && j <= i)
-                    continue;
-                const std::size_t first = std::min(i, j);
-                if (comparable_[first])
-                    pairs.emplace_back(first, std::max(i, j));
-            }
+            if (found != byBits.end())
+                for (const std::size_t j : found->second)
+                    addPair(sameGroup, i, j, pairs);
         }
     }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,15 @@ struct CheckCase {
 
 TEST(SemanticChecks, EachCheckRefusesItsEdit) {
     const std::string exec = "pilgo: error: violated function execution: ";
+    // Instructions E0 to E9 of type R before C, enough to be compared through a hash of their
+    // bits; E9 has E3's opcode.
+    std::string many;
+    for (int k = 0; k < 10; ++k)
+        many += "instruction E" + std::to_string(k) + " : R { opecode op = \"01" +
+                std::bitset<4>(k == 9 ? 3 : k).to_string() +
+                "\";\nstage 1 : { };\nstage 2 : { };\n};\n";
+    many += "instruction C : S {";
+    const Edit manyInstructions{"instruction C : S {", many.c_str()};
     const std::vector<CheckCase> cases = {
         {{}, ""},
         // Opcode and reserved bits together tell instructions apart.
@@ -91,6 +101,9 @@ TEST(SemanticChecks, EachCheckRefusesItsEdit) {
          "pilgo: error: illegal opecode: cannot distinguish B from D.\n"
          "pilgo: error: illegal opecode: cannot distinguish B from C.\n"
          "pilgo: error: illegal opecode: cannot distinguish D from C.\n"},
+        {{manyInstructions, {"opecode op = \"000001\";", "opecode op = \"000011\";"}},
+         "pilgo: error: illegal opecode: cannot distinguish A from C.\n"
+         "pilgo: error: illegal opecode: cannot distinguish E3 from E9.\n"},
         // A failed opcode check hides the other checks' findings.
         {{{"opecode op = \"000010\";", "opecode op = \"000001\";"},
           {"y = [d] GPR", "y = GPR"},
