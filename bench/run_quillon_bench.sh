@@ -27,6 +27,14 @@
 #   CPU time at 57,350 elements 1.37 s -> 1.00 s, xmllint 0.21 s. What remains is the parser's
 #   document tree (43% of the instructions go to its type casts when it appends a node) and
 #   the description classes built from it.
+# The schema's default attributes kept out of the tree (the tree builder added them from the
+# declarations, whatever attributes it was handed), and the class-contents table and class
+# order of many banks, before and after (callgrind, inclusive Ir; peak memory):
+#   4,096 instructions: 2,636 M -> 2,174 M, 100 MB -> 78 MB (setDefaultAttributeNodeNS, 69,634
+#     calls: 179 M -> none; the tree builder's startElement 1,197 M -> 735 M)
+#   4,000 banks of 2: 2,089 M -> 1,020 M (REG_CLASS_CONTENTS, a word in "0x%08X" by snprintf:
+#     1,078 M -> 165 M; the classes ordered by the exchange sort, 105 M, and the model's
+#     finishing with it 132 M -> 30 M)
 # Bounds, before the bounds and after, wall time:
 #   nested elements   10,000: 0.33 s -> 0.07 s   40,000: 5.24 s -> 0.03 s   100,000: 39.1 s -> 0.09 s
 #   attributes        10,000: 1.57 s -> 0.06 s   40,000: 37.2 s -> 0.10 s   100,000: >120 s -> 0.06 s

@@ -1,6 +1,7 @@
 #include "compilergen/model/ProcessorDocument.h"
 
 #include "common/tool_error.h"
+#include "compilergen/model/DeclarationWithoutDefaults.h"
 #include "compilergen/model/DocumentBounds.h"
 #include "compilergen/model/XercesSession.h"
 
@@ -86,7 +87,8 @@ public:
 
     std::size_t depth() const { return depth_; }
 
-    // The attributes that the schema adds with their default values are left out: the
+    // The attributes that the schema adds with their default values are left out, those the
+    // scanner hands over and those the tree builder would add from the declaration: the
     // description classes, made from the same schema, give the same defaults, and the tree
     // is spared a node and a text for each. Not so where the document declares attributes of
     // its own: the tree would give their defaults where the schema's override them.
@@ -102,8 +104,8 @@ public:
                 if (attributes.elementAt(i)->getSpecified())
                     // The vector takes no ownership, and the tree builder only reads.
                     specified_.addElement(const_cast<XMLAttr *>(attributes.elementAt(i)));
-            XercesDOMParser::startElement(decl, urlId, prefix, specified_, specified_.size(),
-                                          isEmpty, isRoot);
+            XercesDOMParser::startElement(withoutDefaults_.of(decl), urlId, prefix, specified_,
+                                          specified_.size(), isEmpty, isRoot);
         }
         // An empty element gets no endElement call of its own.
         if (isEmpty)
@@ -149,6 +151,7 @@ private:
 
     const StreamingErrorHandler &errors_;
     RefVectorOf<XMLAttr> specified_; // refers to the scanner's attributes, owns none
+    DeclarationsWithoutDefaults withoutDefaults_;
     bool declaresAttributes_ = false;
     std::size_t depth_ = 0;
 };

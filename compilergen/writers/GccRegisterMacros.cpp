@@ -3,8 +3,8 @@
 #include "compilergen/writers/GccBackEndWriter.h"
 #include "compilergen/writers/RegisterClassModel.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <cstdint>
+#include <string>
 
 namespace qg {
 namespace {
@@ -14,10 +14,14 @@ int32_t bankSize(const register_bank_t &bank) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(bank.size())));
 }
 
-std::string hexWord(uint32_t word) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%08X", word);
-    return buffer;
+// "0x" and eight upper-case hexadecimal digits: a table of many banks has a word for every
+// 32 registers in every class.
+void appendHexWord(std::string &text, uint32_t word) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    char digits[10] = {'0', 'x'};
+    for (int i = 0; i < 8; ++i)
+        digits[2 + i] = kDigits[(word >> (28 - 4 * i)) & 0xF];
+    text.append(digits, sizeof digits);
 }
 
 } // namespace
@@ -56,8 +60,10 @@ void GccBackEndWriter::gen_reg_class_contents(const RegisterClassModel &model) {
         for (const HardRegister *reg : model.collect_class_members(record.name))
             bits[static_cast<std::size_t>(reg->number / 32)] |= uint32_t{1} << (reg->number % 32);
         text += "{ ";
-        for (uint32_t word : bits)
-            text += hexWord(word) + ", ";
+        for (uint32_t word : bits) {
+            appendHexWord(text, word);
+            text += ", ";
+        }
         text += " }, /* " + record.name + " */ \\\n";
     }
     text += "}\n\n";

@@ -2,6 +2,7 @@
 
 #include "compilergen/model/ProcessorDescription.h"
 #include "compilergen/model/StringUtil.h"
+#include "compilergen/writers/ExchangeOrder.h"
 
 #include <algorithm>
 
@@ -23,14 +24,6 @@ const HardRegister &emptyRegister() {
 constexpr int64_t kMaxBankSize = 65536;
 
 bool hasLetter(int letter) { return letter != 0 && letter != ' '; }
-
-// The exchange sort whose order of equal sizes the printed class order depends on.
-template <typename T, typename Size> void exchangeSort(std::vector<T> &items, Size size) {
-    for (std::size_t j = 0; j < items.size(); ++j)
-        for (std::size_t i = j; i < items.size(); ++i)
-            if (size(items[i]) < size(items[j]))
-                std::swap(items[i], items[j]);
-}
 
 } // namespace
 
@@ -60,7 +53,7 @@ void RegisterClassList::set_members(const std::string &name,
 }
 
 void RegisterClassList::sort_by_size() {
-    exchangeSort(classes_, [](const RegisterClass &c) { return c.size; });
+    exchangeOrder(classes_, [](const RegisterClass &c) { return c.size; });
     for (std::size_t i = 0; i < classes_.size(); ++i)
         byName_[classes_[i].name] = i;
 }
@@ -201,7 +194,7 @@ int RegisterClassModel::finalize(std::ostream &err) {
     classes_.sort_by_size();
     const int withoutLetter = classes_.assign_letters(err);
     for (HardRegister &reg : registers_)
-        exchangeSort(reg.classes, [](const ClassMembership &c) { return c.size; });
+        exchangeOrder(reg.classes, [](const ClassMembership &c) { return c.size; });
     for (std::size_t i = 0; i < registers_.size(); ++i) {
         registers_[i].number = static_cast<int>(i);
         registers_[i].index_in_bank = i == 0 || registers_[i].bank != registers_[i - 1].bank

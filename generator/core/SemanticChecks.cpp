@@ -3,8 +3,14 @@
 #include "generator/core/RunState.h"
 #include "generator/core/RunTimeError.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Plg {
@@ -51,6 +57,121 @@ bool checkExecList(const FuncExecList &list, const std::string &head, Diagnostic
     return ok;
 }
 
+// The fixed bits of patterns of one width as words: a mask with a 1 where the pattern holds
+// '0' or '1', and those bits. Two patterns overlap when they agree on the bits both fix, so
+// patterns with the same mask are compared by a hash of their bits instead of pair by pair;
+// the masks are few (one for each set of opcode and reserved fields, an instruction type's).
+class FixedBitTable {
+public:
+    explicit FixedBitTable(int width)
+        : width_(width > 0 ? static_cast<std::size_t>(width) : 0),
+          words_((width_ + kWordBits - 1) / kWordBits) {}
+
+    void add(const std::string &pattern) {
+        Words mask(words_, 0);
+        Words bits(words_, 0);
+        bool comparable = true;
+        for (std::size_t i = 0; i < pattern.size() && i < width_; ++i) {
+            const std::uint64_t bit = std::uint64_t{1} << (i % kWordBits);
+            if (pattern[i] == '0' || pattern[i] == '1') {
+                mask[i / kWordBits] |= bit;
+                if (pattern[i] == '1')
+                    bits[i / kWordBits] |= bit;
+            } else if (pattern[i] != 'X') {
+                comparable = false;
+            }
+        }
+        groups_[mask].push_back(bits_.size());
+        bits_.push_back(std::move(bits));
+        comparable_.push_back(comparable);
+    }
+
+    // Every pair (i, j), i < j in the order added, of overlapping patterns, in that order. As
+    // opcodePatternsOverlap has it, a pattern with a character other than 0, 1 and X overlaps
+    // no later one, and such a character in the later pattern fixes nothing.
+    std::vector<std::pair<std::size_t, std::size_t>> overlappingPairs() const {
+        std::vector<std::pair<std::size_t, std::size_t>> pairs;
+        for (auto a = groups_.begin(); a != groups_.end(); ++a)
+            for (auto b = a; b != groups_.end(); ++b)
+                addPairs(*a, *b, pairs);
+        std::sort(pairs.begin(), pairs.end());
+        return pairs;
+    }
+
+private:
+    using Words = std::vector<std::uint64_t>;
+    using Group = std::pair<const Words, std::vector<std::size_t>>;
+    struct WordsHash {
+        std::size_t operator()(const Words &words) const {
+            std::size_t hash = words.size();
+            for (const std::uint64_t word : words)
+                hash = hash * 1000003u ^ std::hash<std::uint64_t>()(word);
+            return hash;
+        }
+    };
+    static constexpr std::size_t kWordBits = 64;
+
+    // Groups this small are compared pair by pair, which costs less than a hash.
+    static constexpr std::size_t kFewPairs = 64;
+
+    Words commonBits(std::size_t pattern, const Words &common) const {
+        Words key(common);
+        for (std::size_t w = 0; w < words_; ++w)
+            key[w] &= bits_[pattern][w];
+        return key;
+    }
+
+    bool agree(std::size_t i, std::size_t j, const Words &common) const {
+        for (std::size_t w = 0; w < words_; ++w)
+            if ((bits_[i][w] ^ bits_[j][w]) & common[w])
+                return false;
+        return true;
+    }
+
+    // Records the pair of patterns i of group a and j of group b when they overlap (each pair
+    // once when a is b).
+    void addPair(bool sameGroup, std::size_t i, std::size_t j,
+                 std::vector<std::pair<std::size_t, std::size_t>> &pairs) const {
+        if (sameGroup && j <= i)
+            return;
+        const std::size_t first = std::min(i, j);
+        if (comparable_[first])
+            pairs.emplace_back(first, std::max(i, j));
+    }
+
+    // The overlapping pairs of one pattern of group a and one of group b (of two patterns of
+    // a when a is b).
+    void addPairs(const Group &a, const Group &b,
+                  std::vector<std::pair<std::size_t, std::size_t>> &pairs) const {
+        const bool sameGroup = &a == &b;
+        Words common(a.first);
+        for (std::size_t w = 0; w < words_; ++w)
+            common[w] &= b.first[w];
+        if (a.second.size() * b.second.size() <= kFewPairs) {
+            for (const std::size_t i : a.second)
+                for (const std::size_t j : b.second)
+                    if (agree(i, j, common))
+                        addPair(sameGroup, i, j, pairs);
+            return;
+        }
+        std::unordered_map<Words, std::vector<std::size_t>, WordsHash> byBits;
+        for (const std::size_t j : b.second)
+            byBits[commonBits(j, common)].push_back(j);
+        for (const std::size_t i : a.second) {
+            const auto found = byBits.find(commonBits(i, common));
+            if (found != byBits.end())
+                for (const std::size_t j : found->second)
+                    addPair(sameGroup, i, j, pairs);
+        }
+    }
+
+    std::size_t width_;
+    std::size_t words_;
+    std::map<Words, std::vector<std::size_t>> groups_;
+    std::vector<Words> bits_;
+    std::vector<bool> comparable_;
+};
+
 void addPort(Set<String> &ports, const String &name) {
     if (!ports.insert(name))
         throw MemoryError();
@@ -73,29 +194,23 @@ bool opcodePatternsOverlap(const std::string &a, const std::string &b) {
 }
 
 bool checkOpcodes(const InstrMap &instructions, Diagnostics &diagnostics) {
-    std::vector<std::string> patterns;
     std::vector<const String *> names;
+    std::vector<std::pair<std::size_t, std::size_t>> clashes;
     try {
+        FixedBitTable table(instructionWidth);
         for (auto it = instructions.begin(); !it.atEnd(); it.next()) {
-            patterns.push_back(opcodePattern(*it.value(), instructionWidth));
+            table.add(opcodePattern(*it.value(), instructionWidth));
             names.push_back(it.get());
         }
+        clashes = table.overlappingPairs();
     } catch (const std::bad_alloc &) {
         diagnostics.message("Out of memory.\n");
         return false;
     }
-    bool ok = true;
-    for (std::size_t i = 0; i < patterns.size(); ++i) {
-        for (std::size_t j = i + 1; j < patterns.size(); ++j) {
-            if (opcodePatternsOverlap(patterns[i], patterns[j])) {
-                diagnostics.message(
-                    std::string("pilgo: error: illegal opecode: cannot distinguish ") +
-                    names[i]->c_str() + " from " + names[j]->c_str() + ".\n");
-                ok = false;
-            }
-        }
-    }
-    return ok;
+    for (const auto &[first, second] : clashes)
+        diagnostics.message(std::string("pilgo: error: illegal opecode: cannot distinguish ") +
+                            names[first]->c_str() + " from " + names[second]->c_str() + ".\n");
+    return clashes.empty();
 }
 
 void collectFunctionPorts(const FunctionInfo &f, Set<String> &ports) {

@@ -4,6 +4,7 @@
 #include "generator/core/Utility.h"
 #include "generator/hdl/HDLElementFactory.h"
 
+#include <cstdint>
 #include <new>
 
 namespace Plg {
@@ -13,10 +14,10 @@ const char *const kUnit = "Plg_SelectorComponent";
 } // namespace
 
 int SelectorComponent::selectWidth(int n) {
-    if (n < 2 || n > 255)
+    if (n < 2)
         throw InternalError(kUnit, 219);
     int width = 0;
-    for (int p = 1; n > p; p *= 2)
+    while ((std::int64_t{1} << width) < n)
         ++width;
     return width;
 }
@@ -25,12 +26,10 @@ SelectorComponent::SelectorComponent(const String &name, const Type &dataType, i
     : AutoGenComponent(name), dataType_(dataType), inputs_(inputs) {
     if (inputs < 2)
         throw InternalError(kUnit, 155);
-    // The width check comes first so that an absurd count never reaches the allocator.
-    const int width = selectWidth(inputs);
     din_.reset(new (std::nothrow) HDLInPort *[inputs]());
     if (!din_)
         throw MemoryError();
-    const Type selType(inputs > 2 ? SIG_BITVECTOR : SIG_BIT, Range(width - 1, 0));
+    const Type selType(inputs > 2 ? SIG_BITVECTOR : SIG_BIT, Range(selectWidth(inputs) - 1, 0));
 
     HDLNamedObjectFactory *objects = HDLNamedObjectFactory::instance();
     addPort(sel_ = objects->createInPort("SEL", selType, PORT_MODECTRL));

@@ -1,4 +1,4 @@
-// A multiplexer of 2 to 255 data inputs with a binary-coded select input.
+// A multiplexer of 2 or more data inputs with a binary-coded select input.
 #ifndef PLG_SELECTORCOMPONENT_H
 #define PLG_SELECTORCOMPONENT_H
 
@@ -13,14 +13,14 @@ namespace Plg {
 // selectWidth(N) bits. Select codes N and above give an all-X value.
 class SelectorComponent : public AutoGenComponent {
 public:
-    // Fewer than 2 inputs: InternalError (Plg_SelectorComponent, 155); more than 255: the
-    // error of selectWidth.
+    // Fewer than 2 inputs: InternalError (Plg_SelectorComponent, 155).
     SelectorComponent(const String &name, const Type &dataType, int inputs);
 
     // DOUT = SEL == code 0 ? DIN0 : (SEL == code 1 ? DIN1 : ... all X).
     void generate() override;
 
-    // The number of select bits for n inputs (2..255, else InternalError line 219).
+    // The number of select bits for n inputs, the smallest w with 2^w >= n (n from 2, else
+    // InternalError line 219).
     static int selectWidth(int n);
     // The select code of input i, typed like SEL.
     BinLiteral selectValue(int i) const;

@@ -3,11 +3,14 @@
 #include "QuillonTestSupport.h"
 
 #include "compilergen/model/StringUtil.h"
+#include "compilergen/writers/ExchangeOrder.h"
 #include "compilergen/writers/RegisterClassModel.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -122,6 +125,48 @@ TEST(QuillonRegisters, RegisterErrors) {
             EXPECT_EQ(run.err, c.err) << mode;
             EXPECT_EQ(!run.out.empty(), c.written) << mode << ": " << c.err;
         }
+    }
+}
+
+// Classes of one size keep the order the exchange sort has always given them, which is not
+// their declaration order: the first bank is carried past the others to NO_REGS's place.
+TEST(QuillonRegisters, ClassesOfOneSizeInTheExchangeOrder) {
+    std::string banks = kTypes;
+    std::vector<std::string> order;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "B" + std::to_string(i);
+        banks += "<register_bank type=\"W\" size=\"1\" prefix=\"x" + std::to_string(i) + "\">" +
+                 name + "</register_bank>";
+        if (i > 0)
+            order.push_back(name);
+    }
+    order.push_back("B0");
+    const auto run = runQuillon(description(banks, ""));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(macro(run.out, "__enum_reg_class__"), enumRegClass(order));
+}
+
+// The exchange sort itself, the order the class lists must keep.
+template <typename T> void exchangeSort(std::vector<T> &items) {
+    for (std::size_t j = 0; j < items.size(); ++j)
+        for (std::size_t i = j; i < items.size(); ++i)
+            if (items[i].first < items[j].first)
+                std::swap(items[i], items[j]);
+}
+
+TEST(QuillonRegisters, ExchangeOrderOfManyItems) {
+    // (size, position) pairs: sizes from a few values, positions telling equal sizes apart.
+    std::mt19937 random(7);
+    for (int round = 0; round < 400; ++round) {
+        const int length = round < 100 ? round : static_cast<int>(random() % 300);
+        const int sizes = 1 + static_cast<int>(random() % 6);
+        std::vector<std::pair<int, int>> items;
+        for (int i = 0; i < length; ++i)
+            items.emplace_back(static_cast<int>(random() % sizes), i);
+        std::vector<std::pair<int, int>> expected = items;
+        exchangeSort(expected);
+        qg::exchangeOrder(items, [](const std::pair<int, int> &item) { return item.first; });
+        ASSERT_EQ(items, expected) << "round " << round;
     }
 }
 

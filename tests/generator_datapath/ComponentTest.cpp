@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,10 +141,12 @@ TEST_F(ComponentTest, DatabaseComponentMakesItsPortsInOrder) {
 }
 
 TEST_F(ComponentTest, SelectWidthAndCodes) {
-    const std::pair<int, int> widths[] = {{2, 1}, {3, 2}, {4, 2}, {5, 3}, {8, 3}, {9, 4}, {255, 8}};
+    const std::pair<int, int> widths[] = {{2, 1},   {3, 2},   {4, 2},        {5, 3},
+                                          {8, 3},   {9, 4},   {255, 8},      {256, 8},
+                                          {257, 9}, {300, 9}, {1 << 30, 30}, {INT_MAX, 31}};
     for (auto [n, w] : widths)
         EXPECT_EQ(SelectorComponent::selectWidth(n), w) << n;
-    for (int n : {1, 256, 0, -3}) {
+    for (int n : {1, 0, -3}) {
         try {
             SelectorComponent::selectWidth(n);
             ADD_FAILURE() << n;
@@ -157,13 +160,18 @@ TEST_F(ComponentTest, SelectWidthAndCodes) {
     EXPECT_STREQ(code.bits().c_str(), "101");
     EXPECT_EQ(code.type(), Type(SIG_BITVECTOR, Range(2, 0)));
     EXPECT_EQ(factory.getSelectorComponent(kWord, 255)->sel()->type().width(), 8);
+    // The select input grows with the inputs, past eight bits too.
+    SelectorComponent *many = factory.getSelectorComponent(kWord, 300);
+    EXPECT_EQ(many->sel()->type(), Type(SIG_BITVECTOR, Range(8, 0)));
+    EXPECT_STREQ(many->selectValue(299).bits().c_str(), "100101011");
+    EXPECT_STREQ(many->din(299)->name().c_str(), "DIN299");
     EXPECT_EQ(factory.getSelectorComponent(kWord, 2)->sel()->type(), kBit);
     EXPECT_EQ(factory.getSelectorComponent(kWord, 3)->sel()->type(),
               Type(SIG_BITVECTOR, Range(1, 0)));
 }
 
-TEST_F(ComponentTest, SelectorInputCountOutsideTwoTo255IsAnInternalError) {
-    const std::pair<int, int> cases[] = {{1, 155}, {0, 155}, {256, 219}, {1 << 30, 219}};
+TEST_F(ComponentTest, SelectorOfFewerThanTwoInputsIsAnInternalError) {
+    const std::pair<int, int> cases[] = {{1, 155}, {0, 155}, {-1, 155}};
     for (auto [inputs, line] : cases) {
         try {
             SelectorComponent("s", kWord, inputs);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +50,14 @@ stage 2 : { };
 )";
 }
 
+// A type whose opcode fixes two bits only, and its instruction D placed before C.
+const Edit kTypeT{"top_module chk_top;",
+                  "instr_type T { opecode [31:30] op; dont_care [29:0] rest; };\n"
+                  "top_module chk_top;"};
+const Edit kInstructionD{"instruction C : S {",
+                         "instruction D : T { opecode op = \"00\";\nstage 1 : { };\n"
+                         "stage 2 : { };\n};\ninstruction C : S {"};
+
 struct CheckCase {
     std::vector<Edit> edits;
     const char *messages;
@@ -56,6 +65,15 @@ struct CheckCase {
 
 TEST(SemanticChecks, EachCheckRefusesItsEdit) {
     const std::string exec = "pilgo: error: violated function execution: ";
+    // Instructions E0 to E9 of type R before C, enough to be compared through a hash of their
+    // bits; E9 has E3's opcode.
+    std::string many;
+    for (int k = 0; k < 10; ++k)
+        many += "instruction E" + std::to_string(k) + " : R { opecode op = \"01" +
+                std::bitset<4>(k == 9 ? 3 : k).to_string() +
+                "\";\nstage 1 : { };\nstage 2 : { };\n};\n";
+    many += "instruction C : S {";
+    const Edit manyInstructions{"instruction C : S {", many.c_str()};
     const std::vector<CheckCase> cases = {
         {{}, ""},
         // Opcode and reserved bits together tell instructions apart.
@@ -66,6 +84,26 @@ TEST(SemanticChecks, EachCheckRefusesItsEdit) {
          "pilgo: error: illegal opecode: cannot distinguish A from B.\n"
          "pilgo: error: illegal opecode: cannot distinguish A from C.\n"
          "pilgo: error: illegal opecode: cannot distinguish B from C.\n"},
+        // A type fixing fewer bits: its don't-care bits overlap every code, its fixed ones
+        // tell it apart. The messages follow the instructions' order, whatever fields they have.
+        {{kTypeT, kInstructionD},
+         "pilgo: error: illegal opecode: cannot distinguish A from D.\n"
+         "pilgo: error: illegal opecode: cannot distinguish B from D.\n"
+         "pilgo: error: illegal opecode: cannot distinguish D from C.\n"},
+        {{kTypeT, kInstructionD, {"op = \"00\";", "op = \"01\";"}}, ""},
+        {{kTypeT,
+          kInstructionD,
+          {"opecode op = \"000001\";", "opecode op = \"000011\";"},
+          {"opecode op = \"000010\";", "opecode op = \"000011\";"}},
+         "pilgo: error: illegal opecode: cannot distinguish A from B.\n"
+         "pilgo: error: illegal opecode: cannot distinguish A from D.\n"
+         "pilgo: error: illegal opecode: cannot distinguish A from C.\n"
+         "pilgo: error: illegal opecode: cannot distinguish B from D.\n"
+         "pilgo: error: illegal opecode: cannot distinguish B from C.\n"
+         "pilgo: error: illegal opecode: cannot distinguish D from C.\n"},
+        {{manyInstructions, {"opecode op = \"000001\";", "opecode op = \"000011\";"}},
+         "pilgo: error: illegal opecode: cannot distinguish A from C.\n"
+         "pilgo: error: illegal opecode: cannot distinguish E3 from E9.\n"},
         // A failed opcode check hides the other checks' findings.
         {{{"opecode op = \"000010\";", "opecode op = \"000001\";"},
           {"y = [d] GPR", "y = GPR"},
@@ -88,7 +126,7 @@ TEST(SemanticChecks, EachCheckRefusesItsEdit) {
          "pilgo: error: unused interrupt: 'OVF' is not used in any instruction.\n"},
     };
     for (const CheckCase &c : cases) {
-        SCOPED_TRACE(c.edits.empty() ? "base" : c.edits.front().to);
+        SCOPED_TRACE(testing::Message() << "case " << &c - cases.data());
         FakeModelDatabase db = makeFixtureDatabase();
         const std::string text =
             applyEdits(checkedDescription(), c.edits.data(), static_cast<int>(c.edits.size()));

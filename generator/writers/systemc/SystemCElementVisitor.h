@@ -155,6 +155,8 @@ private:
     void visit(HDLElement *child);
     void resetExpressionState();
     void clearText();
+    // The text of one operand, visited in a stream of its own (the text before it stays).
+    std::string operandText(HDLElement *operand);
     void writeSignalRead(const HDLNamedObject *object);
     // `lhs op rhs`, in parentheses under another operator.
     void writeBinary(const char *op, HDLElement *lhs, HDLElement *rhs);
@@ -181,6 +183,9 @@ private:
     const TargetGroup *currentGroup_ = nullptr;
     const Assign *currentAssign_ = nullptr;
     std::ostringstream expressionText_;
+    // The buffers that hold the text around an operand while operandText writes it.
+    std::vector<std::unique_ptr<std::stringbuf>> operandBuffers_;
+    std::size_t operandDepth_ = 0;
     bool needsWidthCast_ = false;
     bool inComparison_ = false;
     SystemCValueShape value_;

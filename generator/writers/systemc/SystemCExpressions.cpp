@@ -32,6 +32,22 @@ void SystemCElementVisitor::clearText() {
     expressionText_.clear();
 }
 
+// The operand is written into a buffer of its own, so that the text before it is neither
+// copied nor seen by the operand's visit. One buffer per nesting depth serves every operand
+// at that depth, and only the buffers change places, not the stream.
+std::string SystemCElementVisitor::operandText(HDLElement *operand) {
+    if (operandDepth_ == operandBuffers_.size())
+        operandBuffers_.push_back(std::make_unique<std::stringbuf>());
+    std::stringbuf &before = *operandBuffers_[operandDepth_++];
+    before.str("");
+    before.swap(*expressionText_.rdbuf());
+    visit(operand);
+    std::string text = expressionText_.str();
+    expressionText_.rdbuf()->swap(before);
+    --operandDepth_;
+    return text;
+}
+
 std::string SystemCElementVisitor::expressionText(HDLElement *element) {
     clearText();
     resetExpressionState();
@@ -164,25 +180,20 @@ void SystemCElementVisitor::VisitHDLBooleanOR(HDLBooleanOR *e) {
 void SystemCElementVisitor::VisitHDLBooleanXOR(HDLBooleanXOR *) {}
 
 void SystemCElementVisitor::writeComparison(const char *op, HDLPrimary *lhs, HDLPrimary *rhs) {
-    std::string text = expressionText_.str();
     HDLPrimary *operands[2] = {lhs, rhs};
     for (int side = 0; side < 2; ++side) {
         enclosingOperator_.clear();
-        clearText();
         inComparison_ = true;
         needsWidthCast_ = false;
         value_ = SystemCValueShape();
-        visit(operands[side]);
+        const std::string operand = operandText(operands[side]);
         if (needsWidthCast_)
-            text += "sc_dt::sc_uint<" + std::to_string(value_.width) + ">( " +
-                    expressionText_.str() + " )";
+            expressionText_ << "sc_dt::sc_uint<" << value_.width << ">( " << operand << " )";
         else
-            text += expressionText_.str();
+            expressionText_ << operand;
         if (side == 0)
-            text += op;
+            expressionText_ << op;
     }
-    clearText();
-    expressionText_ << text;
 }
 
 void SystemCElementVisitor::VisitHDLCmpEqual(HDLCmpEqual *e) {
@@ -195,13 +206,12 @@ void SystemCElementVisitor::VisitHDLCmpNotEqual(HDLCmpNotEqual *e) {
 
 void SystemCElementVisitor::VisitHDLConcatenation(HDLConcatenation *e) {
     const bool nested = enclosingOperator_ == kConcat;
-    std::string text = expressionText_.str() + "( ";
+    expressionText_ << "( ";
     const int width = expressionWidth(e);
     for (auto it = e->operands().begin(); !it.atEnd();) {
         enclosingOperator_ = kConcat;
-        clearText();
         resetExpressionState();
-        visit(*it.get());
+        const std::string operand = operandText(*it.get());
         // Each element needs a definite SystemC type of its width. A selected bit is already
         // a SystemC bit reference; any other single bit is a C++ bool, and between two of
         // those the comma would be C++'s own operator, so it is converted like the others.
@@ -213,18 +223,16 @@ void SystemCElementVisitor::VisitHDLConcatenation(HDLConcatenation *e) {
             else if (width > 64 && value_.kind != VALUE_BIGUINT)
                 open = "sc_dt::sc_biguint<" + std::to_string(value_.width) + ">(";
         }
-        text += open + expressionText_.str() + (open.empty() ? "" : ")");
+        expressionText_ << open << operand << (open.empty() ? "" : ")");
         it.next();
         if (!it.atEnd())
-            text += ", ";
+            expressionText_ << ", ";
     }
-    text += " )";
+    expressionText_ << " )";
     if (!nested && width <= 64)
-        text += ".to_uint64()";
+        expressionText_ << ".to_uint64()";
     value_.width = width;
     value_.kind = width > 64 ? VALUE_BIGUINT : VALUE_PLAIN;
-    clearText();
-    expressionText_ << text;
 }
 
 void SystemCElementVisitor::writeIndent() {
@@ -237,7 +245,7 @@ void SystemCElementVisitor::VisitHDLAlternativeSelect(HDLAlternativeSelect *e) {
         writeStatementSelect(e);
         return;
     }
-    std::string text = expressionText_.str() + "( ";
+    expressionText_ << "( ";
     struct Part {
         HDLElement *element;
         const char *after;
@@ -245,13 +253,9 @@ void SystemCElementVisitor::VisitHDLAlternativeSelect(HDLAlternativeSelect *e) {
     const Part parts[] = {{e->condition(), " ? "}, {e->thenValue(), " : "}, {e->elseValue(), " )"}};
     for (const Part &part : parts) {
         enclosingOperator_ = "?:";
-        clearText();
         resetExpressionState();
-        visit(part.element);
-        text += expressionText_.str() + part.after;
+        expressionText_ << operandText(part.element) << part.after;
     }
-    clearText();
-    expressionText_ << text;
 }
 
 // An alternative select at the top of a statement: if/else statements that assign the
