@@ -196,7 +196,6 @@ arch_variables read_arch_variables(const rw_cell *root, std::ostream &out) {
     require("Pipeline_architecture", "ARCH_PARAMETER error7\n");
     const rw_cell *stages = require("Number_of_stages", "ARCH_PARAMETER error1\n");
     const rw_cell &stageCount = conv::firstChild(stages, "Number_of_stages");
-    v.stages = conv::number(rw_digits(stageCount.name), stageCount.line, stageCount.name, 0);
     const struct {
         const char *keyword;
         const char *message;
@@ -212,6 +211,8 @@ arch_variables read_arch_variables(const rw_cell *root, std::ostream &out) {
         const rw_cell *item = require(flag.keyword, flag.message);
         v.*flag.field = rw_answer(conv::value(item, flag.keyword), out, Dialect::Estimator);
     }
+    // A missing item of the section is reported before a stage count that does not fit.
+    v.stages = conv::number(rw_digits(stageCount.name), stageCount.line, stageCount.name, 0);
     if (const auto instructions = rw_read_instructions(root, out, Dialect::Estimator))
         v.num_of_inst = static_cast<int>(instructions->list.size());
     if (const auto type = rw_read_instruction_type(root, out, Dialect::Estimator)) {

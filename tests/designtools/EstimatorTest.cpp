@@ -308,10 +308,20 @@ TEST(Estimator, ResultFileAndRefusals) {
          "Cannot get syn_level to R\n",
          false},
         {{"-c", design}, "d { x }", "ARCH_PARAMETER error7\n", false},
-        // Numbers that do not fit, at their lines.
+        // Numbers that do not fit, at their lines; a missing architecture item comes first.
+        {{"-c", design},
+         "d { Pipeline_architecture {\n Number_of_stages { 99999999999 }, Multi_cycle_interlock "
+         "{ Yes }, Data_hazard_interlock { Yes }, Delayed_branch { Yes } } }",
+         "2: the number 99999999999 is out of range (0 to 2147483647).\n",
+         false},
         {{"-c", design},
          "d { Pipeline_architecture {\n Number_of_stages { 99999999999 } } }",
-         "2: the number 99999999999 is out of range (0 to 2147483647).\n",
+         "ARCH_PARAMETER error4\n",
+         false},
+        {{"-c", design},
+         "d { Pipeline_architecture {\n Number_of_stages { 99999999999 }, Multi_cycle_interlock "
+         "{ Yes }, Data_hazard_interlock { Yes } } }",
+         "ARCH_PARAMETER error6\n",
          false},
         {{"-c", design},
          std::string(kDesign).replace(std::string(kDesign).find("bit_width { 32 }"), 16,
