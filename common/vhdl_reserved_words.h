@@ -1,4 +1,5 @@
-// The reserved words of VHDL: no name the VHDL writer declares may be one.
+// The reserved words of VHDL: tessar keeps a design's entity and port names from those of
+// VHDL-93, and the VHDL writer declares no name that any VHDL reserves.
 #ifndef ORVANE_COMMON_VHDL_RESERVED_WORDS_H
 #define ORVANE_COMMON_VHDL_RESERVED_WORDS_H
 
@@ -6,7 +7,10 @@
 
 namespace orvane {
 
-// Whether the word, in any letter case, is reserved in VHDL.
+// Whether the word, in any letter case, is reserved in VHDL-93.
+bool isVhdl93ReservedWord(std::string_view word);
+
+// Whether the word, in any letter case, is reserved in VHDL-93 or in a later VHDL.
 bool isVhdlReservedWord(std::string_view word);
 
 } // namespace orvane

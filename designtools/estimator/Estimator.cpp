@@ -11,6 +11,7 @@
 #include "designtools/estimator/CachedModelQueries.h"
 #include "designtools/estimator/FormulaEvaluator.h"
 #include "designtools/estimator/LogFile.h"
+#include "designtools/estimator/RunLogs.h"
 #include "vornapi/database_files.h"
 
 #include <cerrno>
@@ -196,7 +197,6 @@ arch_variables read_arch_variables(const rw_cell *root, std::ostream &out) {
     require("Pipeline_architecture", "ARCH_PARAMETER error7\n");
     const rw_cell *stages = require("Number_of_stages", "ARCH_PARAMETER error1\n");
     const rw_cell &stageCount = conv::firstChild(stages, "Number_of_stages");
-    v.stages = conv::number(rw_digits(stageCount.name), stageCount.line, stageCount.name, 0);
     const struct {
         const char *keyword;
         const char *message;
@@ -212,6 +212,8 @@ arch_variables read_arch_variables(const rw_cell *root, std::ostream &out) {
         const rw_cell *item = require(flag.keyword, flag.message);
         v.*flag.field = rw_answer(conv::value(item, flag.keyword), out, Dialect::Estimator);
     }
+    // A missing item of the section is reported before a stage count that does not fit.
+    v.stages = conv::number(rw_digits(stageCount.name), stageCount.line, stageCount.name, 0);
     if (const auto instructions = rw_read_instructions(root, out, Dialect::Estimator))
         v.num_of_inst = static_cast<int>(instructions->list.size());
     if (const auto type = rw_read_instruction_type(root, out, Dialect::Estimator)) {
@@ -296,40 +298,29 @@ bool publishOutputs(orvane::PendingFiles &outputs, const std::vector<orvane::Pen
     return true;
 }
 
-// The outputs of the run: the result file of -o, then the logs, so that a clash names the
-// result file first.
-std::vector<std::string> outputPaths(const Arguments &args, const EstimatorFiles &files) {
-    std::vector<std::string> paths;
-    if (args.result)
-        paths.push_back(args.result);
-    paths.push_back(files.queryLog);
-    paths.push_back(files.formulaLog);
-    return paths;
+[[noreturn]] void refuseResult(const std::pair<std::string, std::string> &clash) {
+    throw orvane::ToolError(orvane::format("ERROR : Result file %s is the input file %s\n",
+                                           clash.first.c_str(), clash.second.c_str()),
+                            1);
 }
 
-void refuseClash(const Arguments &args,
-                 const std::optional<std::pair<std::string, std::string>> &clash) {
-    if (clash)
-        throw orvane::ToolError(
-            orvane::format("ERROR : %s file %s is the input file %s\n",
-                           args.result && clash->first == args.result ? "Result" : "Log",
-                           clash->first.c_str(), clash->second.c_str()),
-            1);
-}
-
-// No output is one of the files the run reads: the component file, formula.dat, the
-// database's index and lock files and the model file of every resource (modelFiles).
-void refuseOutputsOnInputs(const Arguments &args, const EstimatorFiles &files,
-                           const std::vector<std::string> &inputs,
-                           const std::vector<std::string> &modelFiles) {
-    const std::vector<std::string> outputs = outputPaths(args, files);
-    refuseClash(args, orvane::findOutputOnInput(outputs, inputs));
-    refuseClash(args, vornapi::findOutputOnDatabase(outputs, modelFiles));
+// The result file of -o is none of the files the run reads: the component file, formula.dat,
+// the database's index and lock files and the model file of every resource (modelFiles).
+void refuseResultOnInputs(const Arguments &args, const std::vector<std::string> &inputs,
+                          const std::vector<std::string> &modelFiles) {
+    if (!args.result)
+        return;
+    const std::vector<std::string> result{args.result};
+    if (const auto clash = orvane::findOutputOnInput(result, inputs))
+        refuseResult(*clash);
+    if (const auto clash = vornapi::findOutputOnDatabase(result, modelFiles))
+        refuseResult(*clash);
 }
 
 int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQueries &models,
              const EstimatorFiles &files) {
-    refuseOutputsOnInputs(args, files, {args.component, files.formula}, {});
+    const std::vector<std::string> inputs{args.component, files.formula};
+    refuseResultOnInputs(args, inputs, {});
     bool ok = false;
     const std::string component = readTextFile(args.component, ok);
     if (!ok)
@@ -338,26 +329,31 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
     int failures = 0;
     estimate_table table;
     orvane::PendingFiles outputs;
-    orvane::PendingFile &queryLogFile = openOutput(outputs, files.queryLog);
-    LogFile queryLog(queryLogFile);
-    EstimatorStreams streams{out, err, queryLog};
+    RunLogs logs(outputs);
+    orvane::PendingFile *queryLogFile = nullptr;
     {
         const auto resources = rw_read_resources(tree.root(), out, Dialect::Estimator);
         const int priority = rw_read_priority(tree.root());
+        std::vector<std::string> modelFiles;
         if (resources) {
-            std::vector<std::string> modelFiles;
             for (const rw_resource &resource : *resources)
                 if (const auto modelPath = resourceModelPath(resource))
                     modelFiles.push_back(vornapi::modelFilePath(*modelPath));
-            refuseOutputsOnInputs(args, files, {}, modelFiles);
+            refuseResultOnInputs(args, {}, modelFiles);
         }
+        const std::vector<std::string> logPaths{files.queryLog, files.formulaLog};
+        logs.refuse(orvane::findOutputOnInput(logPaths, inputs));
+        logs.refuse(vornapi::findOutputOnDatabase(logPaths, modelFiles));
+        queryLogFile = logs.start(files.queryLog);
+        LogFile queryLog(queryLogFile);
+        EstimatorStreams streams{out, err, queryLog};
         if (resources) {
             CachedModelQueries answers(models);
             table = estimate_resources(*resources, priority, answers, streams, failures);
         }
     }
 
-    orvane::PendingFile &formulaLogFile = openOutput(outputs, files.formulaLog);
+    orvane::PendingFile *formulaLogFile = logs.start(files.formulaLog);
     LogFile formulaLog(formulaLogFile);
     const arch_variables variables = read_arch_variables(tree.root(), out);
     if (!args.result)
@@ -386,7 +382,7 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
     const est_triple none{-1, -1, -1};
 
     const bool success = failures == 0;
-    std::vector<orvane::PendingFile *> written{&queryLogFile, &formulaLogFile};
+    std::vector<orvane::PendingFile *> written{queryLogFile, formulaLogFile};
     if (args.result) {
         // A result file that is one of the logs holds the table: it is opened last.
         std::ostringstream text;
@@ -398,6 +394,8 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
     } else {
         print_estimate(area, delay, spower, none, none, success, out);
     }
+    // What keeps a log from being published is told last, below a table already printed.
+    logs.check();
     if (!publishOutputs(outputs, written, out))
         return 1;
     return success ? 0 : 1;

@@ -13,9 +13,10 @@ namespace dt {
 
 class LogFile : private std::streambuf, public std::ostream {
 public:
-    // `file` must outlive the log. A failed write leaves the file failed (it reports why) and
-    // the stream bad, so that nothing more is written to it.
-    explicit LogFile(orvane::PendingFile &file);
+    // `file` must outlive the log; without one the text goes nowhere (a log that will not be
+    // published). A failed write leaves the file failed (it reports why) and the stream bad, so
+    // that nothing more is written to it.
+    explicit LogFile(orvane::PendingFile *file);
     LogFile(const LogFile &) = delete;
     LogFile &operator=(const LogFile &) = delete;
 
@@ -23,7 +24,7 @@ private:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char *text, std::streamsize count) override;
 
-    orvane::PendingFile &file_;
+    orvane::PendingFile *file_;
 };
 
 } // namespace dt

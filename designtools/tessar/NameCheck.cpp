@@ -2,36 +2,11 @@
 
 #include "common/description_keywords.h"
 #include "common/tool_error.h"
+#include "common/vhdl_reserved_words.h"
 #include "designtools/designfile/DesignText.h"
-
-#include <iterator>
-#include <string_view>
-#include <unordered_set>
 
 namespace dt {
 namespace {
-
-// The reserved words of VHDL-93: no entity or port name of a design may be one. (The VHDL
-// writer keeps its own, longer list of the names it must not declare.)
-const char *const kVhdlReservedWords[] = {
-    "abs",          "access",     "after",      "alias",     "all",       "and",
-    "architecture", "array",      "assert",     "attribute", "begin",     "block",
-    "body",         "buffer",     "bus",        "case",      "component", "configuration",
-    "constant",     "disconnect", "downto",     "else",      "elsif",     "end",
-    "entity",       "exit",       "file",       "for",       "function",  "generate",
-    "generic",      "group",      "guarded",    "if",        "impure",    "in",
-    "inertial",     "inout",      "is",         "label",     "library",   "linkage",
-    "literal",      "loop",       "map",        "mod",       "nand",      "new",
-    "next",         "nor",        "not",        "null",      "of",        "on",
-    "open",         "or",         "others",     "out",       "package",   "port",
-    "postponed",    "procedure",  "process",    "pure",      "range",     "record",
-    "register",     "reject",     "rem",        "report",    "return",    "rol",
-    "ror",          "select",     "severity",   "shared",    "signal",    "sla",
-    "sll",          "sra",        "srl",        "subtype",   "then",      "to",
-    "transport",    "type",       "unaffected", "units",     "until",     "use",
-    "variable",     "wait",       "when",       "while",     "with",      "xnor",
-    "xor",
-};
 
 class FieldNameCheck : public FieldVisitor {
 public:
@@ -62,16 +37,6 @@ void refuse(const char *pattern, const std::string &name) {
 } // namespace
 
 bool is_description_keyword(const std::string &name) { return orvane::isDescriptionKeyword(name); }
-
-bool is_vhdl_reserved_word(const std::string &name) {
-    static const std::unordered_set<std::string_view> words(std::begin(kVhdlReservedWords),
-                                                            std::end(kVhdlReservedWords));
-    std::string lower = name;
-    for (char &c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return words.count(lower) > 0;
-}
 
 std::string stage_name(const std::string &text) {
     const std::size_t begin = text.find_first_not_of(',');
@@ -137,7 +102,9 @@ void check_reserved_words(const rw_design &design) {
         if (const Text name = rw_unquote(design.entity->name)) {
             if (is_description_keyword(*name))
                 refuse("error: Entity name '%s' is a reserved word.\n", *name);
-            if (is_vhdl_reserved_word(*name))
+            // The entity and its ports are held to VHDL-93's words; the generator's VHDL
+            // writer refuses the later ones itself.
+            if (orvane::isVhdl93ReservedWord(*name))
                 refuse("error: Entity name '%s' is VHDL a reserved word.\n", *name);
         }
         for (const rw_entity_port &port : design.entity->ports) {
@@ -145,7 +112,7 @@ void check_reserved_words(const rw_design &design) {
                 continue;
             if (is_description_keyword(*port.name))
                 refuse("error: Port name '%s' is a reserved word.\n", *port.name);
-            if (is_vhdl_reserved_word(*port.name))
+            if (orvane::isVhdl93ReservedWord(*port.name))
                 refuse("error: Port name '%s' is VHDL a reserved word.\n", *port.name);
         }
     }

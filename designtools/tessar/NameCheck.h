@@ -9,7 +9,6 @@
 namespace dt {
 
 bool is_description_keyword(const std::string &name); // case-sensitive
-bool is_vhdl_reserved_word(const std::string &name);  // case-insensitive
 
 // Throws ToolError with the message of the first offending name.
 void check_reserved_words(const rw_design &design);

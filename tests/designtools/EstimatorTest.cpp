@@ -308,10 +308,20 @@ TEST(Estimator, ResultFileAndRefusals) {
          "Cannot get syn_level to R\n",
          false},
         {{"-c", design}, "d { x }", "ARCH_PARAMETER error7\n", false},
-        // Numbers that do not fit, at their lines.
+        // Numbers that do not fit, at their lines; a missing architecture item comes first.
+        {{"-c", design},
+         "d { Pipeline_architecture {\n Number_of_stages { 99999999999 }, Multi_cycle_interlock "
+         "{ Yes }, Data_hazard_interlock { Yes }, Delayed_branch { Yes } } }",
+         "2: the number 99999999999 is out of range (0 to 2147483647).\n",
+         false},
         {{"-c", design},
          "d { Pipeline_architecture {\n Number_of_stages { 99999999999 } } }",
-         "2: the number 99999999999 is out of range (0 to 2147483647).\n",
+         "ARCH_PARAMETER error4\n",
+         false},
+        {{"-c", design},
+         "d { Pipeline_architecture {\n Number_of_stages { 99999999999 }, Multi_cycle_interlock "
+         "{ Yes }, Data_hazard_interlock { Yes } } }",
+         "ARCH_PARAMETER error6\n",
          false},
         {{"-c", design},
          std::string(kDesign).replace(std::string(kDesign).find("bit_width { 32 }"), 16,
@@ -331,24 +341,58 @@ TEST(Estimator, ResultFileAndRefusals) {
     }
 }
 
-// A log is never written over a file the run reads; the run is refused before it writes.
-TEST(Estimator, LogsThatAreInputsAreRefused) {
+// A log that cannot be published (it would land on a file the run reads, or cannot be started)
+// is reported after every other message: a faulty design's own message comes first, and a
+// complete table stays on standard output above the log's message. Nothing is published then,
+// and no input is written.
+TEST(Estimator, LogProblemsComeAfterEveryOtherMessage) {
+    std::string faulty = kDesign;
+    faulty.replace(faulty.find("Pipeline_architecture"), 21, "Pipeline");
+    const std::string success = "Comment  \tSuccess\n";
     const struct {
-        const char *log, *input;
-    } cases[] = {{"vorn.log", "cpu.mod"}, {"formula.log", "formula.dat"}};
+        const char *log, *target; // the log is a link to the target
+        std::string design;
+        bool result;      // with -o table.txt
+        std::string tail; // the end of standard output, DIR/ standing for the folder
+    } cases[] = {
+        {"vorn.log", "cpu.mod", kDesign, false,
+         success + "ERROR : Log file DIR/vorn.log is the input file DIR/cpu.mod\n"},
+        {"formula.log", "formula.dat", kDesign, false,
+         success + "ERROR : Log file DIR/formula.log is the input file DIR/formula.dat\n"},
+        {"vorn.log", "missing/vorn.log", kDesign, false,
+         success + "ERROR : Cannot open DIR/vorn.log: No such file or directory\n"},
+        {"formula.log", "missing/formula.log", kDesign, true,
+         "yes: invalid answer. \nERROR : Cannot open DIR/formula.log: No such file or directory\n"},
+        {"vorn.log", "cpu.mod", faulty, false, "ARCH_PARAMETER error7\n"},
+        {"formula.log", "formula.dat", faulty, false, "ARCH_PARAMETER error7\n"},
+        {"vorn.log", "missing/vorn.log", faulty, false, "ARCH_PARAMETER error7\n"},
+        {"formula.log", "missing/formula.log", faulty, true, "ARCH_PARAMETER error7\n"},
+    };
     for (const auto &c : cases) {
         TempDir dir;
         FakeQueries models;
-        std::filesystem::create_symlink(c.input, dir.path() / c.log);
-        const EstimatorRun result = run(dir, models, {"-c", (dir.path() / "cpu.mod").string()});
-        EXPECT_EQ(result.status, 1);
-        const std::string tail = "ERROR : Log file " + (dir.path() / c.log).string() +
-                                 " is the input file " + (dir.path() / c.input).string() + "\n";
+        std::filesystem::create_symlink(c.target, dir.path() / c.log);
+        std::vector<std::string> args{"-c", (dir.path() / "cpu.mod").string()};
+        if (c.result)
+            args.insert(args.end(), {"-o", (dir.path() / "table.txt").string()});
+        const EstimatorRun result = run(dir, models, args, c.design);
+        EXPECT_EQ(result.status, 1) << c.log << " -> " << c.target;
+        std::string tail = c.tail;
+        for (std::size_t at; (at = tail.find("DIR/")) != std::string::npos;)
+            tail.replace(at, 3, dir.path().string());
         ASSERT_GE(result.out.size(), tail.size()) << result.out;
         EXPECT_EQ(result.out.substr(result.out.size() - tail.size()), tail);
-        EXPECT_EQ(readFile(dir.path() / "cpu.mod"), kDesign);
+        EXPECT_EQ(result.out.substr(0, result.out.size() - tail.size()).find("ERROR :"),
+                  std::string::npos)
+            << result.out;
+        EXPECT_EQ(readFile(dir.path() / "cpu.mod"), c.design);
         EXPECT_EQ(readFile(dir.path() / "formula.dat"), kFormulas);
         EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / c.log));
+        // Only the inputs and the link: no log, result file or temporary.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  3)
+            << c.log << " -> " << c.target;
     }
 }
 

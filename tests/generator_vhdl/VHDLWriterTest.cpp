@@ -633,6 +633,9 @@ TEST_F(VHDLWriterTest, NamesThatVhdlReadsAsOneAreRefused) {
         {"top", {"Signal"}, "U0", "name `Signal' of component `top' is a VHDL reserved word."},
         {"top", {"a"}, "Label", "name `Label' of component `top' is a VHDL reserved word."},
         {"Entity", {"a"}, "U0", "name `Entity' of component `Entity' is a VHDL reserved word."},
+        // Words reserved only after VHDL-93.
+        {"top", {"Force"}, "U0", "name `Force' of component `top' is a VHDL reserved word."},
+        {"top", {"a"}, "vunit", "name `vunit' of component `top' is a VHDL reserved word."},
         {"top", {"a__b"}, "U0", "name `a__b' of component `top' is not a VHDL identifier."},
         {"top", {"a_"}, "U0", "name `a_' of component `top' is not a VHDL identifier."},
         {"top", {"a", "a"}, "U0", "name `a' is declared twice in component `top'."},
