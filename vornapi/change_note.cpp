@@ -39,6 +39,18 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// Whether name is prefix and then the eight lower-case letters or digits that
+// orvane::TemporaryFile gives a name: a user's ".orvane-db-saved.tar" is none of ours.
+bool madeName(std::string_view name, std::string_view prefix) {
+    constexpr std::size_t kLetters = 8;
+    if (name.size() != prefix.size() + kLetters || !startsWith(name, prefix))
+        return false;
+    for (const char c : name.substr(prefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
 bool sameFolder(const std::string &a, const std::string &b) {
     struct stat first {};
     struct stat second {};
@@ -83,9 +95,9 @@ DatabaseEntries databaseEntries(const std::string &folder) {
         return found;
     while (const dirent *entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
-        if (startsWith(name, kNotePrefix))
+        if (madeName(name, kNotePrefix))
             found.notes.emplace_back(folder + "/" + entry->d_name);
-        else if (startsWith(name, kTemporaryPrefix))
+        else if (madeName(name, kTemporaryPrefix))
             found.temporaries.emplace_back(folder + "/" + entry->d_name);
     }
     return found;

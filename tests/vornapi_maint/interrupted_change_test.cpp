@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -171,9 +172,10 @@ std::string publishedFile(const std::map<std::string, std::string> &before,
 
 // The names of the database's own temporaries and notes under the root, one a line.
 std::string databaseLeftovers(const fs::path &root) {
+    static const std::regex databaseName(R"(\.orvane-db-(note-)?[a-z0-9]{8})");
     std::string left;
     for (const auto &entry : fs::recursive_directory_iterator(root))
-        if (entry.path().filename().string().rfind(".orvane-db-", 0) == 0)
+        if (std::regex_match(entry.path().filename().string(), databaseName))
             left += fs::relative(entry.path(), root).string() + "\n";
     return left;
 }
@@ -328,6 +330,7 @@ TEST_F(InterruptedChangeTest, KilledCallThatFinishesAKilledChangeLeavesItToTheNe
 // A note is followed only inside the tree and only to what a change of the database makes: notes
 // planted in the root (as anyone who may write it could) go with the next change, and nothing
 // outside the tree, nor a folder with something in it, nor another program's file goes with them.
+// A user's file whose name only begins like a note or temporary is neither obeyed nor removed.
 TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
     const fs::path outside = scratch() / "outside";
     fs::create_directories(outside / "data" / "cls");
@@ -344,16 +347,33 @@ TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
         "makes unlisted",
         "makes away",
         "rewrites " + outside.string(),
+        // Clears the database's temporaries beside the model files.
+        "makes lib/cls/new.vorn",
     };
     int n = 0;
     for (const std::string &note : notes)
         vornapi_test::writeFile(root() / (".orvane-db-note-planted" + std::to_string(n++)),
                                 note + "\n");
+    const std::map<std::string, std::string> usersFiles = {
+        {".orvane-db-saved.tar", "archive"},
+        {".orvane-db-BACKUP01", "upper case"},
+        {".orvane-db-note-todo", "removes unlisted\n"},
+        {".orvane-db-note-todo12345", "removes unlisted\n"},
+        {".orvane-db-note-TODO1234", "removes unlisted\n"},
+        {"lib/cls/.orvane-db-saved.tar", "archive"},
+        {"lib/cls/.orvane-db-k3y9x0q", "seven letters"},
+    };
+    for (const auto &[name, text] : usersFiles)
+        vornapi_test::writeFile(root() / name, text);
     const auto state = databaseState(outside);
 
     ASSERT_EQ(vorn_basic_entry_design_lang("Verilog"), 0);
     EXPECT_EQ(databaseState(outside), state);
     EXPECT_EQ(vornapi_test::readFile(root() / "unlisted" / "file"), "kept");
+    for (const auto &[name, text] : usersFiles)
+        EXPECT_EQ(fs::exists(root() / name) ? vornapi_test::readFile(root() / name) : "(gone)",
+                  text)
+            << name;
     EXPECT_TRUE(fs::is_symlink(root() / "away"));
     EXPECT_EQ(databaseLeftovers(root()), "");
 }
