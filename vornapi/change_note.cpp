@@ -290,9 +290,10 @@ void ChangeNote::record(const std::string &what) {
         return;
     auto note =
         std::make_unique<orvane::TemporaryFile>(std::string(root) + "/", std::string(kNotePrefix));
-    // Readable by every member who may change the database and so finish the change.
+    // Readable by every member who may change the database and so finish the change, as far as
+    // the umask lets a new model file be.
     if (note->ok() && orvane::writeAll(note->fd(), what + "\n") &&
-        ::fchmod(note->fd(), 0644) == 0 && note->close() == 0)
+        ::fchmod(note->fd(), orvane::creationMode(0644)) == 0 && note->close() == 0)
         note_ = std::move(note);
 }
 

@@ -10,6 +10,7 @@
 #include "vornapi/vornapi.h"
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -376,6 +377,41 @@ TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
             << name;
     EXPECT_TRUE(fs::is_symlink(root() / "away"));
     EXPECT_EQ(databaseLeftovers(root()), "");
+}
+
+mode_t permissionBits(const fs::path &path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+// A note is made under the umask like a new model file, so that a database kept private keeps
+// its notes private too.
+TEST_F(InterruptedChangeTest, NotesAreMadeUnderTheUmask) {
+    static const std::regex noteName(R"(\.orvane-db-note-[a-z0-9]{8})");
+    for (const mode_t umask : {077, 027, 022, 002}) {
+        char label[16];
+        std::snprintf(label, sizeof label, "umask %03o", umask);
+        SCOPED_TRACE(label);
+        restore();
+        // The note's mode as the change leaves it, once it has been written.
+        mode_t noteMode = 0;
+        const int status = testing_support::traceChanges(
+            [umask] {
+                ::umask(umask);
+                return vorn_basic_entry_model("new", "lib", "cls");
+            },
+            [&](pid_t, int, const char *) {
+                for (const auto &entry : fs::directory_iterator(root()))
+                    if (std::regex_match(entry.path().filename().string(), noteName))
+                        noteMode = permissionBits(entry.path());
+            });
+        if (status == testing_support::kTracingForbidden)
+            GTEST_SKIP() << "this system lets no process trace its child";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(noteMode, 0644 & ~umask);
+        EXPECT_EQ(noteMode, permissionBits(root() / "lib/cls/new.vorn"));
+    }
 }
 
 } // namespace
