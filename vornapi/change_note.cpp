@@ -39,10 +39,12 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// The letters orvane::TemporaryFile ends a name with.
+constexpr std::size_t kLetters = 8;
+
 // Whether name is prefix and then the eight lower-case letters or digits that
 // orvane::TemporaryFile gives a name: a user's ".orvane-db-saved.tar" is none of ours.
 bool madeName(std::string_view name, std::string_view prefix) {
-    constexpr std::size_t kLetters = 8;
     if (name.size() != prefix.size() + kLetters || !startsWith(name, prefix))
         return false;
     for (const char c : name.substr(prefix.size()))
@@ -248,8 +250,11 @@ bool finishNote(const std::string &root, const std::string &note, StructureListi
         return finishTreeChange(root, TreeChange::Makes, line.substr(kMakes.size()), listing);
     if (startsWith(line, kRemoves))
         return finishTreeChange(root, TreeChange::Removes, line.substr(kRemoves.size()), listing);
+    // Only the rewrite's own temporary, which bears the note's letters: any other in that folder
+    // may be another database's.
     if (startsWith(line, kRewrites) && startsWith(line.substr(kRewrites.size()), "/"))
-        removeTemporaries(databaseEntries(std::string(line.substr(kRewrites.size()))).temporaries);
+        removeTemporaries({std::string(line.substr(kRewrites.size())) + "/" +
+                           std::string(kTemporaryPrefix) + note.substr(note.size() - kLetters)});
     return true;
 }
 
@@ -282,6 +287,10 @@ ChangeNote::~ChangeNote() {
     note_.reset();
     if (holdsLock_)
         releaseWriteLock();
+}
+
+std::string ChangeNote::temporaryLetters() const {
+    return note_ ? note_->path().substr(note_->path().size() - kLetters) : std::string();
 }
 
 void ChangeNote::record(const std::string &what) {

@@ -335,7 +335,9 @@ TEST_F(InterruptedChangeTest, KilledCallThatFinishesAKilledChangeLeavesItToTheNe
 TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
     const fs::path outside = scratch() / "outside";
     fs::create_directories(outside / "data" / "cls");
-    for (const char *name : {"data/file", "data/cls/m.vorn", ".orvane-k3y9x0qa", "kept"})
+    // Among them another database's temporary: a note's rewrite leaves only its own.
+    for (const char *name :
+         {"data/file", "data/cls/m.vorn", ".orvane-k3y9x0qa", ".orvane-db-k3y9x0qa", "kept"})
         vornapi_test::writeFile(outside / name, "outside");
     fs::create_directory_symlink(outside, root() / "away");
     fs::create_directory(root() / "unlisted");
