@@ -11,7 +11,7 @@
 // The database's temporaries are named ".orvane-db-" and eight letters or digits, its notes
 // ".orvane-db-note-" and eight: no other program's temporary is named so, and every writer of
 // the database holds the lock while it has one, so nothing another live writer uses is touched.
-// A rewrite's temporary outside the tree takes its note's eight letters: a note names no other
+// A rewrite's temporary outside the root takes its note's eight letters: a note names no other
 // file there, whatever folder it names.
 #ifndef VORNAPI_CHANGE_NOTE_H
 #define VORNAPI_CHANGE_NOTE_H
