@@ -1,17 +1,17 @@
 // The open-file table: opening, the five-slot limit, rewriting at close.
 #include "db_fixture.h"
+#include "tests/support/ChildDeadline.h"
 #include "tests/support/ProcessRunner.h"
 
 #include "vornapi/vornapi.h"
 
-#include <csignal>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <poll.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,15 +138,8 @@ int resultInChild(const std::function<int()> &call) {
     const pid_t pid = ::fork();
     if (pid == 0)
         ::_exit(call());
-    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    pollfd ready{ended, POLLIN, 0};
-    const bool done = ended >= 0 && ::poll(&ready, 1, 30000) == 1;
-    if (!done)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(ended);
-    return done && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::optional<int> status = testing_support::waitWithin(pid, std::chrono::seconds(30));
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 TEST_F(OpenTableTest, FilesThatCannotBeReadWholeAreRefusedAtOnce) {
