@@ -107,11 +107,23 @@ protected:
             fs::remove_all(entry.path());
         fs::copy(scratch_ / "pristine", root(), fs::copy_options::recursive);
     }
-    // Puts the database copied to `killed` in place, moving it (each copy serves once).
-    void restoreKilled(const fs::path &killed) const {
+    // Runs call traced and copies the database as it stands after each of its changes, as a
+    // SIGKILL there would leave it, to killedAt(change); counts the changes into `changes`. The
+    // call's wait status.
+    int copyAtEachChange(const std::function<int()> &call, int &changes) const {
+        fs::remove_all(scratch_ / "killed");
+        changes = 0;
+        return testing_support::traceChanges(call, [&](pid_t, int change, const char *) {
+            changes = change;
+            copyTree(root(), killedAt(change));
+        });
+    }
+    fs::path killedAt(int change) const { return scratch_ / "killed" / std::to_string(change); }
+    // Puts the database copied at the change in place, moving it (each copy serves once).
+    void restoreKilled(int change) const {
         for (const auto &entry : fs::directory_iterator(root()))
             fs::remove_all(entry.path());
-        for (const auto &entry : fs::directory_iterator(killed))
+        for (const auto &entry : fs::directory_iterator(killedAt(change)))
             fs::rename(entry.path(), root() / entry.path().filename());
     }
     // A folder beside the database for the test's own files.
@@ -160,6 +172,14 @@ std::vector<ChangeCall> changeCalls(const std::string &version) {
     };
 }
 
+// Runs call traced and sends it `signal` right after its change `stop`; the call's wait status.
+int signalAfterChange(const std::function<int()> &call, int stop, int signal) {
+    return testing_support::traceChanges(call, [&](pid_t child, int change, const char *) {
+        if (change == stop)
+            ::kill(child, signal);
+    });
+}
+
 // The file whose rewrite publishes the call's change: the one file before and after the call
 // hold with different texts.
 std::string publishedFile(const std::map<std::string, std::string> &before,
@@ -205,11 +225,7 @@ TEST_F(InterruptedChangeTest, DatabaseIsAsBeforeOrAsAfterAndARetrySucceeds) {
         for (int stop = 1; stop <= changes; ++stop) {
             SCOPED_TRACE("SIGINT after change " + std::to_string(stop));
             restore();
-            const int status =
-                testing_support::traceChanges(c.call, [&](pid_t child, int change, const char *) {
-                    if (change == stop)
-                        ::kill(child, SIGINT);
-                });
+            const int status = signalAfterChange(c.call, stop, SIGINT);
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
             const auto state = databaseState(root());
             if (state == before) {
@@ -246,14 +262,8 @@ TEST_F(InterruptedChangeTest, KilledChangeIsFinishedOrUndoneByTheNextCall) {
     for (const ChangeCall &c : changeCalls(version)) {
         SCOPED_TRACE(c.name);
         restore();
-        const fs::path killed = scratch() / "killed";
-        fs::remove_all(killed);
         int changes = 0;
-        const int clean =
-            testing_support::traceChanges(c.call, [&](pid_t, int change, const char *) {
-                changes = change;
-                copyTree(root(), killed / std::to_string(change));
-            });
+        const int clean = copyAtEachChange(c.call, changes);
         if (clean == testing_support::kTracingForbidden)
             GTEST_SKIP() << "this system lets no process trace its child";
         ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << clean;
@@ -269,17 +279,13 @@ TEST_F(InterruptedChangeTest, KilledChangeIsFinishedOrUndoneByTheNextCall) {
 
         const int middle = (changes + 1) / 2;
         restore();
-        const int status =
-            testing_support::traceChanges(c.call, [&](pid_t child, int change, const char *) {
-                if (change == middle)
-                    ::kill(child, SIGKILL);
-            });
+        const int status = signalAfterChange(c.call, middle, SIGKILL);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        EXPECT_EQ(databaseState(root()), databaseState(killed / std::to_string(middle)));
+        EXPECT_EQ(databaseState(root()), databaseState(killedAt(middle)));
 
         for (int stop = 1; stop <= changes; ++stop) {
             SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
-            restoreKilled(killed / std::to_string(stop));
+            restoreKilled(stop);
             const bool madePublic =
                 fs::exists(root() / published) &&
                 vornapi_test::readFile(root() / published) == after.at(published);
@@ -309,19 +315,14 @@ TEST_F(InterruptedChangeTest, KilledCallThatFinishesAKilledChangeLeavesItToTheNe
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     ASSERT_TRUE(fs::exists(root() / "lib" / "cls" / "m.vorn"));
 
-    const fs::path killed = scratch() / "killed";
     int changes = 0;
-    const int finishing =
-        testing_support::traceChanges(removeLibrary, [&](pid_t, int change, const char *) {
-            changes = change;
-            copyTree(root(), killed / std::to_string(change));
-        });
+    const int finishing = copyAtEachChange(removeLibrary, changes);
     ASSERT_TRUE(WIFEXITED(finishing) && WEXITSTATUS(finishing) == VORN_E_NO_LIBRARY) << finishing;
     ASSERT_EQ(databaseState(root()), after);
     ASSERT_GT(changes, 2);
     for (int stop = 1; stop <= changes; ++stop) {
         SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
-        restoreKilled(killed / std::to_string(stop));
+        restoreKilled(stop);
         EXPECT_EQ(removeLibrary(), VORN_E_NO_LIBRARY);
         EXPECT_EQ(databaseState(root()), after);
         EXPECT_EQ(databaseLeftovers(root()), "");
