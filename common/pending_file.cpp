@@ -57,7 +57,9 @@ private:
 
 } // namespace
 
-PendingFile::PendingFile(std::string path, const char *temporaryPrefix) : path_(std::move(path)) {
+PendingFile::PendingFile(std::string path, const char *temporaryPrefix,
+                         const std::string &temporaryLetters)
+    : path_(std::move(path)) {
     const FollowedPath followed = followLinks(path_);
     if (followed.error != 0) {
         refused_ = followed.refused;
@@ -111,8 +113,9 @@ PendingFile::PendingFile(std::string path, const char *temporaryPrefix) : path_(
         }
     }
     const auto [directory, name] = splitPath(target_);
-    temporary_ = temporaryPrefix ? std::make_unique<TemporaryFile>(directory, temporaryPrefix)
-                                 : std::make_unique<TemporaryFile>(directory);
+    temporary_ = temporaryPrefix
+                     ? std::make_unique<TemporaryFile>(directory, temporaryPrefix, temporaryLetters)
+                     : std::make_unique<TemporaryFile>(directory);
     if (!temporary_->ok()) {
         fail(temporary_->error());
         return;

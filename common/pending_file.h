@@ -32,8 +32,10 @@ class TemporaryFile;
 class PendingFile {
 public:
     // Creates the temporary file beside the file `path` names; ok() is false when it cannot.
-    // A `temporaryPrefix` names it in place of ".orvane-".
-    explicit PendingFile(std::string path, const char *temporaryPrefix = nullptr);
+    // A `temporaryPrefix` names it in place of ".orvane-", and with it `temporaryLetters` in
+    // place of eight chosen ones (TemporaryFile).
+    explicit PendingFile(std::string path, const char *temporaryPrefix = nullptr,
+                         const std::string &temporaryLetters = {});
     PendingFile(const PendingFile &) = delete;
     PendingFile &operator=(const PendingFile &) = delete;
     ~PendingFile(); // removes the temporary unless published

@@ -166,12 +166,15 @@ TemporaryFile TemporaryFile::scratch(const std::string &prefix) {
     return TemporaryFile(temporaryFolder() + "/", prefix);
 }
 
-TemporaryFile::TemporaryFile(const std::string &directory, const std::string &prefix) {
+TemporaryFile::TemporaryFile(const std::string &directory, const std::string &prefix,
+                             const std::string &letters) {
     // Made and registered with the signals held back, so no moment leaves a file unnamed to
     // the handler or names a file that is not this one.
     TerminationSignalsBlocked blocked;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = directory + uniqueName(prefix);
+    const int attempts = letters.empty() ? 100 : 1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const std::string path =
+            directory + (letters.empty() ? uniqueName(prefix) : prefix + letters);
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             path_ = path;

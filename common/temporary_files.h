@@ -31,8 +31,11 @@ class TemporaryFile {
 public:
     // In `directory` ("" or ending in '/'), named ".orvane-" and eight letters or digits.
     explicit TemporaryFile(const std::string &directory);
-    // In `directory`, named `prefix` and eight letters or digits.
-    TemporaryFile(const std::string &directory, const std::string &prefix);
+    // In `directory`, named `prefix` and eight letters or digits: `letters` when given, tried
+    // once (a name already taken fails with EEXIST), so that a record made before the file can
+    // name it.
+    TemporaryFile(const std::string &directory, const std::string &prefix,
+                  const std::string &letters = {});
     // In the temporary folder, named `prefix` and eight letters or digits.
     static TemporaryFile scratch(const std::string &prefix);
     TemporaryFile(const TemporaryFile &) = delete;

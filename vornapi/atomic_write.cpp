@@ -22,7 +22,7 @@ int rewriteWith(const std::string &path, const std::string_view *text,
     std::optional<orvane::PendingFile> file;
     if (text) {
         note.emplace(path);
-        file.emplace(path, databaseTemporaryPrefix());
+        file.emplace(path, databaseTemporaryPrefix(), note->temporaryLetters());
         // The contents reach the disk before the name points at them.
         if (!file->write(*text) || !file->finish())
             return VORN_E_CANT_WRITE;

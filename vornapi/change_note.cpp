@@ -39,6 +39,20 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// The letters orvane::TemporaryFile ends a name with.
+constexpr std::size_t kLetters = 8;
+
+// Whether name is prefix and then the eight lower-case letters or digits that
+// orvane::TemporaryFile gives a name: a user's ".orvane-db-saved.tar" is none of ours.
+bool madeName(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + kLetters || !startsWith(name, prefix))
+        return false;
+    for (const char c : name.substr(prefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
 bool sameFolder(const std::string &a, const std::string &b) {
     struct stat first {};
     struct stat second {};
@@ -83,9 +97,9 @@ DatabaseEntries databaseEntries(const std::string &folder) {
         return found;
     while (const dirent *entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
-        if (startsWith(name, kNotePrefix))
+        if (madeName(name, kNotePrefix))
             found.notes.emplace_back(folder + "/" + entry->d_name);
-        else if (startsWith(name, kTemporaryPrefix))
+        else if (madeName(name, kTemporaryPrefix))
             found.temporaries.emplace_back(folder + "/" + entry->d_name);
     }
     return found;
@@ -236,8 +250,11 @@ bool finishNote(const std::string &root, const std::string &note, StructureListi
         return finishTreeChange(root, TreeChange::Makes, line.substr(kMakes.size()), listing);
     if (startsWith(line, kRemoves))
         return finishTreeChange(root, TreeChange::Removes, line.substr(kRemoves.size()), listing);
+    // Only the rewrite's own temporary, which bears the note's letters: any other in that folder
+    // may be another database's.
     if (startsWith(line, kRewrites) && startsWith(line.substr(kRewrites.size()), "/"))
-        removeTemporaries(databaseEntries(std::string(line.substr(kRewrites.size()))).temporaries);
+        removeTemporaries({std::string(line.substr(kRewrites.size())) + "/" +
+                           std::string(kTemporaryPrefix) + note.substr(note.size() - kLetters)});
     return true;
 }
 
@@ -272,15 +289,20 @@ ChangeNote::~ChangeNote() {
         releaseWriteLock();
 }
 
+std::string ChangeNote::temporaryLetters() const {
+    return note_ ? note_->path().substr(note_->path().size() - kLetters) : std::string();
+}
+
 void ChangeNote::record(const std::string &what) {
     const char *root = rootFolder();
     if (!root)
         return;
     auto note =
         std::make_unique<orvane::TemporaryFile>(std::string(root) + "/", std::string(kNotePrefix));
-    // Readable by every member who may change the database and so finish the change.
+    // Readable by every member who may change the database and so finish the change, as far as
+    // the umask lets a new model file be.
     if (note->ok() && orvane::writeAll(note->fd(), what + "\n") &&
-        ::fchmod(note->fd(), 0644) == 0 && note->close() == 0)
+        ::fchmod(note->fd(), orvane::creationMode(0644)) == 0 && note->close() == 0)
         note_ = std::move(note);
 }
 

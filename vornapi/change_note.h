@@ -5,11 +5,14 @@
 // already shows. So a change records what it is about to do in a note in the root before it
 // makes anything outside the root; the next writer, as soon as it holds the write lock, finishes
 // or undoes the change each note records (by what the structure file lists), removes the
-// database's temporaries where the note says they are and in the root, and then the note.
+// database's temporaries beside the model file a note names, the one temporary a rewrite's note
+// stands for and those in the root, and then the note.
 //
 // The database's temporaries are named ".orvane-db-" and eight letters or digits, its notes
 // ".orvane-db-note-" and eight: no other program's temporary is named so, and every writer of
 // the database holds the lock while it has one, so nothing another live writer uses is touched.
+// A rewrite's temporary outside the root takes its note's eight letters: a note names no other
+// file there, whatever folder it names.
 #ifndef VORNAPI_CHANGE_NOTE_H
 #define VORNAPI_CHANGE_NOTE_H
 
@@ -42,6 +45,10 @@ public:
     ChangeNote(const ChangeNote &) = delete;
     ChangeNote &operator=(const ChangeNote &) = delete;
     ~ChangeNote();
+
+    // The eight letters the rewrite's temporary takes (with kDatabaseTemporaryPrefix), so that
+    // the note stands for it alone; empty when there is no note.
+    std::string temporaryLetters() const;
 
 private:
     void record(const std::string &what);

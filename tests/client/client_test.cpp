@@ -4,19 +4,21 @@
 
 #include "client/commands.h"
 #include "common/notice.h"
+#include "tests/support/ChildDeadline.h"
 #include "tests/support/ProcessRunner.h"
 #include "tests/support/SocketEntry.h"
 
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,16 +184,9 @@ ProgramRun runProgramWithin(const std::vector<std::string> &args,
     const auto outPath = dir / "stdout.txt";
     const auto errPath = dir / "stderr.txt";
     const pid_t pid = startProgram(args, outPath, errPath);
-    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    pollfd ready{ended, POLLIN, 0};
-    const bool done = ended >= 0 && ::poll(&ready, 1, 30000) == 1;
-    if (!done)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(ended);
-    return {done && WIFEXITED(status) ? WEXITSTATUS(status) : -1, vornapi_test::readFile(outPath),
-            vornapi_test::readFile(errPath)};
+    const std::optional<int> status = testing_support::waitWithin(pid, std::chrono::seconds(30));
+    return {status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1,
+            vornapi_test::readFile(outPath), vornapi_test::readFile(errPath)};
 }
 
 // A database file that is a FIFO or holds a NUL byte fails the query at once with the library's

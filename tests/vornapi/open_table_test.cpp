@@ -1,17 +1,17 @@
 // The open-file table: opening, the five-slot limit, rewriting at close.
 #include "db_fixture.h"
+#include "tests/support/ChildDeadline.h"
 #include "tests/support/ProcessRunner.h"
 
 #include "vornapi/vornapi.h"
 
-#include <csignal>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <poll.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,15 +138,8 @@ int resultInChild(const std::function<int()> &call) {
     const pid_t pid = ::fork();
     if (pid == 0)
         ::_exit(call());
-    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    pollfd ready{ended, POLLIN, 0};
-    const bool done = ended >= 0 && ::poll(&ready, 1, 30000) == 1;
-    if (!done)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(ended);
-    return done && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::optional<int> status = testing_support::waitWithin(pid, std::chrono::seconds(30));
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 TEST_F(OpenTableTest, FilesThatCannotBeReadWholeAreRefusedAtOnce) {
@@ -174,7 +167,7 @@ TEST_F(OpenTableTest, FilesThatCannotBeReadWholeAreRefusedAtOnce) {
     const auto version = [&out] { return vorn_basic_get_version(out.c_str(), kAdder, 2); };
     const auto cells = [] { return vorn_basic_list_celllibraries(nullptr, nullptr); };
     const auto langs = [] { return vorn_basic_list_design_langs(nullptr, nullptr); };
-    enum class Kind { Fifo, Nul };
+    enum class Kind { Fifo, Nul, DevNull };
     const struct {
         const char *file;
         Kind kind;
@@ -200,6 +193,16 @@ TEST_F(OpenTableTest, FilesThatCannotBeReadWholeAreRefusedAtOnce) {
         {"std/alu/adder.vorn", Kind::Nul, "opendb(read)", openModel(0), 16},
         {"std/alu/adder.vorn", Kind::Nul, "get_version", version, 16},
         {"vorncell", Kind::Nul, "list_celllibraries", cells, 16},
+        // A link to a device that reads as empty: refused as no regular file, never read as one.
+        {"vorndbstruct", Kind::DevNull, "search", search, 16},
+        {"vorndbstruct", Kind::DevNull, "open_dbstruct(read)", open(vorn_basic_open_dbstruct, 0),
+         16},
+        {"vorndbstruct", Kind::DevNull, "open_dbstruct(write)", open(vorn_basic_open_dbstruct, 1),
+         17},
+        {"std/alu/adder.vorn", Kind::DevNull, "opendb(read)", openModel(0), 16},
+        {"std/alu/adder.vorn", Kind::DevNull, "opendb(write)", openModel(1), 17},
+        {"std/alu/adder.vorn", Kind::DevNull, "get_version", version, 16},
+        {"vornlang", Kind::DevNull, "list_design_langs", langs, 16},
     };
     for (const auto &row : rows) {
         const auto path = root() / row.file;
@@ -207,6 +210,9 @@ TEST_F(OpenTableTest, FilesThatCannotBeReadWholeAreRefusedAtOnce) {
         if (row.kind == Kind::Fifo) {
             std::filesystem::remove(path);
             ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+        } else if (row.kind == Kind::DevNull) {
+            std::filesystem::remove(path);
+            std::filesystem::create_symlink("/dev/null", path);
         } else {
             // In the middle, inside a name, so that the text before it still reads.
             std::string text = original;

@@ -10,9 +10,11 @@
 #include "vornapi/vornapi.h"
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -105,11 +107,23 @@ protected:
             fs::remove_all(entry.path());
         fs::copy(scratch_ / "pristine", root(), fs::copy_options::recursive);
     }
-    // Puts the database copied to `killed` in place, moving it (each copy serves once).
-    void restoreKilled(const fs::path &killed) const {
+    // Runs call traced and copies the database as it stands after each of its changes, as a
+    // SIGKILL there would leave it, to killedAt(change); counts the changes into `changes`. The
+    // call's wait status.
+    int copyAtEachChange(const std::function<int()> &call, int &changes) const {
+        fs::remove_all(scratch_ / "killed");
+        changes = 0;
+        return testing_support::traceChanges(call, [&](pid_t, int change, const char *) {
+            changes = change;
+            copyTree(root(), killedAt(change));
+        });
+    }
+    fs::path killedAt(int change) const { return scratch_ / "killed" / std::to_string(change); }
+    // Puts the database copied at the change in place, moving it (each copy serves once).
+    void restoreKilled(int change) const {
         for (const auto &entry : fs::directory_iterator(root()))
             fs::remove_all(entry.path());
-        for (const auto &entry : fs::directory_iterator(killed))
+        for (const auto &entry : fs::directory_iterator(killedAt(change)))
             fs::rename(entry.path(), root() / entry.path().filename());
     }
     // A folder beside the database for the test's own files.
@@ -158,6 +172,14 @@ std::vector<ChangeCall> changeCalls(const std::string &version) {
     };
 }
 
+// Runs call traced and sends it `signal` right after its change `stop`; the call's wait status.
+int signalAfterChange(const std::function<int()> &call, int stop, int signal) {
+    return testing_support::traceChanges(call, [&](pid_t child, int change, const char *) {
+        if (change == stop)
+            ::kill(child, signal);
+    });
+}
+
 // The file whose rewrite publishes the call's change: the one file before and after the call
 // hold with different texts.
 std::string publishedFile(const std::map<std::string, std::string> &before,
@@ -171,9 +193,10 @@ std::string publishedFile(const std::map<std::string, std::string> &before,
 
 // The names of the database's own temporaries and notes under the root, one a line.
 std::string databaseLeftovers(const fs::path &root) {
+    static const std::regex databaseName(R"(\.orvane-db-(note-)?[a-z0-9]{8})");
     std::string left;
     for (const auto &entry : fs::recursive_directory_iterator(root))
-        if (entry.path().filename().string().rfind(".orvane-db-", 0) == 0)
+        if (std::regex_match(entry.path().filename().string(), databaseName))
             left += fs::relative(entry.path(), root).string() + "\n";
     return left;
 }
@@ -202,11 +225,7 @@ TEST_F(InterruptedChangeTest, DatabaseIsAsBeforeOrAsAfterAndARetrySucceeds) {
         for (int stop = 1; stop <= changes; ++stop) {
             SCOPED_TRACE("SIGINT after change " + std::to_string(stop));
             restore();
-            const int status =
-                testing_support::traceChanges(c.call, [&](pid_t child, int change, const char *) {
-                    if (change == stop)
-                        ::kill(child, SIGINT);
-                });
+            const int status = signalAfterChange(c.call, stop, SIGINT);
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
             const auto state = databaseState(root());
             if (state == before) {
@@ -243,14 +262,8 @@ TEST_F(InterruptedChangeTest, KilledChangeIsFinishedOrUndoneByTheNextCall) {
     for (const ChangeCall &c : changeCalls(version)) {
         SCOPED_TRACE(c.name);
         restore();
-        const fs::path killed = scratch() / "killed";
-        fs::remove_all(killed);
         int changes = 0;
-        const int clean =
-            testing_support::traceChanges(c.call, [&](pid_t, int change, const char *) {
-                changes = change;
-                copyTree(root(), killed / std::to_string(change));
-            });
+        const int clean = copyAtEachChange(c.call, changes);
         if (clean == testing_support::kTracingForbidden)
             GTEST_SKIP() << "this system lets no process trace its child";
         ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << clean;
@@ -266,17 +279,13 @@ TEST_F(InterruptedChangeTest, KilledChangeIsFinishedOrUndoneByTheNextCall) {
 
         const int middle = (changes + 1) / 2;
         restore();
-        const int status =
-            testing_support::traceChanges(c.call, [&](pid_t child, int change, const char *) {
-                if (change == middle)
-                    ::kill(child, SIGKILL);
-            });
+        const int status = signalAfterChange(c.call, middle, SIGKILL);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        EXPECT_EQ(databaseState(root()), databaseState(killed / std::to_string(middle)));
+        EXPECT_EQ(databaseState(root()), databaseState(killedAt(middle)));
 
         for (int stop = 1; stop <= changes; ++stop) {
             SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
-            restoreKilled(killed / std::to_string(stop));
+            restoreKilled(stop);
             const bool madePublic =
                 fs::exists(root() / published) &&
                 vornapi_test::readFile(root() / published) == after.at(published);
@@ -306,19 +315,14 @@ TEST_F(InterruptedChangeTest, KilledCallThatFinishesAKilledChangeLeavesItToTheNe
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     ASSERT_TRUE(fs::exists(root() / "lib" / "cls" / "m.vorn"));
 
-    const fs::path killed = scratch() / "killed";
     int changes = 0;
-    const int finishing =
-        testing_support::traceChanges(removeLibrary, [&](pid_t, int change, const char *) {
-            changes = change;
-            copyTree(root(), killed / std::to_string(change));
-        });
+    const int finishing = copyAtEachChange(removeLibrary, changes);
     ASSERT_TRUE(WIFEXITED(finishing) && WEXITSTATUS(finishing) == VORN_E_NO_LIBRARY) << finishing;
     ASSERT_EQ(databaseState(root()), after);
     ASSERT_GT(changes, 2);
     for (int stop = 1; stop <= changes; ++stop) {
         SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
-        restoreKilled(killed / std::to_string(stop));
+        restoreKilled(stop);
         EXPECT_EQ(removeLibrary(), VORN_E_NO_LIBRARY);
         EXPECT_EQ(databaseState(root()), after);
         EXPECT_EQ(databaseLeftovers(root()), "");
@@ -328,10 +332,13 @@ TEST_F(InterruptedChangeTest, KilledCallThatFinishesAKilledChangeLeavesItToTheNe
 // A note is followed only inside the tree and only to what a change of the database makes: notes
 // planted in the root (as anyone who may write it could) go with the next change, and nothing
 // outside the tree, nor a folder with something in it, nor another program's file goes with them.
+// A user's file whose name only begins like a note or temporary is neither obeyed nor removed.
 TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
     const fs::path outside = scratch() / "outside";
     fs::create_directories(outside / "data" / "cls");
-    for (const char *name : {"data/file", "data/cls/m.vorn", ".orvane-k3y9x0qa", "kept"})
+    // Among them another database's temporary: a note's rewrite leaves only its own.
+    for (const char *name :
+         {"data/file", "data/cls/m.vorn", ".orvane-k3y9x0qa", ".orvane-db-k3y9x0qa", "kept"})
         vornapi_test::writeFile(outside / name, "outside");
     fs::create_directory_symlink(outside, root() / "away");
     fs::create_directory(root() / "unlisted");
@@ -344,18 +351,70 @@ TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
         "makes unlisted",
         "makes away",
         "rewrites " + outside.string(),
+        // Clears the database's temporaries beside the model files.
+        "makes lib/cls/new.vorn",
     };
     int n = 0;
     for (const std::string &note : notes)
         vornapi_test::writeFile(root() / (".orvane-db-note-planted" + std::to_string(n++)),
                                 note + "\n");
+    const std::map<std::string, std::string> usersFiles = {
+        {".orvane-db-saved.tar", "archive"},
+        {".orvane-db-BACKUP01", "upper case"},
+        {".orvane-db-note-todo", "removes unlisted\n"},
+        {".orvane-db-note-todo12345", "removes unlisted\n"},
+        {".orvane-db-note-TODO1234", "removes unlisted\n"},
+        {"lib/cls/.orvane-db-saved.tar", "archive"},
+        {"lib/cls/.orvane-db-k3y9x0q", "seven letters"},
+    };
+    for (const auto &[name, text] : usersFiles)
+        vornapi_test::writeFile(root() / name, text);
     const auto state = databaseState(outside);
 
     ASSERT_EQ(vorn_basic_entry_design_lang("Verilog"), 0);
     EXPECT_EQ(databaseState(outside), state);
     EXPECT_EQ(vornapi_test::readFile(root() / "unlisted" / "file"), "kept");
+    for (const auto &[name, text] : usersFiles)
+        EXPECT_EQ(fs::exists(root() / name) ? vornapi_test::readFile(root() / name) : "(gone)",
+                  text)
+            << name;
     EXPECT_TRUE(fs::is_symlink(root() / "away"));
     EXPECT_EQ(databaseLeftovers(root()), "");
+}
+
+mode_t permissionBits(const fs::path &path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+// A note is made under the umask like a new model file, so that a database kept private keeps
+// its notes private too.
+TEST_F(InterruptedChangeTest, NotesAreMadeUnderTheUmask) {
+    static const std::regex noteName(R"(\.orvane-db-note-[a-z0-9]{8})");
+    for (const mode_t umask : {077, 027, 022, 002}) {
+        char label[16];
+        std::snprintf(label, sizeof label, "umask %03o", umask);
+        SCOPED_TRACE(label);
+        restore();
+        // The note's mode as the change leaves it, once it has been written.
+        mode_t noteMode = 0;
+        const int status = testing_support::traceChanges(
+            [umask] {
+                ::umask(umask);
+                return vorn_basic_entry_model("new", "lib", "cls");
+            },
+            [&](pid_t, int, const char *) {
+                for (const auto &entry : fs::directory_iterator(root()))
+                    if (std::regex_match(entry.path().filename().string(), noteName))
+                        noteMode = permissionBits(entry.path());
+            });
+        if (status == testing_support::kTracingForbidden)
+            GTEST_SKIP() << "this system lets no process trace its child";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(noteMode, 0644 & ~umask);
+        EXPECT_EQ(noteMode, permissionBits(root() / "lib/cls/new.vorn"));
+    }
 }
 
 } // namespace
