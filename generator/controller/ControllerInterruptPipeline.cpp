@@ -96,18 +96,17 @@ void ControllerComponent::makeInterruptPipelineSignals() {
     };
     // Only the requests of the stages ahead of a branch with delay slots are read: a request
     // among its slots is one of them.
-    const std::vector<int> branches = slotBranchStages();
-    const int requestsRead = branches.empty() ? 0 : branches.back() - 1;
+    const PcWrites &writes = pcWrites();
     family("intrpipe_code_in_", codeType, n, true, intrpipeCodeInSignals_);
     family("intrpipe_code_", codeType, n, true, intrpipeCodeSignals_);
     family("intrpipe_req_in_", Type(), n, false, intrpipeReqInSignals_);
     family("intrpipe_req_", Type(), n, false, intrpipeReqSignals_);
-    family("any_intr_req_", Type(), requestsRead, false, anyIntrReqSignals_);
+    family("any_intr_req_", Type(), writes.lastSlotStage(), false, anyIntrReqSignals_);
     family("intrpipe_saved_pc_in_", pcType, n, true, intrpipeSavedPcInSignals_);
     family("intrpipe_saved_pc_", pcType, n, true, intrpipeSavedPcSignals_);
     family("intrpipe_ds_offset_in_", offsetType, n, true, intrpipeDsOffsetInSignals_);
     family("intrpipe_ds_offset_", offsetType, n, true, intrpipeDsOffsetSignals_);
-    for (int j : branches)
+    for (int j : writes.slotBranchStages)
         intrReqInsideDbsSignals_[j] =
             newSignal(prefixed("intr_req_inside_DBS_", stageName(j)), Type());
 }

@@ -88,7 +88,8 @@ HDLBooleanExp *ControllerComponent::unmarked(int k) const {
 // loads the mark into the registers of a stage that keeps its instruction.
 void ControllerComponent::makeSlotMarks() {
     const int n = stageCount();
-    const std::vector<int> branches = slotBranchStages();
+    const PcWrites &writes = pcWrites();
+    const std::vector<int> &branches = writes.slotBranchStages;
     if (branches.empty())
         return;
     slotBranchPcSignal_ = newSignal("slot_branch_pc", savedPcOutput_->type());
@@ -99,7 +100,7 @@ void ControllerComponent::makeSlotMarks() {
                : id(at(intrpipeSavedPcSignals_, j));
     appendAssignment(slotBranchPcSignal_, pc);
 
-    for (int k = 1; k < n && k < branches.back(); ++k) {
+    for (int k = 1; k < n && k <= writes.lastSlotStage(); ++k) {
         HDLSignal *mark = newSignal(prefixed("slot_mark_", stageName(k)), Type());
         HDLSignal *number =
             newSignal(prefixed("slot_number_", stageName(k)), dsOffsetOutput_->type());
