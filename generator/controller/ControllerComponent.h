@@ -374,7 +374,7 @@ private:
     HDLExpression *heldBit(int k);
     HDLBooleanExp *heldTest(int k);
     HDLExpression *atLeastHeld(int count, int from, int to, bool &always);
-    HDLExpression *fewerHeldThanSlots(int from, int to);
+    HDLExpression *amongSlots(HDLExpression *term, int k, int j);
     HDLExpression *slotRequests(int j);
     HDLExpression *slotNumber(int count, int from, int to);
     HDLLiteral *offsetLiteral(int value) const;

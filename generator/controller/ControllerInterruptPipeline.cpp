@@ -243,20 +243,19 @@ void ControllerComponent::makeInterruptPipelineRegisters(HDLSignal *handlingX) {
     for (int f = 1; f < n; ++f)
         makeRegister(concat("UA_INTRPIPE_REQ_", position(f)), enable(f),
                      at(intrpipeReqInSignals_, f + 1), at(intrpipeReqSignals_, f + 1));
-    // The fetch stage's pair holds the mark of a delay slot that waits there.
+    // The saved address and the offset; the fetch stage's pair holds the mark of a delay slot
+    // that waits there.
     const bool fetchMarks = slotMarkSignals_.count(1) != 0;
-    if (fetchMarks)
-        makeRegister(concat("UA_INTRPIPE_SAVEDPC_", stageName(1)), constBit1Signal_,
-                     at(intrpipeSavedPcInSignals_, 1), at(intrpipeSavedPcSignals_, 1));
-    for (int f = 1; f <= n; ++f)
-        makeRegister(concat("UA_INTRPIPE_SAVEDPC_", position(f)), slotMarkEnable(f + 1, handlingX),
-                     at(intrpipeSavedPcInSignals_, f + 1), at(intrpipeSavedPcSignals_, f + 1));
-    if (fetchMarks)
-        makeRegister(concat("UA_INTRPIPE_DSOFFSET_", stageName(1)), constBit1Signal_,
-                     at(intrpipeDsOffsetInSignals_, 1), at(intrpipeDsOffsetSignals_, 1));
-    for (int f = 1; f <= n; ++f)
-        makeRegister(concat("UA_INTRPIPE_DSOFFSET_", position(f)), slotMarkEnable(f + 1, handlingX),
-                     at(intrpipeDsOffsetInSignals_, f + 1), at(intrpipeDsOffsetSignals_, f + 1));
+    auto marked = [&](const char *prefix, const List<HDLSignal *> &in,
+                      const List<HDLSignal *> &out) {
+        if (fetchMarks)
+            makeRegister(concat(prefix, stageName(1)), constBit1Signal_, at(in, 1), at(out, 1));
+        for (int f = 1; f <= n; ++f)
+            makeRegister(concat(prefix, position(f)), slotMarkEnable(f + 1, handlingX),
+                         at(in, f + 1), at(out, f + 1));
+    };
+    marked("UA_INTRPIPE_SAVEDPC_", intrpipeSavedPcInSignals_, intrpipeSavedPcSignals_);
+    marked("UA_INTRPIPE_DSOFFSET_", intrpipeDsOffsetInSignals_, intrpipeDsOffsetSignals_);
 }
 
 // intr_code, intr_detected and intr_cancel for the state machine.
