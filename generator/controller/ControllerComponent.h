@@ -349,21 +349,32 @@ private:
     void makeInterruptCodeInputs();
     void makeInterruptRequestChain();
     void makeSavedPcAndOffset();
-    // The writes of the program counter, each instruction's in stage order, and the stages
-    // after the first where a branch has delay slots, ascending (ControllerPcWrites.cpp).
+    // The writes of the program counter and the stages of the branches with delay slots,
+    // found together once (ControllerPcWrites.cpp).
     struct PcWrite {
         String instruction;
         int stage;
         const FuncExecInfo *call;
     };
-    const std::vector<PcWrite> &pcWrites();
-    std::vector<int> slotBranchStages();
+    struct PcWrites {
+        // Each instruction's writes, in stage order.
+        std::vector<PcWrite> writes;
+        // With delay slots, the stages after the first where a branch has slots behind it,
+        // ascending; empty without delay slots.
+        std::vector<int> slotBranchStages;
+        // The last stage whose instruction can be a delay slot, the one ahead of the last of
+        // them (0: none).
+        int lastSlotStage() const {
+            return slotBranchStages.empty() ? 0 : slotBranchStages.back() - 1;
+        }
+    };
+    const PcWrites &pcWrites();
     // What an instruction in a delay slot saves when an interrupt stops it
     // (ControllerSlotMarks.cpp).
     HDLExpression *heldBit(int k);
     HDLBooleanExp *heldTest(int k);
     HDLExpression *atLeastHeld(int count, int from, int to, bool &always);
-    HDLExpression *fewerHeldThanSlots(int from, int to);
+    HDLExpression *amongSlots(HDLExpression *term, int k, int j);
     HDLExpression *slotRequests(int j);
     HDLExpression *slotNumber(int count, int from, int to);
     HDLLiteral *offsetLiteral(int value) const;
@@ -581,7 +592,7 @@ private:
     int stageCount_ = -1;
     int decodeStageIndex_ = -1;
     String pcResourceName_;
-    std::vector<PcWrite> pcWrites_;
+    PcWrites pcWrites_;
     bool pcWritesFound_ = false;
     // Stage -> the instructions that write the program counter there, for stages after the
     // one behind fetch when there are delay slots; and, per stage, the hold that keeps such a

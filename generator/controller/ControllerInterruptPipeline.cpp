@@ -96,18 +96,17 @@ void ControllerComponent::makeInterruptPipelineSignals() {
     };
     // Only the requests of the stages ahead of a branch with delay slots are read: a request
     // among its slots is one of them.
-    const std::vector<int> branches = slotBranchStages();
-    const int requestsRead = branches.empty() ? 0 : branches.back() - 1;
+    const PcWrites &writes = pcWrites();
     family("intrpipe_code_in_", codeType, n, true, intrpipeCodeInSignals_);
     family("intrpipe_code_", codeType, n, true, intrpipeCodeSignals_);
     family("intrpipe_req_in_", Type(), n, false, intrpipeReqInSignals_);
     family("intrpipe_req_", Type(), n, false, intrpipeReqSignals_);
-    family("any_intr_req_", Type(), requestsRead, false, anyIntrReqSignals_);
+    family("any_intr_req_", Type(), writes.lastSlotStage(), false, anyIntrReqSignals_);
     family("intrpipe_saved_pc_in_", pcType, n, true, intrpipeSavedPcInSignals_);
     family("intrpipe_saved_pc_", pcType, n, true, intrpipeSavedPcSignals_);
     family("intrpipe_ds_offset_in_", offsetType, n, true, intrpipeDsOffsetInSignals_);
     family("intrpipe_ds_offset_", offsetType, n, true, intrpipeDsOffsetSignals_);
-    for (int j : branches)
+    for (int j : writes.slotBranchStages)
         intrReqInsideDbsSignals_[j] =
             newSignal(prefixed("intr_req_inside_DBS_", stageName(j)), Type());
 }
@@ -244,20 +243,19 @@ void ControllerComponent::makeInterruptPipelineRegisters(HDLSignal *handlingX) {
     for (int f = 1; f < n; ++f)
         makeRegister(concat("UA_INTRPIPE_REQ_", position(f)), enable(f),
                      at(intrpipeReqInSignals_, f + 1), at(intrpipeReqSignals_, f + 1));
-    // The fetch stage's pair holds the mark of a delay slot that waits there.
+    // The saved address and the offset; the fetch stage's pair holds the mark of a delay slot
+    // that waits there.
     const bool fetchMarks = slotMarkSignals_.count(1) != 0;
-    if (fetchMarks)
-        makeRegister(concat("UA_INTRPIPE_SAVEDPC_", stageName(1)), constBit1Signal_,
-                     at(intrpipeSavedPcInSignals_, 1), at(intrpipeSavedPcSignals_, 1));
-    for (int f = 1; f <= n; ++f)
-        makeRegister(concat("UA_INTRPIPE_SAVEDPC_", position(f)), slotMarkEnable(f + 1, handlingX),
-                     at(intrpipeSavedPcInSignals_, f + 1), at(intrpipeSavedPcSignals_, f + 1));
-    if (fetchMarks)
-        makeRegister(concat("UA_INTRPIPE_DSOFFSET_", stageName(1)), constBit1Signal_,
-                     at(intrpipeDsOffsetInSignals_, 1), at(intrpipeDsOffsetSignals_, 1));
-    for (int f = 1; f <= n; ++f)
-        makeRegister(concat("UA_INTRPIPE_DSOFFSET_", position(f)), slotMarkEnable(f + 1, handlingX),
-                     at(intrpipeDsOffsetInSignals_, f + 1), at(intrpipeDsOffsetSignals_, f + 1));
+    auto marked = [&](const char *prefix, const List<HDLSignal *> &in,
+                      const List<HDLSignal *> &out) {
+        if (fetchMarks)
+            makeRegister(concat(prefix, stageName(1)), constBit1Signal_, at(in, 1), at(out, 1));
+        for (int f = 1; f <= n; ++f)
+            makeRegister(concat(prefix, position(f)), slotMarkEnable(f + 1, handlingX),
+                         at(in, f + 1), at(out, f + 1));
+    };
+    marked("UA_INTRPIPE_SAVEDPC_", intrpipeSavedPcInSignals_, intrpipeSavedPcSignals_);
+    marked("UA_INTRPIPE_DSOFFSET_", intrpipeDsOffsetInSignals_, intrpipeDsOffsetSignals_);
 }
 
 // intr_code, intr_detected and intr_cancel for the state machine.

@@ -32,7 +32,7 @@ void ControllerComponent::findLateBranches() {
     if (slots == 0)
         return;
     const int decode = decodeStageIndex();
-    for (const PcWrite &write : pcWrites()) {
+    for (const PcWrite &write : pcWrites().writes) {
         const int s = write.stage;
         const int room = s < 3 || s - 1 >= decode ? s - 1 : 0;
         if (slots > room)

@@ -43,23 +43,19 @@ HDLExpression *ControllerComponent::atLeastHeld(int count, int from, int to, boo
     return without ? bitOr(with, without) : with;
 }
 
-// Fewer than the delay slots' number of the stages from..to hold an instruction, so that one
-// right behind them is a delay slot of a branch right ahead of them. Null: always.
-HDLExpression *ControllerComponent::fewerHeldThanSlots(int from, int to) {
+// `term', while the instruction in stage k is a delay slot of a branch in stage j: fewer than
+// the delay slots' number of the stages between them hold an instruction.
+HDLExpression *ControllerComponent::amongSlots(HDLExpression *term, int k, int j) {
     bool always = false;
-    HDLExpression *enough = atLeastHeld(numDelayedSlots(), from, to, always);
-    return enough ? bitNot(enough) : nullptr;
+    HDLExpression *enough = atLeastHeld(numDelayedSlots(), k + 1, j - 1, always);
+    return enough ? bitAnd(term, bitNot(enough)) : term;
 }
 
 // The requests among the delay slots of a branch in stage j (null: none can be).
 HDLExpression *ControllerComponent::slotRequests(int j) {
     HDLExpression *requests = nullptr;
-    for (int a = 1; a < j; ++a) {
-        HDLExpression *request = id(at(anyIntrReqSignals_, a));
-        if (HDLExpression *between = fewerHeldThanSlots(a + 1, j - 1))
-            request = bitAnd(request, between);
-        requests = orOnto(requests, request);
-    }
+    for (int a = 1; a < j; ++a)
+        requests = orOnto(requests, amongSlots(id(at(anyIntrReqSignals_, a)), a, j));
     return requests;
 }
 
@@ -88,7 +84,8 @@ HDLBooleanExp *ControllerComponent::unmarked(int k) const {
 // loads the mark into the registers of a stage that keeps its instruction.
 void ControllerComponent::makeSlotMarks() {
     const int n = stageCount();
-    const std::vector<int> branches = slotBranchStages();
+    const PcWrites &writes = pcWrites();
+    const std::vector<int> &branches = writes.slotBranchStages;
     if (branches.empty())
         return;
     slotBranchPcSignal_ = newSignal("slot_branch_pc", savedPcOutput_->type());
@@ -99,7 +96,7 @@ void ControllerComponent::makeSlotMarks() {
                : id(at(intrpipeSavedPcSignals_, j));
     appendAssignment(slotBranchPcSignal_, pc);
 
-    for (int k = 1; k < n && k < branches.back(); ++k) {
+    for (int k = 1; k < n && k <= writes.lastSlotStage(); ++k) {
         HDLSignal *mark = newSignal(prefixed("slot_mark_", stageName(k)), Type());
         HDLSignal *number =
             newSignal(prefixed("slot_number_", stageName(k)), dsOffsetOutput_->type());
@@ -110,10 +107,7 @@ void ControllerComponent::makeSlotMarks() {
         for (int j : branches) {
             if (j <= k)
                 continue;
-            HDLExpression *term = id(at(branchAccSignals_, j));
-            if (HDLExpression *between = fewerHeldThanSlots(k + 1, j - 1))
-                term = bitAnd(term, between);
-            accepted = orOnto(accepted, term);
+            accepted = orOnto(accepted, amongSlots(id(at(branchAccSignals_, j)), k, j));
             numbered =
                 select(isOne(id(at(branchAccSignals_, j))), slotNumber(0, k + 1, j - 1), numbered);
         }

@@ -25,7 +25,7 @@ void ControllerComponent::makeBranchDetection() {
     const int n = stageCount();
     // stage -> condition input (null: unconditional) -> (instructions, branch_inst_at_ signal)
     Map<int, Map<HDLInPort *, ConditionalSetting>> branches;
-    for (const PcWrite &write : pcWrites()) {
+    for (const PcWrite &write : pcWrites().writes) {
         const String &condition = write.call->condition;
         HDLInPort *input = condition.length() != 0
                                ? findConditionInput(condition, write.instruction, write.stage)
