@@ -205,8 +205,11 @@ TEST(ZorpDescription, AcceptedFormsAssemble) {
          edited(R"("Resource"{"rd","GR"})", R"("Resource"{"",""})"), "mv %r7\n", "0000"},
         {"a later instruction of a mnemonic is tried first", laterFirst(), "mv %r1\n", "0001"},
         {"forms are tried in the order written", formsInOrder(), "mv %r1\n", "0004"},
-        {"a register takes the code of its own operand's table",
+        {"a register takes the code of its own operand's table, not an earlier one's",
          edited("Resource_tbl {", R"(Resource_tbl {"XR" {{"r1","10"}},)"), "mv %r1\n", "0001"},
+        {"a register takes the code of its own operand's table, not a later one's",
+         edited("  }\n}\nInstruction_type", "  },\"YR\" {{\"r1\",\"11\"}}\n}\nInstruction_type"),
+         "mv %r1\n", "0001"},
         // Fields are copied in from the highest down: the OP-code over the Reserved field above
         // it, and over the one at its own position, which was entered after it.
         {"overlapping fields and fields beyond the type",
