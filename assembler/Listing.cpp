@@ -294,22 +294,6 @@ std::string littleEndianText(const std::string &hex, std::ostream &warnings) {
     return out;
 }
 
-std::vector<std::string> splitLines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r')
-            continue;
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        lines.push_back(text.substr(start, i + 1 - start));
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
-}
-
 void writeListing(const Program &program, const std::vector<DumpList> &lists,
                   const Settings &settings, const std::string &source, const RunStreams &streams) {
     // The list file is written beside its place and moved there only when complete, so a
