@@ -1,7 +1,5 @@
 #include "assembler/core/RegisterIndex.h"
 
-#include <algorithm>
-
 namespace zorp {
 
 void RegisterIndex::add(std::string_view name, std::size_t table, std::size_t resource) {
@@ -19,14 +17,6 @@ void RegisterIndex::add(std::string_view name, std::size_t table, std::size_t re
 RegisterNumber RegisterIndex::number(std::string_view name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? kNoRegister : it->second;
-}
-
-int32_t RegisterIndex::resourceIn(RegisterNumber reg, std::size_t table) const {
-    const std::vector<InTable> &inTables = tables_[std::size_t(reg)];
-    const auto at =
-        std::lower_bound(inTables.begin(), inTables.end(), int32_t(table),
-                         [](const InTable &entry, int32_t wanted) { return entry.table < wanted; });
-    return at != inTables.end() && at->table == int32_t(table) ? at->resource : -1;
 }
 
 } // namespace zorp

@@ -4,6 +4,7 @@
 #ifndef ASSEMBLER_REGISTERINDEX_H
 #define ASSEMBLER_REGISTERINDEX_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -23,10 +24,24 @@ public:
     // order; of one name in one table, the first resource entered stays.
     void add(std::string_view name, std::size_t table, std::size_t resource);
     RegisterNumber number(std::string_view name) const;
-    // The resource of register `reg` in table `table`, or -1 when the table lacks it.
-    int32_t resourceIn(RegisterNumber reg, std::size_t table) const;
+    // The resource of register `reg` in table `table`, or -1 when the table lacks it. Inline,
+    // as each register operand of a program is looked up twice: most names stand in a few
+    // tables, whose list a scan passes fastest; a long list is first halved down to the table.
+    int32_t resourceIn(RegisterNumber reg, std::size_t table) const {
+        const std::vector<InTable> &inTables = tables_[std::size_t(reg)];
+        const int32_t wanted = int32_t(table);
+        auto at = inTables.begin();
+        if (inTables.size() > kScannedTables)
+            at = std::lower_bound(at, inTables.end(), wanted,
+                                  [](const InTable &entry, int32_t t) { return entry.table < t; });
+        for (; at != inTables.end(); ++at)
+            if (at->table >= wanted)
+                return at->table == wanted ? at->resource : -1;
+        return -1;
+    }
 
 private:
+    static constexpr std::size_t kScannedTables = 8;
     struct InTable {
         int32_t table;
         int32_t resource;

@@ -229,6 +229,30 @@ TEST(ZorpDescription, AcceptedFormsAssemble) {
     }
 }
 
+// `description` with five tables before GR and five after, each holding register `name` with
+// code 11: more tables than a name's list is scanned through, so it is searched by table.
+std::string amongManyTables(const std::string &name, std::string description = kBase) {
+    std::string before, after;
+    for (int i = 0; i < 5; ++i) {
+        const std::string holding = " {{\"" + name + "\",\"11\"}}";
+        before += "\"B" + std::to_string(i) + "\"" + holding + ",";
+        after += ",\"A" + std::to_string(i) + "\"" + holding;
+    }
+    description.insert(description.find("\n}\nInstruction_type"), after);
+    return description.insert(description.find('{') + 1, before);
+}
+
+TEST(ZorpDescription, RegisterOfManyTablesIsLookedUpInItsOperandsTable) {
+    const asmtest::AsmRun found = assemble("", "mv %r1\n", {}, amongManyTables("r1"));
+    ASSERT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(asmtest::sourceRows(found.out), std::vector<std::string>{"1\t0000\t0001\tmv %r1"});
+    // Only the other tables hold r1: no register of the operand.
+    const asmtest::AsmRun refused =
+        assemble("", "mv %r1\n", {}, amongManyTables("r1", edited(R"("r1")", R"("r2")")));
+    EXPECT_EQ(refused.status, 255);
+    EXPECT_EQ(refused.err, "prog.s:1 mv is not a valid insn or directive.\n");
+}
+
 TEST(ZorpDescription, ErrorLineCountsNoticeLines) {
     const std::string text = "// one\n// two\nResource_tbl {\n}\nInstruction_type { oops\n";
     const asmtest::AsmRun run = assemble("", "mv %r1\n", {}, text);
