@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -32,16 +31,6 @@ uint64_t digitsValue(const Code &code, uint64_t begin, uint64_t count) {
 // A list file that cannot be written: one line naming it and the reason.
 orvane::ToolError listError(const std::string &path, const std::string &reason) {
     return orvane::ToolError("assemblelist_output : asmlist: " + path + ": " + reason + "\n", 255);
-}
-
-void appendDecimal(std::string &out, uint64_t value) {
-    char text[20];
-    char *first = std::end(text);
-    do {
-        *--first = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    out.append(first, std::end(text));
 }
 
 // The lines of a text in order, each with its line end (LF, CR LF or CR). Each line end is
@@ -172,7 +161,8 @@ void ListingWriter::sourceProgram(const std::string &source) {
     for (LineSplitter lines(source); !lines.done();) {
         const std::string_view line = lines.next();
         ++number;
-        appendDecimal(text_, number);
+        // 32 bits hold the number: readSource refuses a text of 2^31 bytes or more.
+        appendBaseInteger(text_, number, 10, 0, warnings_);
         const Dump *dump = number < byLine.size() ? byLine[number] : nullptr;
         if (!dump) {
             text_ += "\t\t\t";
@@ -302,22 +292,6 @@ std::string littleEndianText(const std::string &hex, std::ostream &warnings) {
     for (std::size_t at = hex.size(); at >= 2; at -= 2)
         out.append(hex, at - 2, 2);
     return out;
-}
-
-std::vector<std::string> splitLines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r')
-            continue;
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        lines.push_back(text.substr(start, i + 1 - start));
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
 }
 
 void writeListing(const Program &program, const std::vector<DumpList> &lists,

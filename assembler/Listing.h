@@ -27,9 +27,6 @@ void appendCodeHex(std::string &out, const Code &code, std::ostream &warnings);
 // The code text byte-reversed for little endian; odd or short texts stay, with a warning.
 std::string littleEndianText(const std::string &hex, std::ostream &warnings);
 
-// Splits a text into lines at LF, CR LF or CR, each line keeping its line end.
-std::vector<std::string> splitLines(const std::string &text);
-
 } // namespace zorp
 
 #endif

@@ -54,10 +54,7 @@ struct Code {
             digits = std::make_unique<std::string>(std::move(text));
             return;
         }
-        uint64_t value = 0;
-        for (char c : text)
-            value = value << 1 | uint64_t(c == '1');
-        setBits(value, uint32_t(text.size()));
+        setBits(lowDigitsValue(text), uint32_t(text.size()));
     }
 };
 

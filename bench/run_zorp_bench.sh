@@ -5,9 +5,9 @@
 # valgrind is found, the instructions each assembler executes (callgrind, which a shared
 # machine does not disturb) and their ratio. First, zorp's times for one comment line of 1, 2
 # and 4 MB in the source and in the description (the time should double with the line, not
-# grow fourfold), and for a comment of NUL bytes among all the high bytes. With BASE_BUILD set,
-# the zorp of that build is measured beside this one. Measure a release build: the sanitizers
-# change every figure.
+# grow fourfold), for a comment of NUL bytes among all the high bytes, and its peak memory for
+# descriptions of 1,000 to 8,000 register tables. With BASE_BUILD set, the zorp of that build
+# is measured beside this one. Measure a release build: the sanitizers change every figure.
 #   [BASE_BUILD=DIR] bench/run_zorp_bench.sh [BUILD_DIR] [LINES]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -66,6 +66,39 @@ nul_comment() { # prefix
 { nul_comment '//'; cat "$des"; } >"$work/nul.des"
 measure "source-nul-comment" "$zorp" -des "$des" -src "$work/nul.s" -a "$work/nul.lst"
 measure "desc-nul-comment" "$zorp" -des "$work/nul.des" -src "$work/nul.s" -a "$work/nul.lst"
+
+# Descriptions of 1,000 to 8,000 resource tables of 34 registers: r0 to r31 in every table and
+# two names of each table's own; one instruction whose operand takes a register of the last
+# table. A register name keeps only the tables that hold it, so the peak memory should grow
+# with the tables, not with their square.
+many_tables() { # tables
+  awk -v n="$1" 'BEGIN {
+    print "Resource_tbl {"
+    for (t = 0; t < n; t++) {
+      printf "  \"T%d\" {\n", t
+      for (r = 0; r < 34; r++) {
+        name = r < 32 ? "r" r : "t" t "r" (r - 32)
+        printf "    {\"%s\",\"%s\"}%s\n", name, (r % 2 ? "01" : "10"), (r < 33 ? "," : "")
+      }
+      printf "  }%s\n", (t + 1 < n ? "," : "")
+    }
+    print "}\nInstruction_type {\n  type {\n    \"T\" {\n      width{\"15\",\"0\"},\n      otype {"
+    printf "        \"RR\" {\"RDirect\" {\"Resource\"{\"rd\",\"T%d\"}}}\n", n - 1
+    print "      }\n    }\n  }\n}\nInstruction {\n  \"mv\" {\n    type{\"T\"{otype{\"RR\"}}},"
+    print "    \"OP-code\" {\"binary\"{\"00000000000000\"},width{\"15\",\"2\"}},"
+    print "    \"Operand\" {\"name\"{\"rd\"},width{\"1\",\"0\"}}\n  }\n}"
+  }'
+}
+echo 'mv %r1' >"$work/tables.s"
+for tables in 1000 2000 4000 8000; do
+  many_tables "$tables" >"$work/tables.des"
+  measure "tables-$tables" "$zorp" -des "$work/tables.des" -src "$work/tables.s" \
+    -a "$work/tables.lst"
+  if [ -n "${BASE_BUILD:-}" ]; then
+    measure "tables-$tables-base" "$BASE_BUILD/assembler/zorp" -des "$work/tables.des" \
+      -src "$work/tables.s" -a "$work/tables.lst"
+  fi
+done
 
 command -v mips-linux-gnu-as >/dev/null || { echo "mips-linux-gnu-as not found" >&2; exit 1; }
 

@@ -80,8 +80,7 @@ const InsnType *DescTables::findType(const std::string &name) const {
 }
 
 RegisterNumber DescTables::registerNumber(std::string_view name) const {
-    auto it = registerIndex_.find(name);
-    return it == registerIndex_.end() ? kNoRegister : it->second;
+    return registers_.number(name);
 }
 
 RegisterMatch DescTables::registerCode(const Component &component, RegisterNumber reg,
@@ -90,12 +89,12 @@ RegisterMatch DescTables::registerCode(const Component &component, RegisterNumbe
         return RegisterMatch::kAnyRegister;
     if (reg == kNoRegister || component.tableNumber < 0)
         return RegisterMatch::kNoMatch;
-    const std::vector<int32_t> &inTables = registerResources_[std::size_t(reg)];
     const std::size_t table = std::size_t(component.tableNumber);
-    if (table >= inTables.size() || inTables[table] < 0)
+    const int32_t resource = registers_.resourceIn(reg, table);
+    if (resource < 0)
         return RegisterMatch::kNoMatch;
     if (code)
-        *code = &tables[table].resources[std::size_t(inTables[table])];
+        *code = &tables[table].resources[std::size_t(resource)];
     return RegisterMatch::kFound;
 }
 
@@ -110,17 +109,7 @@ void DescTables::addTable(ResourceTable table) {
     for (std::size_t i = 0; i < table.resources.size(); ++i) {
         Resource &resource = table.resources[i];
         resource.codeBits = lowDigitsValue(resource.code);
-        auto found = registerIndex_.find(resource.name);
-        if (found == registerIndex_.end()) {
-            const std::string &name = registerNames_.emplace_back(resource.name);
-            found = registerIndex_.emplace(name, RegisterNumber(registerResources_.size())).first;
-            registerResources_.emplace_back();
-        }
-        std::vector<int32_t> &inTables = registerResources_[std::size_t(found->second)];
-        if (inTables.size() <= number)
-            inTables.resize(number + 1, -1);
-        if (inTables[number] < 0) // the first resource of a name
-            inTables[number] = int32_t(i);
+        registers_.add(resource.name, number, i);
     }
     tableIndex_.emplace(table.name, number);
     tables.push_back(std::move(table));

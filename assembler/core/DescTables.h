@@ -3,8 +3,9 @@
 #ifndef ASSEMBLER_DESCTABLES_H
 #define ASSEMBLER_DESCTABLES_H
 
+#include "assembler/core/RegisterIndex.h"
+
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,11 +46,6 @@ int bucketOf(std::string_view name);
 // The value of a text of binary digits, its last 64 digits at most ('1' is one, any other
 // digit zero), which is all of it that a code of up to 64 bits can hold.
 uint64_t lowDigitsValue(const std::string &digits);
-
-// The number of a register name among the names of all resource tables: a source register
-// is looked up once by its name, and its code in each table by number.
-using RegisterNumber = int32_t;
-constexpr RegisterNumber kNoRegister = -1; // a name that no table has
 
 struct Resource {
     std::string name;
@@ -173,11 +169,7 @@ private:
     std::unordered_map<std::string, std::size_t> typeIndex_;
     // Keys view the instructions' own mnemonics.
     std::unordered_map<std::string_view, std::vector<const Instruction *>> mnemonicIndex_;
-    // Register names, each once; the index's keys view them (a deque never moves its items).
-    std::deque<std::string> registerNames_;
-    std::unordered_map<std::string_view, RegisterNumber> registerIndex_;
-    // By register number, then table number: the register's resource in the table, or -1.
-    std::vector<std::vector<int32_t>> registerResources_;
+    RegisterIndex registers_;
 };
 
 // Names of modes and components as the description spells them; -1 when unknown.

@@ -18,7 +18,7 @@ int hexValue(char c) {
 
 } // namespace
 
-std::string unescape(const std::string &text) {
+std::string unescape(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace zorp {
 
 // Processes the escapes of a string's text and keeps it up to its first zero byte.
-std::string unescape(const std::string &text);
+std::string unescape(std::string_view text);
 
 // The fraction digits of a fixed-point constant (the text after its point) as `fractionBits`
 // bits in sign-and-magnitude form: bits fractionBits-1 .. 1 the fraction, bit 0 zero, and bit

@@ -489,7 +489,7 @@ void SourceContext::string(std::string_view text, bool terminated) {
         return;
     Statement &statement = newStatement(kStringStatement);
     std::string &kept = program_.texts.emplace();
-    kept = unescape(std::string(text));
+    kept = unescape(text);
     statement.text = &kept;
     statement.terminated = terminated;
     advance(8 * (uint64_t(kept.size()) + (terminated ? 1 : 0)));

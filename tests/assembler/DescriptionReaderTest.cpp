@@ -205,8 +205,11 @@ TEST(ZorpDescription, AcceptedFormsAssemble) {
          edited(R"("Resource"{"rd","GR"})", R"("Resource"{"",""})"), "mv %r7\n", "0000"},
         {"a later instruction of a mnemonic is tried first", laterFirst(), "mv %r1\n", "0001"},
         {"forms are tried in the order written", formsInOrder(), "mv %r1\n", "0004"},
-        {"a register takes the code of its own operand's table",
+        {"a register takes the code of its own operand's table, not an earlier one's",
          edited("Resource_tbl {", R"(Resource_tbl {"XR" {{"r1","10"}},)"), "mv %r1\n", "0001"},
+        {"a register takes the code of its own operand's table, not a later one's",
+         edited("  }\n}\nInstruction_type", "  },\"YR\" {{\"r1\",\"11\"}}\n}\nInstruction_type"),
+         "mv %r1\n", "0001"},
         // Fields are copied in from the highest down: the OP-code over the Reserved field above
         // it, and over the one at its own position, which was entered after it.
         {"overlapping fields and fields beyond the type",
@@ -224,6 +227,30 @@ TEST(ZorpDescription, AcceptedFormsAssemble) {
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0] + "\n", std::string("1\t0000\t") + f.code + "\t" + f.source);
     }
+}
+
+// `description` with five tables before GR and five after, each holding register `name` with
+// code 11: more tables than a name's list is scanned through, so it is searched by table.
+std::string amongManyTables(const std::string &name, std::string description = kBase) {
+    std::string before, after;
+    for (int i = 0; i < 5; ++i) {
+        const std::string holding = " {{\"" + name + "\",\"11\"}}";
+        before += "\"B" + std::to_string(i) + "\"" + holding + ",";
+        after += ",\"A" + std::to_string(i) + "\"" + holding;
+    }
+    description.insert(description.find("\n}\nInstruction_type"), after);
+    return description.insert(description.find('{') + 1, before);
+}
+
+TEST(ZorpDescription, RegisterOfManyTablesIsLookedUpInItsOperandsTable) {
+    const asmtest::AsmRun found = assemble("", "mv %r1\n", {}, amongManyTables("r1"));
+    ASSERT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(asmtest::sourceRows(found.out), std::vector<std::string>{"1\t0000\t0001\tmv %r1"});
+    // Only the other tables hold r1: no register of the operand.
+    const asmtest::AsmRun refused =
+        assemble("", "mv %r1\n", {}, amongManyTables("r1", edited(R"("r1")", R"("r2")")));
+    EXPECT_EQ(refused.status, 255);
+    EXPECT_EQ(refused.err, "prog.s:1 mv is not a valid insn or directive.\n");
 }
 
 TEST(ZorpDescription, ErrorLineCountsNoticeLines) {

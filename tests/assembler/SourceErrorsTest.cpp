@@ -58,6 +58,9 @@ TEST(ZorpSource, FaultsStopWithTheirMessage) {
         {".ascii \"abc\n\nfoo %r1\n", 255, "S:3 foo is not a valid insn or directive.\n"},
         {".globl x\n", 255, "S:1 .globl is not a valid insn or directive.\n"},
         {"add %r1, %r9\n", 255, "S:1 add is not a valid insn or directive.\n"},
+        // A register of another table, after or before the operand's: not one the operand takes.
+        {"add %r1, %c0\n", 255, "S:1 add is not a valid insn or directive.\n"},
+        {"mtc %r1\n", 255, "S:1 mtc is not a valid insn or directive.\n"},
         {"mtc %c0\n", 255,
          "D:106: In definition of mtc, width specification is not consistent with resource "
          "table definition.\n"},
