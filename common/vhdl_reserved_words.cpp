@@ -29,7 +29,7 @@ const char *const kVhdl93Words[] = {
 };
 static_assert(std::size(kVhdl93Words) == 97, "VHDL-93 reserves 97 words");
 
-// The words later VHDL reserves besides: VHDL-2008 with its property specification words.
+// The words later VHDL reserves besides: VHDL-2008 with the words of its property language (PSL).
 const char *const kLaterWords[] = {
     "assume",
     "assume_guarantee",
