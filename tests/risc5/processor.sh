@@ -68,3 +68,19 @@ program_settings() {
   done
   [ ${#tb_latencies[@]} -gt 0 ] || tb_latencies=(0)
 }
+
+# The set-up of a run of one program: a fresh folder OUT/NAME, its absolute path in work,
+# with the program assembled into work/NAME.hex, its halt address in halt and its testbench
+# settings read (program_settings).
+#   prepare_program PROGRAM.s OUT ZORP DES
+prepare_program() {
+  name=$(basename "$1" .s)
+  work="$2/$name"
+  rm -rf "$work"
+  mkdir -p "$work"
+  work=$(cd "$work" && pwd)
+  bash "$(dirname "${BASH_SOURCE[0]}")/assemble.sh" "$3" "$4" "$1" "$work/$name.hex" \
+    "$work/$name.halt"
+  halt=$(cat "$work/$name.halt")
+  program_settings "$1"
+}

@@ -25,14 +25,7 @@ shift 5
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/processor.sh"
 processor_defaults
-name=$(basename "$program" .s)
-work="$out/$name"
-rm -rf "$work"
-mkdir -p "$work"
-
-bash "$here/assemble.sh" "$zorp" "$des" "$program" "$work/$name.hex" "$work/$name.halt"
-halt=$(cat "$work/$name.halt")
-program_settings "$program"
+prepare_program "$program" "$out" "$zorp" "$des"
 irq=$tb_irq
 isa_args=()
 [ $irq = 1 ] && isa_args+=(--irq)

@@ -19,14 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 scripts=$(cd "$here/.." && pwd)
 source "$scripts/processor.sh"
 processor_defaults
-name=$(basename "$program" .s)
-work="$out/$name"
-rm -rf "$work"
-mkdir -p "$work"
-
-bash "$scripts/assemble.sh" "$zorp" "$des" "$program" "$work/$name.hex" "$work/$name.halt"
-halt=$(cat "$work/$name.halt")
-program_settings "$program"
+prepare_program "$program" "$out" "$zorp" "$des"
 read -r -a isa_args <<<"${PROCESSOR_ISA_ARGS:-}"
 "$isa" "$work/$name.hex" "${isa_args[@]}" |
   sed -e 's/^r31 .*/r31 00000001/' -e 's/^epc .*/epc 00000000/' >"$work/expected.state"
