@@ -21,6 +21,10 @@ public:
     LogFile &operator=(const LogFile &) = delete;
 
 private:
+    // Both bases name these; the buffer's are meant.
+    using int_type = std::streambuf::int_type;
+    using traits_type = std::streambuf::traits_type;
+
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char *text, std::streamsize count) override;
 

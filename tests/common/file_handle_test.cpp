@@ -119,8 +119,9 @@ TEST(FileHandle, TextReaderStopsAStreamAtItsFirstNul) {
         text = "stale";
         const orvane::ReadStatus status = readTextFromPipe(c.sent, text);
         EXPECT_EQ(status, c.status) << c.sent.size() << " bytes";
-        if (status == orvane::ReadStatus::Ok)
+        if (status == orvane::ReadStatus::Ok) {
             EXPECT_EQ(text, c.kept);
+        }
     }
     std::filesystem::remove_all(dir);
 }

@@ -273,8 +273,9 @@ TEST_F(InterruptedChangeTest, KilledChangeIsFinishedOrUndoneByTheNextCall) {
         // They stay unless the call removed their folder.
         for (const auto &[name, text] : others) {
             const std::string folder = fs::path(name).parent_path().string();
-            if (folder.empty() || after.count(folder))
+            if (folder.empty() || after.count(folder)) {
                 EXPECT_EQ(after.count(name) ? after.at(name) : "(gone)", text) << name;
+            }
         }
 
         const int middle = (changes + 1) / 2;
