@@ -19,7 +19,7 @@ query alu_ports 'portinfo(alu32,rt,bit_width=32)'
 query alu_instance 'instance(alu32,rt,VORN_LANG_VERILOG,bit_width=32:instance=alu_u0)'
 query alu_delay 'timing(delay,alu32,rt,bit_width=16:priority=area)'
 
-# The bundled processor as Verilog RTL (the controller's logic sections are not generated yet).
+# The bundled processor as Verilog RTL.
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out/rtl-verilog"
 (cd "$out" && "$build/generator/programs/pilgo-verilog" -d rtl-verilog \

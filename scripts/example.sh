@@ -5,7 +5,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 
 build="$root/build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF >/dev/null
+# ORVANE_WERROR=ON in the environment makes compiler warnings errors (CI sets it).
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_TESTS=OFF \
+    -DORVANE_WERROR="${ORVANE_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 out="$root/example-out"

@@ -97,7 +97,7 @@ std::string testbench(const ControllerComponent &c, const Shape &shape) {
             drive << "    " << name << " = $random(seed);\n";
         } else {
             tb << "  wire " << verilogRange(port->type()) << name << ";\n";
-            // Outputs that nothing drives yet read z; only x counts here.
+            // Outputs that nothing drives read z; only x counts here.
             const std::string bit = verilogRange(port->type()).empty() ? name : name + "[i]";
             xcheck << "      for (i = 0; i < " << port->type().width() << "; i = i + 1) if (" << bit
                    << " === 1'bx) begin errors = errors + 1; $display(\"X on " << name

@@ -1,8 +1,7 @@
-// pilgo-verilog on the bundled processor: the whole data path written as Verilog that the
+// pilgo-verilog on the bundled processor: the whole processor written as Verilog that the
 // simulator compiles, that the synthesis front end elaborates and checks and that the linter
-// accepts, its structure summary and its variable map. The controller's decoder outputs,
-// resource control and interrupt sections are not generated yet: the names they drive or
-// read are the one gap the checks below allow.
+// accepts (bundled_lint_waivers.vlt says which declared signals are read by nothing, and why),
+// and its variable map.
 #include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>

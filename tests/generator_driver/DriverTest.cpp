@@ -1,4 +1,4 @@
-// The driver's paths that the programs cannot reach yet: a back end that succeeds or throws.
+// The driver's paths that the real back ends do not reach: a back end that succeeds or throws.
 // Each run happens in a child process (the run state is process-wide) in its own directory.
 #include "tests/support/ProcessRunner.h"
 
