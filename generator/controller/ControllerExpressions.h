@@ -4,6 +4,7 @@
 #define PLG_CONTROLLEREXPRESSIONS_H
 
 #include "generator/core/BinLiteral.h"
+#include "generator/core/RunTimeError.h"
 #include "generator/core/Utility.h"
 #include "generator/hdl/HDLElementFactory.h"
 
@@ -12,7 +13,10 @@ namespace ctrl {
 
 inline HDLElementFactory *elements() { return HDLElementFactory::instance(); }
 
+// A signal's identifier; null stands for a family's entry that is not declared.
 inline HDLIdentifier *id(HDLReadableNamedObject *object) {
+    if (!object)
+        throw InternalError("Plg_ControllerComponent", 141);
     return elements()->createIdentifier(object);
 }
 inline HDLExpression *bitNot(HDLExpression *e) { return elements()->createBitwiseNot(e); }

@@ -85,27 +85,34 @@ void ControllerComponent::makeInterruptPipelineSignals() {
     const Type pcType = savedPcOutput_->type();
     const Type offsetType = dsOffsetOutput_->type();
 
-    // The families, each for S_1..S_last (and LAST where the table has it).
-    auto family = [&](const char *prefix, const Type &type, int last, bool withLast,
+    // The families, each for S_1..S_last (and LAST where the table has it). Nothing enters
+    // the pipeline in front of the first stage: its entry is declared only where its
+    // instruction can be a delay slot, whose request feeds the requests among the slots and
+    // whose saved address and offset keep the slot's mark; elsewhere the list holds a null.
+    const PcWrites &writes = pcWrites();
+    const bool fetchSlot = writes.lastSlotStage() >= 1;
+    auto family = [&](const char *prefix, const Type &type, bool withFirst, int last, bool withLast,
                       List<HDLSignal *> &out) {
-        for (int i = 1; i <= last; ++i)
-            if (!out.pushBack(newSignal(prefixed(prefix, stageName(i)), type)))
+        for (int i = 1; i <= last; ++i) {
+            HDLSignal *signal =
+                i > 1 || withFirst ? newSignal(prefixed(prefix, stageName(i)), type) : nullptr;
+            if (!out.pushBack(signal))
                 throw MemoryError();
+        }
         if (withLast && !out.pushBack(newSignal(concat(prefix, "LAST"), type)))
             throw MemoryError();
     };
     // Only the requests of the stages ahead of a branch with delay slots are read: a request
     // among its slots is one of them.
-    const PcWrites &writes = pcWrites();
-    family("intrpipe_code_in_", codeType, n, true, intrpipeCodeInSignals_);
-    family("intrpipe_code_", codeType, n, true, intrpipeCodeSignals_);
-    family("intrpipe_req_in_", Type(), n, false, intrpipeReqInSignals_);
-    family("intrpipe_req_", Type(), n, false, intrpipeReqSignals_);
-    family("any_intr_req_", Type(), writes.lastSlotStage(), false, anyIntrReqSignals_);
-    family("intrpipe_saved_pc_in_", pcType, n, true, intrpipeSavedPcInSignals_);
-    family("intrpipe_saved_pc_", pcType, n, true, intrpipeSavedPcSignals_);
-    family("intrpipe_ds_offset_in_", offsetType, n, true, intrpipeDsOffsetInSignals_);
-    family("intrpipe_ds_offset_", offsetType, n, true, intrpipeDsOffsetSignals_);
+    family("intrpipe_code_in_", codeType, false, n, true, intrpipeCodeInSignals_);
+    family("intrpipe_code_", codeType, false, n, true, intrpipeCodeSignals_);
+    family("intrpipe_req_in_", Type(), false, n, false, intrpipeReqInSignals_);
+    family("intrpipe_req_", Type(), fetchSlot, n, false, intrpipeReqSignals_);
+    family("any_intr_req_", Type(), true, writes.lastSlotStage(), false, anyIntrReqSignals_);
+    family("intrpipe_saved_pc_in_", pcType, fetchSlot, n, true, intrpipeSavedPcInSignals_);
+    family("intrpipe_saved_pc_", pcType, fetchSlot, n, true, intrpipeSavedPcSignals_);
+    family("intrpipe_ds_offset_in_", offsetType, fetchSlot, n, true, intrpipeDsOffsetInSignals_);
+    family("intrpipe_ds_offset_", offsetType, fetchSlot, n, true, intrpipeDsOffsetSignals_);
     for (int j : writes.slotBranchStages)
         intrReqInsideDbsSignals_[j] =
             newSignal(prefixed("intr_req_inside_DBS_", stageName(j)), Type());

@@ -15,6 +15,8 @@ namespace Plg {
 using namespace ctrl;
 
 void ControllerComponent::appendAssignment(HDLWritableNamedObject *target, HDLExpression *value) {
+    if (!target)
+        throw InternalError("Plg_ControllerComponent", 141);
     appendStatement(elements()->createAssignment(target, value));
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,38 @@ std::vector<std::string> slotBookkeeping(const AutoGenComponent &c) {
         keep((*it.get())->name().c_str());
     for (auto it = c.instances().begin(); !it.atEnd(); it.next())
         keep(it.get()->name.c_str());
+    return out;
+}
+
+// The declared signals starting with `prefix' that nothing drives or nothing reads, in
+// declaration order: an assignment or a register's output drives a signal, an expression or a
+// register's other connections read it.
+std::vector<std::string> idleSignals(const AutoGenComponent &c,
+                                     const std::vector<std::string> &lines,
+                                     const std::string &prefix) {
+    std::set<std::string> driven, read;
+    const std::string word = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+    for (const std::string &line : lines) {
+        const std::size_t equals = line.find(" = ");
+        if (line.empty() || line[0] == '#' || equals == std::string::npos)
+            continue;
+        driven.insert(line.substr(0, line.find_first_not_of(word)));
+        for (std::size_t at = line.find_first_of(word, equals); at != std::string::npos;) {
+            const std::size_t end = line.find_first_not_of(word, at);
+            read.insert(line.substr(at, end - at));
+            at = end == std::string::npos ? end : line.find_first_of(word, end);
+        }
+    }
+    for (auto it = c.instances().begin(); !it.atEnd(); it.next())
+        for (auto p = it.get()->connections.begin(); !p.atEnd(); p.next())
+            (std::string(p.get()->port->name().c_str()) == "DOUT" ? driven : read)
+                .insert(p.get()->actual->name().c_str());
+    std::vector<std::string> out;
+    for (auto it = c.signals().begin(); !it.atEnd(); it.next()) {
+        const std::string name = (*it.get())->name().c_str();
+        if (name.rfind(prefix, 0) == 0 && (!driven.count(name) || !read.count(name)))
+            out.push_back(name);
+    }
     return out;
 }
 
@@ -346,6 +379,8 @@ TEST_F(ControllerInterruptsTest, InterruptPipelineWithoutDelaySlots) {
     // Without delay slots no branch has a request among its slots: nothing keeps track of
     // branches or of requests ahead of them.
     EXPECT_EQ(slotBookkeeping(*c), std::vector<std::string>{});
+    // Nothing enters the pipeline in front of the first stage.
+    EXPECT_EQ(idleSignals(*c, lines, "intrpipe_"), std::vector<std::string>{});
     EXPECT_EQ(assigned(lines, "intrpipe_req_in_ID"), "intr_acc_IF");
     EXPECT_EQ(assigned(lines, "intr_request"),
               "(intr_acc_EX | ((intrpipe_req_EX & ~do_stall_EX) & ~do_flush_EX))");
@@ -404,6 +439,8 @@ TEST_F(ControllerInterruptsTest, DelaySlotsCarryTheirBranchsAddress) {
               (std::vector<std::string>{"any_intr_req_S1", "any_intr_req_S2", "any_intr_req_S3",
                                         "intr_req_inside_DBS_S4"}));
     EXPECT_EQ(assigned(lines, "any_intr_req_S1"), "(intrpipe_req_S1 | intr_acc_S1)");
+    // Every entry is driven and read, the fetch stage's request and mark too.
+    EXPECT_EQ(idleSignals(*c, lines, "intrpipe_"), std::vector<std::string>{});
     EXPECT_EQ(assigned(lines, "intr_cancel"),
               "(((((branch_acc_S1 | branch_acc_S2) | branch_acc_S3) | (branch_acc_S4 & "
               "~intr_req_inside_DBS_S4)) | branch_acc_S5) & intr_pending)");

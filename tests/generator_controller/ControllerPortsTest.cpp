@@ -1,5 +1,6 @@
 // The controller's ports and control-value tables as its construction makes them from the
 // description, and the user errors of construction.
+#include "generator/controller/ControllerExpressions.h"
 #include "generator/core/GeneratorErrors.h"
 #include "tests/generator_datapath/FreshFactories.h"
 #include "tests/support/DescriptionBuilder.h"
@@ -274,6 +275,15 @@ TEST_F(ControllerPortsTest, StageLookups) {
         } catch (const InternalError &e) {
             EXPECT_EQ(e.line(), 141);
         }
+    }
+    // A family's entry that is not declared is never read.
+    List<HDLSignal *> family;
+    family.pushBack(nullptr);
+    try {
+        ctrl::id(ctrl::at(family, 1));
+        ADD_FAILURE();
+    } catch (const InternalError &e) {
+        EXPECT_EQ(e.line(), 141);
     }
 }
 

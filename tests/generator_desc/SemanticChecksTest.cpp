@@ -58,6 +58,24 @@ const Edit kInstructionD{"instruction C : S {",
                          "instruction D : T { opecode op = \"00\";\nstage 1 : { };\n"
                          "stage 2 : { };\n};\ninstruction C : S {"};
 
+// Two more types: R-type instructions with a function field beside the opcode, and a seven-bit
+// opcode.
+const Edit kTypesFW{"top_module chk_top;",
+                    "instr_type F { opecode [31:26] op; operand [25:6] regs; opecode [5:0] fn; };\n"
+                    "instr_type W { opecode [31:25] op; dont_care [24:0] rest; };\n"
+                    "top_module chk_top;"};
+
+// Instructions NAME0, NAME1, ... of a type, one for each text of field values (each quoted text
+// ending its line), placed before C.
+std::string instructionsBeforeC(const std::string &name, const std::string &type,
+                                const std::vector<std::string> &fields) {
+    std::string text;
+    for (std::size_t k = 0; k < fields.size(); ++k)
+        text += "instruction " + name + std::to_string(k) + " : " + type + " { " + fields[k] +
+                "\nstage 1 : { };\nstage 2 : { };\n};\n";
+    return text + "instruction C : S {";
+}
+
 struct CheckCase {
     std::vector<Edit> edits;
     const char *messages;
@@ -74,6 +92,24 @@ TEST(SemanticChecks, EachCheckRefusesItsEdit) {
                 "\";\nstage 1 : { };\nstage 2 : { };\n};\n";
     many += "instruction C : S {";
     const Edit manyInstructions{"instruction C : S {", many.c_str()};
+    // Thirteen opcode-only instructions, I0's opcode 000000, beside six of type F with opcode
+    // 000000: more pairs than are compared one by one.
+    std::vector<std::string> opcodeOnly{"opecode op = \"000000\";"};
+    for (int k = 4; k < 16; ++k)
+        opcodeOnly.push_back("opecode op = \"" + std::bitset<6>(k).to_string() + "\";");
+    std::vector<std::string> withFunction;
+    for (int k = 0; k < 6; ++k)
+        withFunction.push_back("opecode op = \"000000\";\nopecode fn = \"100" +
+                               std::bitset<3>(k).to_string() + "\";");
+    const std::string iText = instructionsBeforeC("I", "R", opcodeOnly);
+    const std::string fText = instructionsBeforeC("F", "F", withFunction);
+    const std::string fewFText =
+        instructionsBeforeC("F", "F", {withFunction.begin(), withFunction.begin() + 2});
+    const std::string wText = instructionsBeforeC("W", "W", {"opecode op = \"0000001\";"});
+    const Edit iInstructions{"instruction C : S {", iText.c_str()};
+    const Edit fInstructions{"instruction C : S {", fText.c_str()};
+    const Edit fewFInstructions{"instruction C : S {", fewFText.c_str()};
+    const Edit wInstruction{"instruction C : S {", wText.c_str()};
     const std::vector<CheckCase> cases = {
         {{}, ""},
         // Opcode and reserved bits together tell instructions apart.
@@ -104,6 +140,19 @@ TEST(SemanticChecks, EachCheckRefusesItsEdit) {
         {{manyInstructions, {"opecode op = \"000001\";", "opecode op = \"000011\";"}},
          "pilgo: error: illegal opecode: cannot distinguish A from C.\n"
          "pilgo: error: illegal opecode: cannot distinguish E3 from E9.\n"},
+        // Instructions of types with different fixed bits clash when they agree on the bits
+        // both types fix: many pairs compared through a hash, and few pair by pair, where
+        // W0's last opcode bit is one that type F leaves open.
+        {{kTypesFW, iInstructions, fInstructions},
+         "pilgo: error: illegal opecode: cannot distinguish I0 from F0.\n"
+         "pilgo: error: illegal opecode: cannot distinguish I0 from F1.\n"
+         "pilgo: error: illegal opecode: cannot distinguish I0 from F2.\n"
+         "pilgo: error: illegal opecode: cannot distinguish I0 from F3.\n"
+         "pilgo: error: illegal opecode: cannot distinguish I0 from F4.\n"
+         "pilgo: error: illegal opecode: cannot distinguish I0 from F5.\n"},
+        {{kTypesFW, fewFInstructions, wInstruction},
+         "pilgo: error: illegal opecode: cannot distinguish F0 from W0.\n"
+         "pilgo: error: illegal opecode: cannot distinguish F1 from W0.\n"},
         // A failed opcode check hides the other checks' findings.
         {{{"opecode op = \"000010\";", "opecode op = \"000001\";"},
           {"y = [d] GPR", "y = GPR"},

@@ -44,6 +44,8 @@ using sc_core::sc_signal;
 using Word = sc_dt::sc_uint<32>;
 
 constexpr unsigned kWords = 16384;
+constexpr uint32_t kIBytes = 4;
+// The answered fetches of the halt jump's own loop that end a run (fetched).
 constexpr int kHaltFetches = 6;
 
 struct Settings {
@@ -162,7 +164,7 @@ private:
     void instructionAnswer() {
         if (answersAtOnce()) {
             im_ack.write(true);
-            im_rdata.write(imem_[(static_cast<uint32_t>(im_addr.read()) >> 2) % kWords]);
+            im_rdata.write(imem_[(static_cast<uint32_t>(im_addr.read()) / kIBytes) % kWords]);
         } else {
             im_ack.write(imAckQ_.read());
             im_rdata.write(imRdataQ_.read());
@@ -179,7 +181,7 @@ private:
             if (icount_ + 1 >= settings_.latency) {
                 const uint32_t address = im_addr.read();
                 imAckQ_.write(true);
-                imRdataQ_.write(imem_[(address >> 2) % kWords]);
+                imRdataQ_.write(imem_[(address / kIBytes) % kWords]);
                 icount_ = 0;
                 fetched(address, true);
             } else
@@ -217,7 +219,7 @@ private:
         if (!fetching_ || address != last_) {
             if (answered && address == settings_.halt)
                 ++halts_;
-            else if (!fetching_ || address != last_ + 4)
+            else if (!fetching_ || address != last_ + kIBytes)
                 halts_ = 0;
         }
         last_ = address;

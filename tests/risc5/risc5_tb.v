@@ -42,6 +42,8 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
   localparam MAPCYCLES = 4096;
   localparam IBYTES = IWIDTH / 8;
   localparam DBYTES = DWIDTH / 8;
+  // The answered fetches of the halt jump's own loop that end a run (task fetched).
+  localparam HALT_FETCHES = 6;
 
   reg clk = 1'b0;
   reg rst = 1'b1;
@@ -251,7 +253,7 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
                 dm_req, dm_rw, dm_mode, dm_ext, dm_cancel, dm_rdata, dm_ack, dm_err);
     cycle = cycle + 1;
     // The final self-jump run several times: every older instruction has retired.
-    if (halts >= 6 || cycle >= maxcycles) begin
+    if (halts >= HALT_FETCHES || cycle >= maxcycles) begin
       if (maps != 0) begin
         $display("map %0d", run);
         if (requested < 0)
@@ -259,7 +261,7 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
         else
           $display("request %0d", requested);
       end
-      if (halts < 6)
+      if (halts < HALT_FETCHES)
         $display("timeout");
       for (i = 1; i < NREGS; i = i + 1)
         $display("r%0d %h", i, `RISC5_GPR[i * DWIDTH +: DWIDTH]);

@@ -64,6 +64,9 @@ architecture sim of risc5_tb is
   end component processor;
 
   constant WORDS : natural := 16384;
+  constant IBYTES : natural := 4;
+  -- The answered fetches of the halt jump's own loop that end a run (procedure fetched).
+  constant HALT_FETCHES : natural := 6;
   type word_array is array (0 to WORDS - 1) of std_logic_vector(31 downto 0);
   type register_array is array (0 to 31) of std_logic_vector(31 downto 0);
 
@@ -222,7 +225,7 @@ begin
       if not fetching or address /= last then
         if answered and address = std_logic_vector(to_unsigned(halt, 32)) then
           halts := halts + 1;
-        elsif not fetching or unsigned(address) /= unsigned(last) + 4 then
+        elsif not fetching or unsigned(address) /= unsigned(last) + IBYTES then
           halts := 0;
         end if;
       end if;
@@ -312,8 +315,8 @@ begin
         end if;
         cycle := cycle + 1;
         -- The final self-jump run several times: every older instruction has retired.
-        if halts >= 6 or cycle >= maxcycles then
-          if halts < 6 then
+        if halts >= HALT_FETCHES or cycle >= maxcycles then
+          if halts < HALT_FETCHES then
             print("timeout");
           end if;
           for r in 1 to 31 loop
