@@ -57,9 +57,9 @@ struct RegularFile {
 // unless noFollow. nullopt when it is no readable regular file.
 std::optional<RegularFile> readRegularFile(int folder, const std::string &name, bool noFollow,
                                            std::size_t limit = std::string::npos) {
-    const orvane::Descriptor fd(::openat(folder, name.c_str(),
-                                         O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
-                                             (noFollow ? O_NOFOLLOW : 0)));
+    const orvane::Descriptor fd(
+        ::openat(folder, name.c_str(),
+                 O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (noFollow ? O_NOFOLLOW : 0)));
     RegularFile file;
     if (!fd || ::fstat(fd.get(), &file.status) != 0 || !S_ISREG(file.status.st_mode))
         return std::nullopt;

@@ -26,9 +26,8 @@ struct OpenFolder {
 bool enterFolder(int holder, const std::string &name, const struct stat &seen, OpenFolder &out) {
     out.fd = orvane::Descriptor(::openat(holder, name.c_str(), kFolderOpenFlags));
     out.name = name;
-    return out.fd && ::fstat(out.fd.get(), &out.status) == 0 &&
-           out.status.st_dev == seen.st_dev && out.status.st_ino == seen.st_ino &&
-           readFolder(out.fd.get(), out.entries);
+    return out.fd && ::fstat(out.fd.get(), &out.status) == 0 && out.status.st_dev == seen.st_dev &&
+           out.status.st_ino == seen.st_ino && readFolder(out.fd.get(), out.entries);
 }
 
 } // namespace

@@ -225,8 +225,8 @@ TEST_F(ChangeNoteTest, MadeOnlyUnderTheWriteLock) {
     };
     // Whether another holder could take the lock now.
     const auto lockFree = [this] {
-        const int fd = ::open((root() / "vorndb.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC,
-                              0600);
+        const int fd =
+            ::open((root() / "vorndb.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
         const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         if (fd >= 0)
             ::close(fd);

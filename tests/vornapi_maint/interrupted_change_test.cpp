@@ -387,8 +387,7 @@ TEST_F(InterruptedChangeTest, NoteWaitsWhileTheStructureFileCannotBeRead) {
     const std::string whole = vornapi_test::readFile(structure);
     const std::pair<const char *, std::string> spoilt[] = {
         {"a library without a name first",
-         "<VORN_Structure>\n\t<library>\n\t</library>\n" +
-             whole.substr(whole.find('\n') + 1)},
+         "<VORN_Structure>\n\t<library>\n\t</library>\n" + whole.substr(whole.find('\n') + 1)},
         {"no structure file", ""},
     };
     const fs::path note = root() / ".orvane-db-note-waiting0";

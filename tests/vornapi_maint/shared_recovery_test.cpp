@@ -156,44 +156,54 @@ std::map<std::string, std::string> keptEntries(const std::map<std::string, std::
 TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriter) {
     const std::string letters = "planted1";
     const std::vector<PlantedNote> notes = {
-        {"another's folder the member may not empty", false,
+        {"another's folder the member may not empty",
+         false,
          [](const fs::path &root, const fs::path &) {
              makeTree(root / "private", kOwner, 0755, {"secret"});
              makeTree(root / "private/cls", kOwner, 0755, {"own.vorn"});
              return "removes private";
          },
          {}},
-        {"another's model file the structure file does not list", false,
+        {"another's model file the structure file does not list",
+         false,
          [](const fs::path &root, const fs::path &) {
              makeTree(root / "private/cls", kOwner, 0755, {"own.vorn"});
              own(root / "private", kOwner, kGroup, 0755);
              return "removes private/cls/own.vorn";
          },
          {}},
-        {"the owner's empty folder, which the member's note says its change made", false,
+        {"the owner's empty folder, which the member's note says its change made",
+         false,
          [](const fs::path &root, const fs::path &) {
              makeTree(root / "spare", kOwner, 02775, {});
              return "makes spare";
          },
          {}},
-        {"the structure file in a sticky root", true,
-         [](const fs::path &, const fs::path &) { return "removes vorndbstruct"; }, {}},
-        {"the lock file in a sticky root", true,
-         [](const fs::path &, const fs::path &) { return "removes vorndb.lock"; }, {}},
-        {"a root file in a sticky root", true,
+        {"the structure file in a sticky root",
+         true,
+         [](const fs::path &, const fs::path &) { return "removes vorndbstruct"; },
+         {}},
+        {"the lock file in a sticky root",
+         true,
+         [](const fs::path &, const fs::path &) { return "removes vorndb.lock"; },
+         {}},
+        {"a root file in a sticky root",
+         true,
          [](const fs::path &root, const fs::path &) {
              vornapi_test::writeFile(root / "README.md", "read me\n");
              own(root / "README.md", kOwner, kGroup, 0664);
              return "removes README.md";
          },
          {}},
-        {"a rewrite's temporary in the owner's folder outside", false,
+        {"a rewrite's temporary in the owner's folder outside",
+         false,
          [&letters](const fs::path &, const fs::path &outside) {
              makeTree(outside, kOwner, 0755, {".orvane-db-" + letters});
              return "rewrites " + outside.string();
          },
          {}},
-        {"the member's folder swapped for a link to the owner's during recovery", false,
+        {"the member's folder swapped for a link to the owner's during recovery",
+         false,
          [](const fs::path &root, const fs::path &outside) {
              makeTree(root / "gone", kMember, 02775, {});
              makeTree(root / "gone/cls", kMember, 02775, {"a", "b"});
@@ -240,8 +250,7 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriter) {
         } else {
             EXPECT_EQ(runAs(kOwner, change), 0);
         }
-        EXPECT_EQ(runAs(kOwner, [] { return vorn_basic_list_models(noteEachModel, nullptr); }),
-                  0);
+        EXPECT_EQ(runAs(kOwner, [] { return vorn_basic_list_models(noteEachModel, nullptr); }), 0);
 
         EXPECT_EQ(databaseState(away), outsideBefore);
         // The owner's change entered a language.
