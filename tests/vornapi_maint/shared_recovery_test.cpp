@@ -246,7 +246,8 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriter) {
             if (status == testing_support::kTracingForbidden)
                 GTEST_SKIP() << "this system lets no process trace its child";
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-            EXPECT_TRUE(swapped);
+            // The member's folder, under the link's name now, lost what the note removes.
+            EXPECT_TRUE(swapped && fs::is_empty(root() / note.swapped[1]));
         } else {
             EXPECT_EQ(runAs(kOwner, change), 0);
         }
