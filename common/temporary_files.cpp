@@ -33,6 +33,7 @@ using detail::TemporaryName;
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr const char *kOutputPrefix = ".orvane-";
+constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 // The names to remove if the process is stopped by a signal. Changed only with those signals
 // blocked, so the handler always finds a whole list.
@@ -118,15 +119,14 @@ void forgetName(TemporaryName *name) {
     delete name;
 }
 
-// `prefix` and eight letters or digits: with ".orvane-", 16 bytes, so any name legal for an
-// output fits beside it.
+// `prefix` and the letters: with ".orvane-", 16 bytes, so any name legal for an output fits
+// beside it.
 std::string uniqueName(const std::string &prefix) {
     static std::mt19937_64 generator(std::random_device{}() ^
                                      (static_cast<std::uint64_t>(::getpid()) << 32));
-    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string name = prefix;
-    for (int i = 0; i < 8; ++i)
-        name += kAlphabet[generator() % (sizeof kAlphabet - 1)];
+    for (std::size_t i = 0; i < kTemporaryLetters; ++i)
+        name += kAlphabet[generator() % kAlphabet.size()];
     return name;
 }
 
@@ -136,6 +136,16 @@ bool temporaryFolderFromEnvironment() {
 }
 
 } // namespace
+
+bool isTemporaryName(std::string_view name, std::string_view prefix) {
+    return name.size() == prefix.size() + kTemporaryLetters &&
+           name.substr(0, prefix.size()) == prefix &&
+           name.find_first_not_of(kAlphabet, prefix.size()) == std::string_view::npos;
+}
+
+std::string_view temporaryLetters(std::string_view name) {
+    return name.substr(name.size() < kTemporaryLetters ? 0 : name.size() - kTemporaryLetters);
+}
 
 std::string temporaryFolder() {
     return temporaryFolderFromEnvironment() ? std::getenv("TMPDIR") : "/tmp";

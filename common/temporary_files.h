@@ -6,7 +6,9 @@
 #define ORVANE_COMMON_TEMPORARY_FILES_H
 
 #include <csignal>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace orvane {
@@ -20,6 +22,14 @@ std::string temporaryFolder();
 // The message for a scratch file that cannot be made: "cannot make a temporary file in FOLDER:
 // REASON", the folder followed by " (TMPDIR)" when the variable chose it.
 std::string temporaryFolderProblem(int error);
+
+// A temporary's name ends in this many lower-case letters or digits, drawn at random.
+inline constexpr std::size_t kTemporaryLetters = 8;
+// Whether `name` is `prefix` and then such letters: a name a TemporaryFile made with that prefix
+// may have, and no name that merely begins like one.
+bool isTemporaryName(std::string_view name, std::string_view prefix);
+// The letters a temporary's name or path ends with.
+std::string_view temporaryLetters(std::string_view name);
 
 // `mode` less the process umask: the mode open() gives a file it creates with `mode`. The
 // umask is read, never changed.

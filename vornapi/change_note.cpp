@@ -1,16 +1,17 @@
 #include "vornapi/change_note.h"
 
+#include "common/descriptor.h"
 #include "common/file_path.h"
 #include "common/follow_links.h"
 #include "common/write_all.h"
-#include "vornapi/db_manage.h"
 #include "vornapi/model_file.h"
 #include "vornapi/structure_entries.h"
 #include "vornapi/text_edit.h"
+#include "vornapi/tree_removal.h"
 #include "vornapi/write_lock.h"
+#include "vornapi/writer_rights.h"
 
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -39,20 +40,6 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// The letters orvane::TemporaryFile ends a name with.
-constexpr std::size_t kLetters = 8;
-
-// Whether name is prefix and then the eight lower-case letters or digits that
-// orvane::TemporaryFile gives a name: a user's ".orvane-db-saved.tar" is none of ours.
-bool madeName(std::string_view name, std::string_view prefix) {
-    if (name.size() != prefix.size() + kLetters || !startsWith(name, prefix))
-        return false;
-    for (const char c : name.substr(prefix.size()))
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return false;
-    return true;
-}
-
 bool sameFolder(const std::string &a, const std::string &b) {
     struct stat first {};
     struct stat second {};
@@ -60,28 +47,29 @@ bool sameFolder(const std::string &a, const std::string &b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// The text of a regular file (its first `limit` bytes at most), read without ever waiting on a
-// FIFO; links in the last component followed unless noFollow. nullopt when it is no readable
-// regular file.
-std::optional<std::string> readRegularFile(const std::string &path, bool noFollow,
-                                           std::size_t limit = std::string::npos) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
-                                            (noFollow ? O_NOFOLLOW : 0));
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<std::string> text;
+struct RegularFile {
+    std::string text;
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        text.emplace();
-        char buffer[8192];
-        ssize_t n = 0;
-        while (text->size() < limit && (n = ::read(fd, buffer, sizeof buffer)) > 0)
-            text->append(buffer, static_cast<std::size_t>(n));
-        if (n < 0)
-            text.reset();
-    }
-    ::close(fd);
-    return text;
+};
+
+// The text of the regular file `name` in the folder open as `folder` (its first `limit` bytes
+// at most) and its status, read without ever waiting on a FIFO; a link in its place followed
+// unless noFollow. nullopt when it is no readable regular file.
+std::optional<RegularFile> readRegularFile(int folder, const std::string &name, bool noFollow,
+                                           std::size_t limit = std::string::npos) {
+    const orvane::Descriptor fd(
+        ::openat(folder, name.c_str(),
+                 O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (noFollow ? O_NOFOLLOW : 0)));
+    RegularFile file;
+    if (!fd || ::fstat(fd.get(), &file.status) != 0 || !S_ISREG(file.status.st_mode))
+        return std::nullopt;
+    char buffer[8192];
+    ssize_t n = 0;
+    while (file.text.size() < limit && (n = ::read(fd.get(), buffer, sizeof buffer)) > 0)
+        file.text.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0)
+        return std::nullopt;
+    return file;
 }
 
 // The database's entries in a folder: its temporaries and, in the root, its notes.
@@ -90,42 +78,46 @@ struct DatabaseEntries {
     std::vector<std::string> temporaries;
 };
 
-DatabaseEntries databaseEntries(const std::string &folder) {
+DatabaseEntries databaseEntries(int folder) {
+    std::vector<std::string> names;
+    readFolder(folder, names);
     DatabaseEntries found;
-    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.c_str()), ::closedir);
-    if (!dir)
-        return found;
-    while (const dirent *entry = ::readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (madeName(name, kNotePrefix))
-            found.notes.emplace_back(folder + "/" + entry->d_name);
-        else if (madeName(name, kTemporaryPrefix))
-            found.temporaries.emplace_back(folder + "/" + entry->d_name);
+    for (std::string &name : names) {
+        if (orvane::isTemporaryName(name, kNotePrefix))
+            found.notes.push_back(std::move(name));
+        else if (orvane::isTemporaryName(name, kTemporaryPrefix))
+            found.temporaries.push_back(std::move(name));
     }
     return found;
 }
 
-// Whether path is another name of one of the temporaries: a new model file linked to its
-// draft.
-bool linkedToTemporary(const std::string &path, const std::vector<std::string> &temporaries) {
-    struct stat file {};
-    if (::lstat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || file.st_nlink < 2)
+// Whether `file` (of the folder open as `folder`) is another name of one of the temporaries
+// there: a new model file linked to its draft.
+bool linkedToTemporary(int folder, const struct stat &file,
+                       const std::vector<std::string> &temporaries) {
+    if (!S_ISREG(file.st_mode) || file.st_nlink < 2)
         return false;
     for (const std::string &temporary : temporaries) {
         struct stat other {};
-        if (::lstat(temporary.c_str(), &other) == 0 && other.st_dev == file.st_dev &&
-            other.st_ino == file.st_ino)
+        if (::fstatat(folder, temporary.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
+            other.st_dev == file.st_dev && other.st_ino == file.st_ino)
             return true;
     }
     return false;
 }
 
-// Every temporary is a regular file; anything else of that name is left alone.
-void removeTemporaries(const std::vector<std::string> &temporaries) {
+// Every temporary is a regular file; anything else of that name is left alone, and so is one
+// that `mayRemove` keeps.
+void removeTemporaries(int folder, const std::vector<std::string> &temporaries,
+                       const RemovalCheck &mayRemove) {
+    struct stat holder {};
+    if (::fstat(folder, &holder) != 0)
+        return;
     for (const std::string &temporary : temporaries) {
         struct stat status {};
-        if (::lstat(temporary.c_str(), &status) == 0 && S_ISREG(status.st_mode))
-            ::unlink(temporary.c_str());
+        if (::fstatat(folder, temporary.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && mayRemove(holder, status))
+            ::unlinkat(folder, temporary.c_str(), 0);
     }
 }
 
@@ -159,14 +151,15 @@ std::vector<std::string> entryNames(std::string_view entry) {
 // The structure file's text, read once for all notes.
 class StructureListing {
 public:
-    explicit StructureListing(std::string root) : root_(std::move(root)) {}
+    explicit StructureListing(int root) : root_(root) {}
 
     // Whether the structure file lists the library, class or model; nullopt when it cannot
     // be read or its tags are broken.
     std::optional<bool> lists(const std::vector<std::string> &names) {
         if (!read_) {
             read_ = true;
-            text_ = readRegularFile(root_ + "/vorndbstruct", false);
+            if (std::optional<RegularFile> file = readRegularFile(root_, "vorndbstruct", false))
+                text_ = std::move(file->text);
         }
         if (!text_)
             return std::nullopt;
@@ -185,76 +178,99 @@ public:
     }
 
 private:
-    std::string root_;
+    int root_;
     bool read_ = false;
     std::optional<std::string> text_;
 };
 
-// Whether the folders between the root and the entry are folders in the tree, none of them a
-// link that could lead a removal out of it.
-bool foldersInTree(const std::string &root, const std::vector<std::string> &names) {
-    std::string folder = root;
-    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-        folder += "/" + names[i];
-        struct stat status {};
-        if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-            return false;
-    }
-    return true;
-}
-
 // A change to the tree: an entry the structure file does not list loses what its entry made
-// (a folder only when empty, a model file only when still linked to its draft); one whose
-// removal the structure file shows is removed. false when that cannot be judged.
-bool finishTreeChange(const std::string &root, TreeChange change, std::string_view entry,
-                      StructureListing &listing) {
+// (a folder only when empty, a model file only when still linked to its draft, either only
+// when its writer made it); one whose removal the structure file shows is removed as far as
+// its writer could remove it. Only a library or class folder or a model file is touched, each
+// reached by descriptors from the root's. false when the change cannot be judged.
+bool finishTreeChange(int root, const WriterRights &writer, TreeChange change,
+                      std::string_view entry, StructureListing &listing) {
     const std::vector<std::string> names = entryNames(entry);
-    // Nothing of ours, or nothing left to finish: the note only goes.
-    if (names.empty() || !foldersInTree(root, names))
+    // Nothing of ours: the note only goes.
+    if (names.empty())
         return true;
+    // The folders between the root and the entry, each entered from the one before without
+    // following a link, so that none can lead out of the tree, now or later.
+    orvane::Descriptor entered;
+    int folder = root;
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        entered = orvane::Descriptor(::openat(folder, names[i].c_str(), kFolderOpenFlags));
+        // Nothing left to finish.
+        if (!entered)
+            return true;
+        folder = entered.get();
+    }
     const std::optional<bool> listed = listing.lists(names);
     if (!listed)
         return false;
-    const std::string path = root + "/" + std::string(entry);
+    const std::string name(entry.substr(entry.rfind('/') + 1));
     const bool modelFile = names.size() == 3;
     // A new model file's draft is beside it.
     const std::vector<std::string> temporaries =
-        modelFile ? databaseEntries(path.substr(0, path.rfind('/'))).temporaries
-                  : std::vector<std::string>{};
-    if (!*listed && change == TreeChange::Makes) {
-        if (!modelFile)
-            ::rmdir(path.c_str());
-        else if (linkedToTemporary(path, temporaries))
-            ::unlink(path.c_str());
-    } else if (!*listed) {
-        if (modelFile)
-            ::unlink(path.c_str());
-        else
-            vorn_common_delete_dir(path.c_str());
+        modelFile ? databaseEntries(folder).temporaries : std::vector<std::string>{};
+    const RemovalCheck writersRight = [&writer](const struct stat &holder,
+                                                const struct stat &status) {
+        return writer.mayRemove(holder, status);
+    };
+    struct stat holder {};
+    struct stat status {};
+    // A library or class is a folder, a model file anything else.
+    const bool ours = ::fstat(folder, &holder) == 0 &&
+                      ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      (modelFile ? !S_ISDIR(status.st_mode) : S_ISDIR(status.st_mode));
+    if (ours && !*listed && change == TreeChange::Makes) {
+        if (writer.owns(status) && writer.mayRemove(holder, status) &&
+            (!modelFile || linkedToTemporary(folder, status, temporaries)))
+            ::unlinkat(folder, name.c_str(), modelFile ? 0 : AT_REMOVEDIR);
+    } else if (ours && !*listed) {
+        removeTreeAt(folder, name, writersRight);
     }
-    removeTemporaries(temporaries);
+    removeTemporaries(folder, temporaries, writersRight);
     return true;
 }
 
-// Acts on one note; false when it stays.
-bool finishNote(const std::string &root, const std::string &note, StructureListing &listing) {
-    const std::optional<std::string> text = readRegularFile(note, true, kNoteLimit);
-    if (!text)
+// The one temporary a rewrite's note stands for, `letters` after the database's prefix in the
+// folder the note names: only its writer's own, and only where its writer may remove it.
+void removeRewriteTemporary(const std::string &path, std::string_view letters,
+                            const WriterRights &writer) {
+    const orvane::Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder)
+        return;
+    removeTemporaries(folder.get(), {std::string(kTemporaryPrefix) + std::string(letters)},
+                      [&writer](const struct stat &holder, const struct stat &status) {
+                          return writer.owns(status) && writer.mayRemove(holder, status);
+                      });
+}
+
+// Acts on the note `note` in the root, as far as the user who wrote it could have acted
+// itself; false when it stays.
+bool finishNote(int root, const std::string &note, StructureListing &listing) {
+    const std::optional<RegularFile> file = readRegularFile(root, note, true, kNoteLimit);
+    if (!file)
         return false;
+    const std::string &text = file->text;
     // A note cut short before its last character was written records nothing done yet.
-    if (text->empty() || text->back() != '\n' || text->size() >= kNoteLimit ||
-        text->find('\n') != text->size() - 1)
+    if (text.empty() || text.back() != '\n' || text.size() >= kNoteLimit ||
+        text.find('\n') != text.size() - 1)
         return true;
-    const std::string_view line(text->data(), text->size() - 1);
+    const WriterRights writer(file->status.st_uid, root);
+    const std::string_view line(text.data(), text.size() - 1);
     if (startsWith(line, kMakes))
-        return finishTreeChange(root, TreeChange::Makes, line.substr(kMakes.size()), listing);
+        return finishTreeChange(root, writer, TreeChange::Makes, line.substr(kMakes.size()),
+                                listing);
     if (startsWith(line, kRemoves))
-        return finishTreeChange(root, TreeChange::Removes, line.substr(kRemoves.size()), listing);
+        return finishTreeChange(root, writer, TreeChange::Removes, line.substr(kRemoves.size()),
+                                listing);
     // Only the rewrite's own temporary, which bears the note's letters: any other in that folder
     // may be another database's.
     if (startsWith(line, kRewrites) && startsWith(line.substr(kRewrites.size()), "/"))
-        removeTemporaries({std::string(line.substr(kRewrites.size())) + "/" +
-                           std::string(kTemporaryPrefix) + note.substr(note.size() - kLetters)});
+        removeRewriteTemporary(std::string(line.substr(kRewrites.size())),
+                               orvane::temporaryLetters(note), writer);
     return true;
 }
 
@@ -263,7 +279,6 @@ bool finishNote(const std::string &root, const std::string &note, StructureListi
 const char *databaseTemporaryPrefix() { return rootFolder() ? kDatabaseTemporaryPrefix : nullptr; }
 
 ChangeNote::ChangeNote(TreeChange change, const std::string &entry) {
-    holdsLock_ = acquireWriteLock() == VORN_OK;
     record(std::string(change == TreeChange::Makes ? kMakes : kRemoves) + entry);
 }
 
@@ -290,13 +305,16 @@ ChangeNote::~ChangeNote() {
 }
 
 std::string ChangeNote::temporaryLetters() const {
-    return note_ ? note_->path().substr(note_->path().size() - kLetters) : std::string();
+    return note_ ? std::string(orvane::temporaryLetters(note_->path())) : std::string();
 }
 
 void ChangeNote::record(const std::string &what) {
     const char *root = rootFolder();
-    if (!root)
+    // Only under the lock: another writer would take a note made without it for a killed
+    // change's, and finish or undo this change while it goes on.
+    if (!root || !addWriteLockHold())
         return;
+    holdsLock_ = true;
     auto note =
         std::make_unique<orvane::TemporaryFile>(std::string(root) + "/", std::string(kNotePrefix));
     // Readable by every member who may change the database and so finish the change, as far as
@@ -307,16 +325,20 @@ void ChangeNote::record(const std::string &what) {
 }
 
 void finishInterruptedChanges() {
-    const char *rootVariable = rootFolder();
-    if (!rootVariable)
+    const char *rootPath = rootFolder();
+    if (!rootPath)
         return;
-    const std::string root = rootVariable;
-    const DatabaseEntries entries = databaseEntries(root);
-    StructureListing listing(root);
+    const orvane::Descriptor root(::open(rootPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root)
+        return;
+    const DatabaseEntries entries = databaseEntries(root.get());
+    StructureListing listing(root.get());
     for (const std::string &note : entries.notes)
-        if (finishNote(root, note, listing))
-            ::unlink(note.c_str());
-    removeTemporaries(entries.temporaries);
+        if (finishNote(root.get(), note, listing))
+            ::unlinkat(root.get(), note.c_str(), 0);
+    // No writer has one while the lock is held, whoever made it.
+    removeTemporaries(root.get(), entries.temporaries,
+                      [](const struct stat &, const struct stat &) { return true; });
 }
 
 } // namespace vornapi

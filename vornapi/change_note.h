@@ -32,16 +32,17 @@ const char *databaseTemporaryPrefix();
 enum class TreeChange { Makes, Removes };
 
 // A note that lasts as long as the object (and goes with the temporaries on SIGINT, SIGTERM and
-// SIGHUP). Without VORNROOT, or when the root cannot take it, there is none and the change
-// goes on as it would without.
+// SIGHUP). Without VORNROOT or the write lock, or when the root cannot take it, there is none
+// and the change goes on as it would without.
 class ChangeNote {
 public:
     // The change makes or removes `entry` under the root: "LIBRARY", "LIBRARY/CLASS" or
-    // "LIBRARY/CLASS/MODEL.vorn" (a new model file's temporary is made beside it). Made while
-    // the write lock is held; the note holds it too, so that it goes before the lock does.
+    // "LIBRARY/CLASS/MODEL.vorn" (a new model file's temporary is made beside it).
     ChangeNote(TreeChange change, const std::string &entry);
     // The change rewrites `file`: a note only when the file's temporary lands outside the root.
     explicit ChangeNote(const std::string &file);
+    // Both are made while the process holds the write lock, and the note keeps a hold of it, so
+    // that the note goes before the lock does; a process that does not hold it makes no note.
     ChangeNote(const ChangeNote &) = delete;
     ChangeNote &operator=(const ChangeNote &) = delete;
     ~ChangeNote();
@@ -58,8 +59,11 @@ private:
 };
 
 // Finishes or undoes the changes the root's notes record and clears the database's temporaries;
-// called by the process that has just taken the write lock. A note whose change cannot be
-// judged (the structure file unreadable or broken) stays for a later writer.
+// called by the process that has just taken the write lock. A note acts only as far as the user
+// who wrote it could have acted itself (vornapi/writer_rights.h), and only on the database's
+// own kinds of entries: a library or class folder, a model file, the database's temporaries.
+// A note whose change cannot be judged (the structure file unreadable or broken) stays for a
+// later writer.
 void finishInterruptedChanges();
 
 } // namespace vornapi

@@ -9,6 +9,7 @@
 // first change to the tree (vornapi/change_note.h).
 #include "vornapi/db_manage.h"
 
+#include "common/descriptor.h"
 #include "common/file_path.h"
 #include "common/temporary_files.h"
 #include "common/write_all.h"
@@ -20,6 +21,7 @@
 #include "vornapi/path_expand.h"
 #include "vornapi/structure_entries.h"
 #include "vornapi/text_edit.h"
+#include "vornapi/tree_removal.h"
 #include "vornapi/vornapi_maint.h"
 
 #include <cerrno>
@@ -32,13 +34,6 @@
 namespace vornapi {
 
 namespace {
-
-// Removes one entry of a depth-first, physical walk: directories after their contents,
-// everything else (symbolic links included, never followed) with unlink.
-int removeEntry(const char *path, const struct stat *, int type, struct FTW *) {
-    const int rc = type == FTW_DP ? ::rmdir(path) : ::unlink(path);
-    return rc == 0 ? 0 : 1;
-}
 
 // The path below the root: "$VORNROOT/" and the parts joined by "/", expanded.
 bool databasePath(std::initializer_list<std::string_view> parts, std::string *path) {
@@ -144,7 +139,11 @@ using namespace vornapi;
 int vorn_common_delete_dir(const char *path) {
     if (!path)
         return VORN_E_RMDIR;
-    return ::nftw(path, removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0 ? VORN_OK : VORN_E_RMDIR;
+    const auto [folder, name] = orvane::splitPath(path);
+    const orvane::Descriptor holder(
+        ::open(orvane::openableFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const auto anything = [](const struct stat &, const struct stat &) { return true; };
+    return holder && removeTreeAt(holder.get(), name, anything) ? VORN_OK : VORN_E_RMDIR;
 }
 
 extern "C" {

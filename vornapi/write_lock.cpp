@@ -97,6 +97,13 @@ int acquireWriteLock() {
     return VORN_OK;
 }
 
+bool addWriteLockHold() {
+    if (holders == 0)
+        return false;
+    ++holders;
+    return true;
+}
+
 void releaseWriteLock() {
     if (holders == 0 || --holders > 0)
         return;

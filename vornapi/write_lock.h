@@ -16,6 +16,10 @@ namespace vornapi {
 // least) or locked.
 // Without VORNROOT there is no database to lock: the hold is counted, no file is locked.
 int acquireWriteLock();
+// One more hold of the lock for a process that holds it already, so that what it made under
+// the lock goes before the lock does; given up with releaseWriteLock. false, with nothing
+// held, when the process does not hold the lock: it never takes it.
+bool addWriteLockHold();
 // Gives up one hold; the lock is released when the last holder gives it up.
 void releaseWriteLock();
 

@@ -1,7 +1,8 @@
 // Internal units of the library: message tables, notice lines, path expansion, atomic
-// rewriting, the search-path rules and the index of the structure file.
+// rewriting, change notes, the search-path rules and the index of the structure file.
 #include "vornapi/atomic_write.h"
 #include "vornapi/c_string.h"
+#include "vornapi/change_note.h"
 #include "vornapi/error_text.h"
 #include "vornapi/finfo_table.h"
 #include "vornapi/generator_notice.h"
@@ -10,6 +11,7 @@
 #include "vornapi/path_expand.h"
 #include "vornapi/structure_index.h"
 #include "vornapi/tables.h"
+#include "vornapi/write_lock.h"
 
 #include "db_fixture.h"
 
@@ -18,8 +20,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -203,6 +209,43 @@ TEST_F(OpenFileTest, EarlyReturnLeavesTheFileAsItWas) {
     ASSERT_EQ(model.close(), 0);
     EXPECT_EQ(readFile(root() / "ext/alu/adder.vorn"), "<VORN>\n</VORN>\n");
     EXPECT_EQ(model.close(), VORN_E_BAD_HANDLE);
+}
+
+using ChangeNoteTest = DbTest;
+
+// A change note is made only by a process that holds the write lock, and keeps a hold of it so
+// that the lock outlasts the note; a process that does not hold the lock neither takes it nor
+// makes a note.
+TEST_F(ChangeNoteTest, MadeOnlyUnderTheWriteLock) {
+    const auto notes = [this] {
+        int count = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(root()))
+            count += entry.path().filename().string().rfind(".orvane-db-note-", 0) == 0;
+        return count;
+    };
+    // Whether another holder could take the lock now.
+    const auto lockFree = [this] {
+        const int fd =
+            ::open((root() / "vorndb.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+        const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return free;
+    };
+    {
+        const ChangeNote note(TreeChange::Makes, "lib");
+        EXPECT_EQ(notes(), 0);
+        EXPECT_TRUE(lockFree());
+    }
+    ASSERT_EQ(acquireWriteLock(), VORN_OK);
+    {
+        const ChangeNote note(TreeChange::Removes, "std");
+        releaseWriteLock();
+        EXPECT_EQ(notes(), 1);
+        EXPECT_FALSE(lockFree());
+    }
+    EXPECT_EQ(notes(), 0);
+    EXPECT_TRUE(lockFree());
 }
 
 } // namespace

@@ -30,18 +30,6 @@ namespace fs = std::filesystem;
 constexpr int kRt = 2;
 constexpr const char *kModel = "$VORNROOT/lib/cls/m";
 
-// Every entry under the root but the lock file: folders as "/", files with their text.
-std::map<std::string, std::string> databaseState(const fs::path &root) {
-    std::map<std::string, std::string> state;
-    for (const auto &entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
-        if (name == "vorndb.lock")
-            continue;
-        state[name] = entry.is_directory() ? "/" : vornapi_test::readFile(entry.path());
-    }
-    return state;
-}
-
 int collectModel(const char *path, void *user) {
     static_cast<std::vector<std::string> *>(user)->push_back(path);
     return 1;
@@ -133,6 +121,12 @@ private:
     fs::path scratch_;
 };
 
+// The file's inode number, 0 when there is none.
+ino_t inodeOf(const fs::path &path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
 // One change call: the call, the result of making it once more once it is made (the code the
 // call gives for an entry already there or one missing), and the call that takes it back.
 struct ChangeCall {
@@ -189,16 +183,6 @@ std::string publishedFile(const std::map<std::string, std::string> &before,
         if (const auto found = after.find(name); found != after.end() && found->second != text)
             published += name;
     return published;
-}
-
-// The names of the database's own temporaries and notes under the root, one a line.
-std::string databaseLeftovers(const fs::path &root) {
-    static const std::regex databaseName(R"(\.orvane-db-(note-)?[a-z0-9]{8})");
-    std::string left;
-    for (const auto &entry : fs::recursive_directory_iterator(root))
-        if (std::regex_match(entry.path().filename().string(), databaseName))
-            left += fs::relative(entry.path(), root).string() + "\n";
-    return left;
 }
 
 TEST_F(InterruptedChangeTest, DatabaseIsAsBeforeOrAsAfterAndARetrySucceeds) {
@@ -332,8 +316,10 @@ TEST_F(InterruptedChangeTest, KilledCallThatFinishesAKilledChangeLeavesItToTheNe
 
 // A note is followed only inside the tree and only to what a change of the database makes: notes
 // planted in the root (as anyone who may write it could) go with the next change, and nothing
-// outside the tree, nor a folder with something in it, nor another program's file goes with them.
-// A user's file whose name only begins like a note or temporary is neither obeyed nor removed.
+// outside the tree, nor a folder with something in it, nor another program's file, nor a file of
+// the root (the structure file, the lock, a read-me), nor a model file the structure file does
+// not list that is no new entry's own goes with them. A user's file whose name only begins like
+// a note or temporary is neither obeyed nor removed.
 TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
     const fs::path outside = scratch() / "outside";
     fs::create_directories(outside / "data" / "cls");
@@ -354,10 +340,14 @@ TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
         "rewrites " + outside.string(),
         // Clears the database's temporaries beside the model files.
         "makes lib/cls/new.vorn",
+        "makes lib/cls/mine.vorn",
+        "removes vorndbstruct",
+        "removes vorndb.lock",
+        "removes README.md",
     };
-    int n = 0;
+    char letter = 'a';
     for (const std::string &note : notes)
-        vornapi_test::writeFile(root() / (".orvane-db-note-planted" + std::to_string(n++)),
+        vornapi_test::writeFile(root() / (std::string(".orvane-db-note-planted") + letter++),
                                 note + "\n");
     const std::map<std::string, std::string> usersFiles = {
         {".orvane-db-saved.tar", "archive"},
@@ -367,12 +357,18 @@ TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
         {".orvane-db-note-TODO1234", "removes unlisted\n"},
         {"lib/cls/.orvane-db-saved.tar", "archive"},
         {"lib/cls/.orvane-db-k3y9x0q", "seven letters"},
+        {"lib/cls/mine.vorn", "a model the structure file does not list"},
+        {"README.md", "read me"},
+        {"vorndbstruct", vornapi_test::readFile(root() / "vorndbstruct")},
     };
     for (const auto &[name, text] : usersFiles)
         vornapi_test::writeFile(root() / name, text);
     const auto state = databaseState(outside);
+    const ino_t lock = inodeOf(root() / "vorndb.lock");
+    ASSERT_NE(lock, 0u);
 
     ASSERT_EQ(vorn_basic_entry_design_lang("Verilog"), 0);
+    EXPECT_EQ(inodeOf(root() / "vorndb.lock"), lock);
     EXPECT_EQ(databaseState(outside), state);
     EXPECT_EQ(vornapi_test::readFile(root() / "unlisted" / "file"), "kept");
     for (const auto &[name, text] : usersFiles)
@@ -381,6 +377,37 @@ TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
             << name;
     EXPECT_TRUE(fs::is_symlink(root() / "away"));
     EXPECT_EQ(databaseLeftovers(root()), "");
+}
+
+// A note whose change cannot be judged by the structure file (unreadable, or its tags broken)
+// neither acts nor goes, and the calls go on; once the structure file is whole again the note is
+// judged by it: a removal of a library it still lists never happened, and the library stays.
+TEST_F(InterruptedChangeTest, NoteWaitsWhileTheStructureFileCannotBeRead) {
+    const fs::path structure = root() / "vorndbstruct";
+    const std::string whole = vornapi_test::readFile(structure);
+    const std::pair<const char *, std::string> spoilt[] = {
+        {"a library without a name first",
+         "<VORN_Structure>\n\t<library>\n\t</library>\n" + whole.substr(whole.find('\n') + 1)},
+        {"no structure file", ""},
+    };
+    const fs::path note = root() / ".orvane-db-note-waiting0";
+    for (const auto &[name, text] : spoilt) {
+        SCOPED_TRACE(name);
+        restore();
+        vornapi_test::writeFile(note, "removes lib\n");
+        if (text.empty())
+            fs::remove(structure);
+        else
+            vornapi_test::writeFile(structure, text);
+        EXPECT_EQ(vorn_basic_entry_design_lang("Verilog"), 0);
+        EXPECT_TRUE(fs::exists(root() / "lib/cls/m.vorn"));
+        EXPECT_TRUE(fs::exists(note));
+
+        vornapi_test::writeFile(structure, whole);
+        EXPECT_EQ(vorn_basic_delete_design_lang("Verilog"), 0);
+        EXPECT_TRUE(fs::exists(root() / "lib/cls/m.vorn"));
+        EXPECT_FALSE(fs::exists(note));
+    }
 }
 
 mode_t permissionBits(const fs::path &path) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,26 @@ std::string EmptyDbTest::inputFile(const std::string &name, const std::string &t
     const auto path = root() / name;
     vornapi_test::writeFile(path, text);
     return path.string();
+}
+
+std::map<std::string, std::string> databaseState(const std::filesystem::path &root) {
+    std::map<std::string, std::string> state;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string name = std::filesystem::relative(entry.path(), root).string();
+        if (name == "vorndb.lock")
+            continue;
+        state[name] = entry.is_directory() ? "/" : vornapi_test::readFile(entry.path());
+    }
+    return state;
+}
+
+std::string databaseLeftovers(const std::filesystem::path &root) {
+    static const std::regex databaseName(R"(\.orvane-db-(note-)?[a-z0-9]{8})");
+    std::string left;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(root))
+        if (std::regex_match(entry.path().filename().string(), databaseName))
+            left += std::filesystem::relative(entry.path(), root).string() + "\n";
+    return left;
 }
 
 ReadResult readItem(const char *modelPath, int level, int kind, int lang) {

@@ -5,6 +5,7 @@
 #include "db_fixture.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace vornapi_maint_test {
@@ -24,6 +25,12 @@ struct ReadResult {
 
 // Opens the model for reading, reads one item and closes it again.
 ReadResult readItem(const char *modelPath, int level, int kind, int lang = 0);
+
+// Every entry under the root but the lock file: folders as "/", files with their text.
+std::map<std::string, std::string> databaseState(const std::filesystem::path &root);
+
+// The names of the database's own temporaries and notes under the root, one a line.
+std::string databaseLeftovers(const std::filesystem::path &root);
 
 // true when xmllint accepts the file as well-formed XML; skipped (true) without xmllint.
 bool wellFormed(const std::filesystem::path &file);

@@ -2,8 +2,10 @@
 // that must not become paths; the language and cell files.
 #include "maint_helpers.h"
 
+#include "tests/support/FileSystemChanges.h"
 #include "vornapi/vornapi.h"
 
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +130,33 @@ TEST_F(FixtureManageTest, RemovingATreeNeverFollowsLinks) {
     EXPECT_NE(structure().find("<library name=\"ext\">"), std::string::npos);
     EXPECT_TRUE(fs::exists(root() / "ext/alu/adder.vorn"));
     EXPECT_TRUE(wellFormed(root() / "vorndbstruct"));
+}
+
+// A library's folders swapped for a link to a folder outside while its removal walks the tree:
+// the walk goes on in the folders it entered, and nothing outside goes, not even an empty folder
+// of a class's name.
+TEST_F(FixtureManageTest, FolderSwappedForALinkDuringARemovalLeadsNowhere) {
+    const fs::path outside = root().parent_path() / (root().filename().string() + "_outside");
+    for (const char *folder : {"alu", "reg"})
+        fs::create_directories(outside / folder);
+    fs::create_directory_symlink(outside, root() / "decoy");
+    bool swapped = false;
+    const int status = testing_support::traceChanges(
+        [] { return vorn_basic_delete_library("std"); },
+        [&](pid_t, int, const char *call) {
+            if (swapped || std::string(call) != "unlink")
+                return;
+            swapped = true;
+            ASSERT_EQ(::renameat2(AT_FDCWD, (root() / "std").c_str(), AT_FDCWD,
+                                  (root() / "decoy").c_str(), RENAME_EXCHANGE),
+                      0);
+        });
+    if (status == testing_support::kTracingForbidden)
+        GTEST_SKIP() << "this system lets no process trace its child";
+    EXPECT_TRUE(swapped);
+    EXPECT_TRUE(fs::is_directory(outside / "alu"));
+    EXPECT_TRUE(fs::is_directory(outside / "reg"));
+    fs::remove_all(outside);
 }
 
 TEST_F(FixtureManageTest, FailedRemovalKeepsTheStructureFile) {

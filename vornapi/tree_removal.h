@@ -1,0 +1,34 @@
+// Reading and removing folders by descriptors: every folder is entered from the one that holds
+// it with openat(O_NOFOLLOW | O_DIRECTORY) and every entry removed with unlinkat from its
+// folder's descriptor, so that a folder swapped for a link meanwhile leads nowhere: a link is
+// removed as it is, never followed.
+#ifndef VORNAPI_TREE_REMOVAL_H
+#define VORNAPI_TREE_REMOVAL_H
+
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace vornapi {
+
+// The openat flags that enter a folder and nothing else: a link or a file in its place fails.
+inline constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The names in the folder open as `folder`, "." and ".." left out; false when it cannot be
+// read.
+bool readFolder(int folder, std::vector<std::string> &names);
+
+// Asked before each entry goes, with the status of the folder that holds it and the entry's own
+// (a folder's before anything in it goes); false keeps the entry and stops the removal.
+using RemovalCheck = std::function<bool(const struct stat &folder, const struct stat &entry)>;
+
+// Removes `name` in the folder open as `folder`: a folder with everything in it, depth first,
+// anything else with unlink. Stops at the first entry that may not or cannot go; true when
+// `name` is gone.
+bool removeTreeAt(int folder, const std::string &name, const RemovalCheck &mayRemove);
+
+} // namespace vornapi
+
+#endif
