@@ -145,12 +145,14 @@ TEST(Estimator, IdenticalResourcesAskTheDatabaseOnce) {
     EXPECT_NE(result.out.find("AreaMax  \t104.00\t[gates]\n"), std::string::npos) << result.out;
 }
 
-// The estimator reads a design with tessar's grammar: empty items, a leading comma and braces
-// inside a quoted word.
+// The estimator reads a design with tessar's grammar: empty items, a leading comma, braces
+// inside a quoted word and option numbers beyond an int.
 TEST(Estimator, ReadsEmptyItemsAndLeadingCommasAsTessarDoes) {
     const std::string resources = "  Resource {\n";
     const std::string end = "  }\n}\n";
     const std::string designs[] = {
+        "d [99999999999, 1, design] {\n  Notes [1, -99999999999, x],\n" +
+            std::string(kDesign).substr(4),
         std::string(kDesign).replace(std::string(kDesign).rfind(end), end.size(),
                                      "  },\n  Notes { },\n  Exception { }\n}\n"),
         std::string(kDesign).replace(std::string(kDesign).find(resources), resources.size(),
