@@ -156,6 +156,12 @@ bool PendingFile::fail(int error) {
     return false;
 }
 
+bool PendingFile::failWriting(int error) {
+    if (error_ == 0)
+        failedWriting_ = true;
+    return fail(error);
+}
+
 void PendingFile::giveFinalModeAndOwner() {
     // The new file stands in for the older one: same owner and group where this process may
     // give them (a failure leaves its own), then the same mode. Set after the last write, which
@@ -170,7 +176,7 @@ void PendingFile::giveFinalModeAndOwner() {
 
 bool PendingFile::flush() {
     if (!writeAll(temporary_->fd(), buffer_))
-        return fail(errno);
+        return failWriting(errno);
     buffer_.clear();
     return true;
 }
@@ -188,7 +194,7 @@ void PendingFile::writeToDescriptor() {
     {
         BrokenPipeAsError brokenPipe;
         if (!writeAll(descriptor_, buffer_)) {
-            fail(errno);
+            failWriting(errno);
             return;
         }
     }
@@ -201,7 +207,7 @@ void PendingFile::writeToDescriptor() {
         return;
     const off_t end = ::lseek(descriptor_, 0, SEEK_CUR);
     if (end < 0 || ::ftruncate(descriptor_, end) != 0)
-        fail(errno);
+        failWriting(errno);
 }
 
 void PendingFile::writeInPlace() {
@@ -217,10 +223,10 @@ void PendingFile::writeInPlace() {
     {
         BrokenPipeAsError brokenPipe;
         if (!writeAll(fd, buffer_))
-            fail(errno);
+            failWriting(errno);
     }
     if (::close(fd) != 0)
-        fail(errno);
+        failWriting(errno);
 }
 
 bool PendingFile::finish() {
@@ -233,12 +239,12 @@ bool PendingFile::finish() {
     if (ok() && flush()) {
         giveFinalModeAndOwner();
         if (ok() && ::fsync(temporary_->fd()) != 0)
-            fail(errno);
+            failWriting(errno);
     }
     buffer_ = std::string();
     if (temporary_)
         if (const int error = temporary_->close())
-            fail(error);
+            failWriting(error);
     return ok();
 }
 

@@ -42,6 +42,9 @@ public:
 
     // True while nothing has failed.
     bool ok() const { return error_ == 0; }
+    // True when the first failure came while writing the text (a full disk, a broken pipe),
+    // false when it came while opening the file or putting it in its place.
+    bool failedWriting() const { return failedWriting_; }
     // Appends text; false (and ok() false from then on) when it cannot be written.
     bool write(std::string_view text);
 
@@ -67,6 +70,7 @@ private:
 
     PendingFile &operator=(PendingFile &&) noexcept;
     bool fail(int error);
+    bool failWriting(int error);
     bool flush();
     void writeInPlace();
     void writeToDescriptor();
@@ -104,6 +108,7 @@ private:
     std::string leftNew_;
     std::string aside_;
     int error_ = 0;
+    bool failedWriting_ = false;
     bool finished_ = false;
     bool published_ = false;
 };

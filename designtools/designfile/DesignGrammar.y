@@ -12,7 +12,6 @@
 %code {
 #include "DesignScanner.hpp"
 
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -38,20 +37,6 @@ std::string takeText(char *text) {
     std::string copy(text);
     delete[] text;
     return copy;
-}
-
-// The number an option gives (as rw_strtoi reads it), taking the word. One that does not fit an
-// int stops the parse at its line; no word has been read after it.
-bool optionNumber(dt::DesignParseState &state, char *word, int &value) {
-    const std::string text = takeText(word);
-    const std::optional<int> number = dt::rw_strtoi(text);
-    if (!number) {
-        state.line = state.tokenLine;
-        state.error = "the number " + text + " is out of range (-2147483648 to 2147483647).";
-        return false;
-    }
-    value = *number;
-    return true;
 }
 
 } // namespace
@@ -137,18 +122,15 @@ opt_body
       }
     ;
 
+// Nothing uses the two numbers of an option: one beyond an int is clamped, never refused.
 uitype
-    : STR {
-          if (!optionNumber(state, $1, $$))
-              YYABORT;
-      }
+    : STR { $$ = dt::rw_strtoi_clamped(takeText($1)); }
     ;
 
 uiactive
     : STR {
-          const std::string text = $1;
-          if (!optionNumber(state, $1, $$))
-              YYABORT;
+          const std::string text = takeText($1);
+          $$ = dt::rw_strtoi_clamped(text);
           if ($$ != 0 && $$ != 1) {
               state.err << "Reader: uiactive error " << text << "\n";
               $$ = 0;

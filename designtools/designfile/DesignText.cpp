@@ -76,4 +76,9 @@ std::optional<int> rw_strtoi(const std::string &text) {
     return static_cast<int>(value);
 }
 
+int rw_strtoi_clamped(const std::string &text) {
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
 } // namespace dt

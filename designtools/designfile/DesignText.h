@@ -29,6 +29,10 @@ std::string rw_drop_escaped_quotes(const std::string &text);
 // number does not fit an int.
 std::optional<int> rw_strtoi(const std::string &text);
 
+// The same, with a number beyond an int taken as the nearest of INT_MIN and INT_MAX, as strtol
+// clamps it where a long is 32 bits wide.
+int rw_strtoi_clamped(const std::string &text);
+
 } // namespace dt
 
 #endif

@@ -283,18 +283,18 @@ orvane::PendingFile &openOutput(orvane::PendingFiles &outputs, const std::string
         1);
 }
 
-// The outputs replace older files only once every one is complete, and only when standard
-// output took everything before them: a run that ends as a failure publishes nothing. False
-// when standard output failed (the program reports that).
-bool publishOutputs(orvane::PendingFiles &outputs, const std::vector<orvane::PendingFile *> &files,
-                    std::ostream &out) {
-    for (orvane::PendingFile *file : files)
-        if (!file->finish())
-            cannotWrite(*file);
+// The logs, then the result file of -o: the result replaces an older one only once complete,
+// when standard output took everything before it and the logs are published, so a run that
+// ends as a failure leaves it as it was. False when standard output failed (the program reports
+// that).
+bool publishOutputs(RunLogs &logs, orvane::PendingFiles &result, std::ostream &out) {
     if (!out.flush())
         return false;
-    if (!outputs.commit())
-        cannotWrite(*outputs.failed());
+    const std::string problems = logs.publish();
+    if (!problems.empty())
+        throw orvane::ToolError(problems, 1);
+    if (!result.commit())
+        cannotWrite(*result.failed());
     return true;
 }
 
@@ -318,7 +318,7 @@ void refuseResultOnInputs(const Arguments &args, const std::vector<std::string> 
 }
 
 int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQueries &models,
-             const EstimatorFiles &files) {
+             const EstimatorFiles &files, RunLogs &logs) {
     const std::vector<std::string> inputs{args.component, files.formula};
     refuseResultOnInputs(args, inputs, {});
     bool ok = false;
@@ -328,9 +328,6 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
     const DesignTree tree = rw_parse_design_text(component, out, err, Dialect::Estimator);
     int failures = 0;
     estimate_table table;
-    orvane::PendingFiles outputs;
-    RunLogs logs(outputs);
-    orvane::PendingFile *queryLogFile = nullptr;
     {
         const auto resources = rw_read_resources(tree.root(), out, Dialect::Estimator);
         const int priority = rw_read_priority(tree.root());
@@ -344,8 +341,7 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
         const std::vector<std::string> logPaths{files.queryLog, files.formulaLog};
         logs.refuse(orvane::findOutputOnInput(logPaths, inputs));
         logs.refuse(vornapi::findOutputOnDatabase(logPaths, modelFiles));
-        queryLogFile = logs.start(files.queryLog);
-        LogFile queryLog(queryLogFile);
+        LogFile queryLog(logs.start(files.queryLog));
         EstimatorStreams streams{out, err, queryLog};
         if (resources) {
             CachedModelQueries answers(models);
@@ -353,8 +349,7 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
         }
     }
 
-    orvane::PendingFile *formulaLogFile = logs.start(files.formulaLog);
-    LogFile formulaLog(formulaLogFile);
+    LogFile formulaLog(logs.start(files.formulaLog));
     const arch_variables variables = read_arch_variables(tree.root(), out);
     if (!args.result)
         print_arch_variables(variables, out);
@@ -382,23 +377,35 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
     const est_triple none{-1, -1, -1};
 
     const bool success = failures == 0;
-    std::vector<orvane::PendingFile *> written{queryLogFile, formulaLogFile};
+    orvane::PendingFiles result;
     if (args.result) {
-        // A result file that is one of the logs holds the table: it is opened last.
+        // A result file that is one of the logs holds the table: it is published last.
         std::ostringstream text;
         print_estimate(area, delay, spower, none, none, success, text);
-        orvane::PendingFile &result = openOutput(outputs, args.result);
-        if (!result.write(text.str()))
-            cannotWrite(result);
-        written.push_back(&result);
+        orvane::PendingFile &file = openOutput(result, args.result);
+        if (!file.write(text.str()))
+            cannotWrite(file);
     } else {
         print_estimate(area, delay, spower, none, none, success, out);
     }
     // What keeps a log from being published is told last, below a table already printed.
     logs.check();
-    if (!publishOutputs(outputs, written, out))
+    if (!publishOutputs(logs, result, out))
         return 1;
     return success ? 0 : 1;
+}
+
+// The run's status; an error that stops it is told on `out` and gives its status.
+template <class Run> int reportingErrors(std::ostream &out, Run run) {
+    try {
+        return run();
+    } catch (const orvane::ToolError &error) {
+        out << error.what();
+        return error.status();
+    } catch (const std::bad_alloc &) {
+        out << "memory allocation error.\n";
+        return 1;
+    }
 }
 
 } // namespace
@@ -412,15 +419,16 @@ int run_estimator(int argc, const char *const *argv, std::ostream &out, std::ost
                               argc > 0 ? argv[0] : "estimator");
         return 1;
     }
-    try {
-        return estimate(args, out, err, models, files);
-    } catch (const orvane::ToolError &error) {
-        out << error.what();
-        return error.status();
-    } catch (const std::bad_alloc &) {
-        out << "memory allocation error.\n";
+    RunLogs logs;
+    const int status =
+        reportingErrors(out, [&] { return estimate(args, out, err, models, files, logs); });
+    // A run that stopped on an error publishes the logs it started too: they show what it did
+    // up to the error. (A run that completed has published them already.)
+    reportingErrors(out, [&] {
+        out << logs.publish();
         return 1;
-    }
+    });
+    return status;
 }
 
 } // namespace dt

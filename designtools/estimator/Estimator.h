@@ -42,8 +42,8 @@ struct EstimatorFiles {
     std::string formulaLog = "formula.log";
 };
 
-// The whole program: its lines on `out` and `err`, its logs (with the result file of -o) written
-// together once the table is complete.
+// The whole program: its lines on `out` and `err`, its logs published by every run that started
+// them, a failed one too, and the result file of -o only by a run that succeeds.
 int run_estimator(int argc, const char *const *argv, std::ostream &out, std::ostream &err,
                   ModelQueries &models, const EstimatorFiles &files = {});
 

@@ -1,6 +1,6 @@
 // A log that the estimator writes into the current directory: a stream whose text goes into a
 // pending output as it is written, so a long trace is not held in memory and the file replaces
-// an older one only when the run's outputs are published.
+// an older one only when the run publishes its logs.
 #ifndef ORVANE_DESIGNTOOLS_LOGFILE_H
 #define ORVANE_DESIGNTOOLS_LOGFILE_H
 

@@ -4,26 +4,39 @@
 
 namespace dt {
 
-RunLogs::RunLogs(orvane::PendingFiles &outputs) : outputs_(outputs) {}
-
 void RunLogs::refuse(const std::optional<std::pair<std::string, std::string>> &clash) {
-    if (clash)
-        note(orvane::format("ERROR : Log file %s is the input file %s\n", clash->first.c_str(),
-                            clash->second.c_str()));
+    if (!clash)
+        return;
+    refused_ = true;
+    note(orvane::format("ERROR : Log file %s is the input file %s\n", clash->first.c_str(),
+                        clash->second.c_str()));
 }
 
 orvane::PendingFile *RunLogs::start(const std::string &path) {
-    if (problem_)
+    if (refused_)
         return nullptr;
-    orvane::PendingFile &file = outputs_.open(path);
-    if (!file.ok())
-        note(orvane::format("ERROR : Cannot open %s: %s\n", path.c_str(), file.reason().c_str()));
-    return &file;
+    auto file = std::make_unique<orvane::PendingFile>(path);
+    if (!file->ok()) {
+        note(orvane::format("ERROR : Cannot open %s: %s\n", path.c_str(), file->reason().c_str()));
+        return nullptr;
+    }
+    logs_.push_back(std::move(file));
+    return logs_.back().get();
 }
 
 void RunLogs::check() const {
     if (problem_)
         throw orvane::ToolError(*problem_, 1);
+}
+
+std::string RunLogs::publish() {
+    std::string problems;
+    for (const auto &log : logs_)
+        if (!log->commit())
+            problems += orvane::format("ERROR : Cannot write %s: %s\n", log->path().c_str(),
+                                       log->reason().c_str());
+    logs_.clear();
+    return problems;
 }
 
 void RunLogs::note(std::string message) {

@@ -1,37 +1,43 @@
-// The estimator's logs among the outputs of its run. What keeps a log from being published (it
-// would land on a file the run reads, or it cannot be started) is held back until the outputs
-// are published, so that the design's own messages come first; the run goes on with the log's
-// text going nowhere.
+// The estimator's logs. Each is written beside its final name and published on its own by every
+// run that started it, a failed run too: the logs then hold what the run did up to its failure,
+// the record that tells which formula or resource stopped it. What keeps a log from being
+// published (it would land on a file the run reads, or it cannot be started) is held back until
+// the end of the run, so that the design's own messages come first; the run goes on with that
+// log's text going nowhere.
 #ifndef ORVANE_DESIGNTOOLS_RUNLOGS_H
 #define ORVANE_DESIGNTOOLS_RUNLOGS_H
 
 #include "common/pending_file.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dt {
 
 class RunLogs {
 public:
-    // `outputs` must outlive the logs.
-    explicit RunLogs(orvane::PendingFiles &outputs);
-
-    // Refuses the log `clash` names as the output that would land on its input.
+    // Refuses the log `clash` names as the output that would land on its input; no log is
+    // started from then on.
     void refuse(const std::optional<std::pair<std::string, std::string>> &clash);
-    // The log's output, started beside `path`; none once a log is refused, as the run then
-    // publishes nothing.
+    // The log's output, started beside `path`; none once a log is refused, or when this one
+    // cannot be started.
     orvane::PendingFile *start(const std::string &path);
     // Throws ToolError with the first log's problem, if there is one.
     void check() const;
+    // Publishes every log started, in the order started, and forgets them. Returns a message
+    // line for each log that could not be written or put in its place ("" when none).
+    std::string publish();
 
 private:
     // Keeps the first problem.
     void note(std::string message);
 
-    orvane::PendingFiles &outputs_;
+    std::vector<std::unique_ptr<orvane::PendingFile>> logs_;
     std::optional<std::string> problem_;
+    bool refused_ = false;
 };
 
 } // namespace dt

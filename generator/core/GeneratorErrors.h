@@ -32,6 +32,22 @@ inline constexpr const char *kStructureSummaryFile = "structure.arch";
     throw reportedError("Fatal Error: Output file cannot be opened.");
 }
 
+// A module file that cannot be opened, or put in its place when the run's outputs are
+// published: the line "pilgo: error: cannot open output file" + (" (kind)`" or " `") + path + "'"
+// for standard output, and the system's reason on a line of its own for standard error, which
+// what() gives.
+class OutputNotOpened : public orvane::ToolError {
+public:
+    OutputNotOpened(const std::string &path, const char *kind, const std::string &reason)
+        : orvane::ToolError("pilgo: " + path + ": " + reason + "\n", kRunFailed),
+          line_(std::string("pilgo: error: cannot open output file") +
+                (kind ? std::string(" (") + kind + ")`" : std::string(" `")) + path + "'\n") {}
+    const std::string &outputLine() const { return line_; }
+
+private:
+    std::string line_;
+};
+
 // The error of an output that could not be written: its path and the system's reason.
 [[noreturn]] inline void cannotWriteOutput(const std::string &path, const std::string &reason) {
     throw generationError("cannot write output file `" + path + "': " + reason);

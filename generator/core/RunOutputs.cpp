@@ -7,7 +7,16 @@ namespace Plg {
 
 orvane::PendingFile &RunOutputs::open(const std::string &path) {
     paths_.push_back(path);
-    return files_.open(path);
+    orvane::PendingFile &file = files_.open(path);
+    // A later output landing on a module file's file takes its place.
+    moduleKinds_.erase(&file);
+    return file;
+}
+
+orvane::PendingFile &RunOutputs::openModuleFile(const std::string &path, const char *kind) {
+    orvane::PendingFile &file = open(path);
+    moduleKinds_[&file] = kind;
+    return file;
 }
 
 std::optional<std::pair<std::string, std::string>>
@@ -22,13 +31,22 @@ RunOutputs::findOutputOnDatabase(const std::vector<std::string> &modelFiles) con
 
 bool RunOutputs::commit() {
     const bool committed = files_.commit();
+    failedOpeningModuleFile_ = false;
+    failedKind_ = nullptr;
     if (!committed) {
-        failedPath_ = files_.failed()->path();
-        failedReason_ = files_.failed()->reason();
+        const orvane::PendingFile *failed = files_.failed();
+        failedPath_ = failed->path();
+        failedReason_ = failed->reason();
+        const auto module = moduleKinds_.find(failed);
+        if (module != moduleKinds_.end() && !failed->failedWriting()) {
+            failedOpeningModuleFile_ = true;
+            failedKind_ = module->second;
+        }
     }
     // Published or dropped, these outputs are done; their temporaries go with them.
     files_ = orvane::PendingFiles();
     paths_.clear();
+    moduleKinds_.clear();
     return committed;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/pending_file.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,9 @@ class RunOutputs {
 public:
     // Starts one more output; check ok() on the result before relying on it.
     orvane::PendingFile &open(const std::string &path);
+    // The same for a module file of a generated component, which a failed commit names by its
+    // `kind` ("header", "program", or null where a component has one file).
+    orvane::PendingFile &openModuleFile(const std::string &path, const char *kind);
 
     // The first (output, input) pair that names one file.
     std::optional<std::pair<std::string, std::string>>
@@ -33,12 +37,20 @@ public:
     bool commit();
     const std::string &failedPath() const { return failedPath_; }
     const std::string &failedReason() const { return failedReason_; }
+    // The failed output is a module file that could not be opened or put in its place (not
+    // one whose text could not be written); failedKind() is its kind.
+    bool failedOpeningModuleFile() const { return failedOpeningModuleFile_; }
+    const char *failedKind() const { return failedKind_; }
 
 private:
     orvane::PendingFiles files_;
     std::vector<std::string> paths_;
+    // The module files among the outputs, with their kinds.
+    std::map<const orvane::PendingFile *, const char *> moduleKinds_;
     std::string failedPath_;
     std::string failedReason_;
+    bool failedOpeningModuleFile_ = false;
+    const char *failedKind_ = nullptr;
 };
 
 } // namespace Plg

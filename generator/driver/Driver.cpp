@@ -68,6 +68,9 @@ void commitOutputs(RunOutputs &outputs) {
         // there, another user's file in a sticky folder), which it could not be opened for.
         if (outputs.failedPath() == kStructureSummaryFile)
             cannotOpenStructureSummary();
+        if (outputs.failedOpeningModuleFile())
+            throw OutputNotOpened(outputs.failedPath(), outputs.failedKind(),
+                                  outputs.failedReason());
         cannotWriteOutput(outputs.failedPath(), outputs.failedReason());
     }
 }
@@ -124,6 +127,10 @@ int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outpu
         // leaves every older output as it was.
         openVarinfo();
         generateAndWrite(backEnd, outputs);
+    } catch (const OutputNotOpened &error) {
+        diagnostics.output(error.outputLine());
+        diagnostics.message(error.what());
+        return error.status();
     } catch (const orvane::ToolError &error) {
         diagnostics.message(error.what());
         return error.status();

@@ -15,7 +15,8 @@ namespace Plg {
 // frame around the back end, and last the outputs committed together (an output that is one
 // of the two input files is refused first). Returns the exit status: 0, 1 (usage), the
 // front-end error code, or kRunFailed (-1, status 255) for a run stopped by an error object,
-// a failed write among them. Messages go to `err`, the usage text to `out`.
+// a failed write among them. Messages go to `err`; the usage text and the line of a module file
+// that cannot be opened go to `out`.
 int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outputs,
                  std::ostream &out, std::ostream &err);
 

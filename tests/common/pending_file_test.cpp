@@ -85,6 +85,7 @@ TEST(PendingFile, FailuresNameTheReason) {
     EXPECT_FALSE(nowhere.write("x"));
     EXPECT_FALSE(nowhere.commit());
     EXPECT_EQ(nowhere.reason(), "No such file or directory");
+    EXPECT_FALSE(nowhere.failedWriting());
 
     // A directory in the output's place: complete, but it cannot be moved there.
     fs::create_directory(dir / "dir");
@@ -93,6 +94,7 @@ TEST(PendingFile, FailuresNameTheReason) {
     EXPECT_TRUE(onDirectory.finish());
     EXPECT_FALSE(onDirectory.publish());
     EXPECT_EQ(onDirectory.reason(), "Is a directory");
+    EXPECT_FALSE(onDirectory.failedWriting());
 }
 
 mode_t modeOf(const fs::path &path) {
@@ -410,6 +412,7 @@ TEST(PendingFile, FailedDeviceWriteIsReported) {
     EXPECT_TRUE(full.write("text"));
     EXPECT_FALSE(full.commit());
     EXPECT_EQ(full.reason(), "No space left on device");
+    EXPECT_TRUE(full.failedWriting());
     EXPECT_TRUE(S_ISCHR(modeOf("/dev/full")));
 }
 

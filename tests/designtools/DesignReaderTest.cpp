@@ -189,9 +189,27 @@ TEST(DesignReader, CommentsOfNulsLeaveHighBytesInWords) {
 }
 
 TEST(DesignReader, WarningsAndStrayQuotesLetTheParseGoOn) {
-    const ParseOutcome warned = parse("a [1, 2, t]");
-    EXPECT_EQ(warned.tree, "a[1,0,t]");
-    EXPECT_EQ(warned.err, "Reader: uiactive error 2\n");
+    // An option's numbers read as strtol reads them, clamped to an int; an active value other
+    // than 0 and 1 is a warning and reads as 0.
+    const struct {
+        const char *text;
+        const char *tree;
+        const char *err;
+    } options[] = {
+        {"a [1, 2, t]", "a[1,0,t]", "Reader: uiactive error 2\n"},
+        {"a [99999999999, 1, t]", "a[2147483647,1,t]", ""},
+        {"a [-99999999999, 0, t]", "a[-2147483648,0,t]", ""},
+        {"a [+7x, 1, t]", "a[7,1,t]", ""},
+        {"a [x, 1, t]", "a[0,1,t]", ""},
+        {"a [1, 99999999999, t]", "a[1,0,t]", "Reader: uiactive error 99999999999\n"},
+        {"a [1, -4294967295, t]", "a[1,0,t]", "Reader: uiactive error -4294967295\n"},
+    };
+    for (const auto &option : options) {
+        const ParseOutcome warned = parse(option.text);
+        EXPECT_EQ(warned.error, "") << option.text;
+        EXPECT_EQ(warned.tree, option.tree);
+        EXPECT_EQ(warned.err, option.err);
+    }
 
     const ParseOutcome stray = parse("a { b } \"");
     EXPECT_EQ(stray.tree, "a{b}");
@@ -243,6 +261,9 @@ TEST(DesignText, PathsQuotesAndDigits) {
     EXPECT_EQ(dt::rw_strtoi("-2147483649"), std::nullopt);
     EXPECT_EQ(dt::rw_strtoi(std::string(40, '9')), std::nullopt);
     EXPECT_EQ(dt::rw_strtoi("x1"), 0);
+    EXPECT_EQ(dt::rw_strtoi_clamped(std::string(40, '9')), INT_MAX);
+    EXPECT_EQ(dt::rw_strtoi_clamped("-2147483649"), INT_MIN);
+    EXPECT_EQ(dt::rw_strtoi_clamped(" -12x"), -12);
 }
 
 } // namespace

@@ -62,6 +62,20 @@ const char *const kFormulas = "area.max:(Sum_area_max)\narea.typ:(Sum_area_typ)\
                               "delay.min:-1\nspower.max:(Sum_power_max)\n"
                               "spower.typ:(Sum_power_typ)\nspower.min:(Sum_power_min)\n";
 
+// The logs of a run of kDesign and kFormulas: each resource's answers, and each evaluated
+// expression with its key, its tokens and its value (numbers are not traced).
+const std::string kQueryLog =
+    "R1:\n(22.000000,24.000000,26.000000)\n(21.000000,22.000000,23.000000)\n"
+    "(31.000000,32.000000,33.000000)\n----------------------------------\n"
+    "R2:\n(22.000000,24.000000,26.000000)\n(21.000000,22.000000,23.000000)\n"
+    "(31.000000,32.000000,33.000000)\n----------------------------------\n";
+const std::string kAreaTrace = "area.max\n(\n52.000000\n)\n=> 52.000000\n\n"
+                               "area.typ\n(\n48.000000\n)\n=> 48.000000\n\n";
+const std::string kFormulaLog = kAreaTrace + "delay.max\n(\n23.000000\n)\n=> 23.000000\n\n"
+                                             "spower.max\n(\n66.000000\n)\n=> 66.000000\n\n"
+                                             "spower.typ\n(\n64.000000\n)\n=> 64.000000\n\n"
+                                             "spower.min\n(\n62.000000\n)\n=> 62.000000\n\n";
+
 struct EstimatorRun {
     int status;
     std::string out, err, queryLog, formulaLog; // the logs as the run left them ("" for none)
@@ -72,9 +86,9 @@ std::string readIfPresent(const std::filesystem::path &path) {
 }
 
 EstimatorRun run(const TempDir &dir, FakeQueries &models, std::vector<std::string> args,
-                 const std::string &design = kDesign) {
+                 const std::string &design = kDesign, const std::string &formulas = kFormulas) {
     writeFile(dir.path() / "cpu.mod", design);
-    writeFile(dir.path() / "formula.dat", kFormulas);
+    writeFile(dir.path() / "formula.dat", formulas);
     std::vector<const char *> argv{"estimator"};
     for (const std::string &arg : args)
         argv.push_back(arg.c_str());
@@ -97,18 +111,8 @@ TEST(Estimator, QueriesTableAndArchitectureVariables) {
     ASSERT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(models.calls[0], "1 $VORNROOT/lib/alu/adder32 8 [priority=power bit_width=32]");
     EXPECT_EQ(models.calls[3], "1 $VORNROOTreg 2 [priority=power ]");
-    EXPECT_EQ(result.queryLog,
-              "R1:\n(22.000000,24.000000,26.000000)\n(21.000000,22.000000,23.000000)\n"
-              "(31.000000,32.000000,33.000000)\n----------------------------------\n"
-              "R2:\n(22.000000,24.000000,26.000000)\n(21.000000,22.000000,23.000000)\n"
-              "(31.000000,32.000000,33.000000)\n----------------------------------\n");
-    // Each evaluated expression: its key, its tokens and its value; numbers are not traced.
-    EXPECT_EQ(result.formulaLog, "area.max\n(\n52.000000\n)\n=> 52.000000\n\n"
-                                 "area.typ\n(\n48.000000\n)\n=> 48.000000\n\n"
-                                 "delay.max\n(\n23.000000\n)\n=> 23.000000\n\n"
-                                 "spower.max\n(\n66.000000\n)\n=> 66.000000\n\n"
-                                 "spower.typ\n(\n64.000000\n)\n=> 64.000000\n\n"
-                                 "spower.min\n(\n62.000000\n)\n=> 62.000000\n\n");
+    EXPECT_EQ(result.queryLog, kQueryLog);
+    EXPECT_EQ(result.formulaLog, kFormulaLog);
     const std::string expected =
         "stages = 4\nwidth_of_inst = 16\nwidth_of_data = 32\nnum_of_inst = 3\n"
         "num_of_inst_t = 2\nnum_of_res = 2\nflag_multi_cycle_inter = 1\n"
@@ -145,12 +149,14 @@ TEST(Estimator, IdenticalResourcesAskTheDatabaseOnce) {
     EXPECT_NE(result.out.find("AreaMax  \t104.00\t[gates]\n"), std::string::npos) << result.out;
 }
 
-// The estimator reads a design with tessar's grammar: empty items, a leading comma and braces
-// inside a quoted word.
+// The estimator reads a design with tessar's grammar: empty items, a leading comma, braces
+// inside a quoted word and option numbers beyond an int.
 TEST(Estimator, ReadsEmptyItemsAndLeadingCommasAsTessarDoes) {
     const std::string resources = "  Resource {\n";
     const std::string end = "  }\n}\n";
     const std::string designs[] = {
+        "d [99999999999, 1, design] {\n  Notes [1, -99999999999, x],\n" +
+            std::string(kDesign).substr(4),
         std::string(kDesign).replace(std::string(kDesign).rfind(end), end.size(),
                                      "  },\n  Notes { },\n  Exception { }\n}\n"),
         std::string(kDesign).replace(std::string(kDesign).find(resources), resources.size(),
@@ -189,6 +195,9 @@ TEST(Estimator, FailedQueriesAreReportedAndTheTableSaysSo) {
     EXPECT_NE(readFile(table).find("Comment  \tFailed"), std::string::npos);
 }
 
+// A failing run leaves the older result file. The logs it started are published, holding what
+// it did up to the failure; a log it did not start, and those of a run that stopped before
+// them, stay as they were.
 TEST(Estimator, FailingRunsLeaveTheOlderResultFile) {
     TempDir dir;
     FakeQueries models;
@@ -197,31 +206,56 @@ TEST(Estimator, FailingRunsLeaveTheOlderResultFile) {
     const std::string table = (dir.path() / "table.txt").string();
     const std::string directory = (dir.path() / "sub").string();
     std::filesystem::create_directory(directory);
+    const auto withFormula = [](const std::string &from, const std::string &to) {
+        std::string text = kFormulas;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const std::string r1 = kQueryLog.substr(0, kQueryLog.find("R2:"));
+    const std::string older = "older queries", olderTrace = "older trace";
     const struct {
         std::string result;
         std::string design;
+        std::string formulas;
         std::string out; // the end of standard output
+        std::string queryLog, formulaLog;
     } cases[] = {
-        {table, "d { a { b, } }", "1: syntax error\n"},
-        {table, std::string("d {\0}", 5), "1: syntax error\n"},
-        {design, kDesign, "ERROR : Result file " + design + " is the input file " + design + "\n"},
-        {formulas, kDesign,
-         "ERROR : Result file " + formulas + " is the input file " + formulas + "\n"},
-        {directory, kDesign, "ERROR : Cannot write " + directory + ": Is a directory\n"},
+        {table, "d { a { b, } }", kFormulas, "1: syntax error\n", older, olderTrace},
+        {table, std::string("d {\0}", 5), kFormulas, "1: syntax error\n", older, olderTrace},
+        {design, kDesign, kFormulas,
+         "ERROR : Result file " + design + " is the input file " + design + "\n", older,
+         olderTrace},
+        {formulas, kDesign, kFormulas,
+         "ERROR : Result file " + formulas + " is the input file " + formulas + "\n", older,
+         olderTrace},
+        {directory, kDesign, kFormulas, "ERROR : Cannot write " + directory + ": Is a directory\n",
+         kQueryLog, kFormulaLog},
+        {table,
+         std::string(kDesign).replace(std::string(kDesign).find("for_synthesis { RT }"), 20,
+                                      "for_synthesis { Netlist }"),
+         kFormulas, "Cannot get syn_level to R2\n", r1 + "R2:\n", olderTrace},
+        {table,
+         std::string(kDesign).replace(std::string(kDesign).find("Pipeline_architecture"), 21,
+                                      "Pipeline"),
+         kFormulas, "ARCH_PARAMETER error7\n", kQueryLog, ""},
+        {table, kDesign, withFormula("delay.max:(Max_delay_max)", "delay.max:( -5 )"),
+         "not kisuu.\n", kQueryLog, kAreaTrace + "delay.max\n(\n-\n5.000000\n)\n"},
+        {table, kDesign, withFormula("delay.max:(Max_delay_max)", "delay.max:(Max_delay_mxa)"),
+         "ERROR : Cannot find kye \"Max_delay_mxa\" in formula.dat\n", kQueryLog, kAreaTrace},
     };
     for (const auto &c : cases) {
         writeFile(table, "older table");
-        writeFile(dir.path() / "vorn.log", "older queries");
-        writeFile(dir.path() / "formula.log", "older trace");
-        const EstimatorRun result = run(dir, models, {"-c", design, "-o", c.result}, c.design);
+        writeFile(dir.path() / "vorn.log", older);
+        writeFile(dir.path() / "formula.log", olderTrace);
+        const EstimatorRun result =
+            run(dir, models, {"-c", design, "-o", c.result}, c.design, c.formulas);
         EXPECT_EQ(result.status, 1) << c.out;
         ASSERT_GE(result.out.size(), c.out.size()) << result.out;
         EXPECT_EQ(result.out.substr(result.out.size() - c.out.size()), c.out);
         EXPECT_EQ(readFile(table), "older table") << c.out;
-        EXPECT_EQ(result.queryLog, "older queries") << c.out;
-        EXPECT_EQ(result.formulaLog, "older trace") << c.out;
+        EXPECT_EQ(result.queryLog, c.queryLog) << c.out;
+        EXPECT_EQ(result.formulaLog, c.formulaLog) << c.out;
         EXPECT_EQ(readFile(design), c.design) << c.out;
-        EXPECT_EQ(readFile(formulas), kFormulas) << c.out;
+        EXPECT_EQ(readFile(formulas), c.formulas) << c.out;
         std::size_t entries = 0;
         for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path()))
             entries += entry.path().filename() != "sub";
@@ -230,7 +264,7 @@ TEST(Estimator, FailingRunsLeaveTheOlderResultFile) {
 }
 
 // The program writes its logs into its current directory; an older log keeps its mode. A run
-// whose standard output fails replaces neither them nor the result file.
+// whose standard output fails publishes its logs but leaves the older result file.
 TEST(Estimator, LogsInTheCurrentDirectoryAndUnwritableStandardOutput) {
     TempDir dir;
     writeFile(dir.path() / "formula.dat", kFormulas);
@@ -262,7 +296,7 @@ TEST(Estimator, LogsInTheCurrentDirectoryAndUnwritableStandardOutput) {
     EXPECT_EQ(withResult.status, 1);
     EXPECT_EQ(withResult.err, "estimator: cannot write standard output: No space left on device\n");
     EXPECT_EQ(readFile(dir.path() / "est.txt"), "older table");
-    EXPECT_EQ(readFile(dir.path() / "formula.log"), "older trace");
+    EXPECT_EQ(readFile(dir.path() / "formula.log").rfind("area.max\n(\n0.000000\n)\n", 0), 0u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),
               5);
@@ -343,8 +377,9 @@ TEST(Estimator, ResultFileAndRefusals) {
 
 // A log that cannot be published (it would land on a file the run reads, or cannot be started)
 // is reported after every other message: a faulty design's own message comes first, and a
-// complete table stays on standard output above the log's message. Nothing is published then,
-// and no input is written.
+// complete table stays on standard output above the log's message. A refused log keeps both
+// logs from being published; one that cannot be started leaves the other, which is. No result
+// file is published then, and no input is written.
 TEST(Estimator, LogProblemsComeAfterEveryOtherMessage) {
     std::string faulty = kDesign;
     faulty.replace(faulty.find("Pipeline_architecture"), 21, "Pipeline");
@@ -352,21 +387,23 @@ TEST(Estimator, LogProblemsComeAfterEveryOtherMessage) {
     const struct {
         const char *log, *target; // the log is a link to the target
         std::string design;
-        bool result;      // with -o table.txt
-        std::string tail; // the end of standard output, DIR/ standing for the folder
+        bool result;           // with -o table.txt
+        std::string tail;      // the end of standard output, DIR/ standing for the folder
+        const char *published; // the other log when it is published
     } cases[] = {
         {"vorn.log", "cpu.mod", kDesign, false,
-         success + "ERROR : Log file DIR/vorn.log is the input file DIR/cpu.mod\n"},
+         success + "ERROR : Log file DIR/vorn.log is the input file DIR/cpu.mod\n", nullptr},
         {"formula.log", "formula.dat", kDesign, false,
-         success + "ERROR : Log file DIR/formula.log is the input file DIR/formula.dat\n"},
+         success + "ERROR : Log file DIR/formula.log is the input file DIR/formula.dat\n", nullptr},
         {"vorn.log", "missing/vorn.log", kDesign, false,
-         success + "ERROR : Cannot open DIR/vorn.log: No such file or directory\n"},
+         success + "ERROR : Cannot open DIR/vorn.log: No such file or directory\n", "formula.log"},
         {"formula.log", "missing/formula.log", kDesign, true,
-         "yes: invalid answer. \nERROR : Cannot open DIR/formula.log: No such file or directory\n"},
-        {"vorn.log", "cpu.mod", faulty, false, "ARCH_PARAMETER error7\n"},
-        {"formula.log", "formula.dat", faulty, false, "ARCH_PARAMETER error7\n"},
-        {"vorn.log", "missing/vorn.log", faulty, false, "ARCH_PARAMETER error7\n"},
-        {"formula.log", "missing/formula.log", faulty, true, "ARCH_PARAMETER error7\n"},
+         "yes: invalid answer. \nERROR : Cannot open DIR/formula.log: No such file or directory\n",
+         "vorn.log"},
+        {"vorn.log", "cpu.mod", faulty, false, "ARCH_PARAMETER error7\n", nullptr},
+        {"formula.log", "formula.dat", faulty, false, "ARCH_PARAMETER error7\n", nullptr},
+        {"vorn.log", "missing/vorn.log", faulty, false, "ARCH_PARAMETER error7\n", "formula.log"},
+        {"formula.log", "missing/formula.log", faulty, true, "ARCH_PARAMETER error7\n", "vorn.log"},
     };
     for (const auto &c : cases) {
         TempDir dir;
@@ -388,10 +425,14 @@ TEST(Estimator, LogProblemsComeAfterEveryOtherMessage) {
         EXPECT_EQ(readFile(dir.path() / "cpu.mod"), c.design);
         EXPECT_EQ(readFile(dir.path() / "formula.dat"), kFormulas);
         EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / c.log));
-        // Only the inputs and the link: no log, result file or temporary.
+        // Only the inputs, the link and the other log where it is published: no result file or
+        // temporary.
+        if (c.published) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / c.published));
+        }
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                                 std::filesystem::directory_iterator()),
-                  3)
+                  c.published ? 4 : 3)
             << c.log << " -> " << c.target;
     }
 }

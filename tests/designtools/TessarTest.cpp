@@ -423,8 +423,6 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
         {edit("Cycles { 1 },\n          MOD { variable { \"wire v;\"",
               "Cycles { 9999999999 },\n          MOD { variable { \"wire v;\""),
          "49: the number 9999999999 is out of range (0 to 2147483647).\n"},
-        {edit("cpu {", "cpu [1, 1, design] {\n  Notes [99999999999, 0, x],"),
-         "2: the number 99999999999 is out of range (-2147483648 to 2147483647).\n"},
     };
     for (const auto &c : cases) {
         TempDir dir;
@@ -456,6 +454,9 @@ TEST(Tessar, DesignsTheGeneratorReadsAreWritten) {
          "a = b; /* caf\xe9\n      na\xefve */\n"},
         {edit("\"wire v;\"", "\"wire v; // \xe9\tx\""), "    wire v; // \xe9\tx\n"},
         {edit("y = \\\"1\\\";", "y = \\\"\xe9\\\";"), "      y = \"\xe9\";\n"},
+        // Nothing reads the numbers of an option: one beyond an int is no fault.
+        {edit("cpu {", "cpu [99999999999, 1, design] {\n  Notes [1, 99999999999, x],"),
+         "  top_module top;\n"},
     };
     for (const auto &c : cases) {
         TempDir dir;

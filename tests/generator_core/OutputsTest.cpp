@@ -1,6 +1,7 @@
 // The outputs of a generator run: a run that fails leaves the outputs of an earlier run exactly
-// as they were, a failed write is reported in one line naming the file and the reason, and an
-// output that is one of the run's inputs is refused before anything is written.
+// as they were, a failed write is reported in one line naming the file and the reason, a module
+// file that cannot be opened in the fixed line on standard output with the reason on standard
+// error, and an output that is one of the run's inputs is refused before anything is written.
 #include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
@@ -26,23 +27,28 @@ const std::string kProcessor = EXAMPLE_PROCESSOR;
 
 struct Build {
     const char *program;
-    const char *topFile;   // the top module's (first) file
-    const char *openKind;  // what precedes the file's quoted path when it cannot be opened
-    const char *largeFile; // the first file over 20 KiB the bundled processor writes
+    const char *topFile;        // the top module's (first) file
+    const char *openKind;       // what precedes the file's quoted path when it cannot be opened
+    const char *controllerFile; // the controller's last file
+    const char *controllerKind; // what precedes that file's quoted path
+    const char *largeFile;      // the first file over 20 KiB the bundled processor writes
 };
 
 const Build kBuilds[] = {
-    {PILGO_VERILOG, "tiny_top.v", " `", "plg_controller.v"},
-    {PILGO_VHDL, "tiny_top.vhd", " `", "risc5.vhd"},
-    {PILGO_SYSTEMC, "tiny_top.h", " (header)`", "risc5.h"},
+    {PILGO_VERILOG, "tiny_top.v", " `", "plg_controller.v", " `", "plg_controller.v"},
+    {PILGO_VHDL, "tiny_top.vhd", " `", "plg_controller.vhd", " `", "risc5.vhd"},
+    {PILGO_SYSTEMC, "tiny_top.h", " (header)`", "plg_controller.cpp", " (program)`", "risc5.h"},
 };
 
-// Every file and directory under `dir` with its content ("<dir>" for a directory).
+// Every file and directory under `dir` with its content ("<dir>" for a directory, "-> TARGET"
+// for a link).
 std::map<std::string, std::string> snapshot(const fs::path &dir) {
     std::map<std::string, std::string> files;
     for (const auto &entry : fs::recursive_directory_iterator(dir)) {
         const std::string name = fs::relative(entry.path(), dir).string();
-        files[name] = entry.is_directory() ? "<dir>" : readFile(entry.path());
+        files[name] = entry.is_symlink()     ? "-> " + fs::read_symlink(entry.path()).string()
+                      : entry.is_directory() ? "<dir>"
+                                             : readFile(entry.path());
     }
     return files;
 }
@@ -79,7 +85,6 @@ protected:
         const auto before = snapshot(dir.path());
         const RunResult r = runProgram(program, args, dir.path());
         EXPECT_EQ(before, snapshot(dir.path()));
-        EXPECT_EQ("", r.out);
         return r;
     }
 };
@@ -95,24 +100,35 @@ TEST_P(GeneratorOutputsTest, FailingRunLeavesEarlierOutputsByteIdenticalAndNames
     }();
     const std::vector<std::string> bundled = {"-d", "out", kProcessor + "/arch.param",
                                               kProcessor + "/processor.desc"};
+    const auto cannotOpen = [](const std::string &kind, const std::string &path) {
+        return "pilgo: error: cannot open output file" + kind + path + "'\n";
+    };
+    const auto moduleFileIsADirectory = [](const std::string &file) {
+        return [file](const fs::path &dir) {
+            fs::remove(dir / "out" / file);
+            fs::create_directory(dir / "out" / file);
+        };
+    };
     const struct {
         const char *name;
         std::function<void(const fs::path &)> setup;
         std::vector<std::string> args;
         bool fullDisk;
+        std::string out;
         std::string err; // empty: a message of the generation, not checked here
     } rows[] = {
         {"a generation error",
          [&](const fs::path &dir) { writeFile(dir / "clash.desc", portClash); },
          {"-d", "out", "p.txt", "clash.desc"},
          false,
+         "",
          ""},
         {"output directory is a file",
          [](const fs::path &dir) { writeFile(dir / "afile", ""); },
          {"-d", "afile", "p.txt", "d.txt"},
          false,
-         std::string("pilgo: error: cannot open output file") + build.openKind + "afile/" + top +
-             "': Not a directory\n"},
+         cannotOpen(build.openKind, "afile/" + top),
+         "pilgo: afile/" + top + ": Not a directory\n"},
         {"varinfo.xml is a directory",
          [](const fs::path &dir) {
              fs::remove(dir / "varinfo.xml");
@@ -120,16 +136,30 @@ TEST_P(GeneratorOutputsTest, FailingRunLeavesEarlierOutputsByteIdenticalAndNames
          },
          {"-d", "out", "p.txt", "d.txt"},
          false,
+         "",
          "pilgo: error: cannot write output file `varinfo.xml': Is a directory\n"},
-        {"a module file is a directory",
+        {"the top module's file is a directory",
+         moduleFileIsADirectory(top),
+         {"-d", "out", "p.txt", "d.txt"},
+         false,
+         cannotOpen(build.openKind, "out/" + top),
+         "pilgo: out/" + top + ": Is a directory\n"},
+        {"the controller's last file is a directory",
+         moduleFileIsADirectory(build.controllerFile),
+         {"-d", "out", "p.txt", "d.txt"},
+         false,
+         cannotOpen(build.controllerKind, std::string("out/") + build.controllerFile),
+         std::string("pilgo: out/") + build.controllerFile + ": Is a directory\n"},
+        {"a module file written to a full device",
          [&](const fs::path &dir) {
              fs::remove(dir / "out" / top);
-             fs::create_directory(dir / "out" / top);
+             fs::create_symlink("/dev/full", dir / "out" / top);
          },
          {"-d", "out", "p.txt", "d.txt"},
          false,
-         "pilgo: error: cannot write output file `out/" + top + "': Is a directory\n"},
-        {"full disk", nothing, bundled, true,
+         "",
+         "pilgo: error: cannot write output file `out/" + top + "': No space left on device\n"},
+        {"full disk", nothing, bundled, true, "",
          std::string("pilgo: error: cannot write output file `out/") + build.largeFile +
              "': File too large\n"},
     };
@@ -139,6 +169,7 @@ TEST_P(GeneratorOutputsTest, FailingRunLeavesEarlierOutputsByteIdenticalAndNames
             row.fullDisk ? runFailing(row.setup, "/bin/bash", onFullDisk(build.program, row.args))
                          : runFailing(row.setup, build.program, row.args);
         EXPECT_EQ(255, r.status);
+        EXPECT_EQ(row.out, r.out);
         if (!row.err.empty()) {
             EXPECT_EQ(row.err, r.err);
         }
@@ -191,6 +222,7 @@ TEST_P(GeneratorOutputsTest, OutputThatIsAnInputIsRefused) {
         SCOPED_TRACE(row.name);
         const RunResult r = runFailing(row.setup, GetParam().program, row.args);
         EXPECT_EQ(255, r.status);
+        EXPECT_EQ("", r.out);
         EXPECT_EQ("pilgo: error: output file `" + row.output + "' is the input file `" + row.input +
                       "'; nothing was written.\n",
                   r.err);

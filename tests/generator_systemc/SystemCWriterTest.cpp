@@ -782,15 +782,18 @@ TEST_F(SystemCWriterTest, OutputFilePaths) {
 TEST_F(SystemCWriterTest, OutputThatCannotBeOpenedOrWrittenIsAnError) {
     HandMade m("m");
     const std::string missing = dir.file("missing");
-    EXPECT_EQ(testing_support::errorTextOf([&] { m.write(writer, missing.c_str(), "ns", true); }),
-              testing_support::pilgoError("cannot open output file (header)`" + missing +
-                                          "/m.h': No such file or directory"));
+    EXPECT_EQ(
+        testing_support::cannotOpenLinesOf([&] { m.write(writer, missing.c_str(), "ns", true); }),
+        "pilgo: error: cannot open output file (header)`" + missing + "/m.h'\n" +
+            "pilgo: " + missing + "/m.h: No such file or directory\n");
     EXPECT_FALSE(outputs.commit()); // the failed output fails its set
     // The program file's place is taken by a directory: the header does not appear either.
     std::filesystem::create_directory(dir.file("m.cpp"));
     m.write(writer, dir.path().c_str(), "ns", true);
     EXPECT_FALSE(outputs.commit());
     EXPECT_EQ(outputs.failedPath(), dir.file("m.cpp"));
+    EXPECT_TRUE(outputs.failedOpeningModuleFile());
+    EXPECT_STREQ(outputs.failedKind(), "program");
     EXPECT_FALSE(std::filesystem::exists(dir.file("m.h")));
 }
 

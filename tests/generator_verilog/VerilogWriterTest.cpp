@@ -538,9 +538,10 @@ TEST_F(VerilogWriterTest, OutputFilePaths) {
 TEST_F(VerilogWriterTest, OutputThatCannotBeOpenedOrWrittenIsAnError) {
     HandMade m("m");
     const std::string missing = dir.file("missing");
-    EXPECT_EQ(testing_support::errorTextOf([&] { m.write(writer, missing.c_str(), "", false); }),
-              testing_support::pilgoError("cannot open output file `" + missing +
-                                          "/m.v': No such file or directory"));
+    EXPECT_EQ(
+        testing_support::cannotOpenLinesOf([&] { m.write(writer, missing.c_str(), "", false); }),
+        "pilgo: error: cannot open output file `" + missing + "/m.v'\n" + "pilgo: " + missing +
+            "/m.v: No such file or directory\n");
     EXPECT_FALSE(outputs.commit()); // the failed output fails its set
     // A file that cannot replace its older one fails the commit, and no other file moves.
     HandMade n("n");
@@ -550,6 +551,8 @@ TEST_F(VerilogWriterTest, OutputThatCannotBeOpenedOrWrittenIsAnError) {
     EXPECT_FALSE(outputs.commit());
     EXPECT_EQ(outputs.failedPath(), dir.file("m.v"));
     EXPECT_EQ(outputs.failedReason(), "Is a directory");
+    EXPECT_TRUE(outputs.failedOpeningModuleFile());
+    EXPECT_EQ(outputs.failedKind(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(dir.file("n.v")));
     EXPECT_EQ(std::filesystem::directory_iterator(dir.file("m.v")),
               std::filesystem::directory_iterator());

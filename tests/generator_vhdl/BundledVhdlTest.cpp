@@ -66,16 +66,26 @@ TEST(BundledVhdl, EveryFileIsAcceptedByGhdl) {
 }
 
 TEST(BundledVhdl, FailuresEndTheRunWithAnError) {
-    // A generated file and a database component whose places are taken: both are reported,
-    // neither passes for a finished model, and nothing of the run is written.
-    for (const char *blocked : {"risc5.vhd", "vorn_alu32_w32.vhd"}) {
+    // A generated file and a database component whose places are taken: both are reported
+    // (the generated one as a file that cannot be opened), neither passes for a finished model,
+    // and nothing of the run is written.
+    const struct {
+        const char *blocked;
+        std::string out, err;
+    } cases[] = {
+        {"risc5.vhd", "pilgo: error: cannot open output file `out/risc5.vhd'\n",
+         "pilgo: out/risc5.vhd: Is a directory\n"},
+        {"vorn_alu32_w32.vhd", "",
+         "pilgo: error: cannot write output file `out/vorn_alu32_w32.vhd': Is a directory\n"},
+    };
+    for (const auto &c : cases) {
+        const char *blocked = c.blocked;
         TempDir dir;
         fs::create_directories(dir.path() / "out" / blocked);
         const RunResult r = generate(dir, kProcessor + "/processor.desc");
         EXPECT_EQ(255, r.status) << blocked;
-        EXPECT_EQ(std::string("pilgo: error: cannot write output file `out/") + blocked +
-                      "': Is a directory\n",
-                  r.err);
+        EXPECT_EQ(c.out, r.out);
+        EXPECT_EQ(c.err, r.err);
         EXPECT_FALSE(fs::exists(dir.path() / "varinfo.xml"));
         EXPECT_EQ(
             1, std::distance(fs::directory_iterator(dir.path() / "out"), fs::directory_iterator()));

@@ -683,9 +683,10 @@ TEST_F(VHDLWriterTest, NamesThatVhdlReadsAsOneAreRefused) {
 TEST_F(VHDLWriterTest, OutputFilesAndDatabaseComponents) {
     HandMade m("m");
     const std::string missing = dir.file("missing");
-    EXPECT_EQ(testing_support::errorTextOf([&] { m.write(writer, missing.c_str(), "", false); }),
-              testing_support::pilgoError("cannot open output file `" + missing +
-                                          "/m.vhd': No such file or directory"));
+    EXPECT_EQ(
+        testing_support::cannotOpenLinesOf([&] { m.write(writer, missing.c_str(), "", false); }),
+        "pilgo: error: cannot open output file `" + missing + "/m.vhd'\n" + "pilgo: " + missing +
+            "/m.vhd: No such file or directory\n");
     EXPECT_FALSE(outputs.commit()); // the failed output fails its set
     m.write(writer, (dir.path() + "/").c_str(), "", false);
     commit();

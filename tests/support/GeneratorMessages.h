@@ -4,6 +4,7 @@
 #define TESTS_SUPPORT_GENERATORMESSAGES_H
 
 #include "common/tool_error.h"
+#include "generator/core/GeneratorErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,21 @@ template <class Run> std::string errorTextOf(Run run) {
         run();
     } catch (const orvane::ToolError &error) {
         return error.what();
+    }
+    ADD_FAILURE() << "no error";
+    return "";
+}
+
+// The two lines of a module file that `run` cannot open: the line for standard output, then the
+// reason for standard error; a test failure, and no text, when it returns or stops otherwise.
+template <class Run> std::string cannotOpenLinesOf(Run run) {
+    try {
+        run();
+    } catch (const Plg::OutputNotOpened &error) {
+        return error.outputLine() + error.what();
+    } catch (const orvane::ToolError &error) {
+        ADD_FAILURE() << error.what();
+        return "";
     }
     ADD_FAILURE() << "no error";
     return "";

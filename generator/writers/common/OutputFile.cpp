@@ -15,14 +15,18 @@ std::string outputFilePath(const String &outDir, const String &name, const char 
     return path + name.c_str() + extension;
 }
 
-OutputFile::OutputFile(RunOutputs &outputs, const std::string &path, const char *kind)
-    : file_(outputs.open(path)) {
-    if (!file_.ok()) {
-        // "(header)`PATH'": a kind stands right before the quoted path.
-        std::string message = "cannot open output file";
-        message += kind ? std::string(" (") + kind + ")`" : std::string(" `");
-        throw generationError(message + path + "': " + file_.reason());
-    }
+OutputFile::OutputFile(RunOutputs &outputs, const std::string &path, const char *kind,
+                       OpenFailureLine line)
+    : file_(line == OpenFailureLine::StandardOutput ? outputs.openModuleFile(path, kind)
+                                                    : outputs.open(path)) {
+    if (file_.ok())
+        return;
+    if (line == OpenFailureLine::StandardOutput)
+        throw OutputNotOpened(path, kind, file_.reason());
+    // "(header)`PATH'": a kind stands right before the quoted path.
+    std::string message = "cannot open output file";
+    message += kind ? std::string(" (") + kind + ")`" : std::string(" `");
+    throw generationError(message + path + "': " + file_.reason());
 }
 
 void OutputFile::close() {

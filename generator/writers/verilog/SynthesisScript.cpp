@@ -8,7 +8,8 @@ namespace Plg {
 
 void writeSynthesisScript(RunOutputs &outputs, const String &name, const String &pathBase,
                           const List<HDLPort *> &ports, const List<InstanceView> &instances) {
-    OutputFile file(outputs, std::string(pathBase.c_str()) + ".scr");
+    OutputFile file(outputs, std::string(pathBase.c_str()) + ".scr", nullptr,
+                    OpenFailureLine::StandardError);
     std::ostream &out = file.stream();
 
     Set<String> read;
