@@ -253,6 +253,12 @@ bool finishNote(int root, const std::string &note, StructureListing &listing) {
     const std::optional<RegularFile> file = readRegularFile(root, note, true, kNoteLimit);
     if (!file)
         return false;
+    // A note is a file its writer made for it alone, which no one else may write: one that
+    // others may write, or that has another name, can hold another's line under its owner's
+    // name (a member's words in the owner's group-writable file, moved or linked into the
+    // root). No change made it; it stays as it is.
+    if (file->status.st_nlink != 1 || (file->status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return false;
     const std::string &text = file->text;
     // A note cut short before its last character was written records nothing done yet.
     if (text.empty() || text.back() != '\n' || text.size() >= kNoteLimit ||

@@ -127,11 +127,16 @@ private:
     fs::path scratch_;
 };
 
+// The file a member plants its note in: one of its own, or one of the owner's group-writable
+// files that it wrote and then moved or linked into the root under a note's name.
+enum class NoteFile { MembersOwn, OwnersMoved, OwnersLinked };
+
 // A note a member plants: what it makes in and beside the database first (as the test, for the
 // users named), and the note's line.
 struct PlantedNote {
     const char *name;
     bool stickyRoot;
+    NoteFile file;
     std::function<std::string(const fs::path &root, const fs::path &outside)> plant;
     // None, or a folder of the member's that the note may remove as its writer could, and a
     // link to the owner's folder outside, which the test swaps at the recovery's first removal;
@@ -157,7 +162,7 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriter) {
     const std::string letters = "planted1";
     const std::vector<PlantedNote> notes = {
         {"another's folder the member may not empty",
-         false,
+         false, NoteFile::MembersOwn,
          [](const fs::path &root, const fs::path &) {
              makeTree(root / "private", kOwner, 0755, {"secret"});
              makeTree(root / "private/cls", kOwner, 0755, {"own.vorn"});
@@ -165,7 +170,7 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriter) {
          },
          {}},
         {"another's model file the structure file does not list",
-         false,
+         false, NoteFile::MembersOwn,
          [](const fs::path &root, const fs::path &) {
              makeTree(root / "private/cls", kOwner, 0755, {"own.vorn"});
              own(root / "private", kOwner, kGroup, 0755);
@@ -173,22 +178,22 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriter) {
          },
          {}},
         {"the owner's empty folder, which the member's note says its change made",
-         false,
+         false, NoteFile::MembersOwn,
          [](const fs::path &root, const fs::path &) {
              makeTree(root / "spare", kOwner, 02775, {});
              return "makes spare";
          },
          {}},
         {"the structure file in a sticky root",
-         true,
+         true, NoteFile::MembersOwn,
          [](const fs::path &, const fs::path &) { return "removes vorndbstruct"; },
          {}},
         {"the lock file in a sticky root",
-         true,
+         true, NoteFile::MembersOwn,
          [](const fs::path &, const fs::path &) { return "removes vorndb.lock"; },
          {}},
         {"a root file in a sticky root",
-         true,
+         true, NoteFile::MembersOwn,
          [](const fs::path &root, const fs::path &) {
              vornapi_test::writeFile(root / "README.md", "read me\n");
              own(root / "README.md", kOwner, kGroup, 0664);
@@ -196,14 +201,28 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriter) {
          },
          {}},
         {"a rewrite's temporary in the owner's folder outside",
-         false,
+         false, NoteFile::MembersOwn,
          [&letters](const fs::path &, const fs::path &outside) {
              makeTree(outside, kOwner, 0755, {".orvane-db-" + letters});
              return "rewrites " + outside.string();
          },
          {}},
+        {"the owner's group-writable file moved into the root as a note",
+         false, NoteFile::OwnersMoved,
+         [](const fs::path &root, const fs::path &) {
+             makeTree(root / "private", kOwner, 0755, {"secret"});
+             return "removes private";
+         },
+         {}},
+        {"another name of the owner's file, linked into the root as a note",
+         false, NoteFile::OwnersLinked,
+         [](const fs::path &root, const fs::path &) {
+             makeTree(root / "private", kOwner, 0755, {"secret"});
+             return "removes private";
+         },
+         {}},
         {"the member's folder swapped for a link to the owner's during recovery",
-         false,
+         false, NoteFile::MembersOwn,
          [](const fs::path &root, const fs::path &outside) {
              makeTree(root / "gone", kMember, 02775, {});
              makeTree(root / "gone/cls", kMember, 02775, {"a", "b"});
@@ -218,8 +237,17 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriter) {
         restore(note.stickyRoot);
         const fs::path away = outside();
         const fs::path noteFile = root() / (".orvane-db-note-" + letters);
-        vornapi_test::writeFile(noteFile, note.plant(root(), away) + "\n");
-        own(noteFile, kMember, kGroup, 0644);
+        const std::string line = note.plant(root(), away) + "\n";
+        if (note.file == NoteFile::OwnersLinked) {
+            const fs::path model = root() / "lib/cls/m.vorn";
+            vornapi_test::writeFile(model, line);
+            fs::create_hard_link(model, noteFile);
+            own(model, kOwner, kGroup, 0644);
+        } else {
+            vornapi_test::writeFile(noteFile, line);
+            own(noteFile, note.file == NoteFile::MembersOwn ? kMember : kOwner, kGroup,
+                note.file == NoteFile::MembersOwn ? 0644 : 0664);
+        }
         const auto before = databaseState(root());
         const auto outsideBefore = databaseState(away);
         struct stat lock {};
