@@ -165,6 +165,7 @@ void ControllerComponent::appendStatement(HDLStatement *statement) {
 }
 
 void ControllerComponent::generate() {
+    checkInstructionRegisterWrites();
     if (useInterrupt()) {
         checkResetInterrupt();
         checkInterruptRoutines();

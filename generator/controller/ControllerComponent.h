@@ -470,6 +470,8 @@ private:
     int lastStallingStage() const;
     void makeStallDetection();
     void addStageCondition(HDLSignal *signal, const Set<String> &instructions, int stage);
+    // The stage that writes the instruction register (ControllerDecodeChecks.cpp).
+    void checkInstructionRegisterWrites();
     // Instruction decode and assignment conditions (ControllerDecode.cpp).
     void makeInstructionDecode();
     void makeAssignmentConditions();

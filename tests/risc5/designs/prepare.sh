@@ -3,7 +3,9 @@
 #   prepare.sh DESIGN DIR
 # quad4: the bundled quad4; quad4_ex_address: quad4 with the load and store address formed
 # in EX by the ALU, beside the data memory (quad4_ex_address.patch); quad4_id_jump: quad4 with
-# one delay slot and J writing the program counter in ID (BNE still in EX); duo2: the two-stage
+# one delay slot and J writing the program counter in ID (BNE still in EX); quad4_ir_gap: quad4
+# with an empty stage GAP between IF and ID, the instruction register still written in IF (the
+# generator refuses it); duo2: the two-stage
 # design in duo2/; held_latch: duo2 with a store address read from a clocked register whose
 # read sets a port its 'nop' holds (the generator refuses it); late4: the four-stage design in
 # late4/; late4_slots1, late4_slots2 and late4_slots3: late4 with one, two or three delay slots
@@ -37,6 +39,16 @@ case $design in
       >"$dir/arch.param"
     perl -0pe "$id_jump" "$root/examples/processor4/processor.desc" >"$dir/processor.desc"
     ! cmp -s "$root/examples/processor4/processor.desc" "$dir/processor.desc"
+    ;;
+  quad4_ir_gap)
+    cp "$root/examples/processor4/arch.param" "$dir/"
+    perl -0pe '
+      s/num_stages 4;/num_stages 5;/;
+      s/(stage IF : fetch_stage;\n)/$1stage GAP;\n/;
+      s/stage ([432]) : \{/"stage " . ($1 + 1) . " : {"/ge;
+      s/(\n  stage 3 : \{)/\n  stage 2 : { };$1/g;
+    ' "$root/examples/processor4/processor.desc" >"$dir/processor.desc"
+    grep -q 'stage GAP;' "$dir/processor.desc"
     ;;
   duo2) cp "$here/duo2/arch.param" "$here/duo2/processor.desc" "$dir/" ;;
   irq4) cp "$here/irq4/arch.param" "$here/irq4/processor.desc" "$dir/" ;;
