@@ -165,7 +165,6 @@ void ControllerComponent::appendStatement(HDLStatement *statement) {
 }
 
 void ControllerComponent::generate() {
-    checkInstructionRegisterWrites();
     if (useInterrupt()) {
         checkResetInterrupt();
         checkInterruptRoutines();
@@ -196,6 +195,8 @@ void ControllerComponent::generate() {
     makeStallDetection();
     makeDecoderOutputs();
     makeResourceControl();
+    // After every other check, before anything is written.
+    checkInstructionRegisterWrites();
 
     setBody(HDLElementFactory::instance()->createStatementList(statements_));
     generateSubComponents();
