@@ -195,6 +195,8 @@ void ControllerComponent::generate() {
     makeStallDetection();
     makeDecoderOutputs();
     makeResourceControl();
+    // After every other check, before anything is written.
+    checkInstructionRegisterWrites();
 
     setBody(HDLElementFactory::instance()->createStatementList(statements_));
     generateSubComponents();

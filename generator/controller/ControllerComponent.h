@@ -453,11 +453,12 @@ private:
     void appendAssignment(HDLWritableNamedObject *target, HDLExpression *value);
     void appendComment(const char *text);
     void appendEmptyLine();
-    // Delay slots of branches that write the program counter after the stage behind fetch
+    // Delay slots of branches that write the program counter after the fetch stage
     // (ControllerLateBranches.cpp).
     void findLateBranches();
     void makeLateBranchSignals();
     void makeLateBranchHolds();
+    void addLastSlotWait(int j, std::vector<std::pair<int, HDLSignal *>> &waits);
     void makeLastSlotReady();
     int slotWaitStage(int branchStage);
     HDLExpression *lateBranchFlushTerms(int stage, bool accepted);
@@ -469,6 +470,8 @@ private:
     int lastStallingStage() const;
     void makeStallDetection();
     void addStageCondition(HDLSignal *signal, const Set<String> &instructions, int stage);
+    // The stage that writes the instruction register (ControllerDecodeChecks.cpp).
+    void checkInstructionRegisterWrites();
     // Instruction decode and assignment conditions (ControllerDecode.cpp).
     void makeInstructionDecode();
     void makeAssignmentConditions();
@@ -596,9 +599,9 @@ private:
     String pcResourceName_;
     PcWrites pcWrites_;
     bool pcWritesFound_ = false;
-    // Stage -> the instructions that write the program counter there, for stages after the
-    // one behind fetch when there are delay slots; and, per stage, the hold that keeps such a
-    // branch before that stage until its delay slots are fetched (null: never held) and the
+    // Stage -> the instructions that write the program counter there, for stages after fetch
+    // when there are delay slots; and, per stage, the hold that keeps such a branch in or
+    // before that stage until its delay slots are fetched (null: never held) and the
     // stall-yield signal (null: nothing to yield to).
     std::map<int, Set<String>> lateBranches_;
     std::map<int, HDLSignal *> slotHoldSignals_, slotYieldSignals_;

@@ -1,10 +1,12 @@
-// Delay slots of a branch that writes the program counter after the stage behind fetch. Such
-// a branch is held in the stage before its own until its delay slots have been fetched: the
-// instructions behind it in the stages from the second on, with the last one leaving the fetch
-// stage as the branch moves on. With one slot more than the stages between it and fetch, the
-// last slot is the fetch stage's instruction: a taken branch then waits in its own stage too,
-// until that slot has been fetched, and the slot leaves the fetch stage in the cycle the branch
-// writes the program counter, the write taking the place of the slot's increment. When it is
+// Delay slots of a branch that writes the program counter after the fetch stage: it waits
+// until its delay slots have been fetched. Beyond the stage behind fetch it is held in the stage
+// before its own: its slots are the instructions behind it in the stages from the second on,
+// with the last one leaving the fetch stage as the branch moves on. With one slot more than the
+// stages between it and fetch (so always in the stage behind fetch), the last slot is the fetch
+// stage's instruction: a taken branch then waits in its own stage until that slot has been
+// fetched, and the slot leaves the fetch stage in the cycle the branch writes the program
+// counter, the write taking the place of the slot's increment. A counter that loads a write at
+// once and one that keeps it for the next increment thus both go on at the target. When it is
 // accepted, an earlier stage is flushed only when at least as many valid instructions as there
 // are delay slots lie between it and the branch, so the slots complete whatever empty stages lie
 // between them.
@@ -23,10 +25,10 @@ namespace Plg {
 
 using namespace ctrl;
 
-// The stages after the one behind fetch where an instruction writes the program counter, with
-// the instructions that do; refused when the stages before leave too few places for the slots.
-// A write in stage s has the s - 1 stages before it for its slots; a late branch waits in the
-// stage before its own, so that stage must come after decoding.
+// With delay slots, the stages after fetch where an instruction writes the program counter,
+// with the instructions that do; refused when the stages before leave too few places for the
+// slots. A write in stage s has the s - 1 stages before it for its slots; beyond the stage behind
+// fetch a branch waits in the stage before its own, so that stage must come after decoding.
 void ControllerComponent::findLateBranches() {
     const int slots = numDelayedSlots();
     if (slots == 0)
@@ -41,19 +43,19 @@ void ControllerComponent::findLateBranches() {
                                   "', which leaves room for " + std::to_string(room) +
                                   " delay slot" + (room == 1 ? "" : "s") +
                                   ", not num_delayed_slots (" + std::to_string(slots) + ").");
-        if (s >= 3)
-            lateBranches_[s].insert(write.instruction);
+        lateBranches_[s].insert(write.instruction);
     }
 }
 
-// The stage a late branch waits in for its delay slots: the one before its own, or its own
+// The stage a branch with delay slots waits in for them: the one before its own, or its own
 // when the last slot is the instruction in the fetch stage.
 int ControllerComponent::slotWaitStage(int branchStage) {
     return branchStage == numDelayedSlots() + 1 ? branchStage : branchStage - 1;
 }
 
-// Declares the hold of every stage before a late branch's and the stall-yield of every stage
-// such a branch can flush; both are assigned with the branch detection.
+// Declares the hold of every stage up to the one a branch with delay slots waits in and the
+// stall-yield of every stage such a branch can flush; both are assigned with the branch
+// detection.
 void ControllerComponent::makeLateBranchSignals() {
     findLateBranches();
     if (lateBranches_.empty())
@@ -89,8 +91,9 @@ HDLExpression *ControllerComponent::atLeastValid(int count, int from, int to) {
     return without ? bitOr(with, without) : with;
 }
 
-// The late branches that flush STAGE: accepted ones (ACCEPTED) or requesting ones, each when
-// at least the delay slots' number of valid instructions lie between it and the stage.
+// The branches with delay slots that flush STAGE: accepted ones (ACCEPTED) or requesting
+// ones, each when at least the delay slots' number of valid instructions lie between it and
+// the stage.
 HDLExpression *ControllerComponent::lateBranchFlushTerms(int stage, bool accepted) {
     const int slots = numDelayedSlots();
     HDLExpression *terms = nullptr;
@@ -116,6 +119,16 @@ HDLExpression *ControllerComponent::noMoreSlots(HDLExpression *ready, int w) {
     return ready;
 }
 
+// A taken branch in stage J, whose last slot is the fetch stage's instruction, waits there
+// until that slot leaves the fetch stage with it.
+void ControllerComponent::addLastSlotWait(int j, std::vector<std::pair<int, HDLSignal *>> &waits) {
+    HDLSignal *last = newSignal(prefixed("slot_fetch_wait_", stageName(j)), Type());
+    appendAssignment(last, bitAnd(id(at(branchReqSignals_, j)), bitNot(id(slotFetchReadySignal_))));
+    appendAssignment(slotPassSignal_,
+                     bitAnd(id(at(branchReqSignals_, j)), id(at(advanceStageSignals_, j))));
+    waits.emplace_back(j, last);
+}
+
 void ControllerComponent::makeLateBranchHolds() {
     if (lateBranches_.empty())
         return;
@@ -128,6 +141,11 @@ void ControllerComponent::makeLateBranchHolds() {
         // others in place and the last one being fetched.
         const bool lastInFetch = slotWaitStage(j) == j;
         const int slots = lastInFetch ? numDelayedSlots() - 1 : numDelayedSlots();
+        if (slots == 0) {
+            // In the stage behind fetch the one slot is the fetch stage's instruction.
+            addLastSlotWait(j, waits);
+            continue;
+        }
         HDLSignal *inst = newSignal(prefixed("slot_branch_inst_", stageName(j - 1)), Type());
         addStageCondition(inst, branch.second, j - 1);
         // The last slot may be the one that leaves the fetch stage now, also when it waits
@@ -150,15 +168,8 @@ void ControllerComponent::makeLateBranchHolds() {
         appendAssignment(wait, bitAnd(bitAnd(id(at(validStageSignals_, j - 1)), id(inst)),
                                       bitNot(ready)));
         waits.emplace_back(j - 1, wait);
-        if (!lastInFetch)
-            continue;
-        // There a taken one waits until the last slot leaves the fetch stage with it.
-        HDLSignal *last = newSignal(prefixed("slot_fetch_wait_", stageName(j)), Type());
-        appendAssignment(last, bitAnd(id(at(branchReqSignals_, j)),
-                                      bitNot(id(slotFetchReadySignal_))));
-        appendAssignment(slotPassSignal_,
-                         bitAnd(id(at(branchReqSignals_, j)), id(at(advanceStageSignals_, j))));
-        waits.emplace_back(j, last);
+        if (lastInFetch)
+            addLastSlotWait(j, waits);
     }
     // A waiting branch holds its stage and each earlier full one whose later stages up to it
     // are all full; an empty stage takes what comes, and a stage with an empty one ahead moves

@@ -150,8 +150,7 @@ void ControllerComponent::makeRequestArbitration() {
         appendAssignment(at(intrAccSignals_, k), e);
     }
     appendEmptyLine();
-    // A stall yields to a branch that writes the program counter after the stage behind fetch
-    // only when that branch flushes its stage.
+    // A stall yields to a branch with delay slots only when that branch flushes its stage.
     for (int k = 1; k <= n; ++k) {
         HDLExpression *e = id(at(stallNreqSignals_, k));
         e = without(e, intrNreqSignals_, k + 1);
@@ -192,8 +191,8 @@ void ControllerComponent::makeStallAndFlush() {
     }
     appendEmptyLine();
     // An interrupt flushes its stage and every younger one; a branch flushes what lies
-    // behind its delay slots: the stages behind it, or, for a branch after the stage behind
-    // fetch, the instructions behind it.
+    // behind its delay slots: without slots the stages behind it, with them the instructions
+    // behind its slots.
     for (int k = 1; k <= n; ++k) {
         HDLExpression *e = nullptr;
         for (int j = k; j <= n; ++j)

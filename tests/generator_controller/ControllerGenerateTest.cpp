@@ -123,6 +123,51 @@ TEST_F(ControllerGenerateTest, StageNamesEqualButForCaseAreRefused) {
                   "count as equal)."));
 }
 
+// The decode stage reads the instruction of the stage before it from the instruction register:
+// a write of the register in any earlier stage, or none before the decode stage, is refused.
+TEST_F(ControllerGenerateTest, InstructionRegisterIsWrittenRightBeforeTheDecodeStage) {
+    const struct {
+        std::vector<std::string> stages;
+        std::string decode;
+        std::vector<int> writes; // stages of "a"'s writes of ir
+        const char *message;     // null: generated
+    } table[] = {
+        {{"IF", "ID", "EX"}, "ID", {1}, nullptr},
+        {{"IF", "GAP", "ID", "EX"}, "ID", {1},
+         "the instruction register `ir' is written in stage `IF' (by `a'), 2 stages before the "
+         "decode stage `ID', which then reads a younger instruction from it: write it in stage "
+         "`GAP', the stage right before the decode stage."},
+        {{"IF", "GAP", "ID", "EX"}, "ID", {2, 1},
+         "the instruction register `ir' is written in stage `IF' (by `a'), 2 stages before the "
+         "decode stage `ID', which then reads a younger instruction from it: write it in stage "
+         "`GAP', the stage right before the decode stage."},
+        {{"IF", "ID", "EX"}, "ID", {3, 2},
+         "the instruction register `ir' is written in stage `ID' (by `a'), not before the "
+         "decode stage `ID', which then reads an older instruction from it: write it in stage "
+         "`IF', the stage right before the decode stage."},
+        {{"IF", "EX"}, "IF", {1},
+         "the instruction register `ir' is written in stage `IF' (by `a'), not before the "
+         "decode stage `IF', which then reads an older instruction from it: make a later stage "
+         "the decode stage and write the register in the stage right before it."},
+    };
+    for (const auto &row : table) {
+        FreshFactories::reset();
+        DescriptionBuilder d(row.stages, row.decode);
+        d.addPcAndIr();
+        d.function("ir", "write", {});
+        for (int stage : row.writes)
+            d.call("a", stage, "ir", "write");
+        auto c = d.build();
+        if (!row.message) {
+            EXPECT_NO_THROW(c->generate());
+            continue;
+        }
+        EXPECT_EQ(testing_support::errorTextOf([&] { c->generate(); }),
+                  testing_support::pilgoError(row.message))
+            << row.stages.size() << " stages, first write " << row.writes.front();
+    }
+}
+
 TEST_F(ControllerGenerateTest, MissingParametersAreInternalErrors) {
     const struct {
         int parameter;

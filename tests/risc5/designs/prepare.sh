@@ -2,7 +2,10 @@
 # Writes the arch.param and processor.desc of one design of the table into DIR.
 #   prepare.sh DESIGN DIR
 # quad4: the bundled quad4; quad4_ex_address: quad4 with the load and store address formed
-# in EX by the ALU, beside the data memory (quad4_ex_address.patch); duo2: the two-stage
+# in EX by the ALU, beside the data memory (quad4_ex_address.patch); quad4_id_jump: quad4 with
+# one delay slot and J writing the program counter in ID (BNE still in EX); quad4_ir_gap: quad4
+# with an empty stage GAP between IF and ID, the instruction register still written in IF (the
+# generator refuses it); duo2: the two-stage
 # design in duo2/; held_latch: duo2 with a store address read from a clocked register whose
 # read sets a port its 'nop' holds (the generator refuses it); late4: the four-stage design in
 # late4/; late4_slots1, late4_slots2 and late4_slots3: late4 with one, two or three delay slots
@@ -22,12 +25,30 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 rm -rf "$dir"
 mkdir -p "$dir"
+# J's write of the program counter moved from its stage 3 into its stage 2 (quad4, kite5).
+id_jump='s/(    target = < hi, index, zero, zero >;)\n  \};\n  stage 3 : \{ null = PC.write\(target\); \};/$1\n    null = PC.write(target);\n  };\n  stage 3 : { };/'
 case $design in
   quad4) cp "$root/examples/processor4/arch.param" "$root/examples/processor4/processor.desc" "$dir/" ;;
   quad4_ex_address)
     cp "$root/examples/processor4/arch.param" "$dir/"
     patch -s -o "$dir/processor.desc" "$root/examples/processor4/processor.desc" \
       "$here/quad4_ex_address.patch"
+    ;;
+  quad4_id_jump)
+    sed 's/^num_delayed_slots : 0$/num_delayed_slots : 1/' "$root/examples/processor4/arch.param" \
+      >"$dir/arch.param"
+    perl -0pe "$id_jump" "$root/examples/processor4/processor.desc" >"$dir/processor.desc"
+    ! cmp -s "$root/examples/processor4/processor.desc" "$dir/processor.desc"
+    ;;
+  quad4_ir_gap)
+    cp "$root/examples/processor4/arch.param" "$dir/"
+    perl -0pe '
+      s/num_stages 4;/num_stages 5;/;
+      s/(stage IF : fetch_stage;\n)/$1stage GAP;\n/;
+      s/stage ([432]) : \{/"stage " . ($1 + 1) . " : {"/ge;
+      s/(\n  stage 3 : \{)/\n  stage 2 : { };$1/g;
+    ' "$root/examples/processor4/processor.desc" >"$dir/processor.desc"
+    grep -q 'stage GAP;' "$dir/processor.desc"
     ;;
   duo2) cp "$here/duo2/arch.param" "$here/duo2/processor.desc" "$dir/" ;;
   irq4) cp "$here/irq4/arch.param" "$here/irq4/processor.desc" "$dir/" ;;
@@ -59,7 +80,7 @@ case $design in
       # The stage-4 write of each branch moves into its stage 3.
       kite5_ex) edit='s/(    ne = ~eq;|    taken = eq;)\n  \};\n  stage 4 : \{ (null = \[\w+\] PC.write\(target\);) \};/$1\n    $2\n  };\n  stage 4 : { };/g' ;;
       kite5_nmi) edit='s/external_interrupt IRQ \{ cause_condition \{ port irq; active_value \x271\x27; \};\n  mask_condition \{[^\n]*\n/nonmaskable_interrupt IRQ { cause_condition { port irq; active_value \x271\x27; }; };\n/' ;;
-      kite5_id_jump) edit='s/(    target = < hi, index, zero, zero >;)\n  \};\n  stage 3 : \{ null = PC.write\(target\); \};/$1\n    null = PC.write(target);\n  };\n  stage 3 : { };/' ;;
+      kite5_id_jump) edit=$id_jump ;;
     esac
     perl -0pe "$edit" "$here/kite5/processor.desc" >"$dir/processor.desc"
     # Each edit must have changed the description.

@@ -6,7 +6,8 @@
 # mul_beside_store: two multi-cycle functions in one stage of one instruction;
 # mul_address, mul_store_data: one multi-cycle function's result feeds another's input there;
 # late4_slots3: a jump in the third stage has room for two delay slots only;
-# kite5_id_jump: a jump in the second stage has room for one delay slot only.
+# kite5_id_jump: a jump in the second stage has room for one delay slot only;
+# quad4_ir_gap: the instruction register is written two stages before the decode stage.
 set -euo pipefail
 pilgo=$1
 work=$2
@@ -39,6 +40,10 @@ case $design in
   kite5_id_jump)
     export VORNROOT="$root/examples/vorndb"
     expected="pilgo: error: the instruction \`J' writes the program counter in stage \`ID', which leaves room for 1 delay slot, not num_delayed_slots (2)."
+    ;;
+  quad4_ir_gap)
+    export VORNROOT="$root/examples/vorndb"
+    expected="pilgo: error: the instruction register \`IR' is written in stage \`IF' (by \`ADD'), 2 stages before the decode stage \`ID', which then reads a younger instruction from it: write it in stage \`GAP', the stage right before the decode stage."
     ;;
   *)
     echo "refused.sh: no refusal known for \`$design'" >&2
