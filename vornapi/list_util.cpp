@@ -165,17 +165,17 @@ template <class List> int intoFile(const char *out_file, const char *model_path,
     return vornapi::writeOutputFile(out_file, joined.text, model_path);
 }
 
-// A file member over parameters: the file is opened first and keeps what the walk wrote; a
-// walk that succeeded but whose text did not reach the file fails.
+// A file member over parameters: the file is opened first, and replaced by what the walk wrote
+// only when the walk succeeded; a failed walk leaves an older file as it was.
 template <class Walk>
 int parameterFile(const char *out_file, const char *model_path, int level, Walk walk) {
     vornapi::NamedOutput out(out_file, model_path);
     if (const int rc = out.status())
         return rc;
     FileWalk state{out, model_path, level};
-    const int rc = walk(&state);
-    const int written = out.commit();
-    return rc == VORN_OK ? written : rc;
+    if (const int rc = walk(&state))
+        return rc;
+    return out.commit();
 }
 
 } // namespace

@@ -213,18 +213,17 @@ VORNAPI_EXPORT int vorn_common_exec_fmethod(const char *out_file, const char *mo
     std::string text;
     bool ran = false;
     const int rc = methodText(model_path, level, lang, params, method, &text, &ran);
-    if (!ran) {
-        if (rc != VORN_OK)
-            return rc;
-        return writeOutputFile(out_file, text, model_path);
-    }
+    // A failed call leaves an older file as it was; a script that gave up (49) still delivers
+    // what it wrote.
+    if (rc != VORN_OK && rc != VORN_E_SCRIPT_EXIT)
+        return rc;
     std::string file;
-    if (method == VORN_METHOD_INSTANCE && (lang == VORN_LANG_VHDL || lang == VORN_LANG_VERILOG)) {
+    if (ran && method == VORN_METHOD_INSTANCE &&
+        (lang == VORN_LANG_VHDL || lang == VORN_LANG_VERILOG)) {
         const char *prefix = lang == VORN_LANG_VHDL ? "--" : "//";
         file = std::string(prefix) + "\n" + orvane::noticeLines(prefix, "") + prefix + "\n";
     }
-    if (rc == VORN_OK || rc == VORN_E_SCRIPT_EXIT)
-        file += text;
+    file += text;
     if (const int written = writeOutputFile(out_file, file, model_path))
         return written;
     return rc;

@@ -119,16 +119,16 @@ VORNAPI_EXPORT int vorn_basic_get_unit_sized(char *unit, int bufsize, int est_ki
 
 VORNAPI_EXPORT int vorn_basic_fget_unit(const char *out_file, int est_kind, const int *est_index,
                                         const char *model_path, int level) {
-    // The file is made first, so a failed query leaves it empty.
+    // The file is opened first (17 before the query), and replaced only by a unit that was
+    // found: a failed query leaves an older file as it was.
     NamedOutput output(out_file, model_path);
     if (const int rc = output.status())
         return rc;
     std::string text;
-    const int rc = unitText(est_kind, est_index, model_path, level, &text);
-    if (rc == VORN_OK)
-        output.write(text);
-    const int written = output.commit();
-    return rc != VORN_OK ? rc : written;
+    if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
+        return rc;
+    output.write(text);
+    return output.commit();
 }
 
 VORNAPI_EXPORT int vorn_basic_list_translate_keys(int est_kind, const int *est_index,

@@ -10,7 +10,9 @@
  * Every call that writes a file its caller names (out_file: the vorn_basic_f* calls,
  * vorn_basic_get_<item>, vorn_flist_*) writes it as the tools write their outputs: the text
  * goes into a temporary beside it, readable by its owner only, that replaces the file only once
- * complete, so a call that fails leaves an older file as it was; symbolic links are followed,
+ * complete and only when the call succeeds, so a call that fails leaves an older file as it
+ * was (a method whose script ends with status 100 delivers its output with 49 all the same);
+ * a path that ends in '/' names a folder and is refused; symbolic links are followed,
  * but not another user's in a sticky folder everyone may write to, where another user's FIFO
  * or file is not opened either; a device, a FIFO or one of the process's own descriptors
  * (/dev/stdout, /proc/self/fd/N) is written in place. Such a file that cannot be written, and
