@@ -209,8 +209,7 @@ TEST_F(DatabaseOutputTest, FailedCallsKeepTheOlderFile) {
         {"full-path delay without parameters",
          [](const char *out) { return vorn_basic_fdelay_fullpath(out, kAdder, 2, ""); },
          VORN_E_PARAM_SHORT},
-        {"design language unset",
-         [](const char *out) { return vorn_basic_fget_design_lang(out); },
+        {"design language unset", [](const char *out) { return vorn_basic_fget_design_lang(out); },
          VORN_E_NO_DEFAULT_LANG},
     };
     // Calls that succeed with an ordinary file.
@@ -218,7 +217,8 @@ TEST_F(DatabaseOutputTest, FailedCallsKeepTheOlderFile) {
         const char *name;
         Call call;
     } succeeding[] = {
-        {"instance", [](const char *out) {
+        {"instance",
+         [](const char *out) {
              return vorn_basic_finstance(out, kScripted, 2, 0, "width=8 instance=u");
          }},
         {"port information",
