@@ -2,7 +2,8 @@
  *
  * Every exported function returns a vorn_error: 0 for success, otherwise one of the
  * VORN_E_* codes of vornapi_core.h. Results travel through out-parameters, written only on
- * success.
+ * success. No exception leaves the library: a call inside which an allocation fails ends with
+ * VORN_E_MEMORY (21).
  * Who owns a string returned through char ** is said at each function: most are new strings
  * allocated with malloc that the caller frees; the structure, cell and language reads hand out
  * the open slot's own text, which the caller must not free. Positions returned through

@@ -3,7 +3,10 @@
 # a FIFO that `yes` keeps writing into (no NUL byte ever) and standard input fed by `yes`. Each
 # run ends at once with the tool's message for an input it cannot read and its status, within a
 # bound of memory and processor time it would pass long before the end if it read the input
-# whole.
+# whole. Then a regular file larger than that memory bound (sparse, so it costs no disk): read
+# as it is, it ends the run with the tool's own message for memory it cannot have and its
+# failure status, never an abort. Those rows need a build without AddressSanitizer, whose
+# allocator ends the process where an allocation would fail.
 #   endless_inputs.sh ZORP ORDO_QLN ORDO_ASM PILGO_VERILOG TESSAR ESTIMATOR QUILLON ITEM_ENTRY \
 #                     PROJECT SANITIZED
 # ITEM_ENTRY enters a file's text as a model's version through the library (exit status: its
@@ -38,7 +41,7 @@ bounded() {
 # row KIND NAME STATUS MESSAGE COMMAND...: COMMAND, with NAME in the working folder an input of
 # KIND, ends with STATUS and prints the line MESSAGE. KIND is zero (a link to /dev/zero), fifo
 # (a FIFO that `yes nocolon` writes into), stdin (a link to /dev/stdin, with standard input fed
-# by `yes nocolon`).
+# by `yes nocolon`) or huge (a sparse regular file of 2 GiB).
 row() {
   local kind=$1 name=$2 want=$3 message=$4 got feeder=
   shift 4
@@ -47,6 +50,7 @@ row() {
     zero) ln -s /dev/zero "$name" ;;
     fifo) mkfifo "$name" && { yes nocolon >"$name" & feeder=$!; } ;;
     stdin) ln -s /dev/stdin "$name" ;;
+    huge) truncate -s 2G "$name" ;;
   esac
   if [ "$kind" = stdin ]; then
     yes nocolon | bounded "$@" >out.txt 2>&1
@@ -90,6 +94,27 @@ for kind in zero fifo stdin; do
   row $kind in.txt 16 "vorn_basic_entry_version: 16" \
       env VORNROOT="$work/db" "$entry" in.txt "$model" 2
 done
+
+# A regular input larger than the memory bound: each tool's table.
+if [ "$sanitized" = ON ]; then
+  echo "note: the rows of inputs larger than memory need a build without AddressSanitizer"
+else
+  row huge in.s 255 "zorp: out of memory" "$zorp" -des risc5.des -src in.s
+  row huge in.tr 255 "Memory Allocation Failed." "$qln" -i in.tr
+  row huge in.tr 255 "Memory Allocation Failed." "$asm" -i in.tr
+  row huge in.param 255 "pilgo: error: out of memory." \
+      "$pilgo" -d . in.param "$examples/processor/processor.desc"
+  row huge in.desc 255 "pilgo: error: out of memory." \
+      "$pilgo" -d . "$examples/processor/arch.param" in.desc
+  row huge in.mod 1 "memory allocation error." "$tessar" in.mod
+  row huge in.mod 1 "memory allocation error." "$estimator" -c in.mod
+  (cd formula && row huge formula.dat 1 "memory allocation error." "$estimator" -c ../risc5.mod) ||
+      failed=1
+  # quillon never reads more of a document than its bound.
+  row huge in.xml 1 "$work/in.xml:0:0 error: the document is larger than 16 MiB" "$quillon" in.xml
+  row huge in.txt 21 "vorn_basic_entry_version: 21" \
+      env VORNROOT="$work/db" "$entry" in.txt "$model" 2
+fi
 
 # Nothing was entered.
 diff -r "$examples/vorndb" db >/dev/null || { echo "FAIL: the database changed"; failed=1; }
