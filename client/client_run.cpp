@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -203,9 +204,8 @@ int finishOutput(std::ostream &out, const std::optional<std::string> &text, int 
     return error;
 }
 
-} // namespace
-
-int runClient(int argc, const char *const argv[], std::ostream &out, std::ostream &err) {
+// One command from the arguments to the status.
+int runCommand(int argc, const char *const argv[], std::ostream &out, std::ostream &err) {
     if (argc != 2 && argc != 3) {
         usage(err);
         return 1;
@@ -227,6 +227,19 @@ int runClient(int argc, const char *const argv[], std::ostream &out, std::ostrea
         written = false;
     }
     return written ? 0 : 1;
+}
+
+} // namespace
+
+int runClient(int argc, const char *const argv[], std::ostream &out, std::ostream &err) {
+    try {
+        return runCommand(argc, argv, out, err);
+    } catch (const std::bad_alloc &) {
+        // Memory the client itself could not have ends the run as a library call that could
+        // not have it would.
+        errorLine(err, "vorn_netif_main(" + std::to_string(VORN_E_MEMORY) + ")");
+        return VORN_E_MEMORY;
+    }
 }
 
 } // namespace vornclient

@@ -77,15 +77,14 @@ ReadStatus readFile(const char *path, std::string &contents, ReadUntil until) {
         if (sawNul)
             return ReadStatus::ReadFailed;
         const void *nul = endsAtNul ? std::memchr(buffer, '\0', got) : nullptr;
-        if (!nul) {
-            contents.append(buffer, got);
-            continue;
-        }
-        const std::size_t kept = std::size_t(static_cast<const char *>(nul) - buffer) + 1;
+        const std::size_t kept =
+            nul ? std::size_t(static_cast<const char *>(nul) - buffer) + 1 : got;
+        if (!regular && kept > kMaxStreamInputBytes - contents.size())
+            return ReadStatus::ReadFailed;
         contents.append(buffer, kept);
         if (kept < got)
             return ReadStatus::ReadFailed;
-        sawNul = true;
+        sawNul = nul != nullptr;
     }
     if (std::ferror(file.get()))
         return ReadStatus::ReadFailed;

@@ -4,6 +4,7 @@
 #ifndef ORVANE_COMMON_FILE_HANDLE_H
 #define ORVANE_COMMON_FILE_HANDLE_H
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -52,14 +53,19 @@ enum class ReadStatus {
     CloseFailed // read completely but the close failed
 };
 
-// The whole file, read in binary mode, into contents (cleared first).
+// What is no regular file (a pipe, a FIFO, standard input, a device such as /dev/zero) may
+// never end: it is read up to this many bytes, far more than any input the tools take, and one
+// that holds more fails the read (ReadFailed). A regular file is read whole, as large as it is.
+constexpr std::size_t kMaxStreamInputBytes = std::size_t(16) << 20;
+
+// The whole file, read in binary mode, into contents (cleared first); a stream up to
+// kMaxStreamInputBytes.
 ReadStatus readWholeFile(const char *path, std::string &contents);
 
-// A tool's text input, as readWholeFile. What is no regular file (a pipe, a FIFO, a device such
-// as /dev/zero) may never end: it is read up to its first NUL byte, which is kept when the input
-// ends there (the tool's scanner then refuses or skips it as it would in a file); a NUL with
-// more after it fails the read (ReadFailed), so that /dev/zero ends at once. A regular file is
-// read whole, NUL bytes and all.
+// A tool's text input, as readWholeFile. A stream is moreover read only up to its first NUL
+// byte, which is kept when the input ends there (the tool's scanner then refuses or skips it as
+// it would in a file); a NUL with more after it fails the read (ReadFailed), so that /dev/zero
+// ends at once. A regular file is read whole, NUL bytes and all.
 ReadStatus readTextFile(const char *path, std::string &contents);
 
 } // namespace orvane

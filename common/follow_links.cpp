@@ -15,7 +15,8 @@ namespace {
 // As many links as the system itself follows before it gives up with ELOOP.
 constexpr int kMaxLinks = 40;
 
-// Puts the components of `text` on top of `pending`, its first component to be taken next.
+// Puts the components of `text` on top of `pending`, its first component to be taken next. A
+// text that ends in '/' gets an empty component last: what it names must be a folder.
 void pushComponents(const std::string &text, std::vector<std::string> &pending) {
     std::vector<std::string> parts;
     for (std::size_t from = 0; from < text.size();) {
@@ -26,6 +27,8 @@ void pushComponents(const std::string &text, std::vector<std::string> &pending) 
             parts.push_back(text.substr(from, slash - from));
         from = slash + 1;
     }
+    if (!text.empty() && text.back() == '/')
+        parts.emplace_back();
     pending.insert(pending.end(), parts.rbegin(), parts.rend());
 }
 
@@ -105,11 +108,14 @@ FollowedPath followLinks(const std::string &path) {
     for (int links = 0; !pending.empty();) {
         const std::string component = std::move(pending.back());
         pending.pop_back();
-        if (endsPath != 0) {
-            result.error = endsPath;
+        // A path that ends in '/' (its own text or the last link's) names a folder, which no
+        // output can be: the system fails its open with O_CREAT so, whatever stands there.
+        const bool namesFolder = component.empty() && pending.empty();
+        if (namesFolder || endsPath != 0) {
+            result.error = namesFolder ? EISDIR : endsPath;
             break;
         }
-        if (component == ".")
+        if (component.empty() || component == ".")
             continue;
         if (component == "..") {
             climb(done);
@@ -156,9 +162,6 @@ FollowedPath followLinks(const std::string &path) {
     }
     if (done.size() > 1)
         done.pop_back();
-    // A trailing '/' still asks for a folder.
-    if (done.size() > 1 && path.size() > 1 && path.back() == '/')
-        done += '/';
     result.target = done.empty() ? "." : done;
     return result;
 }

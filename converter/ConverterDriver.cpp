@@ -8,6 +8,7 @@
 #include "converter/CheckVisitor.h"
 
 #include <cerrno>
+#include <new>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +124,12 @@ int runConverter(int argc, const char *const *argv, const ConverterBackend &back
         out.flush();
         err << error.what();
         return error.status();
+    } catch (const std::bad_alloc &) {
+        // Memory that could not be had (an input read whole, a model object) ends the run as
+        // the builders report it.
+        out.flush();
+        err << "Memory Allocation Failed.\n";
+        return 255;
     }
 }
 

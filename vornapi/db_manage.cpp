@@ -25,6 +25,7 @@
 #include "vornapi/vornapi_maint.h"
 
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <ftw.h>
 #include <string>
@@ -148,7 +149,7 @@ int vorn_common_delete_dir(const char *path) {
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_basic_entry_library(const char *library) {
+VORNAPI_EXPORT int vorn_basic_entry_library(const char *library) try {
     if (!library || !isPathName(library))
         return VORN_E_LIBRARY_EXISTS;
     Structure s;
@@ -167,9 +168,11 @@ VORNAPI_EXPORT int vorn_basic_entry_library(const char *library) {
     const ChangeNote note(TreeChange::Makes, library);
     const RenameCompanion folder = newFolder(dir, VORN_E_LIBRARY_EXISTS);
     return s.file.close(&folder);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_entry_class(const char *class_name, const char *library) {
+VORNAPI_EXPORT int vorn_basic_entry_class(const char *class_name, const char *library) try {
     if (!library || !isPathName(library))
         return VORN_E_NO_LIBRARY;
     if (!class_name || !isPathName(class_name))
@@ -192,10 +195,12 @@ VORNAPI_EXPORT int vorn_basic_entry_class(const char *class_name, const char *li
     const ChangeNote note(TreeChange::Makes, std::string(library) + "/" + class_name);
     const RenameCompanion folder = newFolder(dir, VORN_E_MKDIR_CLASS);
     return s.file.close(&folder);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_entry_model(const char *model, const char *library,
-                                          const char *class_name) {
+                                          const char *class_name) try {
     if (!library || !isPathName(library))
         return VORN_E_NO_LIBRARY;
     if (!class_name || !isPathName(class_name))
@@ -228,9 +233,11 @@ VORNAPI_EXPORT int vorn_basic_entry_model(const char *model, const char *library
         return VORN_E_CANT_WRITE;
     const RenameCompanion publication = draft.publication();
     return s.file.close(&publication);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_delete_library(const char *library) {
+VORNAPI_EXPORT int vorn_basic_delete_library(const char *library) try {
     if (!library || !isPathName(library))
         return VORN_E_NO_LIBRARY;
     Structure s;
@@ -247,9 +254,11 @@ VORNAPI_EXPORT int vorn_basic_delete_library(const char *library) {
     const ChangeNote note(TreeChange::Removes, library);
     const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR);
     return s.file.close(&tree);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_delete_class(const char *class_name, const char *library) {
+VORNAPI_EXPORT int vorn_basic_delete_class(const char *class_name, const char *library) try {
     if (!library || !isPathName(library))
         return VORN_E_NO_LIBRARY;
     if (!class_name || !isPathName(class_name))
@@ -270,10 +279,12 @@ VORNAPI_EXPORT int vorn_basic_delete_class(const char *class_name, const char *l
     const ChangeNote note(TreeChange::Removes, std::string(library) + "/" + class_name);
     const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR);
     return s.file.close(&tree);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_delete_model(const char *model, const char *library,
-                                           const char *class_name) {
+                                           const char *class_name) try {
     if (!library || !isPathName(library))
         return VORN_E_NO_LIBRARY;
     if (!class_name || !isPathName(class_name))
@@ -299,6 +310,8 @@ VORNAPI_EXPORT int vorn_basic_delete_model(const char *model, const char *librar
     const ChangeNote note(TreeChange::Removes, entry);
     const RenameCompanion modelFile = removal(file, false, VORN_E_UNLINK_MODEL);
     return s.file.close(&modelFile);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 } // extern "C"

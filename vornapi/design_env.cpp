@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 using namespace vornapi;
@@ -80,8 +81,10 @@ int setVariable(const char *variable, const char *name) {
 extern "C" {
 
 VORNAPI_EXPORT int vorn_basic_list_design_langs(int (*proc)(const char *name, void *user),
-                                                void *user) {
+                                                void *user) try {
     return listEntries(DbFile::Lang, tag::VornLang, tag::DesignLang, proc, user);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_list_design_langs_proc(const char *name, void *) {
@@ -90,8 +93,10 @@ VORNAPI_EXPORT int vorn_basic_list_design_langs_proc(const char *name, void *) {
 }
 
 VORNAPI_EXPORT int vorn_basic_list_celllibraries(int (*proc)(const char *name, void *user),
-                                                 void *user) {
+                                                 void *user) try {
     return listEntries(DbFile::Cell, tag::VornCell, tag::CellLibrary, proc, user);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_list_celllibraries_proc(const char *name, void *) {
@@ -99,36 +104,52 @@ VORNAPI_EXPORT int vorn_basic_list_celllibraries_proc(const char *name, void *) 
     return 1;
 }
 
-VORNAPI_EXPORT int vorn_basic_get_design_lang(char *buf) {
+VORNAPI_EXPORT int vorn_basic_get_design_lang(char *buf) try {
     return getVariable(kLangVariable, VORN_E_NO_DEFAULT_LANG, buf, kUnsized);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_get_celllibrary(char *buf) {
+VORNAPI_EXPORT int vorn_basic_get_celllibrary(char *buf) try {
     return getVariable(kCellVariable, VORN_E_NO_EST_LIBRARY_ENV, buf, kUnsized);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_get_design_lang_sized(char *buf, int bufsize) {
+VORNAPI_EXPORT int vorn_basic_get_design_lang_sized(char *buf, int bufsize) try {
     return getVariable(kLangVariable, VORN_E_NO_DEFAULT_LANG, buf, bufsize);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_get_celllibrary_sized(char *buf, int bufsize) {
+VORNAPI_EXPORT int vorn_basic_get_celllibrary_sized(char *buf, int bufsize) try {
     return getVariable(kCellVariable, VORN_E_NO_EST_LIBRARY_ENV, buf, bufsize);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_fget_design_lang(const char *out_file) {
+VORNAPI_EXPORT int vorn_basic_fget_design_lang(const char *out_file) try {
     return fgetVariable(kLangVariable, VORN_E_NO_DEFAULT_LANG, out_file);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_fget_celllibrary(const char *out_file) {
+VORNAPI_EXPORT int vorn_basic_fget_celllibrary(const char *out_file) try {
     return fgetVariable(kCellVariable, VORN_E_NO_EST_LIBRARY_ENV, out_file);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_set_design_lang(const char *name) {
+VORNAPI_EXPORT int vorn_basic_set_design_lang(const char *name) try {
     return setVariable(kLangVariable, name);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_set_celllibrary(const char *name) {
+VORNAPI_EXPORT int vorn_basic_set_celllibrary(const char *name) try {
     return setVariable(kCellVariable, name);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 } // extern "C"

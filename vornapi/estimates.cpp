@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 
 using namespace vornapi;
@@ -323,30 +324,40 @@ int findCycleProc(int, const char *, int, const char *, const char *function_nam
 extern "C" {
 
 VORNAPI_EXPORT int vorn_basic_shape(double out[3], int est_index, const char *model_path, int level,
-                                    const char *params) {
+                                    const char *params) try {
     return basicEstimate(VORN_EST_SHAPE, out, est_index, model_path, level, params);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_timing(double out[3], int est_index, const char *model_path,
-                                     int level, const char *params) {
+                                     int level, const char *params) try {
     return basicEstimate(VORN_EST_TIMING, out, est_index, model_path, level, params);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_power(double out[3], int est_index, const char *model_path, int level,
-                                    const char *params) {
+                                    const char *params) try {
     return basicEstimate(VORN_EST_POWER, out, est_index, model_path, level, params);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_function_cycle(int est_index, const char *model_path, int level,
-                                             const char *params, CycleProc proc, void *user) {
+                                             const char *params, CycleProc proc, void *user) try {
     return execEstimate(VORN_EST_FUNCTION_CYCLE, nullptr, est_index, model_path, level, params,
                         proc, nullptr, user);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_function_power(int est_index, const char *model_path, int level,
-                                             const char *params, PowerProc proc, void *user) {
+                                             const char *params, PowerProc proc, void *user) try {
     return execEstimate(VORN_EST_FUNCTION_POWER, nullptr, est_index, model_path, level, params,
                         nullptr, proc, user);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_function_cycle_proc(int, const char *, int, const char *,
@@ -368,7 +379,7 @@ VORNAPI_EXPORT int vorn_basic_function_power_proc(int, const char *, int, const 
 }
 
 VORNAPI_EXPORT int vorn_basic_delay_fullpath(char *buf, const char *model_path, int level,
-                                             const char *params) {
+                                             const char *params) try {
     std::string text;
     if (const int rc = delayFullpathText(model_path, level, params, &text))
         return rc;
@@ -376,10 +387,12 @@ VORNAPI_EXPORT int vorn_basic_delay_fullpath(char *buf, const char *model_path, 
         return VORN_E_BUFFER_SIZE;
     std::memcpy(buf, text.c_str(), text.size() + 1);
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_delay_fullpath_sized(char *buf, int bufsize, const char *model_path,
-                                                   int level, const char *params) {
+                                                   int level, const char *params) try {
     std::string text;
     if (const int rc = delayFullpathText(model_path, level, params, &text))
         return rc;
@@ -387,18 +400,22 @@ VORNAPI_EXPORT int vorn_basic_delay_fullpath_sized(char *buf, int bufsize, const
         return VORN_E_BUFFER_SIZE;
     std::memcpy(buf, text.c_str(), text.size() + 1);
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_fdelay_fullpath(const char *out_file, const char *model_path,
-                                              int level, const char *params) {
+                                              int level, const char *params) try {
     std::string text;
     if (const int rc = delayFullpathText(model_path, level, params, &text))
         return rc;
     return writeOutputFile(out_file, text, model_path);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_a_function_cycle(int *cycles, int, const char *model_path, int level,
-                                         const char *params, const char *function_name) {
+                                         const char *params, const char *function_name) try {
     CycleSearch search;
     search.name = function_name;
     if (const int rc =
@@ -413,9 +430,11 @@ VORNAPI_EXPORT int vorn_a_function_cycle(int *cycles, int, const char *model_pat
     if (cycles)
         *cycles = static_cast<int>(value);
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_parse_get_estimate_value(char *text, double out[3]) {
+VORNAPI_EXPORT int vorn_parse_get_estimate_value(char *text, double out[3]) try {
     if (!text)
         return VORN_E_BROKEN_TAGS;
     if (vorn_parse_get_string(&text) != 0)
@@ -445,6 +464,8 @@ VORNAPI_EXPORT int vorn_parse_get_estimate_value(char *text, double out[3]) {
     if (out)
         std::memcpy(out, values, sizeof values);
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 } // extern "C"

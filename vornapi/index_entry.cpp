@@ -5,6 +5,7 @@
 #include "vornapi/text_edit.h"
 #include "vornapi/vornapi_maint.h"
 
+#include <exception>
 #include <string_view>
 
 namespace vornapi {
@@ -81,17 +82,25 @@ using namespace vornapi;
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_basic_entry_design_lang(const char *name) {
+VORNAPI_EXPORT int vorn_basic_entry_design_lang(const char *name) try {
     return entryName(kLanguages, name);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
-VORNAPI_EXPORT int vorn_basic_delete_design_lang(const char *name) {
+VORNAPI_EXPORT int vorn_basic_delete_design_lang(const char *name) try {
     return deleteName(kLanguages, name);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
-VORNAPI_EXPORT int vorn_basic_entry_celllibrary(const char *name) {
+VORNAPI_EXPORT int vorn_basic_entry_celllibrary(const char *name) try {
     return entryName(kCells, name);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
-VORNAPI_EXPORT int vorn_basic_delete_celllibrary(const char *name) {
+VORNAPI_EXPORT int vorn_basic_delete_celllibrary(const char *name) try {
     return deleteName(kCells, name);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 } // extern "C"

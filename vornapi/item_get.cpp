@@ -1,9 +1,13 @@
 // The vorn_basic_get_<item> family: one item of a model copied into a named file.
 #include "vornapi/model_file.h"
 
+#include <exception>
+
 #define VORN_GET_ITEM(function, kind)                                                              \
-    VORNAPI_EXPORT int function(const char *out_file, const char *model_path, int level) {         \
+    VORNAPI_EXPORT int function(const char *out_file, const char *model_path, int level) try {     \
         return vorn_common_exec_management_get(out_file, model_path, kind, level);                 \
+    } catch (const std::exception &) {                                                             \
+        return VORN_E_MEMORY;                                                                      \
     }
 
 extern "C" {

@@ -6,6 +6,7 @@
 #include "vornapi/vornapi.h"
 
 #include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <string>
 
@@ -165,54 +166,63 @@ template <class List> int intoFile(const char *out_file, const char *model_path,
     return vornapi::writeOutputFile(out_file, joined.text, model_path);
 }
 
-// A file member over parameters: the file is opened first and keeps what the walk wrote; a
-// walk that succeeded but whose text did not reach the file fails.
+// A file member over parameters: the file is opened first, and replaced by what the walk wrote
+// only when the walk succeeded; a failed walk leaves an older file as it was.
 template <class Walk>
 int parameterFile(const char *out_file, const char *model_path, int level, Walk walk) {
     vornapi::NamedOutput out(out_file, model_path);
     if (const int rc = out.status())
         return rc;
     FileWalk state{out, model_path, level};
-    const int rc = walk(&state);
-    const int written = out.commit();
-    return rc == VORN_OK ? written : rc;
+    if (const int rc = walk(&state))
+        return rc;
+    return out.commit();
 }
 
 } // namespace
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_list_param_keys(char *buf, const char *model_path, int level) {
+VORNAPI_EXPORT int vorn_list_param_keys(char *buf, const char *model_path, int level) try {
     return intoBuffer(buf, [&](Joined *joined) {
         return vorn_basic_list_parameter_keys(model_path, level, vorn_list_param_keys_utilproc,
                                               joined);
     });
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_flist_param_keys(const char *out_file, const char *model_path, int level) {
+VORNAPI_EXPORT int vorn_flist_param_keys(const char *out_file, const char *model_path,
+                                         int level) try {
     return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
         return vorn_basic_list_parameter_keys(model_path, level, vorn_flist_param_keys_utilproc,
                                               walk);
     });
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_list_param_values(char *buf, const char *model_path, int level,
-                                          const char *key) {
+                                          const char *key) try {
     return intoBuffer(buf, [&](Joined *joined) {
         return vorn_basic_list_parameter_values(model_path, level, key,
                                                 vorn_list_param_values_utilproc, joined);
     });
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_flist_param_values(const char *out_file, const char *model_path, int level,
-                                           const char *key) {
+                                           const char *key) try {
     return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
         return vorn_basic_list_parameter_values(model_path, level, key,
                                                 vorn_flist_param_values_utilproc, walk);
     });
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_list_all_param(char *buf, const char *model_path, int level) {
+VORNAPI_EXPORT int vorn_list_all_param(char *buf, const char *model_path, int level) try {
     if (!buf)
         return VORN_E_MEMORY;
     AllParams all{{}, model_path, level};
@@ -220,48 +230,71 @@ VORNAPI_EXPORT int vorn_list_all_param(char *buf, const char *model_path, int le
         vorn_basic_list_parameter_keys(model_path, level, vorn_list_all_param_keys_utilproc, &all);
     copyToBuffer(buf, all.joined);
     return rc;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_flist_all_param(const char *out_file, const char *model_path, int level) {
+VORNAPI_EXPORT int vorn_flist_all_param(const char *out_file, const char *model_path,
+                                        int level) try {
     return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
         return vorn_basic_list_parameter_keys(model_path, level, vorn_flist_all_param_keys_utilproc,
                                               walk);
     });
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_flist_all_param_entry(const char *out_file, const char *model_path,
-                                              int level) {
+                                              int level) try {
     return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
         walk->out.write(orvane::noticeLines("//", ""));
         return vorn_basic_list_parameter_keys(model_path, level,
                                               vorn_flist_all_param_entry_keys_utilproc, walk);
     });
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_list_design_langs(char *buf) { return intoBuffer(buf, designLangs); }
+VORNAPI_EXPORT int vorn_list_design_langs(char *buf) try {
+    return intoBuffer(buf, designLangs);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
+}
 
-VORNAPI_EXPORT int vorn_flist_design_langs(const char *out_file) {
+VORNAPI_EXPORT int vorn_flist_design_langs(const char *out_file) try {
     return intoFile(out_file, nullptr, designLangs);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_list_celllibraries(char *buf) { return intoBuffer(buf, cellLibraries); }
+VORNAPI_EXPORT int vorn_list_celllibraries(char *buf) try {
+    return intoBuffer(buf, cellLibraries);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
+}
 
-VORNAPI_EXPORT int vorn_flist_celllibraries(const char *out_file) {
+VORNAPI_EXPORT int vorn_flist_celllibraries(const char *out_file) try {
     return intoFile(out_file, nullptr, cellLibraries);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_list_trans_keys(char *buf, int est_kind, const int *est_index,
-                                        const char *model_path, int level) {
+                                        const char *model_path, int level) try {
     return intoBuffer(buf, [&](Joined *joined) {
         return transKeys(joined, est_kind, est_index, model_path, level);
     });
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_flist_trans_keys(const char *out_file, int est_kind, const int *est_index,
-                                         const char *model_path, int level) {
+                                         const char *model_path, int level) try {
     return intoFile(out_file, model_path, [&](Joined *joined) {
         return transKeys(joined, est_kind, est_index, model_path, level);
     });
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 } // extern "C"

@@ -10,6 +10,7 @@
 #include "common/notice.h"
 
 #include <cstring>
+#include <exception>
 
 using namespace vornapi;
 
@@ -180,7 +181,7 @@ extern "C" {
 
 VORNAPI_EXPORT int vorn_common_exec_script(int method, const char *script, const char *params,
                                            const char *parameter_item_text,
-                                           const char *own_parameter_text, char **output) {
+                                           const char *own_parameter_text, char **output) try {
     if (!output)
         return VORN_E_MEMORY;
     const std::string_view own = own_parameter_text ? own_parameter_text : "";
@@ -195,10 +196,13 @@ VORNAPI_EXPORT int vorn_common_exec_script(int method, const char *script, const
         return VORN_E_MEMORY;
     *output = copy;
     return rc;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_common_exec_method(char *buf, int bufsize, const char *model_path,
-                                           int level, int lang, const char *params, int method) {
+                                           int level, int lang, const char *params,
+                                           int method) try {
     std::string text;
     bool ran = false;
     const int rc = methodText(model_path, level, lang, params, method, &text, &ran);
@@ -206,32 +210,35 @@ VORNAPI_EXPORT int vorn_common_exec_method(char *buf, int bufsize, const char *m
         return rc;
     const int copied = copyToBuffer(text, buf, bufsize);
     return copied != VORN_OK ? copied : rc;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_common_exec_fmethod(const char *out_file, const char *model_path, int level,
-                                            int lang, const char *params, int method) {
+                                            int lang, const char *params, int method) try {
     std::string text;
     bool ran = false;
     const int rc = methodText(model_path, level, lang, params, method, &text, &ran);
-    if (!ran) {
-        if (rc != VORN_OK)
-            return rc;
-        return writeOutputFile(out_file, text, model_path);
-    }
+    // A failed call leaves an older file as it was; a script that gave up (49) still delivers
+    // what it wrote.
+    if (rc != VORN_OK && rc != VORN_E_SCRIPT_EXIT)
+        return rc;
     std::string file;
-    if (method == VORN_METHOD_INSTANCE && (lang == VORN_LANG_VHDL || lang == VORN_LANG_VERILOG)) {
+    if (ran && method == VORN_METHOD_INSTANCE &&
+        (lang == VORN_LANG_VHDL || lang == VORN_LANG_VERILOG)) {
         const char *prefix = lang == VORN_LANG_VHDL ? "--" : "//";
         file = std::string(prefix) + "\n" + orvane::noticeLines(prefix, "") + prefix + "\n";
     }
-    if (rc == VORN_OK || rc == VORN_E_SCRIPT_EXIT)
-        file += text;
+    file += text;
     if (const int written = writeOutputFile(out_file, file, model_path))
         return written;
     return rc;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_get_size_of_object(int *size, int which, const char *model_path,
-                                                 int level, int lang, const char *params) {
+                                                 int level, int lang, const char *params) try {
     if (const int rc = vorn_basic_check_parameter(model_path, level, params, lang))
         return rc;
     TempFile measure;
@@ -253,27 +260,37 @@ VORNAPI_EXPORT int vorn_basic_get_size_of_object(int *size, int which, const cha
     if (size)
         *size = bytes + 1;
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 #define VORN_BUFFER_METHOD_LANG(function, method)                                                  \
     VORNAPI_EXPORT int function(char *buf, int bufsize, const char *model_path, int level,         \
-                                int lang, const char *params) {                                    \
+                                int lang, const char *params) try {                                \
         return vorn_common_exec_method(buf, bufsize, model_path, level, lang, params, method);     \
+    } catch (const std::exception &) {                                                             \
+        return VORN_E_MEMORY;                                                                      \
     }
 #define VORN_BUFFER_METHOD(function, method)                                                       \
     VORNAPI_EXPORT int function(char *buf, int bufsize, const char *model_path, int level,         \
-                                const char *params) {                                              \
+                                const char *params) try {                                          \
         return vorn_common_exec_method(buf, bufsize, model_path, level, 0, params, method);        \
+    } catch (const std::exception &) {                                                             \
+        return VORN_E_MEMORY;                                                                      \
     }
 #define VORN_FILE_METHOD_LANG(function, method)                                                    \
     VORNAPI_EXPORT int function(const char *out_file, const char *model_path, int level, int lang, \
-                                const char *params) {                                              \
+                                const char *params) try {                                          \
         return vorn_common_exec_fmethod(out_file, model_path, level, lang, params, method);        \
+    } catch (const std::exception &) {                                                             \
+        return VORN_E_MEMORY;                                                                      \
     }
 #define VORN_FILE_METHOD(function, method)                                                         \
     VORNAPI_EXPORT int function(const char *out_file, const char *model_path, int level,           \
-                                const char *params) {                                              \
+                                const char *params) try {                                          \
         return vorn_common_exec_fmethod(out_file, model_path, level, 0, params, method);           \
+    } catch (const std::exception &) {                                                             \
+        return VORN_E_MEMORY;                                                                      \
     }
 
 VORN_BUFFER_METHOD_LANG(vorn_basic_instance, VORN_METHOD_INSTANCE)

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <unistd.h>
 
 namespace vornapi {
@@ -277,15 +278,17 @@ int vorn_common_exec_management_get(const char *out_file, const char *model_path
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_basic_opendb(int *handle, const char *model_path, int mode) {
+VORNAPI_EXPORT int vorn_basic_opendb(int *handle, const char *model_path, int mode) try {
     if (!model_path)
         return VORN_E_NO_FILE;
     return openIntoTable(model_path, std::string(model_path) + ".vorn", mode, VORN_E_NO_FILE,
                          handle);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_readdb(char **value, int handle, int level, int kind,
-                                     const int *lang) {
+                                     const int *lang) try {
     const vorn_finfo *slot = slotOf(handle);
     if (!slot)
         return VORN_E_BAD_HANDLE;
@@ -299,16 +302,20 @@ VORNAPI_EXPORT int vorn_basic_readdb(char **value, int handle, int level, int ki
         return VORN_E_MEMORY;
     *value = copy;
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_closedb(int handle) {
+VORNAPI_EXPORT int vorn_basic_closedb(int handle) try {
     const vorn_finfo *slot = slotOf(handle);
     if (!slot)
         return VORN_E_BAD_HANDLE;
     return closeInTable(handle, std::string(slot->name) + ".vorn");
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_fsize(int *size, const char *path) {
+VORNAPI_EXPORT int vorn_basic_fsize(int *size, const char *path) try {
     if (!path)
         return VORN_E_NO_FILE;
     if (::access(path, F_OK) != 0)
@@ -325,6 +332,8 @@ VORNAPI_EXPORT int vorn_basic_fsize(int *size, const char *path) {
     if (size)
         *size = static_cast<int>(bytes);
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 } // extern "C"

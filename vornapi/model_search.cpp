@@ -8,6 +8,7 @@
 #include "vornapi/tables.h"
 
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <strings.h>
 
@@ -143,7 +144,7 @@ template <class Build> int structureList(NodeList *paths, Build build) {
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_basic_search(char **model_path, const char *model_name) {
+VORNAPI_EXPORT int vorn_basic_search(char **model_path, const char *model_name) try {
     if (!model_name)
         return VORN_E_NO_MODEL;
     std::string found;
@@ -158,11 +159,13 @@ VORNAPI_EXPORT int vorn_basic_search(char **model_path, const char *model_name) 
     }
     *model_path = copy;
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_list_model_path(int (*proc)(const char *model_name, const char *path,
                                                           void *user),
-                                              const char *model_name, void *user) {
+                                              const char *model_name, void *user) try {
     if (!model_name)
         return VORN_E_NO_MODEL;
     NodeList paths;
@@ -175,6 +178,8 @@ VORNAPI_EXPORT int vorn_basic_list_model_path(int (*proc)(const char *model_name
         if (!proc(model_name, p->text, user))
             break;
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_list_model_path_proc(const char *, const char *path, void *) {
@@ -182,7 +187,8 @@ VORNAPI_EXPORT int vorn_basic_list_model_path_proc(const char *, const char *pat
     return 1;
 }
 
-VORNAPI_EXPORT int vorn_basic_list_models(int (*proc)(const char *path, void *user), void *user) {
+VORNAPI_EXPORT int vorn_basic_list_models(int (*proc)(const char *path, void *user),
+                                          void *user) try {
     NodeList paths;
     const int rc = structureList(&paths, models);
     if (rc != VORN_OK)
@@ -191,6 +197,8 @@ VORNAPI_EXPORT int vorn_basic_list_models(int (*proc)(const char *path, void *us
         if (!proc(p->text, user))
             break;
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_list_models_proc(const char *path, void *) {
@@ -198,7 +206,7 @@ VORNAPI_EXPORT int vorn_basic_list_models_proc(const char *path, void *) {
     return 1;
 }
 
-VORNAPI_EXPORT int vorn_basic_convert_design_level_str(int *level, const char *name) {
+VORNAPI_EXPORT int vorn_basic_convert_design_level_str(int *level, const char *name) try {
     if (!name)
         return VORN_E_NO_DESIGN_LEVEL;
     for (int code = 1; code < kDesignLevelCount; ++code) {
@@ -209,6 +217,8 @@ VORNAPI_EXPORT int vorn_basic_convert_design_level_str(int *level, const char *n
         }
     }
     return VORN_E_NO_DESIGN_LEVEL;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 } // extern "C"

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 using namespace vornapi;
 
@@ -105,13 +106,15 @@ VORNAPI_EXPORT void vorn_common_free_param_table(vorn_pargv *table) {
     }
 }
 
-VORNAPI_EXPORT int vorn_parse_pargv(const char *params, vorn_pargv **list) {
+VORNAPI_EXPORT int vorn_parse_pargv(const char *params, vorn_pargv **list) try {
     if (!list)
         return VORN_E_MEMORY;
     return appendParams(list, parseParams(params ? params : ""));
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_parse_param_key(const char *parameter_item_text, vorn_pargv **list) {
+VORNAPI_EXPORT int vorn_parse_param_key(const char *parameter_item_text, vorn_pargv **list) try {
     if (!list)
         return VORN_E_MEMORY;
     vorn_pargv **tail = tailOf(list);
@@ -123,17 +126,21 @@ VORNAPI_EXPORT int vorn_parse_param_key(const char *parameter_item_text, vorn_pa
         tail = &e->next;
     }
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_parse_get_pargv(const vorn_pargv *list, char **buf) {
+VORNAPI_EXPORT int vorn_parse_get_pargv(const vorn_pargv *list, char **buf) try {
     if (!buf || !*buf)
         return VORN_E_MEMORY;
     const std::string key = estimationKey(toParams(list));
     std::memcpy(*buf, key.c_str(), key.size() + 1);
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_parse_get_pargv_alloc(const vorn_pargv *list, char **text) {
+VORNAPI_EXPORT int vorn_parse_get_pargv_alloc(const vorn_pargv *list, char **text) try {
     if (!text)
         return VORN_E_MEMORY;
     char *copy = dupString(estimationKey(toParams(list)));
@@ -141,9 +148,11 @@ VORNAPI_EXPORT int vorn_parse_get_pargv_alloc(const vorn_pargv *list, char **tex
         return VORN_E_MEMORY;
     *text = copy;
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_common_get_pargv_info(const vorn_pargv *list, int kind, char **value) {
+VORNAPI_EXPORT int vorn_common_get_pargv_info(const vorn_pargv *list, int kind, char **value) try {
     for (; list; list = list->next) {
         if (list->kind != kind)
             continue;
@@ -157,6 +166,8 @@ VORNAPI_EXPORT int vorn_common_get_pargv_info(const vorn_pargv *list, int kind, 
         return VORN_OK;
     }
     return VORN_E_NO_ITEM;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT vorn_pargv *vorn_common_check_pargv(vorn_pargv *list, int kind) {
@@ -168,23 +179,27 @@ VORNAPI_EXPORT vorn_pargv *vorn_common_check_pargv(vorn_pargv *list, int kind) {
     return nullptr;
 }
 
-VORNAPI_EXPORT int vorn_common_add_param_data(vorn_pargv **list, vorn_pargv *entry) {
+VORNAPI_EXPORT int vorn_common_add_param_data(vorn_pargv **list, vorn_pargv *entry) try {
     if (!list || !entry)
         return VORN_E_MEMORY;
     *tailOf(list) = entry;
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_common_add_parent_param(vorn_pargv *row, vorn_pargv *entry) {
+VORNAPI_EXPORT int vorn_common_add_parent_param(vorn_pargv *row, vorn_pargv *entry) try {
     if (!row || !entry)
         return VORN_E_MEMORY;
     while (row->values)
         row = row->values;
     row->values = entry;
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_common_copy_param(const vorn_pargv *entry, vorn_pargv **copy) {
+VORNAPI_EXPORT int vorn_common_copy_param(const vorn_pargv *entry, vorn_pargv **copy) try {
     if (!entry || !copy)
         return VORN_E_MEMORY;
     const std::string value = entry->value ? entry->value : "";
@@ -195,9 +210,11 @@ VORNAPI_EXPORT int vorn_common_copy_param(const vorn_pargv *entry, vorn_pargv **
     e->values = entry->values;
     *copy = e;
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_common_sort_param_data(vorn_pargv **list, const vorn_pargv *keys) {
+VORNAPI_EXPORT int vorn_common_sort_param_data(vorn_pargv **list, const vorn_pargv *keys) try {
     if (!list)
         return VORN_E_MEMORY;
     const ParamList ordered = orderParams(toParams(*list), keysOf(keys));
@@ -209,10 +226,12 @@ VORNAPI_EXPORT int vorn_common_sort_param_data(vorn_pargv **list, const vorn_par
     vorn_common_free_param_data(*list);
     *list = fresh;
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_common_get_param_table(const char *parameter_item_text,
-                                               vorn_pargv **table) {
+                                               vorn_pargv **table) try {
     if (!table)
         return VORN_E_MEMORY;
     vorn_pargv **tail = tailOf(table);
@@ -230,18 +249,22 @@ VORNAPI_EXPORT int vorn_common_get_param_table(const char *parameter_item_text,
         }
     }
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_common_get_param_list(const char *parameter_item_text, const char *params,
-                                              vorn_pargv **list) {
+                                              vorn_pargv **list) try {
     if (!list)
         return VORN_E_MEMORY;
     const ParamTable table = paramTable(parameter_item_text ? parameter_item_text : "");
     const ParamList ordered = orderParams(parseParams(params ? params : ""), tableKeys(table));
     return appendParams(list, ordered);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_common_check_parameter(vorn_pargv *given, vorn_pargv *table) {
+VORNAPI_EXPORT int vorn_common_check_parameter(vorn_pargv *given, vorn_pargv *table) try {
     ParamTable rows;
     for (const vorn_pargv *row = table; row; row = row->next) {
         ParamRow r{row->key ? row->key : "", {}, false};
@@ -254,26 +277,32 @@ VORNAPI_EXPORT int vorn_common_check_parameter(vorn_pargv *given, vorn_pargv *ta
     for (vorn_pargv *row = table; row; row = row->next, ++i)
         row->used = rows[i].used ? 1 : 0;
     return rc;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_common_get_param_key_list(const char *parameter_item_text,
-                                                  vorn_node **keys) {
+                                                  vorn_node **keys) try {
     if (!keys)
         return VORN_E_MEMORY;
     std::vector<std::string> found;
     if (const int rc = declaredKeys(parameter_item_text ? parameter_item_text : "", &found))
         return rc;
     return appendNodes(keys, found);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_common_get_param_value_list(const char *parameter_value_text,
-                                                    vorn_node **values) {
+                                                    vorn_node **values) try {
     if (!values)
         return VORN_E_MEMORY;
     std::vector<std::string> found;
     if (const int rc = declaredValues(parameter_value_text ? parameter_value_text : "", &found))
         return rc;
     return appendNodes(values, found);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 } // extern "C"

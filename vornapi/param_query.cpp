@@ -6,6 +6,7 @@
 #include "vornapi/param_list.h"
 
 #include <cstdio>
+#include <exception>
 
 using namespace vornapi;
 
@@ -67,17 +68,19 @@ int readParameterItem(const char *model_path, int level, std::string *item) {
 extern "C" {
 
 VORNAPI_EXPORT int vorn_basic_check_parameter(const char *model_path, int level, const char *params,
-                                              int lang) {
+                                              int lang) try {
     OpenFile model;
     if (const int rc = model.open(DbFile::Model, VORN_MODE_READ, model_path))
         return rc;
     const int rc = checkInOpenModel(model.slot(), level, params, lang);
     const int closed = model.close();
     return rc != VORN_OK ? rc : closed;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_parameter(const char *model_path, int level, const char *key,
-                                        const char *value) {
+                                        const char *value) try {
     std::string item;
     if (const int rc = readParameterItem(model_path, level, &item))
         return rc;
@@ -110,12 +113,14 @@ VORNAPI_EXPORT int vorn_basic_parameter(const char *model_path, int level, const
         }
         from = finish.close;
     }
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_list_parameter_keys(const char *model_path, int level,
                                                   int (*proc)(const char *model_path, int level,
                                                               const char *key, void *user),
-                                                  void *user) {
+                                                  void *user) try {
     std::string item;
     if (const int rc = readParameterItem(model_path, level, &item))
         return rc;
@@ -126,12 +131,14 @@ VORNAPI_EXPORT int vorn_basic_list_parameter_keys(const char *model_path, int le
         if (!proc || proc(model_path, level, k.c_str(), user) == 0)
             break;
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_list_parameter_values(
     const char *model_path, int level, const char *key,
     int (*proc)(const char *model_path, int level, const char *key, const char *value, void *user),
-    void *user) {
+    void *user) try {
     std::string item;
     if (const int rc = readParameterItem(model_path, level, &item))
         return rc;
@@ -162,6 +169,8 @@ VORNAPI_EXPORT int vorn_basic_list_parameter_values(
         if (!proc || proc(model_path, level, key, v.c_str(), user) == 0)
             break;
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_list_parameter_keys_proc(const char *, int, const char *key, void *) {

@@ -8,6 +8,7 @@
 #include "vornapi/tag_scanner.h"
 
 #include <cstring>
+#include <exception>
 #include <string>
 
 using namespace vornapi;
@@ -52,31 +53,39 @@ int giveString(std::string_view text, char **out) {
 extern "C" {
 
 VORNAPI_EXPORT int vorn_parse_spos_tag_start(int id, const char *begin, const char *end,
-                                             const char **pos) {
+                                             const char **pos) try {
     const int rc = startPosition(id, begin, end, pos, false);
     // Plain and attribute tags report a missing start tag as a syntax error.
     if (rc == kScanAbsent && tagKind(id) != TagKind::CData)
         return kScanSyntax;
     return rc;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_epos_tag_start(int id, const char *begin, const char *end,
-                                             const char **pos) {
+                                             const char **pos) try {
     return startPosition(id, begin, end, pos, true);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_spos_tag_end(int id, const char *begin, const char *end,
-                                           const char **pos) {
+                                           const char **pos) try {
     return endPosition(id, begin, end, pos, false);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_epos_tag_end(int id, const char *begin, const char *end,
-                                           const char **pos) {
+                                           const char **pos) try {
     return endPosition(id, begin, end, pos, true);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_pos_tag_info(int id, const char *begin, const char *end,
-                                           const char **first, const char **last) {
+                                           const char **first, const char **last) try {
     Element e;
     const int rc = findElement(id, begin, end, &e, end);
     if (rc != kScanFound)
@@ -86,28 +95,37 @@ VORNAPI_EXPORT int vorn_parse_pos_tag_info(int id, const char *begin, const char
     if (last)
         *last = e.last();
     return kScanFound;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_spos_tag_info(int id, const char *begin, const char *end,
-                                            const char **pos) {
+                                            const char **pos) try {
     return vorn_parse_pos_tag_info(id, begin, end, pos, nullptr);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_epos_tag_info(int id, const char *begin, const char *end,
-                                            const char **pos) {
+                                            const char **pos) try {
     return vorn_parse_pos_tag_info(id, begin, end, nullptr, pos);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_parse_tag_info(int id, const char *begin, const char *end, char **content) {
+VORNAPI_EXPORT int vorn_parse_tag_info(int id, const char *begin, const char *end,
+                                       char **content) try {
     Element e;
     const int rc = findElement(id, begin, end, &e, end);
     if (rc != kScanFound)
         return rc;
     return giveString(e.content(), content);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_tag_einfo(int id, const char *begin, const char *end, char **content,
-                                        const char **next) {
+                                        const char **next) try {
     Element e;
     int rc = findElement(id, begin, end, &e, end);
     if (rc == kScanFound)
@@ -115,10 +133,12 @@ VORNAPI_EXPORT int vorn_parse_tag_einfo(int id, const char *begin, const char *e
     if (next)
         *next = rc == kScanFound ? e.finish.open : begin;
     return rc;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_spos_tag_attr(int id, const char *begin, const char *end,
-                                            const char **pos) {
+                                            const char **pos) try {
     if (!isAttributeId(id))
         return kScanSyntax;
     TagSpan span;
@@ -130,10 +150,12 @@ VORNAPI_EXPORT int vorn_parse_spos_tag_attr(int id, const char *begin, const cha
     if (rc == kScanFound && pos)
         *pos = first;
     return rc;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_epos_tag_attr(int id, const char *begin, const char *end,
-                                            const char **pos) {
+                                            const char **pos) try {
     if (!isAttributeId(id))
         return kScanSyntax;
     TagSpan span;
@@ -145,10 +167,12 @@ VORNAPI_EXPORT int vorn_parse_epos_tag_attr(int id, const char *begin, const cha
     if (rc == kScanFound && pos)
         *pos = last;
     return rc;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_tag_attr(int id, const char *begin, const char *end, char **key,
-                                       char **value) {
+                                       char **value) try {
     std::string k;
     std::string v;
     const int rc = readAttribute(id, begin, end, &k, &v, end);
@@ -169,9 +193,11 @@ VORNAPI_EXPORT int vorn_parse_tag_attr(int id, const char *begin, const char *en
     if (key)
         *key = keyCopy.release();
     return kScanFound;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_parse_get_string(char **text) {
+VORNAPI_EXPORT int vorn_parse_get_string(char **text) try {
     if (!text || !*text)
         return kScanSyntax;
     char *s = *text;
@@ -180,10 +206,12 @@ VORNAPI_EXPORT int vorn_parse_get_string(char **text) {
     std::memmove(s, trimmed.data() ? trimmed.data() : s, trimmed.size());
     s[trimmed.size()] = '\0';
     return kScanFound;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_get_list(int id, const char *begin, const char *end,
-                                       vorn_node **list) {
+                                       vorn_node **list) try {
     if (!list)
         return VORN_E_MEMORY;
     NodeAppender out(list);
@@ -198,10 +226,13 @@ VORNAPI_EXPORT int vorn_parse_get_list(int id, const char *begin, const char *en
             return VORN_E_MEMORY;
         from = e.finish.open;
     }
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_get_est_type(const char *kind_name, const char *begin,
-                                           const char *end, const char **spos, const char **epos) {
+                                           const char *end, const char **spos,
+                                           const char **epos) try {
     if (!kind_name)
         return kScanAbsent;
     Element e;
@@ -213,10 +244,12 @@ VORNAPI_EXPORT int vorn_parse_get_est_type(const char *kind_name, const char *be
     if (epos)
         *epos = e.finish.close;
     return kScanFound;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_check_over_entry(int id, const char *name, const char *begin,
-                                               const char *end) {
+                                               const char *end) try {
     if (tagKind(id) != TagKind::Plain || !name)
         return kScanSyntax;
     for (const char *from = begin;;) {
@@ -230,10 +263,12 @@ VORNAPI_EXPORT int vorn_parse_check_over_entry(int id, const char *name, const c
             return 3;
         from = e.finish.open;
     }
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_check_over_entry2(int id, const char *name, const char *begin,
-                                                const char *end) {
+                                                const char *end) try {
     if (!isAttributeId(id) || !name)
         return kScanSyntax;
     for (const char *from = begin;;) {
@@ -250,9 +285,11 @@ VORNAPI_EXPORT int vorn_parse_check_over_entry2(int id, const char *name, const 
             return 3;
         from = start.close;
     }
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_parse_get_tag_id(int item_kind) {
+VORNAPI_EXPORT int vorn_parse_get_tag_id(int item_kind) try {
     switch (item_kind) {
     case 3:
         return tag::Parameter;
@@ -291,6 +328,8 @@ VORNAPI_EXPORT int vorn_parse_get_tag_id(int item_kind) {
     default:
         return -1;
     }
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 } // extern "C"

@@ -3,9 +3,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <unistd.h>
 
-extern "C" VORNAPI_EXPORT int vorn_make_tmp_file(char *template_name) {
+extern "C" VORNAPI_EXPORT int vorn_make_tmp_file(char *template_name) try {
     if (!template_name)
         return VORN_E_TMP_FILE;
     const size_t length = std::strlen(template_name);
@@ -16,4 +17,6 @@ extern "C" VORNAPI_EXPORT int vorn_make_tmp_file(char *template_name) {
         return VORN_E_TMP_FILE;
     ::close(fd);
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 using namespace vornapi;
@@ -95,7 +96,7 @@ int translated(int kind, EstimateFn estimate, bool needsLang, double out[3], con
 extern "C" {
 
 VORNAPI_EXPORT int vorn_basic_get_unit(char *unit, int est_kind, const int *est_index,
-                                       const char *model_path, int level) {
+                                       const char *model_path, int level) try {
     std::string text;
     if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
         return rc;
@@ -103,11 +104,13 @@ VORNAPI_EXPORT int vorn_basic_get_unit(char *unit, int est_kind, const int *est_
         return VORN_E_BUFFER_SIZE;
     std::memcpy(unit, text.c_str(), text.size() + 1);
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_get_unit_sized(char *unit, int bufsize, int est_kind,
                                              const int *est_index, const char *model_path,
-                                             int level) {
+                                             int level) try {
     std::string text;
     if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
         return rc;
@@ -115,20 +118,24 @@ VORNAPI_EXPORT int vorn_basic_get_unit_sized(char *unit, int bufsize, int est_ki
         return VORN_E_BUFFER_SIZE;
     std::memcpy(unit, text.c_str(), text.size() + 1);
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_fget_unit(const char *out_file, int est_kind, const int *est_index,
-                                        const char *model_path, int level) {
-    // The file is made first, so a failed query leaves it empty.
+                                        const char *model_path, int level) try {
+    // The file is opened first (17 before the query), and replaced only by a unit that was
+    // found: a failed query leaves an older file as it was.
     NamedOutput output(out_file, model_path);
     if (const int rc = output.status())
         return rc;
     std::string text;
-    const int rc = unitText(est_kind, est_index, model_path, level, &text);
-    if (rc == VORN_OK)
-        output.write(text);
-    const int written = output.commit();
-    return rc != VORN_OK ? rc : written;
+    if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
+        return rc;
+    output.write(text);
+    return output.commit();
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_list_translate_keys(int est_kind, const int *est_index,
@@ -136,7 +143,7 @@ VORNAPI_EXPORT int vorn_basic_list_translate_keys(int est_kind, const int *est_i
                                                   int (*proc)(int est_kind, const int *est_index,
                                                               const char *model_path, int level,
                                                               const char *unit_name, void *user),
-                                                  void *user) {
+                                                  void *user) try {
     std::string index;
     if (const int rc = dataIndex(est_kind, est_index, model_path, level, &index))
         return rc;
@@ -165,6 +172,8 @@ VORNAPI_EXPORT int vorn_basic_list_translate_keys(int est_kind, const int *est_i
         if (!proc || proc(est_kind, est_index, model_path, level, name.c_str(), user) == 0)
             break;
     return VORN_OK;
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_list_translate_keys_proc(int, const int *, const char *, int,
@@ -175,26 +184,37 @@ VORNAPI_EXPORT int vorn_basic_list_translate_keys_proc(int, const int *, const c
 
 VORNAPI_EXPORT int vorn_basic_get_translate_value(double *factor, int est_kind,
                                                   const int *est_index, const char *unit,
-                                                  const char *model_path, int level) {
+                                                  const char *model_path, int level) try {
     return translateValue(factor, est_kind, est_index, unit, model_path, level);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_translated_shape(double out[3], const char *unit, int est_index,
-                                         const char *model_path, int level, const char *params) {
+                                         const char *model_path, int level,
+                                         const char *params) try {
     return translated(VORN_EST_SHAPE, vorn_basic_shape, false, out, unit, est_index, model_path,
                       level, params);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_translated_timing(double out[3], const char *unit, int est_index,
-                                          const char *model_path, int level, const char *params) {
+                                          const char *model_path, int level,
+                                          const char *params) try {
     return translated(VORN_EST_TIMING, vorn_basic_timing, true, out, unit, est_index, model_path,
                       level, params);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_translated_power(double out[3], const char *unit, int est_index,
-                                         const char *model_path, int level, const char *params) {
+                                         const char *model_path, int level,
+                                         const char *params) try {
     return translated(VORN_EST_POWER, vorn_basic_power, true, out, unit, est_index, model_path,
                       level, params);
+} catch (const std::exception &) {
+    return VORN_E_MEMORY;
 }
 
 } // extern "C"

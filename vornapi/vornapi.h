@@ -2,7 +2,8 @@
  *
  * Every exported function returns a vorn_error: 0 for success, otherwise one of the
  * VORN_E_* codes of vornapi_core.h. Results travel through out-parameters, written only on
- * success.
+ * success. No exception leaves the library: a call inside which an allocation fails ends with
+ * VORN_E_MEMORY (21).
  * Who owns a string returned through char ** is said at each function: most are new strings
  * allocated with malloc that the caller frees; the structure, cell and language reads hand out
  * the open slot's own text, which the caller must not free. Positions returned through
@@ -10,7 +11,9 @@
  * Every call that writes a file its caller names (out_file: the vorn_basic_f* calls,
  * vorn_basic_get_<item>, vorn_flist_*) writes it as the tools write their outputs: the text
  * goes into a temporary beside it, readable by its owner only, that replaces the file only once
- * complete, so a call that fails leaves an older file as it was; symbolic links are followed,
+ * complete and only when the call succeeds, so a call that fails leaves an older file as it
+ * was (a method whose script ends with status 100 delivers its output with 49 all the same);
+ * a path that ends in '/' names a folder and is refused; symbolic links are followed,
  * but not another user's in a sticky folder everyone may write to, where another user's FIFO
  * or file is not opened either; a device, a FIFO or one of the process's own descriptors
  * (/dev/stdout, /proc/self/fd/N) is written in place. Such a file that cannot be written, and

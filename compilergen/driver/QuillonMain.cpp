@@ -6,6 +6,7 @@
 #include "compilergen/writers/Generators.h"
 
 #include <clocale>
+#include <new>
 
 namespace qg {
 
@@ -48,6 +49,10 @@ int run_quillon(int argc, char **argv, std::ostream &out, std::ostream &err,
     } catch (const orvane::ToolError &e) {
         err << e.what() << std::flush;
         return e.status();
+    } catch (const std::bad_alloc &) {
+        out.flush();
+        err << "Error: out of memory" << std::endl;
+        return 1;
     }
 }
 

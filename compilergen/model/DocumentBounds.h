@@ -4,14 +4,17 @@
 #ifndef ORVANE_COMPILERGEN_DOCUMENTBOUNDS_H
 #define ORVANE_COMPILERGEN_DOCUMENTBOUNDS_H
 
+#include "common/file_handle.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 
 namespace qg {
 
-// The schema's documents are a few levels deep with a few attributes per element.
-constexpr std::size_t kMaxDocumentBytes = 16u << 20;
+// The schema's documents are a few levels deep with a few attributes per element. A document
+// is held to the bound of every tool's streamed input, whatever kind of file it is.
+constexpr std::size_t kMaxDocumentBytes = orvane::kMaxStreamInputBytes;
 constexpr std::size_t kMaxElementDepth = 64;
 constexpr std::size_t kMaxAttributes = 64;            // on one element
 constexpr std::size_t kMaxNamespaceDeclarations = 64; // in the whole document

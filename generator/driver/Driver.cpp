@@ -12,6 +12,7 @@
 #include "generator/core/SemanticChecks.h"
 #include "vornapi/database_files.h"
 
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -99,11 +100,9 @@ void generateAndWrite(ModelBackEnd &backEnd, RunOutputs &outputs) {
     commitOutputs(outputs);
 }
 
-} // namespace
-
-int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outputs,
-                 std::ostream &out, std::ostream &err) {
-    Diagnostics diagnostics(err, out);
+// One run from the command line to the committed outputs; the status of the run.
+int generate(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outputs,
+             Diagnostics &diagnostics) {
     int code = parseCommandLine(argc, argv, diagnostics);
     if (code == 0)
         code = readArchParamFile();
@@ -141,6 +140,21 @@ int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outpu
 
     diagnostics.message("Generating model was finished.\n");
     return 0;
+}
+
+} // namespace
+
+int runGenerator(int argc, char **argv, ModelBackEnd &backEnd, RunOutputs &outputs,
+                 std::ostream &out, std::ostream &err) {
+    Diagnostics diagnostics(err, out);
+    try {
+        return generate(argc, argv, backEnd, outputs, diagnostics);
+    } catch (const std::bad_alloc &) {
+        // Memory that could not be had anywhere (an input read whole, a standard container)
+        // ends the run as a MemoryError does.
+        diagnostics.message(std::string("pilgo: error: ") + MemoryError().what() + "\n");
+        return kRunFailed;
+    }
 }
 
 } // namespace Plg

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# /dev/zero as each text input of each tool: the run ends at once with the tool's message for an
-# input it cannot read and its status, within a bound of memory and processor time it would
-# pass long before the end if it read the endless input whole.
-#   endless_inputs.sh ZORP ORDO_QLN ORDO_ASM PILGO_VERILOG TESSAR ESTIMATOR PROJECT SANITIZED
-# SANITIZED is ON when the programs carry AddressSanitizer, whose shadow memory no address-space
-# limit admits: its own bound on the resident memory stands in for one.
+# Inputs without end as each text input of each tool and as the library's input file: /dev/zero,
+# a FIFO that `yes` keeps writing into (no NUL byte ever) and standard input fed by `yes`. Each
+# run ends at once with the tool's message for an input it cannot read and its status, within a
+# bound of memory and processor time it would pass long before the end if it read the input
+# whole. Then a regular file larger than that memory bound (sparse, so it costs no disk): read
+# as it is, it ends the run with the tool's own message for memory it cannot have and its
+# failure status, never an abort. Those rows need a build without AddressSanitizer, whose
+# allocator ends the process where an allocation would fail.
+#   endless_inputs.sh ZORP ORDO_QLN ORDO_ASM PILGO_VERILOG TESSAR ESTIMATOR QUILLON ITEM_ENTRY \
+#                     PROJECT SANITIZED
+# ITEM_ENTRY enters a file's text as a model's version through the library (exit status: its
+# code). SANITIZED is ON when the programs carry AddressSanitizer, whose shadow memory no
+# address-space limit admits: its own bound on the resident memory stands in for one.
 set -u
-zorp=$1 qln=$2 asm=$3 pilgo=$4 tessar=$5 estimator=$6 project=$7 sanitized=$8
+zorp=$1 qln=$2 asm=$3 pilgo=$4 tessar=$5 estimator=$6 quillon=$7 entry=$8 project=$9
+sanitized=${10}
 examples=$project/examples
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -14,10 +22,11 @@ export VORNROOT=$examples/vorndb VORN_SEARCH_PATH='$VORNROOT/risc32' VORN_EST_DE
 cd "$work" || exit 1
 cp "$examples/processor/risc5.des" "$examples/processor/programs/sum.s" \
    "$examples/processor/risc5.mod" "$examples/processor/formula.dat" .
-# Inputs whose outputs are named after them, and the estimator's fixed formula file.
-ln -s /dev/zero zero.tr
-ln -s /dev/zero zero.mod
-mkdir formula-zero && ln -s /dev/zero formula-zero/formula.dat
+# The estimator's formula file has a fixed name: it is the input in a folder of its own.
+mkdir formula
+# The library enters into a copy of the database.
+cp -r "$examples/vorndb" db
+model='$VORNROOT/risc32/register/pc32'
 failed=0
 
 # bounded COMMAND...: COMMAND under 400 MB of memory and 20 s of processor time.
@@ -29,30 +38,85 @@ bounded() {
   fi
 }
 
-# row STATUS MESSAGE COMMAND...: the status and a line of the run's output.
+# row KIND NAME STATUS MESSAGE COMMAND...: COMMAND, with NAME in the working folder an input of
+# KIND, ends with STATUS and prints the line MESSAGE. KIND is zero (a link to /dev/zero), fifo
+# (a FIFO that `yes nocolon` writes into), stdin (a link to /dev/stdin, with standard input fed
+# by `yes nocolon`) or huge (a sparse regular file of 2 GiB).
 row() {
-  local want=$1 message=$2 got
-  shift 2
-  bounded "$@" >out.txt 2>&1
-  got=$?
+  local kind=$1 name=$2 want=$3 message=$4 got feeder=
+  shift 4
+  rm -f "$name"
+  case $kind in
+    zero) ln -s /dev/zero "$name" ;;
+    fifo) mkfifo "$name" && { yes nocolon >"$name" & feeder=$!; } ;;
+    stdin) ln -s /dev/stdin "$name" ;;
+    huge) truncate -s 2G "$name" ;;
+  esac
+  if [ "$kind" = stdin ]; then
+    yes nocolon | bounded "$@" >out.txt 2>&1
+    got=${PIPESTATUS[1]}
+  else
+    bounded "$@" >out.txt 2>&1 </dev/null
+    got=$?
+  fi
+  # A feeder whose FIFO was never opened still waits for a reader.
+  [ -z "$feeder" ] || { kill "$feeder" 2>/dev/null; wait "$feeder" 2>/dev/null; }
+  rm -f "$name"
   [ $got -eq "$want" ] && grep -qxF "$message" out.txt && return 0
-  echo "FAIL: $*: status $got"
+  echo "FAIL: $kind $*: status $got"
   head -n 3 out.txt
   failed=1
   return 1
 }
 
-row 2 "read error on /dev/zero" "$zorp" -des /dev/zero -src sum.s
-row 2 "read error on /dev/zero" "$zorp" -des risc5.des -src /dev/zero
-row 255 "filename: zero.tr" "$qln" -i zero.tr
-row 255 "filename: zero.tr" "$asm" -i zero.tr
-row 10 'cannot open arch_param_file "/dev/zero".' \
-    "$pilgo" -d . /dev/zero "$examples/processor/processor.desc"
-row 24 'cannot open proc_desc_file "/dev/zero".' \
-    "$pilgo" -d . "$examples/processor/arch.param" /dev/zero
-row 1 "can't open: zero.mod" "$tessar" zero.mod
-row 1 "Cant't open zero.mod" "$estimator" -c zero.mod
-(cd formula-zero && row 1 "ERROR : Cannot open formula.dat" "$estimator" -c ../risc5.mod) || failed=1
+# Inputs without end: each tool's table.
+for kind in zero fifo stdin; do
+  # zorp
+  row $kind in.des 2 "read error on in.des" "$zorp" -des in.des -src sum.s
+  row $kind in.s 2 "read error on in.s" "$zorp" -des risc5.des -src in.s
+  # ordo-qln and ordo-asm
+  row $kind in.tr 255 "filename: in.tr" "$qln" -i in.tr
+  row $kind in.tr 255 "filename: in.tr" "$asm" -i in.tr
+  # pilgo
+  row $kind in.param 10 'cannot open arch_param_file "in.param".' \
+      "$pilgo" -d . in.param "$examples/processor/processor.desc"
+  row $kind in.desc 24 'cannot open proc_desc_file "in.desc".' \
+      "$pilgo" -d . "$examples/processor/arch.param" in.desc
+  # tessar
+  row $kind in.mod 1 "can't open: in.mod" "$tessar" in.mod
+  # estimator
+  row $kind in.mod 1 "Cant't open in.mod" "$estimator" -c in.mod
+  (cd formula && row $kind formula.dat 1 "ERROR : Cannot open formula.dat" \
+      "$estimator" -c ../risc5.mod) || failed=1
+  # quillon
+  row $kind in.xml 1 "$work/in.xml:0:0 error: the document is larger than 16 MiB" "$quillon" in.xml
+  # the library's input file
+  row $kind in.txt 16 "vorn_basic_entry_version: 16" \
+      env VORNROOT="$work/db" "$entry" in.txt "$model" 2
+done
 
+# A regular input larger than the memory bound: each tool's table.
+if [ "$sanitized" = ON ]; then
+  echo "note: the rows of inputs larger than memory need a build without AddressSanitizer"
+else
+  row huge in.s 255 "zorp: out of memory" "$zorp" -des risc5.des -src in.s
+  row huge in.tr 255 "Memory Allocation Failed." "$qln" -i in.tr
+  row huge in.tr 255 "Memory Allocation Failed." "$asm" -i in.tr
+  row huge in.param 255 "pilgo: error: out of memory." \
+      "$pilgo" -d . in.param "$examples/processor/processor.desc"
+  row huge in.desc 255 "pilgo: error: out of memory." \
+      "$pilgo" -d . "$examples/processor/arch.param" in.desc
+  row huge in.mod 1 "memory allocation error." "$tessar" in.mod
+  row huge in.mod 1 "memory allocation error." "$estimator" -c in.mod
+  (cd formula && row huge formula.dat 1 "memory allocation error." "$estimator" -c ../risc5.mod) ||
+      failed=1
+  # quillon never reads more of a document than its bound.
+  row huge in.xml 1 "$work/in.xml:0:0 error: the document is larger than 16 MiB" "$quillon" in.xml
+  row huge in.txt 21 "vorn_basic_entry_version: 21" \
+      env VORNROOT="$work/db" "$entry" in.txt "$model" 2
+fi
+
+# Nothing was entered.
+diff -r "$examples/vorndb" db >/dev/null || { echo "FAIL: the database changed"; failed=1; }
 [ $failed -eq 0 ] && echo PASS
 exit $failed

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <pthread.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +126,71 @@ TEST(FileHandle, TextReaderStopsAStreamAtItsFirstNul) {
         if (status == orvane::ReadStatus::Ok) {
             EXPECT_EQ(text, c.kept);
         }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+using Reader = orvane::ReadStatus (*)(const char *, std::string &);
+
+// What `read` gives for a pipe that a thread fills with `size` bytes of "y\n" lines, until they
+// are written or the reader has gone.
+orvane::ReadStatus readStream(Reader read, std::size_t size, std::string &contents) {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return orvane::ReadStatus::OpenFailed;
+    std::thread writer([&] {
+        // A reader that has gone fails the write (EPIPE) instead of ending the process.
+        sigset_t brokenPipe;
+        sigemptyset(&brokenPipe);
+        sigaddset(&brokenPipe, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+        std::string block;
+        while (block.size() < 8192)
+            block += "y\n";
+        for (std::size_t sent = 0; sent < size;) {
+            const ssize_t n = ::write(ends[1], block.data(), std::min(block.size(), size - sent));
+            if (n <= 0)
+                break;
+            sent += std::size_t(n);
+        }
+        ::close(ends[1]);
+    });
+    const orvane::ReadStatus status =
+        read(("/dev/fd/" + std::to_string(ends[0])).c_str(), contents);
+    ::close(ends[0]);
+    writer.join();
+    return status;
+}
+
+// A stream without a NUL byte (a FIFO or standard input fed by `yes`) is read up to the bound
+// by both readers and fails past it (endless_inputs.sh runs the tools on endless ones); a
+// regular file is whole.
+TEST(FileHandle, AStreamIsReadUpToTheBound) {
+    const std::size_t bound = orvane::kMaxStreamInputBytes;
+    const struct {
+        Reader read;
+        std::size_t size;
+        orvane::ReadStatus status;
+    } streams[] = {
+        {orvane::readTextFile, bound, orvane::ReadStatus::Ok},
+        {orvane::readTextFile, bound + 1, orvane::ReadStatus::ReadFailed},
+        {orvane::readWholeFile, bound, orvane::ReadStatus::Ok},
+        {orvane::readWholeFile, bound + 1, orvane::ReadStatus::ReadFailed},
+    };
+    for (const auto &c : streams) {
+        std::string text;
+        EXPECT_EQ(readStream(c.read, c.size, text), c.status) << c.size;
+        if (c.status == orvane::ReadStatus::Ok) {
+            EXPECT_EQ(text.size(), c.size);
+        }
+    }
+    const auto dir = scratchDir();
+    const std::string large(bound + 1, 'y');
+    std::ofstream(dir / "large", std::ios::binary) << large;
+    for (const Reader read : {orvane::readTextFile, orvane::readWholeFile}) {
+        std::string text;
+        EXPECT_EQ(read((dir / "large").c_str(), text), orvane::ReadStatus::Ok);
+        EXPECT_EQ(text.size(), large.size());
     }
     std::filesystem::remove_all(dir);
 }

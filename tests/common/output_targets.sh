@@ -7,9 +7,9 @@
 # Then what each family must refuse or fail on, publishing nothing: a broken pipe on standard
 # output, a read-only output of the user's own (as an unprivileged user: under setpriv when the
 # tests run as root), as root, another user's link in a sticky folder everyone may write to, and
-# a named output whose ".." follows a folder that does not exist. Then the generator on the
-# bundled processor under a low descriptor limit, with a read-only module, and stopped by
-# SIGTERM while it commits.
+# a named output the system fails (a ".." after a folder that does not exist, a trailing '/').
+# Then the generator on the bundled processor under a low descriptor limit, with a read-only
+# module, and stopped by SIGTERM while it commits.
 #   output_targets.sh ZORP ORDO_QLN ESTIMATOR TESSAR PILGO_VERILOG PROJECT
 set -u
 zorp=$1 qln=$2 estimator=$3 tessar=$4 pilgo=$5 project=$6
@@ -191,23 +191,34 @@ check_refused() {
   no_temporaries "$dir"
 }
 
-# check_climbing FAMILY INPUT NAME: the output spelt "nosuch/../INPUT" or "nosuch/../NAME",
-# whose ".." follows a folder that does not exist, fails as the system fails it, though its
-# text names an input or an older output of mode 0600; both stay as they were.
-check_climbing() {
-  local family=$1 input=$2 name=$3 dir output
-  dir=$work/$family-climbing
+# check_spellings FAMILY INPUT NAME: outputs spelt so that the system fails them fail the same
+# way, though their text names an input, an older output NAME of mode 0600, a link L to it or
+# a file f: a ".." after a folder that does not exist, a "." after a file, and a trailing '/',
+# which names a folder whatever stands there. Every file stays as it was and none is added.
+check_spellings() {
+  local family=$1 input=$2 name=$3 dir row output message
+  dir=$work/$family-spellings
   mkdir "$dir" && cd "$dir" || exit 1
   inputs_$family "$name"
   echo old >"$name"
   chmod 600 "$name"
+  ln -s "$name" L
+  echo old >f
   md5sum -- * >"$work/inputs.md5"
-  for output in "nosuch/../$input" "nosuch/../$name"; do
+  for row in "nosuch/../$input|No such file or directory" \
+             "nosuch/../$name|No such file or directory" \
+             "$name/.|Not a directory" \
+             "$name/|Is a directory" \
+             "L/|Is a directory" \
+             "f/|Is a directory" \
+             "new/|Is a directory"; do
+    output=${row%|*} message=${row#*|}
     run_$family "$output" >"$work/err.txt" 2>&1 && fail "$family: $output was written"
-    grep -q "No such file or directory" "$work/err.txt" || fail "$family $output: $(cat "$work/err.txt")"
+    grep -qF "$message" "$work/err.txt" || fail "$family $output: $(cat "$work/err.txt")"
   done
-  md5sum -c --quiet "$work/inputs.md5" || fail "$family: a file changed through nosuch/.."
-  [ "$(stat -c %a "$name")" = 600 ] || fail "$family: mode $(stat -c %a "$name") through nosuch/.."
+  md5sum -c --quiet "$work/inputs.md5" || fail "$family: a file changed through a failing spelling"
+  [ "$(stat -c %a "$name")" = 600 ] || fail "$family: mode $(stat -c %a "$name") after a failing spelling"
+  [ -L L ] && [ ! -e new ] || fail "$family: the link was replaced or new was made"
   no_temporaries "$dir"
 }
 
@@ -222,8 +233,8 @@ check_refused zorp sum.lst pipe
 check_refused estimator est.txt pipe
 check_refused qln risc5.xml pipe
 check_refused tessar arch.file
-check_climbing zorp sum.s sum.lst
-check_climbing estimator risc5.mod est.txt
+check_spellings zorp sum.s sum.lst
+check_spellings estimator risc5.mod est.txt
 
 # The generator keeps no descriptor per module: the bundled processor under a low limit
 # gives the same files as without one.

@@ -317,6 +317,14 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
          "Not a directory"},
         {shared / "nosuch" / ".." / "planted", dir / "secret", S_IFREG | 0644, Runs::Root,
          "No such file or directory"},
+        // A path that ends in '/' names a folder, whatever is there; a "." after a file fails
+        // as a ".." does.
+        {dir / "input/", dir / "input", S_IFREG | 0644, Runs::Anyone, "Is a directory"},
+        {dir / "link/", dir / "named", S_IFREG | 0644, Runs::Anyone, "Is a directory"},
+        {dir / "absent/", "", 0, Runs::Anyone, "Is a directory"},
+        {dir / "sub/", "", 0, Runs::Anyone, "Is a directory"},
+        {dir / "input" / ".", dir / "input", S_IFREG | 0644, Runs::Anyone, "Not a directory"},
+        {dir / "absent" / ".", "", 0, Runs::Anyone, "No such file or directory"},
     };
     const mode_t umaskBefore = ::umask(0022);
     for (const TargetCase &c : cases) {

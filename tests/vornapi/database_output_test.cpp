@@ -1,8 +1,8 @@
 // The library's calls that write a named file never write over a file of the database they
 // read: the model file of the call, the structure, cell, language or lock file, also through a
 // link or spelt with a ".." after a folder that does not exist. They write it as the tools write
-// their outputs: complete before it replaces an older file, and not through what another user
-// planted in a sticky folder.
+// their outputs: complete before it replaces an older file, only when the call succeeds, and not
+// through what another user planted in a sticky folder or a path that names a folder.
 #include "db_fixture.h"
 
 #include "vornapi/vornapi.h"
@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace vornapi_test;
 
@@ -32,6 +33,21 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path &root) {
 }
 
 using DatabaseOutputTest = DbTest;
+
+// The process's working folder while it lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path &folder)
+        : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+    ~WorkingFolder() { std::filesystem::current_path(before_); }
+
+private:
+    std::filesystem::path before_;
+};
 
 TEST_F(DatabaseOutputTest, WritingCallsRefuseEveryDatabaseFile) {
     setEnv("VORN_EST_DEFAULT_LIBRARY", "lib0");
@@ -135,6 +151,104 @@ TEST_F(DatabaseOutputTest, AnotherUsersPlantedEntriesAreNeverWritten) {
     // One's own file there is replaced as usual.
     EXPECT_EQ(vorn_flist_design_langs((shared / "mine").c_str()), 0);
     EXPECT_NE(readFile(shared / "mine"), "");
+}
+
+// Every call that writes a named file, failing for a reason of its own after the file was
+// named, leaves an older file as it was and no temporary beside it; a name that ends in '/'
+// (or "/.") is refused however the call would end.
+TEST_F(DatabaseOutputTest, FailedCallsKeepTheOlderFile) {
+    setEnv("VORN_EST_DEFAULT_LIBRARY", "lib0");
+    // A model whose texts are made by scripts: an instance that takes `instance`, a port
+    // script that ends with status 255.
+    writeFile(root() / "std/alu/scripted.vorn", R"(<VORN>
+<model_name> scripted </model_name>
+	<model>
+		<design_level> rt </design_level>
+		<parameter>
+			<parameter_value name="width"> <value> 8 </value> </parameter_value>
+		</parameter>
+		<function_port> <script> <![CDATA[print "a in 8\n"; exit 255;]]> </script> </function_port>
+		<design>
+		  <design_lang> vhdl </design_lang>
+		  <instance> <script> <![CDATA[print "u: @ARGV\n";]]> </script> </instance>
+		</design>
+	</model>
+</VORN>
+)");
+    constexpr const char *kScripted = "$VORNROOT/std/alu/scripted";
+    const int area = 0;
+    using Call = std::function<int(const char *)>;
+    const struct {
+        const char *name;
+        Call call;
+        int status;
+    } failing[] = {
+        {"instance without instance=",
+         [](const char *out) { return vorn_basic_finstance(out, kScripted, 2, 0, "width=8"); },
+         VORN_E_RESERVED_ENTRY},
+        {"instance with a key it does not take",
+         [](const char *out) {
+             return vorn_basic_finstance(out, kScripted, 2, 0, "width=8 instance=u priority=area");
+         },
+         VORN_E_RESERVED_ENTRY},
+        {"port script ending with 255",
+         [](const char *out) { return vorn_basic_fportinfo(out, kScripted, 2, "width=8"); },
+         VORN_E_PERL},
+        {"unit of an index the model does not have",
+         [&](const char *out) { return vorn_basic_fget_unit(out, 3, &area, kAdder, 2); },
+         VORN_E_NO_EST_INDEX},
+        {"parameter keys of a missing level",
+         [](const char *out) { return vorn_flist_param_keys(out, kAdder, 3); },
+         VORN_E_NO_DESIGN_LEVEL},
+        {"parameter entries of a missing level",
+         [](const char *out) { return vorn_flist_all_param_entry(out, kAdder, 3); },
+         VORN_E_NO_DESIGN_LEVEL},
+        {"item of a missing level",
+         [](const char *out) { return vorn_basic_get_version(out, kAdder, 3); },
+         VORN_E_NO_DESIGN_LEVEL},
+        {"full-path delay without parameters",
+         [](const char *out) { return vorn_basic_fdelay_fullpath(out, kAdder, 2, ""); },
+         VORN_E_PARAM_SHORT},
+        {"design language unset", [](const char *out) { return vorn_basic_fget_design_lang(out); },
+         VORN_E_NO_DEFAULT_LANG},
+    };
+    // Calls that succeed with an ordinary file.
+    const struct {
+        const char *name;
+        Call call;
+    } succeeding[] = {
+        {"instance",
+         [](const char *out) {
+             return vorn_basic_finstance(out, kScripted, 2, 0, "width=8 instance=u");
+         }},
+        {"port information",
+         [](const char *out) { return vorn_basic_fportinfo(out, kAdder, 2, kParams); }},
+        {"unit", [&](const char *out) { return vorn_basic_fget_unit(out, 0, &area, kAdder, 2); }},
+        {"parameter keys", [](const char *out) { return vorn_flist_param_keys(out, kAdder, 2); }},
+        {"item", [](const char *out) { return vorn_basic_get_version(out, kAdder, 2); }},
+        {"cell libraries", [](const char *out) { return vorn_flist_celllibraries(out); }},
+    };
+    // Short names relative to the working folder, as a user types them.
+    const auto folder = root() / "out";
+    std::filesystem::create_directory(folder);
+    const WorkingFolder inFolder(folder);
+    writeFile("o", "OLD-RESULT");
+    unsetEnv("VORN_DS_DEFAULT_LANG");
+    for (const auto &c : failing) {
+        EXPECT_EQ(c.call("o"), c.status) << c.name;
+        EXPECT_EQ(readFile("o"), "OLD-RESULT") << c.name;
+    }
+    for (const auto &c : succeeding) {
+        for (const char *out : {"o/", "o/.", "a/", "a/."})
+            EXPECT_EQ(c.call(out), VORN_E_CANT_WRITE) << c.name << " " << out;
+        EXPECT_EQ(readFile("o"), "OLD-RESULT") << c.name;
+        EXPECT_EQ(c.call("fine"), 0) << c.name;
+        std::filesystem::remove("fine");
+    }
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"o"});
 }
 
 } // namespace

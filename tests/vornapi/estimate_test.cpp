@@ -218,9 +218,10 @@ TEST_F(EstimateTest, UnitsAndTranslation) {
     const std::string out = scratch("unit");
     EXPECT_EQ(vorn_basic_fget_unit(out.c_str(), VORN_EST_SHAPE, &area, est.c_str(), kRt), 0);
     EXPECT_EQ(readFile(out), "um2");
+    // A failed query keeps the older file.
     EXPECT_EQ(vorn_basic_fget_unit(out.c_str(), VORN_EST_TIMING, &delay, est.c_str(), kRt),
               VORN_E_NO_EST_UNIT);
-    EXPECT_EQ(readFile(out), "");
+    EXPECT_EQ(readFile(out), "um2");
 
     Functions keys;
     auto collect = [](int, const int *, const char *, int, const char *name, void *user) {

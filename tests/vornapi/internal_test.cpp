@@ -14,17 +14,21 @@
 #include "vornapi/write_lock.h"
 
 #include "db_fixture.h"
+#include "tests/support/ChildDeadline.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -305,6 +309,22 @@ structure(const std::vector<std::pair<std::string, std::vector<std::string>>> &c
     return text + "</VORN_Structure>\n";
 }
 
+// Whether two lookups of a name no class lists end: the second goes through the table of
+// names, whose probe must find an empty slot. Run in a child, killed at a deadline when a probe
+// never ends.
+bool absentNameLookupsEnd(StructureIndex &index) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (int lookup = 0; lookup < 2; ++lookup) {
+            NodeList got;
+            index.modelPaths("nosuch", true, &got);
+        }
+        ::_exit(0);
+    }
+    const std::optional<int> status = testing_support::waitWithin(pid, std::chrono::seconds(10));
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
 // The index answers every lookup as the walks over the same text answer it: its first lookup,
 // which looks through the models, and the later ones, which use its table of names.
 using StructureIndexTest = DbTest;
@@ -324,6 +344,8 @@ TEST_F(StructureIndexTest, AnswersAsTheWalks) {
         fixture,
         structure(many),
         structure({{"a", {"x", "y", "x"}}, {"b", {"y"}}, {"c", {}}, {"d", {"x", "x"}}}),
+        // As many distinct names as a power of two: no table may be full of them.
+        structure({{"a", {"p", "q"}}, {"b", {"r", "s"}}}),
         "<VORN_Structure>\n</VORN_Structure>\n",
         // Broken tags, after the models a lookup finds: no index; the walks give 34.
         fixture + "<library name=\"late\">\n<!-- \n",
@@ -338,6 +360,7 @@ TEST_F(StructureIndexTest, AnswersAsTheWalks) {
             continue;
         }
         ASSERT_EQ(listed, VORN_OK) << text;
+        ASSERT_TRUE(absentNameLookupsEnd(*StructureIndex::build(range))) << text;
         NodeList indexed;
         ASSERT_EQ(StructureIndex::build(range)->models(&indexed), VORN_OK);
         EXPECT_EQ(lines(indexed), lines(walked)) << text;

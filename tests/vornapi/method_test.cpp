@@ -271,12 +271,12 @@ TEST_F(MethodTest, ScriptFailuresAndExitStatuses) {
     EXPECT_EQ(vorn_basic_get_size_of_object(&size, VORN_METHOD_INSTANCE, script.c_str(), kRt, 3,
                                             params.c_str()),
               VORN_E_SCRIPT_EXIT);
-    // Any other non-zero exit and an end by a signal are failures without output.
+    // Any other non-zero exit and an end by a signal are failures that write no file.
     for (int lang : {1, 2}) {
         const FileResult failed =
             fileMethod(scratch("out"), script, VORN_METHOD_ENTITYINFO, lang, params);
         EXPECT_EQ(failed.status, VORN_E_PERL) << lang;
-        EXPECT_EQ(failed.text, "") << lang;
+        EXPECT_EQ(failed.text, "<no file>") << lang;
         char buf[64] = "untouched";
         EXPECT_EQ(vorn_basic_entityinfo(buf, sizeof buf, script.c_str(), kRt, lang, params.c_str()),
                   VORN_E_PERL);
@@ -287,7 +287,7 @@ TEST_F(MethodTest, ScriptFailuresAndExitStatuses) {
     setEnv("PATH", (root() / "scratch").string());
     const FileResult missing = fileMethod(scratch("out"), script, VORN_METHOD_INSTANCE, 1, params);
     EXPECT_EQ(missing.status, VORN_E_PERL);
-    EXPECT_EQ(noticeHead("//", missing.text), "");
+    EXPECT_EQ(missing.text, "<no file>");
 }
 
 TEST_F(MethodTest, SizeQueryAndBufferSizes) {

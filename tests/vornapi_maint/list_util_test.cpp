@@ -79,9 +79,10 @@ TEST_F(ListUtilTest, ParameterListings) {
     EXPECT_EQ(readFile(out()).substr(readFile(out()).find("width\n")),
               "width\n 8\nmode\ndepth\n 4\n");
 
-    // No <parameter> item: the code, and the file stays as far as it was written.
+    // No <parameter> item: the code, and the file keeps its older text.
+    const std::string older = readFile(out());
     EXPECT_EQ(vorn_flist_param_keys(out().c_str(), kModel, 3), VORN_E_NO_PARAMETER);
-    EXPECT_EQ(readFile(out()), "");
+    EXPECT_EQ(readFile(out()), older);
     EXPECT_EQ(vorn_flist_param_keys((root() / "no/dir/out").c_str(), kModel, 2), VORN_E_CANT_WRITE);
 }
 
