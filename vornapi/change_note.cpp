@@ -148,26 +148,22 @@ std::vector<std::string> entryNames(std::string_view entry) {
     return names;
 }
 
-// The structure file's text, read once for all notes.
+// The structure file, read and its root element found once for all notes.
 class StructureListing {
 public:
     explicit StructureListing(int root) : root_(root) {}
+    // The root element points into the text this object holds.
+    StructureListing(const StructureListing &) = delete;
+    StructureListing &operator=(const StructureListing &) = delete;
 
     // Whether the structure file lists the library, class or model; nullopt when it cannot
     // be read or its tags are broken.
     std::optional<bool> lists(const std::vector<std::string> &names) {
-        if (!read_) {
-            read_ = true;
-            if (std::optional<RegularFile> file = readRegularFile(root_, "vorndbstruct", false))
-                text_ = std::move(file->text);
-        }
-        if (!text_)
+        const Element *structure = rootElement();
+        if (!structure)
             return std::nullopt;
-        Element structure, library, cls, model;
-        if (findRoot({text_->data(), text_->data() + text_->size()}, tag::VornStructure,
-                     &structure) != VORN_OK)
-            return std::nullopt;
-        int rc = findLibrary(structure, names[0].c_str(), &library);
+        Element library, cls, model;
+        int rc = findLibrary(*structure, names[0].c_str(), &library);
         if (rc == VORN_OK && names.size() > 1)
             rc = findClass(library, names[1].c_str(), &cls);
         if (rc == VORN_OK && names.size() > 2)
@@ -178,9 +174,26 @@ public:
     }
 
 private:
+    // The <VORN_Structure> element, looked for at the first call; nullptr when the file cannot
+    // be read or the element's tags are broken.
+    const Element *rootElement() {
+        if (!read_) {
+            read_ = true;
+            if (std::optional<RegularFile> file = readRegularFile(root_, "vorndbstruct", false)) {
+                text_ = std::move(file->text);
+                Element found;
+                if (findRoot({text_.data(), text_.data() + text_.size()}, tag::VornStructure,
+                             &found) == VORN_OK)
+                    structure_ = found;
+            }
+        }
+        return structure_ ? &*structure_ : nullptr;
+    }
+
     int root_;
     bool read_ = false;
-    std::optional<std::string> text_;
+    std::string text_;
+    std::optional<Element> structure_;
 };
 
 // A change to the tree: an entry the structure file does not list loses what its entry made

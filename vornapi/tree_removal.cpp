@@ -42,6 +42,9 @@ bool readFolder(int folder, std::vector<std::string> &names) {
         ::close(copy);
         return false;
     }
+    // The copy shares the reading position of `folder`: a folder read before would give
+    // nothing more.
+    ::rewinddir(dir.get());
     for (;;) {
         errno = 0;
         const dirent *entry = ::readdir(dir.get());

@@ -16,8 +16,8 @@ namespace vornapi {
 // The openat flags that enter a folder and nothing else: a link or a file in its place fails.
 inline constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-// The names in the folder open as `folder`, "." and ".." left out; false when it cannot be
-// read.
+// The names in the folder open as `folder`, "." and ".." left out, however often it was read
+// before; false when it cannot be read.
 bool readFolder(int folder, std::vector<std::string> &names);
 
 // Asked before each entry goes, with the status of the folder that holds it and the entry's own

@@ -1,5 +1,6 @@
 // Internal units of the library: message tables, notice lines, path expansion, atomic
-// rewriting, change notes, the search-path rules and the index of the structure file.
+// rewriting, change notes, folder reading, the search-path rules and the index of the
+// structure file.
 #include "vornapi/atomic_write.h"
 #include "vornapi/c_string.h"
 #include "vornapi/change_note.h"
@@ -11,6 +12,7 @@
 #include "vornapi/path_expand.h"
 #include "vornapi/structure_index.h"
 #include "vornapi/tables.h"
+#include "vornapi/tree_removal.h"
 #include "vornapi/write_lock.h"
 
 #include "db_fixture.h"
@@ -186,6 +188,27 @@ TEST(AtomicWrite, ReplacesWholeAndKeepsPermissions) {
         ++entries;
     }
     EXPECT_EQ(entries, 2);
+}
+
+using TreeRemovalTest = DbTest;
+
+// A folder's names are read whole however often its descriptor was read before: the reading
+// shares the descriptor's position.
+TEST_F(TreeRemovalTest, FolderNamesReadWholeEachTime) {
+    const std::filesystem::path lib = root() / "lib";
+    std::filesystem::create_directory(lib);
+    for (const char *name : {"a", "b", "c"})
+        writeFile(lib / name, "");
+    const int folder = ::open(lib.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    std::vector<std::string> first, second;
+    EXPECT_TRUE(readFolder(folder, first));
+    EXPECT_TRUE(readFolder(folder, second));
+    ::close(folder);
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    EXPECT_EQ(first, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(second, first);
 }
 
 } // namespace

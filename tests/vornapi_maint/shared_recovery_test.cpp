@@ -169,6 +169,14 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriter) {
              return "removes private";
          },
          {}},
+        {"another's folder writable by a group the member is not in",
+         false, NoteFile::MembersOwn,
+         [](const fs::path &root, const fs::path &) {
+             makeTree(root / "private", kOwner, 0775, {"secret"});
+             own(root / "private", kOwner, kOwner, 0775);
+             return "removes private";
+         },
+         {}},
         {"another's model file the structure file does not list",
          false, NoteFile::MembersOwn,
          [](const fs::path &root, const fs::path &) {
@@ -191,6 +199,13 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriter) {
         {"the lock file in a sticky root",
          true, NoteFile::MembersOwn,
          [](const fs::path &, const fs::path &) { return "removes vorndb.lock"; },
+         {}},
+        {"another's group-writable folder in a sticky root",
+         true, NoteFile::MembersOwn,
+         [](const fs::path &root, const fs::path &) {
+             makeTree(root / "shared", kOwner, 02775, {"kept"});
+             return "removes shared";
+         },
          {}},
         {"a root file in a sticky root",
          true, NoteFile::MembersOwn,
