@@ -341,6 +341,8 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
         const std::vector<std::string> logPaths{files.queryLog, files.formulaLog};
         logs.refuse(orvane::findOutputOnInput(logPaths, inputs));
         logs.refuse(vornapi::findOutputOnDatabase(logPaths, modelFiles));
+        if (args.result)
+            logs.leaveToResult(args.result);
         LogFile queryLog(logs.start(files.queryLog));
         EstimatorStreams streams{out, err, queryLog};
         if (resources) {
@@ -379,7 +381,7 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
     const bool success = failures == 0;
     orvane::PendingFiles result;
     if (args.result) {
-        // A result file that is one of the logs holds the table: it is published last.
+        // A result file that is one of the logs holds the table (that log was not started).
         std::ostringstream text;
         print_estimate(area, delay, spower, none, none, success, text);
         orvane::PendingFile &file = openOutput(result, args.result);

@@ -1,8 +1,22 @@
 #include "designtools/estimator/RunLogs.h"
 
+#include "common/follow_links.h"
+#include "common/same_file.h"
 #include "common/tool_error.h"
 
 namespace dt {
+
+namespace {
+
+// True when writing the result file would replace or create the file the log lands on (the
+// one its links name, also where the last one dangles).
+bool resultLandsOnLog(const std::string &result, const std::string &log) {
+    const orvane::FollowedPath followed = orvane::followLinks(log);
+    const bool followable = followed.error == 0 && followed.descriptor < 0;
+    return orvane::landsOnEntry(result, followable ? followed.target : log);
+}
+
+} // namespace
 
 void RunLogs::refuse(const std::optional<std::pair<std::string, std::string>> &clash) {
     if (!clash)
@@ -12,8 +26,10 @@ void RunLogs::refuse(const std::optional<std::pair<std::string, std::string>> &c
                         clash->second.c_str()));
 }
 
+void RunLogs::leaveToResult(std::string path) { result_ = std::move(path); }
+
 orvane::PendingFile *RunLogs::start(const std::string &path) {
-    if (refused_)
+    if (refused_ || (result_ && resultLandsOnLog(*result_, path)))
         return nullptr;
     auto file = std::make_unique<orvane::PendingFile>(path);
     if (!file->ok()) {

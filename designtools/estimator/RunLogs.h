@@ -22,8 +22,11 @@ public:
     // Refuses the log `clash` names as the output that would land on its input; no log is
     // started from then on.
     void refuse(const std::optional<std::pair<std::string, std::string>> &clash);
-    // The log's output, started beside `path`; none once a log is refused, or when this one
-    // cannot be started.
+    // The result file of -o. A log whose file it is is left to it and not started: the table
+    // replaces that log in a run that completes, and a run that fails leaves the file as it was.
+    void leaveToResult(std::string path);
+    // The log's output, started beside `path`; none once a log is refused, for a log left to the
+    // result file, or when this one cannot be started.
     orvane::PendingFile *start(const std::string &path);
     // Throws ToolError with the first log's problem, if there is one.
     void check() const;
@@ -37,6 +40,7 @@ private:
 
     std::vector<std::unique_ptr<orvane::PendingFile>> logs_;
     std::optional<std::string> problem_;
+    std::optional<std::string> result_;
     bool refused_ = false;
 };
 

@@ -32,16 +32,21 @@ inline constexpr const char *kStructureSummaryFile = "structure.arch";
     throw reportedError("Fatal Error: Output file cannot be opened.");
 }
 
+// "cannot open output file" + (" (kind)`" or " `") + path + "'": a kind ("header", "program")
+// stands right before the quoted path.
+inline std::string cannotOpenOutputText(const std::string &path, const char *kind) {
+    return std::string("cannot open output file") +
+           (kind ? std::string(" (") + kind + ")`" : std::string(" `")) + path + "'";
+}
+
 // A module file that cannot be opened, or put in its place when the run's outputs are
-// published: the line "pilgo: error: cannot open output file" + (" (kind)`" or " `") + path + "'"
-// for standard output, and the system's reason on a line of its own for standard error, which
-// what() gives.
+// published: "pilgo: error: " + cannotOpenOutputText as a line for standard output, and the
+// system's reason on a line of its own for standard error, which what() gives.
 class OutputNotOpened : public orvane::ToolError {
 public:
     OutputNotOpened(const std::string &path, const char *kind, const std::string &reason)
         : orvane::ToolError("pilgo: " + path + ": " + reason + "\n", kRunFailed),
-          line_(std::string("pilgo: error: cannot open output file") +
-                (kind ? std::string(" (") + kind + ")`" : std::string(" `")) + path + "'\n") {}
+          line_("pilgo: error: " + cannotOpenOutputText(path, kind) + "\n") {}
     const std::string &outputLine() const { return line_; }
 
 private:

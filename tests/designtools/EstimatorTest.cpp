@@ -212,6 +212,9 @@ TEST(Estimator, FailingRunsLeaveTheOlderResultFile) {
     };
     const std::string r1 = kQueryLog.substr(0, kQueryLog.find("R2:"));
     const std::string older = "older queries", olderTrace = "older trace";
+    const std::string netlist = std::string(kDesign).replace(
+        std::string(kDesign).find("for_synthesis { RT }"), 20, "for_synthesis { Netlist }");
+    const std::string notKisuu = withFormula("delay.max:(Max_delay_max)", "delay.max:( -5 )");
     const struct {
         std::string result;
         std::string design;
@@ -229,18 +232,19 @@ TEST(Estimator, FailingRunsLeaveTheOlderResultFile) {
          olderTrace},
         {directory, kDesign, kFormulas, "ERROR : Cannot write " + directory + ": Is a directory\n",
          kQueryLog, kFormulaLog},
-        {table,
-         std::string(kDesign).replace(std::string(kDesign).find("for_synthesis { RT }"), 20,
-                                      "for_synthesis { Netlist }"),
-         kFormulas, "Cannot get syn_level to R2\n", r1 + "R2:\n", olderTrace},
+        {table, netlist, kFormulas, "Cannot get syn_level to R2\n", r1 + "R2:\n", olderTrace},
         {table,
          std::string(kDesign).replace(std::string(kDesign).find("Pipeline_architecture"), 21,
                                       "Pipeline"),
          kFormulas, "ARCH_PARAMETER error7\n", kQueryLog, ""},
-        {table, kDesign, withFormula("delay.max:(Max_delay_max)", "delay.max:( -5 )"),
-         "not kisuu.\n", kQueryLog, kAreaTrace + "delay.max\n(\n-\n5.000000\n)\n"},
+        {table, kDesign, notKisuu, "not kisuu.\n", kQueryLog,
+         kAreaTrace + "delay.max\n(\n-\n5.000000\n)\n"},
         {table, kDesign, withFormula("delay.max:(Max_delay_max)", "delay.max:(Max_delay_mxa)"),
          "ERROR : Cannot find kye \"Max_delay_mxa\" in formula.dat\n", kQueryLog, kAreaTrace},
+        // A result file that is a log, however its path is spelled, stays as it was too.
+        {directory + "/../formula.log", kDesign, notKisuu, "not kisuu.\n", kQueryLog, olderTrace},
+        {dir.path().string() + "//vorn.log", netlist, kFormulas, "Cannot get syn_level to R2\n",
+         older, olderTrace},
     };
     for (const auto &c : cases) {
         writeFile(table, "older table");

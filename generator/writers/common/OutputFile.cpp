@@ -23,10 +23,7 @@ OutputFile::OutputFile(RunOutputs &outputs, const std::string &path, const char 
         return;
     if (line == OpenFailureLine::StandardOutput)
         throw OutputNotOpened(path, kind, file_.reason());
-    // "(header)`PATH'": a kind stands right before the quoted path.
-    std::string message = "cannot open output file";
-    message += kind ? std::string(" (") + kind + ")`" : std::string(" `");
-    throw generationError(message + path + "': " + file_.reason());
+    throw generationError(cannotOpenOutputText(path, kind) + ": " + file_.reason());
 }
 
 void OutputFile::close() {
