@@ -140,7 +140,11 @@ using namespace vornapi;
 int vorn_common_delete_dir(const char *path) {
     if (!path)
         return VORN_E_RMDIR;
-    const auto [folder, name] = orvane::splitPath(path);
+    // "lib/" names the folder "lib", as the system reads it.
+    std::string tree(path);
+    while (tree.size() > 1 && tree.back() == '/')
+        tree.pop_back();
+    const auto [folder, name] = orvane::splitPath(tree);
     const orvane::Descriptor holder(
         ::open(orvane::openableFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const auto anything = [](const struct stat &, const struct stat &) { return true; };

@@ -4,6 +4,7 @@
 #include "vornapi/atomic_write.h"
 #include "vornapi/c_string.h"
 #include "vornapi/change_note.h"
+#include "vornapi/db_manage.h"
 #include "vornapi/error_text.h"
 #include "vornapi/finfo_table.h"
 #include "vornapi/generator_notice.h"
@@ -209,6 +210,19 @@ TEST_F(TreeRemovalTest, FolderNamesReadWholeEachTime) {
     std::sort(second.begin(), second.end());
     EXPECT_EQ(first, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(second, first);
+}
+
+// A tree is named as the system names a folder: with or without slashes after it.
+TEST_F(TreeRemovalTest, TreeNamedWithATrailingSlashGoesWhole) {
+    for (const char *spelling : {"lib", "lib/", "lib//"}) {
+        SCOPED_TRACE(spelling);
+        const std::filesystem::path lib = root() / "lib";
+        std::filesystem::create_directories(lib / "cls");
+        writeFile(lib / "cls" / "m.vorn", "");
+        EXPECT_EQ(vorn_common_delete_dir((root() / spelling).c_str()), VORN_OK);
+        EXPECT_FALSE(std::filesystem::exists(lib));
+    }
+    EXPECT_EQ(vorn_common_delete_dir((root() / "nothing/").c_str()), VORN_E_RMDIR);
 }
 
 } // namespace
