@@ -270,10 +270,14 @@ int vorn_common_exec_management_get(const char *out_file, const char *model_path
     std::string value;
     if (rc == VORN_OK)
         rc = readItem(model.slot(), level, kind, &lang, &value);
-    if (rc == VORN_OK)
-        rc = writeOutputFile(out_file, value, model_path);
+    // The model is closed first: a call that fails after the file was written would leave it
+    // in place of the older one.
     const int closed = model.close();
-    return rc != VORN_OK ? rc : closed;
+    if (rc != VORN_OK)
+        return rc;
+    if (closed != VORN_OK)
+        return closed;
+    return writeOutputFile(out_file, value, model_path);
 }
 
 extern "C" {
