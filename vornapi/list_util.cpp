@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <string>
 
 namespace {
@@ -59,12 +60,19 @@ struct AllParams {
     int level;
 };
 
+// A key whose values cannot be listed is still listed and the walk goes on; values lost for
+// want of memory are no such case: the key listing the walk runs in fails with 21, as for
+// memory of its own.
+void valuesListed(int rc) {
+    if (rc == VORN_E_MEMORY)
+        throw std::bad_alloc();
+}
+
 int vorn_list_all_param_keys_utilproc(const char *, int, const char *key, void *user) {
     auto *all = static_cast<AllParams *>(user);
     all->joined.add(key, '\n');
-    // A key whose values cannot be listed is still listed; the walk goes on.
-    vorn_basic_list_parameter_values(all->model_path, all->level, key,
-                                     vorn_list_all_param_vals_utilproc, &all->joined);
+    valuesListed(vorn_basic_list_parameter_values(all->model_path, all->level, key,
+                                                  vorn_list_all_param_vals_utilproc, &all->joined));
     return 1;
 }
 
@@ -97,8 +105,8 @@ int vorn_flist_all_param_keys_utilproc(const char *, int, const char *key, void 
     auto *walk = static_cast<FileWalk *>(user);
     put(user, {walk->first ? "" : "\n", key, " "});
     walk->first = false;
-    vorn_basic_list_parameter_values(walk->model_path, walk->level, key,
-                                     vorn_flist_all_param_vals_utilproc, walk);
+    valuesListed(vorn_basic_list_parameter_values(walk->model_path, walk->level, key,
+                                                  vorn_flist_all_param_vals_utilproc, walk));
     return 1;
 }
 
@@ -111,8 +119,8 @@ int vorn_flist_all_param_entry_vals_utilproc(const char *, int, const char *, co
 int vorn_flist_all_param_entry_keys_utilproc(const char *, int, const char *key, void *user) {
     auto *walk = static_cast<FileWalk *>(user);
     put(user, {key, "\n"});
-    vorn_basic_list_parameter_values(walk->model_path, walk->level, key,
-                                     vorn_flist_all_param_entry_vals_utilproc, walk);
+    valuesListed(vorn_basic_list_parameter_values(walk->model_path, walk->level, key,
+                                                  vorn_flist_all_param_entry_vals_utilproc, walk));
     return 1;
 }
 
