@@ -220,9 +220,14 @@ VORNAPI_EXPORT int vorn_common_exec_fmethod(const char *out_file, const char *mo
         bool ran = false;
         const int rc = methodText(model_path, level, lang, params, method, &text, &ran);
         // A failed call leaves an older file as it was; a script that gave up (49) still delivers
-        // what it wrote.
-        if (rc != VORN_OK && rc != VORN_E_SCRIPT_EXIT)
+        // what it wrote. After a script run a file that cannot be opened is the result (17),
+        // whatever the script gave.
+        if (rc != VORN_OK && rc != VORN_E_SCRIPT_EXIT) {
+            if (ran)
+                if (const int opened = NamedOutput(out_file, model_path).status())
+                    return opened;
             return rc;
+        }
         std::string file;
         if (ran && method == VORN_METHOD_INSTANCE &&
             (lang == VORN_LANG_VHDL || lang == VORN_LANG_VERILOG)) {
