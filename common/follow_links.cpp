@@ -108,11 +108,16 @@ FollowedPath followLinks(const std::string &path) {
     for (int links = 0; !pending.empty();) {
         const std::string component = std::move(pending.back());
         pending.pop_back();
-        // A path that ends in '/' (its own text or the last link's) names a folder, which no
-        // output can be: the system fails its open with O_CREAT so, whatever stands there.
-        const bool namesFolder = component.empty() && pending.empty();
-        if (namesFolder || endsPath != 0) {
-            result.error = namesFolder ? EISDIR : endsPath;
+        if (endsPath != 0) {
+            result.error = endsPath;
+            break;
+        }
+        // A name with nothing after it but a '/' (in the path's own text or the last link's)
+        // names a folder, which no output can be: the system fails its open with O_CREAT so
+        // as soon as the folder the name is in is reached, whatever the name is or leads to.
+        if ((pending.size() == 1 && pending.back().empty()) ||
+            (component.empty() && pending.empty())) {
+            result.error = EISDIR;
             break;
         }
         if (component.empty() || component == ".")

@@ -16,6 +16,7 @@
 #include "vornapi/atomic_write.h"
 #include "vornapi/change_note.h"
 #include "vornapi/finfo_table.h"
+#include "vornapi/guarded_call.h"
 #include "vornapi/item_templates.h"
 #include "vornapi/model_file.h"
 #include "vornapi/path_expand.h"
@@ -25,7 +26,6 @@
 #include "vornapi/vornapi_maint.h"
 
 #include <cerrno>
-#include <exception>
 #include <fcntl.h>
 #include <ftw.h>
 #include <string>
@@ -153,169 +153,169 @@ int vorn_common_delete_dir(const char *path) {
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_basic_entry_library(const char *library) try {
-    if (!library || !isPathName(library))
-        return VORN_E_LIBRARY_EXISTS;
-    Structure s;
-    if (const int rc = s.open())
-        return rc;
-    Element existing;
-    if (const int rc = findLibrary(s.root, library, &existing); rc != VORN_E_NO_LIBRARY)
-        return rc == VORN_OK ? VORN_E_LIBRARY_EXISTS : rc;
-    if (const int rc = insertBeforeTag(s.slot(), s.root.finish,
-                                       fillTemplate(templates::kNewLibrary, {library})))
-        return rc;
-    std::string dir;
-    struct stat existingDir {};
-    if (!databasePath({library}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
-        return VORN_E_LIBRARY_EXISTS;
-    const ChangeNote note(TreeChange::Makes, library);
-    const RenameCompanion folder = newFolder(dir, VORN_E_LIBRARY_EXISTS);
-    return s.file.close(&folder);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_entry_library(const char *library) {
+    return guardedCall([&]() -> int {
+        if (!library || !isPathName(library))
+            return VORN_E_LIBRARY_EXISTS;
+        Structure s;
+        if (const int rc = s.open())
+            return rc;
+        Element existing;
+        if (const int rc = findLibrary(s.root, library, &existing); rc != VORN_E_NO_LIBRARY)
+            return rc == VORN_OK ? VORN_E_LIBRARY_EXISTS : rc;
+        if (const int rc = insertBeforeTag(s.slot(), s.root.finish,
+                                           fillTemplate(templates::kNewLibrary, {library})))
+            return rc;
+        std::string dir;
+        struct stat existingDir {};
+        if (!databasePath({library}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
+            return VORN_E_LIBRARY_EXISTS;
+        const ChangeNote note(TreeChange::Makes, library);
+        const RenameCompanion folder = newFolder(dir, VORN_E_LIBRARY_EXISTS);
+        return s.file.close(&folder);
+    });
 }
 
-VORNAPI_EXPORT int vorn_basic_entry_class(const char *class_name, const char *library) try {
-    if (!library || !isPathName(library))
-        return VORN_E_NO_LIBRARY;
-    if (!class_name || !isPathName(class_name))
-        return VORN_E_MKDIR_CLASS;
-    Structure s;
-    if (const int rc = s.open())
-        return rc;
-    Element lib, existing;
-    if (const int rc = findLibrary(s.root, library, &lib))
-        return rc;
-    if (const int rc = findClass(lib, class_name, &existing); rc != VORN_E_NO_CLASS)
-        return rc == VORN_OK ? VORN_E_CLASS_EXISTS : rc;
-    if (const int rc =
-            insertBeforeTag(s.slot(), lib.finish, fillTemplate(templates::kNewClass, {class_name})))
-        return rc;
-    std::string dir;
-    struct stat existingDir {};
-    if (!databasePath({library, class_name}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
-        return VORN_E_MKDIR_CLASS;
-    const ChangeNote note(TreeChange::Makes, std::string(library) + "/" + class_name);
-    const RenameCompanion folder = newFolder(dir, VORN_E_MKDIR_CLASS);
-    return s.file.close(&folder);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_entry_class(const char *class_name, const char *library) {
+    return guardedCall([&]() -> int {
+        if (!library || !isPathName(library))
+            return VORN_E_NO_LIBRARY;
+        if (!class_name || !isPathName(class_name))
+            return VORN_E_MKDIR_CLASS;
+        Structure s;
+        if (const int rc = s.open())
+            return rc;
+        Element lib, existing;
+        if (const int rc = findLibrary(s.root, library, &lib))
+            return rc;
+        if (const int rc = findClass(lib, class_name, &existing); rc != VORN_E_NO_CLASS)
+            return rc == VORN_OK ? VORN_E_CLASS_EXISTS : rc;
+        if (const int rc = insertBeforeTag(s.slot(), lib.finish,
+                                           fillTemplate(templates::kNewClass, {class_name})))
+            return rc;
+        std::string dir;
+        struct stat existingDir {};
+        if (!databasePath({library, class_name}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
+            return VORN_E_MKDIR_CLASS;
+        const ChangeNote note(TreeChange::Makes, std::string(library) + "/" + class_name);
+        const RenameCompanion folder = newFolder(dir, VORN_E_MKDIR_CLASS);
+        return s.file.close(&folder);
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_entry_model(const char *model, const char *library,
-                                          const char *class_name) try {
-    if (!library || !isPathName(library))
-        return VORN_E_NO_LIBRARY;
-    if (!class_name || !isPathName(class_name))
-        return VORN_E_NO_CLASS;
-    // ".vorn" is appended to the model name to make the file name.
-    if (!model || !isPathName(model) || std::string_view(model).size() > 250)
-        return VORN_E_CANT_WRITE;
-    Structure s;
-    if (const int rc = s.open())
-        return rc;
-    Element lib, cls, existing;
-    if (const int rc = findLibrary(s.root, library, &lib))
-        return rc;
-    if (const int rc = findClass(lib, class_name, &cls))
-        return rc;
-    if (const int rc = findModelLine(cls, model, &existing); rc != VORN_E_NO_MODEL)
-        return rc == VORN_OK ? VORN_E_MODEL_EXISTS : rc;
-    if (const int rc =
-            insertBeforeTag(s.slot(), cls.finish, fillTemplate(templates::kNewModel, {model})))
-        return rc;
-    const std::string entry = std::string(library) + "/" + class_name + "/" + model + ".vorn";
-    std::string file;
-    if (!databasePath({entry}, &file))
-        return VORN_E_ENV_UNSET;
-    if (::access(file.c_str(), W_OK) == 0)
-        return VORN_E_MODEL_FILE_EXISTS;
-    const ChangeNote note(TreeChange::Makes, entry);
-    const ModelFileDraft draft(file, fillTemplate(templates::kNewModelFile, {model}));
-    if (!draft.ok())
-        return VORN_E_CANT_WRITE;
-    const RenameCompanion publication = draft.publication();
-    return s.file.close(&publication);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                          const char *class_name) {
+    return guardedCall([&]() -> int {
+        if (!library || !isPathName(library))
+            return VORN_E_NO_LIBRARY;
+        if (!class_name || !isPathName(class_name))
+            return VORN_E_NO_CLASS;
+        // ".vorn" is appended to the model name to make the file name.
+        if (!model || !isPathName(model) || std::string_view(model).size() > 250)
+            return VORN_E_CANT_WRITE;
+        Structure s;
+        if (const int rc = s.open())
+            return rc;
+        Element lib, cls, existing;
+        if (const int rc = findLibrary(s.root, library, &lib))
+            return rc;
+        if (const int rc = findClass(lib, class_name, &cls))
+            return rc;
+        if (const int rc = findModelLine(cls, model, &existing); rc != VORN_E_NO_MODEL)
+            return rc == VORN_OK ? VORN_E_MODEL_EXISTS : rc;
+        if (const int rc =
+                insertBeforeTag(s.slot(), cls.finish, fillTemplate(templates::kNewModel, {model})))
+            return rc;
+        const std::string entry = std::string(library) + "/" + class_name + "/" + model + ".vorn";
+        std::string file;
+        if (!databasePath({entry}, &file))
+            return VORN_E_ENV_UNSET;
+        if (::access(file.c_str(), W_OK) == 0)
+            return VORN_E_MODEL_FILE_EXISTS;
+        const ChangeNote note(TreeChange::Makes, entry);
+        const ModelFileDraft draft(file, fillTemplate(templates::kNewModelFile, {model}));
+        if (!draft.ok())
+            return VORN_E_CANT_WRITE;
+        const RenameCompanion publication = draft.publication();
+        return s.file.close(&publication);
+    });
 }
 
-VORNAPI_EXPORT int vorn_basic_delete_library(const char *library) try {
-    if (!library || !isPathName(library))
-        return VORN_E_NO_LIBRARY;
-    Structure s;
-    if (const int rc = s.open())
-        return rc;
-    Element lib;
-    if (const int rc = findLibrary(s.root, library, &lib))
-        return rc;
-    if (const int rc = cutElementLines(s.slot(), lib))
-        return rc;
-    std::string dir;
-    if (!databasePath({library}, &dir))
-        return VORN_E_RMDIR;
-    const ChangeNote note(TreeChange::Removes, library);
-    const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR);
-    return s.file.close(&tree);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_delete_library(const char *library) {
+    return guardedCall([&]() -> int {
+        if (!library || !isPathName(library))
+            return VORN_E_NO_LIBRARY;
+        Structure s;
+        if (const int rc = s.open())
+            return rc;
+        Element lib;
+        if (const int rc = findLibrary(s.root, library, &lib))
+            return rc;
+        if (const int rc = cutElementLines(s.slot(), lib))
+            return rc;
+        std::string dir;
+        if (!databasePath({library}, &dir))
+            return VORN_E_RMDIR;
+        const ChangeNote note(TreeChange::Removes, library);
+        const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR);
+        return s.file.close(&tree);
+    });
 }
 
-VORNAPI_EXPORT int vorn_basic_delete_class(const char *class_name, const char *library) try {
-    if (!library || !isPathName(library))
-        return VORN_E_NO_LIBRARY;
-    if (!class_name || !isPathName(class_name))
-        return VORN_E_NO_CLASS;
-    Structure s;
-    if (const int rc = s.open())
-        return rc;
-    Element lib, cls;
-    if (const int rc = findLibrary(s.root, library, &lib))
-        return rc;
-    if (const int rc = findClass(lib, class_name, &cls))
-        return rc;
-    if (const int rc = cutElementLines(s.slot(), cls))
-        return rc;
-    std::string dir;
-    if (!databasePath({library, class_name}, &dir))
-        return VORN_E_RMDIR;
-    const ChangeNote note(TreeChange::Removes, std::string(library) + "/" + class_name);
-    const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR);
-    return s.file.close(&tree);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_delete_class(const char *class_name, const char *library) {
+    return guardedCall([&]() -> int {
+        if (!library || !isPathName(library))
+            return VORN_E_NO_LIBRARY;
+        if (!class_name || !isPathName(class_name))
+            return VORN_E_NO_CLASS;
+        Structure s;
+        if (const int rc = s.open())
+            return rc;
+        Element lib, cls;
+        if (const int rc = findLibrary(s.root, library, &lib))
+            return rc;
+        if (const int rc = findClass(lib, class_name, &cls))
+            return rc;
+        if (const int rc = cutElementLines(s.slot(), cls))
+            return rc;
+        std::string dir;
+        if (!databasePath({library, class_name}, &dir))
+            return VORN_E_RMDIR;
+        const ChangeNote note(TreeChange::Removes, std::string(library) + "/" + class_name);
+        const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR);
+        return s.file.close(&tree);
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_delete_model(const char *model, const char *library,
-                                           const char *class_name) try {
-    if (!library || !isPathName(library))
-        return VORN_E_NO_LIBRARY;
-    if (!class_name || !isPathName(class_name))
-        return VORN_E_NO_CLASS;
-    if (!model || !isPathName(model))
-        return VORN_E_NO_MODEL;
-    Structure s;
-    if (const int rc = s.open())
-        return rc;
-    Element lib, cls, line;
-    if (const int rc = findLibrary(s.root, library, &lib))
-        return rc;
-    if (const int rc = findClass(lib, class_name, &cls))
-        return rc;
-    if (const int rc = findModelLine(cls, model, &line))
-        return rc;
-    if (const int rc = cutElementLines(s.slot(), line))
-        return rc;
-    const std::string entry = std::string(library) + "/" + class_name + "/" + model + ".vorn";
-    std::string file;
-    if (!databasePath({entry}, &file))
-        return VORN_E_UNLINK_MODEL;
-    const ChangeNote note(TreeChange::Removes, entry);
-    const RenameCompanion modelFile = removal(file, false, VORN_E_UNLINK_MODEL);
-    return s.file.close(&modelFile);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                           const char *class_name) {
+    return guardedCall([&]() -> int {
+        if (!library || !isPathName(library))
+            return VORN_E_NO_LIBRARY;
+        if (!class_name || !isPathName(class_name))
+            return VORN_E_NO_CLASS;
+        if (!model || !isPathName(model))
+            return VORN_E_NO_MODEL;
+        Structure s;
+        if (const int rc = s.open())
+            return rc;
+        Element lib, cls, line;
+        if (const int rc = findLibrary(s.root, library, &lib))
+            return rc;
+        if (const int rc = findClass(lib, class_name, &cls))
+            return rc;
+        if (const int rc = findModelLine(cls, model, &line))
+            return rc;
+        if (const int rc = cutElementLines(s.slot(), line))
+            return rc;
+        const std::string entry = std::string(library) + "/" + class_name + "/" + model + ".vorn";
+        std::string file;
+        if (!databasePath({entry}, &file))
+            return VORN_E_UNLINK_MODEL;
+        const ChangeNote note(TreeChange::Removes, entry);
+        const RenameCompanion modelFile = removal(file, false, VORN_E_UNLINK_MODEL);
+        return s.file.close(&modelFile);
+    });
 }
 
 } // extern "C"

@@ -1,13 +1,13 @@
 // The design languages and cell libraries of the database root, and the two environment
 // variables that select the current ones.
 #include "vornapi/finfo_table.h"
+#include "vornapi/guarded_call.h"
 #include "vornapi/model_file.h"
 #include "vornapi/named_output.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <vector>
 
 using namespace vornapi;
@@ -81,10 +81,9 @@ int setVariable(const char *variable, const char *name) {
 extern "C" {
 
 VORNAPI_EXPORT int vorn_basic_list_design_langs(int (*proc)(const char *name, void *user),
-                                                void *user) try {
-    return listEntries(DbFile::Lang, tag::VornLang, tag::DesignLang, proc, user);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                                void *user) {
+    return guardedCall(
+        [&] { return listEntries(DbFile::Lang, tag::VornLang, tag::DesignLang, proc, user); });
 }
 
 VORNAPI_EXPORT int vorn_basic_list_design_langs_proc(const char *name, void *) {
@@ -93,10 +92,9 @@ VORNAPI_EXPORT int vorn_basic_list_design_langs_proc(const char *name, void *) {
 }
 
 VORNAPI_EXPORT int vorn_basic_list_celllibraries(int (*proc)(const char *name, void *user),
-                                                 void *user) try {
-    return listEntries(DbFile::Cell, tag::VornCell, tag::CellLibrary, proc, user);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                                 void *user) {
+    return guardedCall(
+        [&] { return listEntries(DbFile::Cell, tag::VornCell, tag::CellLibrary, proc, user); });
 }
 
 VORNAPI_EXPORT int vorn_basic_list_celllibraries_proc(const char *name, void *) {
@@ -104,52 +102,38 @@ VORNAPI_EXPORT int vorn_basic_list_celllibraries_proc(const char *name, void *) 
     return 1;
 }
 
-VORNAPI_EXPORT int vorn_basic_get_design_lang(char *buf) try {
+VORNAPI_EXPORT int vorn_basic_get_design_lang(char *buf) {
     return getVariable(kLangVariable, VORN_E_NO_DEFAULT_LANG, buf, kUnsized);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_get_celllibrary(char *buf) try {
+VORNAPI_EXPORT int vorn_basic_get_celllibrary(char *buf) {
     return getVariable(kCellVariable, VORN_E_NO_EST_LIBRARY_ENV, buf, kUnsized);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_get_design_lang_sized(char *buf, int bufsize) try {
+VORNAPI_EXPORT int vorn_basic_get_design_lang_sized(char *buf, int bufsize) {
     return getVariable(kLangVariable, VORN_E_NO_DEFAULT_LANG, buf, bufsize);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_get_celllibrary_sized(char *buf, int bufsize) try {
+VORNAPI_EXPORT int vorn_basic_get_celllibrary_sized(char *buf, int bufsize) {
     return getVariable(kCellVariable, VORN_E_NO_EST_LIBRARY_ENV, buf, bufsize);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_fget_design_lang(const char *out_file) try {
-    return fgetVariable(kLangVariable, VORN_E_NO_DEFAULT_LANG, out_file);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_fget_design_lang(const char *out_file) {
+    return guardedCall(
+        [&] { return fgetVariable(kLangVariable, VORN_E_NO_DEFAULT_LANG, out_file); });
 }
 
-VORNAPI_EXPORT int vorn_basic_fget_celllibrary(const char *out_file) try {
-    return fgetVariable(kCellVariable, VORN_E_NO_EST_LIBRARY_ENV, out_file);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_fget_celllibrary(const char *out_file) {
+    return guardedCall(
+        [&] { return fgetVariable(kCellVariable, VORN_E_NO_EST_LIBRARY_ENV, out_file); });
 }
 
-VORNAPI_EXPORT int vorn_basic_set_design_lang(const char *name) try {
+VORNAPI_EXPORT int vorn_basic_set_design_lang(const char *name) {
     return setVariable(kLangVariable, name);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_set_celllibrary(const char *name) try {
+VORNAPI_EXPORT int vorn_basic_set_celllibrary(const char *name) {
     return setVariable(kCellVariable, name);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 } // extern "C"

@@ -2,6 +2,7 @@
 // model's parameter values, bit width and priority, or computed by the model's perl scripts;
 // per-function cycles and power; the full-path delay text.
 #include "vornapi/estimate_lookup.h"
+#include "vornapi/guarded_call.h"
 #include "vornapi/model_file.h"
 #include "vornapi/model_items.h"
 #include "vornapi/named_output.h"
@@ -11,7 +12,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <memory>
 
 using namespace vornapi;
@@ -324,40 +324,37 @@ int findCycleProc(int, const char *, int, const char *, const char *function_nam
 extern "C" {
 
 VORNAPI_EXPORT int vorn_basic_shape(double out[3], int est_index, const char *model_path, int level,
-                                    const char *params) try {
-    return basicEstimate(VORN_EST_SHAPE, out, est_index, model_path, level, params);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                    const char *params) {
+    return guardedCall(
+        [&] { return basicEstimate(VORN_EST_SHAPE, out, est_index, model_path, level, params); });
 }
 
 VORNAPI_EXPORT int vorn_basic_timing(double out[3], int est_index, const char *model_path,
-                                     int level, const char *params) try {
-    return basicEstimate(VORN_EST_TIMING, out, est_index, model_path, level, params);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                     int level, const char *params) {
+    return guardedCall(
+        [&] { return basicEstimate(VORN_EST_TIMING, out, est_index, model_path, level, params); });
 }
 
 VORNAPI_EXPORT int vorn_basic_power(double out[3], int est_index, const char *model_path, int level,
-                                    const char *params) try {
-    return basicEstimate(VORN_EST_POWER, out, est_index, model_path, level, params);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                    const char *params) {
+    return guardedCall(
+        [&] { return basicEstimate(VORN_EST_POWER, out, est_index, model_path, level, params); });
 }
 
 VORNAPI_EXPORT int vorn_basic_function_cycle(int est_index, const char *model_path, int level,
-                                             const char *params, CycleProc proc, void *user) try {
-    return execEstimate(VORN_EST_FUNCTION_CYCLE, nullptr, est_index, model_path, level, params,
-                        proc, nullptr, user);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                             const char *params, CycleProc proc, void *user) {
+    return guardedCall([&] {
+        return execEstimate(VORN_EST_FUNCTION_CYCLE, nullptr, est_index, model_path, level, params,
+                            proc, nullptr, user);
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_function_power(int est_index, const char *model_path, int level,
-                                             const char *params, PowerProc proc, void *user) try {
-    return execEstimate(VORN_EST_FUNCTION_POWER, nullptr, est_index, model_path, level, params,
-                        nullptr, proc, user);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                             const char *params, PowerProc proc, void *user) {
+    return guardedCall([&] {
+        return execEstimate(VORN_EST_FUNCTION_POWER, nullptr, est_index, model_path, level, params,
+                            nullptr, proc, user);
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_function_cycle_proc(int, const char *, int, const char *,
@@ -379,93 +376,93 @@ VORNAPI_EXPORT int vorn_basic_function_power_proc(int, const char *, int, const 
 }
 
 VORNAPI_EXPORT int vorn_basic_delay_fullpath(char *buf, const char *model_path, int level,
-                                             const char *params) try {
-    std::string text;
-    if (const int rc = delayFullpathText(model_path, level, params, &text))
-        return rc;
-    if (!buf)
-        return VORN_E_BUFFER_SIZE;
-    std::memcpy(buf, text.c_str(), text.size() + 1);
-    return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                             const char *params) {
+    return guardedCall([&]() -> int {
+        std::string text;
+        if (const int rc = delayFullpathText(model_path, level, params, &text))
+            return rc;
+        if (!buf)
+            return VORN_E_BUFFER_SIZE;
+        std::memcpy(buf, text.c_str(), text.size() + 1);
+        return VORN_OK;
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_delay_fullpath_sized(char *buf, int bufsize, const char *model_path,
-                                                   int level, const char *params) try {
-    std::string text;
-    if (const int rc = delayFullpathText(model_path, level, params, &text))
-        return rc;
-    if (!buf || bufsize <= 0 || static_cast<size_t>(bufsize) <= text.size())
-        return VORN_E_BUFFER_SIZE;
-    std::memcpy(buf, text.c_str(), text.size() + 1);
-    return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                                   int level, const char *params) {
+    return guardedCall([&]() -> int {
+        std::string text;
+        if (const int rc = delayFullpathText(model_path, level, params, &text))
+            return rc;
+        if (!buf || bufsize <= 0 || static_cast<size_t>(bufsize) <= text.size())
+            return VORN_E_BUFFER_SIZE;
+        std::memcpy(buf, text.c_str(), text.size() + 1);
+        return VORN_OK;
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_fdelay_fullpath(const char *out_file, const char *model_path,
-                                              int level, const char *params) try {
-    std::string text;
-    if (const int rc = delayFullpathText(model_path, level, params, &text))
-        return rc;
-    return writeOutputFile(out_file, text, model_path);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                              int level, const char *params) {
+    return guardedCall([&]() -> int {
+        std::string text;
+        if (const int rc = delayFullpathText(model_path, level, params, &text))
+            return rc;
+        return writeOutputFile(out_file, text, model_path);
+    });
 }
 
 VORNAPI_EXPORT int vorn_a_function_cycle(int *cycles, int, const char *model_path, int level,
-                                         const char *params, const char *function_name) try {
-    CycleSearch search;
-    search.name = function_name;
-    if (const int rc =
-            vorn_basic_function_cycle(1, model_path, level, params, findCycleProc, &search))
-        return rc;
-    if (!search.found)
-        return VORN_E_NO_ESTIMATION_DATA;
-    char *stop = nullptr;
-    const long value = std::strtol(search.value.c_str(), &stop, 10);
-    if (stop == search.value.c_str())
-        return VORN_E_BROKEN_TAGS; // a latency that is no number
-    if (cycles)
-        *cycles = static_cast<int>(value);
-    return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                         const char *params, const char *function_name) {
+    return guardedCall([&]() -> int {
+        CycleSearch search;
+        search.name = function_name;
+        if (const int rc =
+                vorn_basic_function_cycle(1, model_path, level, params, findCycleProc, &search))
+            return rc;
+        if (!search.found)
+            return VORN_E_NO_ESTIMATION_DATA;
+        char *stop = nullptr;
+        const long value = std::strtol(search.value.c_str(), &stop, 10);
+        if (stop == search.value.c_str())
+            return VORN_E_BROKEN_TAGS; // a latency that is no number
+        if (cycles)
+            *cycles = static_cast<int>(value);
+        return VORN_OK;
+    });
 }
 
-VORNAPI_EXPORT int vorn_parse_get_estimate_value(char *text, double out[3]) try {
-    if (!text)
-        return VORN_E_BROKEN_TAGS;
-    if (vorn_parse_get_string(&text) != 0)
-        return VORN_E_BROKEN_TAGS;
-    std::printf("get_estimate_value: %s\n", text);
-    const std::string_view all(text);
-    bool seen[3] = {false, false, false};
-    double values[3] = {0, 0, 0};
-    size_t pos = 0;
-    while (pos <= all.size()) {
-        size_t stop = all.find(' ', pos);
-        if (stop == std::string_view::npos)
-            stop = all.size();
-        const std::string_view word = all.substr(pos, stop - pos);
-        pos = stop + 1;
-        static const std::pair<std::string_view, int> kWords[] = {
-            {"max=", 0}, {"typ=", 1}, {"min=", 2}};
-        for (const auto &[prefix, slot] : kWords)
-            if (word.substr(0, prefix.size()) == prefix) {
-                values[slot] =
-                    std::strtod(std::string(word.substr(prefix.size())).c_str(), nullptr);
-                seen[slot] = true;
-            }
-    }
-    if (!seen[0] || !seen[1] || !seen[2])
-        return VORN_E_NO_LIBRARY;
-    if (out)
-        std::memcpy(out, values, sizeof values);
-    return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_parse_get_estimate_value(char *text, double out[3]) {
+    return guardedCall([&]() -> int {
+        if (!text)
+            return VORN_E_BROKEN_TAGS;
+        if (vorn_parse_get_string(&text) != 0)
+            return VORN_E_BROKEN_TAGS;
+        std::printf("get_estimate_value: %s\n", text);
+        const std::string_view all(text);
+        bool seen[3] = {false, false, false};
+        double values[3] = {0, 0, 0};
+        size_t pos = 0;
+        while (pos <= all.size()) {
+            size_t stop = all.find(' ', pos);
+            if (stop == std::string_view::npos)
+                stop = all.size();
+            const std::string_view word = all.substr(pos, stop - pos);
+            pos = stop + 1;
+            static const std::pair<std::string_view, int> kWords[] = {
+                {"max=", 0}, {"typ=", 1}, {"min=", 2}};
+            for (const auto &[prefix, slot] : kWords)
+                if (word.substr(0, prefix.size()) == prefix) {
+                    values[slot] =
+                        std::strtod(std::string(word.substr(prefix.size())).c_str(), nullptr);
+                    seen[slot] = true;
+                }
+        }
+        if (!seen[0] || !seen[1] || !seen[2])
+            return VORN_E_NO_LIBRARY;
+        if (out)
+            std::memcpy(out, values, sizeof values);
+        return VORN_OK;
+    });
 }
 
 } // extern "C"

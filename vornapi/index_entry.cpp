@@ -1,11 +1,11 @@
 // Entering and removing the names of the language file and the cell file.
 #include "vornapi/finfo_table.h"
+#include "vornapi/guarded_call.h"
 #include "vornapi/item_templates.h"
 #include "vornapi/model_file.h"
 #include "vornapi/text_edit.h"
 #include "vornapi/vornapi_maint.h"
 
-#include <exception>
 #include <string_view>
 
 namespace vornapi {
@@ -82,25 +82,17 @@ using namespace vornapi;
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_basic_entry_design_lang(const char *name) try {
-    return entryName(kLanguages, name);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_entry_design_lang(const char *name) {
+    return guardedCall([&] { return entryName(kLanguages, name); });
 }
-VORNAPI_EXPORT int vorn_basic_delete_design_lang(const char *name) try {
-    return deleteName(kLanguages, name);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_delete_design_lang(const char *name) {
+    return guardedCall([&] { return deleteName(kLanguages, name); });
 }
-VORNAPI_EXPORT int vorn_basic_entry_celllibrary(const char *name) try {
-    return entryName(kCells, name);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_entry_celllibrary(const char *name) {
+    return guardedCall([&] { return entryName(kCells, name); });
 }
-VORNAPI_EXPORT int vorn_basic_delete_celllibrary(const char *name) try {
-    return deleteName(kCells, name);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_delete_celllibrary(const char *name) {
+    return guardedCall([&] { return deleteName(kCells, name); });
 }
 
 } // extern "C"

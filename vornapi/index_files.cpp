@@ -2,9 +2,9 @@
 #include "vornapi/finfo_table.h"
 
 #include "vornapi/c_string.h"
+#include "vornapi/guarded_call.h"
 
 #include <cstring>
-#include <exception>
 
 using namespace vornapi;
 
@@ -49,73 +49,49 @@ int closeIndex(int handle) {
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_basic_open_dbstruct(int *handle, int mode) try {
-    return openIndex(DbFile::Struct, handle, mode);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_open_dbstruct(int *handle, int mode) {
+    return guardedCall([&] { return openIndex(DbFile::Struct, handle, mode); });
 }
-VORNAPI_EXPORT int vorn_basic_open_dbcell(int *handle, int mode) try {
-    return openIndex(DbFile::Cell, handle, mode);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_open_dbcell(int *handle, int mode) {
+    return guardedCall([&] { return openIndex(DbFile::Cell, handle, mode); });
 }
-VORNAPI_EXPORT int vorn_basic_open_dblang(int *handle, int mode) try {
-    return openIndex(DbFile::Lang, handle, mode);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_open_dblang(int *handle, int mode) {
+    return guardedCall([&] { return openIndex(DbFile::Lang, handle, mode); });
 }
 
-VORNAPI_EXPORT int vorn_basic_read_dbstruct(char **text, const int *handle) try {
+VORNAPI_EXPORT int vorn_basic_read_dbstruct(char **text, const int *handle) {
     return readIndex(text, handle);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
-VORNAPI_EXPORT int vorn_basic_read_dbcell(char **text, const int *handle) try {
+VORNAPI_EXPORT int vorn_basic_read_dbcell(char **text, const int *handle) {
     return readIndex(text, handle);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
-VORNAPI_EXPORT int vorn_basic_read_dblang(char **text, const int *handle) try {
+VORNAPI_EXPORT int vorn_basic_read_dblang(char **text, const int *handle) {
     return readIndex(text, handle);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_write_dbstruct(int handle, char *text) try {
+VORNAPI_EXPORT int vorn_basic_write_dbstruct(int handle, char *text) {
     if (const int rc = checkWritable(handle))
         return rc;
     if (!text)
         return VORN_E_MEMORY;
     replaceSlotText(*slotOf(handle), text, static_cast<int>(std::strlen(text)));
     return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
-VORNAPI_EXPORT int vorn_basic_write_dbcell(int handle, const char *text) try {
+VORNAPI_EXPORT int vorn_basic_write_dbcell(int handle, const char *text) {
     return writeIndexCopy(handle, text);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
-VORNAPI_EXPORT int vorn_basic_write_dblang(int handle, const char *text) try {
+VORNAPI_EXPORT int vorn_basic_write_dblang(int handle, const char *text) {
     return writeIndexCopy(handle, text);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_basic_close_dbstruct(int handle) try {
-    return closeIndex(handle);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_close_dbstruct(int handle) {
+    return guardedCall([&] { return closeIndex(handle); });
 }
-VORNAPI_EXPORT int vorn_basic_close_dbcell(int handle) try {
-    return closeIndex(handle);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_close_dbcell(int handle) {
+    return guardedCall([&] { return closeIndex(handle); });
 }
-VORNAPI_EXPORT int vorn_basic_close_dblang(int handle) try {
-    return closeIndex(handle);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_close_dblang(int handle) {
+    return guardedCall([&] { return closeIndex(handle); });
 }
 
 } // extern "C"

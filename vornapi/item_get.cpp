@@ -1,13 +1,11 @@
 // The vorn_basic_get_<item> family: one item of a model copied into a named file.
+#include "vornapi/guarded_call.h"
 #include "vornapi/model_file.h"
 
-#include <exception>
-
 #define VORN_GET_ITEM(function, kind)                                                              \
-    VORNAPI_EXPORT int function(const char *out_file, const char *model_path, int level) try {     \
-        return vorn_common_exec_management_get(out_file, model_path, kind, level);                 \
-    } catch (const std::exception &) {                                                             \
-        return VORN_E_MEMORY;                                                                      \
+    VORNAPI_EXPORT int function(const char *out_file, const char *model_path, int level) {         \
+        return vornapi::guardedCall(                                                               \
+            [&] { return vorn_common_exec_management_get(out_file, model_path, kind, level); });   \
     }
 
 extern "C" {

@@ -4,6 +4,7 @@
 
 #include "common/file_handle.h"
 #include "vornapi/c_string.h"
+#include "vornapi/guarded_call.h"
 #include "vornapi/item_templates.h"
 #include "vornapi/model_file.h"
 #include "vornapi/tables.h"
@@ -11,7 +12,6 @@
 #include "vornapi/vornapi_maint.h"
 
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <vector>
 
@@ -485,23 +485,17 @@ int deleteItem(const char *model_path, int level, int kind) {
 
 #define VORN_ITEM_FAMILY(item, kind)                                                               \
     VORNAPI_EXPORT int vorn_basic_entry_##item(const char *input_file, const char *model_path,     \
-                                               int level) try {                                    \
-        return entryItem(input_file, model_path, level, kind);                                     \
-    } catch (const std::exception &) {                                                             \
-        return VORN_E_MEMORY;                                                                      \
+                                               int level) {                                        \
+        return guardedCall([&] { return entryItem(input_file, model_path, level, kind); });        \
     }                                                                                              \
-    VORNAPI_EXPORT int vorn_basic_delete_##item(const char *model_path, int level) try {           \
-        return deleteItem(model_path, level, kind);                                                \
-    } catch (const std::exception &) {                                                             \
-        return VORN_E_MEMORY;                                                                      \
+    VORNAPI_EXPORT int vorn_basic_delete_##item(const char *model_path, int level) {               \
+        return guardedCall([&] { return deleteItem(model_path, level, kind); });                   \
     }
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_basic_writedb(int handle, int level, int kind, const char *text) try {
-    return writeDb(handle, level, kind, text);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_writedb(int handle, int level, int kind, const char *text) {
+    return guardedCall([&] { return writeDb(handle, level, kind, text); });
 }
 
 VORN_ITEM_FAMILY(version, VORN_ITEM_VERSION)
@@ -526,25 +520,23 @@ VORN_ITEM_FAMILY(power_method, VORN_ITEM_POWER_METHOD)
 VORN_ITEM_FAMILY(function_cycle_method, VORN_ITEM_FUNCTION_CYCLE_METHOD)
 VORN_ITEM_FAMILY(function_power_method, VORN_ITEM_FUNCTION_POWER_METHOD)
 
-VORNAPI_EXPORT int vorn_basic_entry_design_level(int level, const char *model_path) try {
-    const char *levelName = designLevelName(level);
-    if (!levelName)
-        return VORN_E_NO_DESIGN_LEVEL;
-    OpenFile model;
-    if (const int rc = model.open(DbFile::Model, VORN_MODE_WRITE, model_path))
-        return rc;
-    const std::string block = fillTemplate(templates::kNewModelBlock, {levelName});
-    if (const int rc = writeDb(model.handle(), level, VORN_ITEM_DESIGN_LEVEL, block.c_str()))
-        return rc;
-    return model.close();
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_entry_design_level(int level, const char *model_path) {
+    return guardedCall([&]() -> int {
+        const char *levelName = designLevelName(level);
+        if (!levelName)
+            return VORN_E_NO_DESIGN_LEVEL;
+        OpenFile model;
+        if (const int rc = model.open(DbFile::Model, VORN_MODE_WRITE, model_path))
+            return rc;
+        const std::string block = fillTemplate(templates::kNewModelBlock, {levelName});
+        if (const int rc = writeDb(model.handle(), level, VORN_ITEM_DESIGN_LEVEL, block.c_str()))
+            return rc;
+        return model.close();
+    });
 }
 
-VORNAPI_EXPORT int vorn_basic_delete_design_level(const char *model_path, int level) try {
-    return deleteItem(model_path, level, VORN_ITEM_DESIGN_LEVEL);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_delete_design_level(const char *model_path, int level) {
+    return guardedCall([&] { return deleteItem(model_path, level, VORN_ITEM_DESIGN_LEVEL); });
 }
 
 } // extern "C"

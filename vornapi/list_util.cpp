@@ -2,12 +2,13 @@
 // libraries and translation units: a blank-separated text in a caller's buffer, or a file.
 // Each walk keeps its state (output, first-item flag) in the context its callbacks receive.
 #include "common/notice.h"
+#include "vornapi/guarded_call.h"
 #include "vornapi/named_output.h"
 #include "vornapi/vornapi.h"
 
 #include <cstring>
-#include <exception>
 #include <initializer_list>
+#include <new>
 #include <string>
 
 namespace {
@@ -59,12 +60,19 @@ struct AllParams {
     int level;
 };
 
+// A key whose values cannot be listed is still listed and the walk goes on; values lost for
+// want of memory are no such case: the key listing the walk runs in fails with 21, as for
+// memory of its own.
+void valuesListed(int rc) {
+    if (rc == VORN_E_MEMORY)
+        throw std::bad_alloc();
+}
+
 int vorn_list_all_param_keys_utilproc(const char *, int, const char *key, void *user) {
     auto *all = static_cast<AllParams *>(user);
     all->joined.add(key, '\n');
-    // A key whose values cannot be listed is still listed; the walk goes on.
-    vorn_basic_list_parameter_values(all->model_path, all->level, key,
-                                     vorn_list_all_param_vals_utilproc, &all->joined);
+    valuesListed(vorn_basic_list_parameter_values(all->model_path, all->level, key,
+                                                  vorn_list_all_param_vals_utilproc, &all->joined));
     return 1;
 }
 
@@ -97,8 +105,8 @@ int vorn_flist_all_param_keys_utilproc(const char *, int, const char *key, void 
     auto *walk = static_cast<FileWalk *>(user);
     put(user, {walk->first ? "" : "\n", key, " "});
     walk->first = false;
-    vorn_basic_list_parameter_values(walk->model_path, walk->level, key,
-                                     vorn_flist_all_param_vals_utilproc, walk);
+    valuesListed(vorn_basic_list_parameter_values(walk->model_path, walk->level, key,
+                                                  vorn_flist_all_param_vals_utilproc, walk));
     return 1;
 }
 
@@ -111,8 +119,8 @@ int vorn_flist_all_param_entry_vals_utilproc(const char *, int, const char *, co
 int vorn_flist_all_param_entry_keys_utilproc(const char *, int, const char *key, void *user) {
     auto *walk = static_cast<FileWalk *>(user);
     put(user, {key, "\n"});
-    vorn_basic_list_parameter_values(walk->model_path, walk->level, key,
-                                     vorn_flist_all_param_entry_vals_utilproc, walk);
+    valuesListed(vorn_basic_list_parameter_values(walk->model_path, walk->level, key,
+                                                  vorn_flist_all_param_entry_vals_utilproc, walk));
     return 1;
 }
 
@@ -183,118 +191,108 @@ int parameterFile(const char *out_file, const char *model_path, int level, Walk 
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_list_param_keys(char *buf, const char *model_path, int level) try {
-    return intoBuffer(buf, [&](Joined *joined) {
-        return vorn_basic_list_parameter_keys(model_path, level, vorn_list_param_keys_utilproc,
-                                              joined);
+VORNAPI_EXPORT int vorn_list_param_keys(char *buf, const char *model_path, int level) {
+    return vornapi::guardedCall([&]() -> int {
+        return intoBuffer(buf, [&](Joined *joined) {
+            return vorn_basic_list_parameter_keys(model_path, level, vorn_list_param_keys_utilproc,
+                                                  joined);
+        });
     });
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_flist_param_keys(const char *out_file, const char *model_path,
-                                         int level) try {
-    return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
-        return vorn_basic_list_parameter_keys(model_path, level, vorn_flist_param_keys_utilproc,
-                                              walk);
+VORNAPI_EXPORT int vorn_flist_param_keys(const char *out_file, const char *model_path, int level) {
+    return vornapi::guardedCall([&]() -> int {
+        return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
+            return vorn_basic_list_parameter_keys(model_path, level, vorn_flist_param_keys_utilproc,
+                                                  walk);
+        });
     });
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_list_param_values(char *buf, const char *model_path, int level,
-                                          const char *key) try {
-    return intoBuffer(buf, [&](Joined *joined) {
-        return vorn_basic_list_parameter_values(model_path, level, key,
-                                                vorn_list_param_values_utilproc, joined);
+                                          const char *key) {
+    return vornapi::guardedCall([&]() -> int {
+        return intoBuffer(buf, [&](Joined *joined) {
+            return vorn_basic_list_parameter_values(model_path, level, key,
+                                                    vorn_list_param_values_utilproc, joined);
+        });
     });
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_flist_param_values(const char *out_file, const char *model_path, int level,
-                                           const char *key) try {
-    return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
-        return vorn_basic_list_parameter_values(model_path, level, key,
-                                                vorn_flist_param_values_utilproc, walk);
+                                           const char *key) {
+    return vornapi::guardedCall([&]() -> int {
+        return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
+            return vorn_basic_list_parameter_values(model_path, level, key,
+                                                    vorn_flist_param_values_utilproc, walk);
+        });
     });
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_list_all_param(char *buf, const char *model_path, int level) try {
-    if (!buf)
-        return VORN_E_MEMORY;
-    AllParams all{{}, model_path, level};
-    const int rc =
-        vorn_basic_list_parameter_keys(model_path, level, vorn_list_all_param_keys_utilproc, &all);
-    copyToBuffer(buf, all.joined);
-    return rc;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_list_all_param(char *buf, const char *model_path, int level) {
+    return vornapi::guardedCall([&]() -> int {
+        if (!buf)
+            return VORN_E_MEMORY;
+        AllParams all{{}, model_path, level};
+        const int rc = vorn_basic_list_parameter_keys(model_path, level,
+                                                      vorn_list_all_param_keys_utilproc, &all);
+        copyToBuffer(buf, all.joined);
+        return rc;
+    });
 }
 
-VORNAPI_EXPORT int vorn_flist_all_param(const char *out_file, const char *model_path,
-                                        int level) try {
-    return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
-        return vorn_basic_list_parameter_keys(model_path, level, vorn_flist_all_param_keys_utilproc,
-                                              walk);
+VORNAPI_EXPORT int vorn_flist_all_param(const char *out_file, const char *model_path, int level) {
+    return vornapi::guardedCall([&]() -> int {
+        return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
+            return vorn_basic_list_parameter_keys(model_path, level,
+                                                  vorn_flist_all_param_keys_utilproc, walk);
+        });
     });
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_flist_all_param_entry(const char *out_file, const char *model_path,
-                                              int level) try {
-    return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
-        walk->out.write(orvane::noticeLines("//", ""));
-        return vorn_basic_list_parameter_keys(model_path, level,
-                                              vorn_flist_all_param_entry_keys_utilproc, walk);
+                                              int level) {
+    return vornapi::guardedCall([&]() -> int {
+        return parameterFile(out_file, model_path, level, [&](FileWalk *walk) {
+            walk->out.write(orvane::noticeLines("//", ""));
+            return vorn_basic_list_parameter_keys(model_path, level,
+                                                  vorn_flist_all_param_entry_keys_utilproc, walk);
+        });
     });
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_list_design_langs(char *buf) try {
-    return intoBuffer(buf, designLangs);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_list_design_langs(char *buf) {
+    return vornapi::guardedCall([&] { return intoBuffer(buf, designLangs); });
 }
 
-VORNAPI_EXPORT int vorn_flist_design_langs(const char *out_file) try {
-    return intoFile(out_file, nullptr, designLangs);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_flist_design_langs(const char *out_file) {
+    return vornapi::guardedCall([&] { return intoFile(out_file, nullptr, designLangs); });
 }
 
-VORNAPI_EXPORT int vorn_list_celllibraries(char *buf) try {
-    return intoBuffer(buf, cellLibraries);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_list_celllibraries(char *buf) {
+    return vornapi::guardedCall([&] { return intoBuffer(buf, cellLibraries); });
 }
 
-VORNAPI_EXPORT int vorn_flist_celllibraries(const char *out_file) try {
-    return intoFile(out_file, nullptr, cellLibraries);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_flist_celllibraries(const char *out_file) {
+    return vornapi::guardedCall([&] { return intoFile(out_file, nullptr, cellLibraries); });
 }
 
 VORNAPI_EXPORT int vorn_list_trans_keys(char *buf, int est_kind, const int *est_index,
-                                        const char *model_path, int level) try {
-    return intoBuffer(buf, [&](Joined *joined) {
-        return transKeys(joined, est_kind, est_index, model_path, level);
+                                        const char *model_path, int level) {
+    return vornapi::guardedCall([&]() -> int {
+        return intoBuffer(buf, [&](Joined *joined) {
+            return transKeys(joined, est_kind, est_index, model_path, level);
+        });
     });
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_flist_trans_keys(const char *out_file, int est_kind, const int *est_index,
-                                         const char *model_path, int level) try {
-    return intoFile(out_file, model_path, [&](Joined *joined) {
-        return transKeys(joined, est_kind, est_index, model_path, level);
+                                         const char *model_path, int level) {
+    return vornapi::guardedCall([&]() -> int {
+        return intoFile(out_file, model_path, [&](Joined *joined) {
+            return transKeys(joined, est_kind, est_index, model_path, level);
+        });
     });
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 } // extern "C"

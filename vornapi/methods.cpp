@@ -1,6 +1,7 @@
 // The seven methods: model texts stored verbatim as CDATA or made by a perl script, delivered
 // into a caller's buffer or into a named file, and the size query that sizes the buffer.
 #include "vornapi/c_string.h"
+#include "vornapi/guarded_call.h"
 #include "vornapi/model_file.h"
 #include "vornapi/model_items.h"
 #include "vornapi/named_output.h"
@@ -10,7 +11,6 @@
 #include "common/notice.h"
 
 #include <cstring>
-#include <exception>
 
 using namespace vornapi;
 
@@ -181,116 +181,112 @@ extern "C" {
 
 VORNAPI_EXPORT int vorn_common_exec_script(int method, const char *script, const char *params,
                                            const char *parameter_item_text,
-                                           const char *own_parameter_text, char **output) try {
-    if (!output)
-        return VORN_E_MEMORY;
-    const std::string_view own = own_parameter_text ? own_parameter_text : "";
-    std::string text;
-    const int rc = execScript(method, script ? script : "", params ? params : "",
-                              parameter_item_text ? parameter_item_text : "",
-                              own_parameter_text ? &own : nullptr, &text);
-    if (rc != VORN_OK && rc != VORN_E_SCRIPT_EXIT)
+                                           const char *own_parameter_text, char **output) {
+    return guardedCall([&]() -> int {
+        if (!output)
+            return VORN_E_MEMORY;
+        const std::string_view own = own_parameter_text ? own_parameter_text : "";
+        std::string text;
+        const int rc = execScript(method, script ? script : "", params ? params : "",
+                                  parameter_item_text ? parameter_item_text : "",
+                                  own_parameter_text ? &own : nullptr, &text);
+        if (rc != VORN_OK && rc != VORN_E_SCRIPT_EXIT)
+            return rc;
+        char *copy = dupString(text);
+        if (!copy)
+            return VORN_E_MEMORY;
+        *output = copy;
         return rc;
-    char *copy = dupString(text);
-    if (!copy)
-        return VORN_E_MEMORY;
-    *output = copy;
-    return rc;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+    });
 }
 
 VORNAPI_EXPORT int vorn_common_exec_method(char *buf, int bufsize, const char *model_path,
-                                           int level, int lang, const char *params,
-                                           int method) try {
-    std::string text;
-    bool ran = false;
-    const int rc = methodText(model_path, level, lang, params, method, &text, &ran);
-    if (rc != VORN_OK && rc != VORN_E_SCRIPT_EXIT)
-        return rc;
-    const int copied = copyToBuffer(text, buf, bufsize);
-    return copied != VORN_OK ? copied : rc;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                           int level, int lang, const char *params, int method) {
+    return guardedCall([&]() -> int {
+        std::string text;
+        bool ran = false;
+        const int rc = methodText(model_path, level, lang, params, method, &text, &ran);
+        if (rc != VORN_OK && rc != VORN_E_SCRIPT_EXIT)
+            return rc;
+        const int copied = copyToBuffer(text, buf, bufsize);
+        return copied != VORN_OK ? copied : rc;
+    });
 }
 
 VORNAPI_EXPORT int vorn_common_exec_fmethod(const char *out_file, const char *model_path, int level,
-                                            int lang, const char *params, int method) try {
-    std::string text;
-    bool ran = false;
-    const int rc = methodText(model_path, level, lang, params, method, &text, &ran);
-    // A failed call leaves an older file as it was; a script that gave up (49) still delivers
-    // what it wrote.
-    if (rc != VORN_OK && rc != VORN_E_SCRIPT_EXIT)
+                                            int lang, const char *params, int method) {
+    return guardedCall([&]() -> int {
+        std::string text;
+        bool ran = false;
+        const int rc = methodText(model_path, level, lang, params, method, &text, &ran);
+        // A failed call leaves an older file as it was; a script that gave up (49) still delivers
+        // what it wrote. After a script run a file that cannot be opened is the result (17),
+        // whatever the script gave.
+        if (rc != VORN_OK && rc != VORN_E_SCRIPT_EXIT) {
+            if (ran)
+                if (const int opened = NamedOutput(out_file, model_path).status())
+                    return opened;
+            return rc;
+        }
+        std::string file;
+        if (ran && method == VORN_METHOD_INSTANCE &&
+            (lang == VORN_LANG_VHDL || lang == VORN_LANG_VERILOG)) {
+            const char *prefix = lang == VORN_LANG_VHDL ? "--" : "//";
+            file = std::string(prefix) + "\n" + orvane::noticeLines(prefix, "") + prefix + "\n";
+        }
+        file += text;
+        if (const int written = writeOutputFile(out_file, file, model_path))
+            return written;
         return rc;
-    std::string file;
-    if (ran && method == VORN_METHOD_INSTANCE &&
-        (lang == VORN_LANG_VHDL || lang == VORN_LANG_VERILOG)) {
-        const char *prefix = lang == VORN_LANG_VHDL ? "--" : "//";
-        file = std::string(prefix) + "\n" + orvane::noticeLines(prefix, "") + prefix + "\n";
-    }
-    file += text;
-    if (const int written = writeOutputFile(out_file, file, model_path))
-        return written;
-    return rc;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_get_size_of_object(int *size, int which, const char *model_path,
-                                                 int level, int lang, const char *params) try {
-    if (const int rc = vorn_basic_check_parameter(model_path, level, params, lang))
-        return rc;
-    TempFile measure;
-    if (const int rc = measure.create())
-        return rc;
-    int rc;
-    if (which >= 0 && which < kMethodCount)
-        rc = vorn_common_exec_fmethod(measure.path().c_str(), model_path, level,
-                                      kMethods[which].perLanguage ? lang : 0, params, which);
-    else if (which == VORN_METHOD_DELAY_FULLPATH)
-        rc = vorn_basic_fdelay_fullpath(measure.path().c_str(), model_path, level, params);
-    else
-        return VORN_E_NO_METHOD;
-    if (rc != VORN_OK)
-        return rc;
-    int bytes = 0;
-    if (const int sized = vorn_basic_fsize(&bytes, measure.path().c_str()))
-        return sized;
-    if (size)
-        *size = bytes + 1;
-    return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                                 int level, int lang, const char *params) {
+    return guardedCall([&]() -> int {
+        if (const int rc = vorn_basic_check_parameter(model_path, level, params, lang))
+            return rc;
+        TempFile measure;
+        if (const int rc = measure.create())
+            return rc;
+        int rc;
+        if (which >= 0 && which < kMethodCount)
+            rc = vorn_common_exec_fmethod(measure.path().c_str(), model_path, level,
+                                          kMethods[which].perLanguage ? lang : 0, params, which);
+        else if (which == VORN_METHOD_DELAY_FULLPATH)
+            rc = vorn_basic_fdelay_fullpath(measure.path().c_str(), model_path, level, params);
+        else
+            return VORN_E_NO_METHOD;
+        if (rc != VORN_OK)
+            return rc;
+        int bytes = 0;
+        if (const int sized = vorn_basic_fsize(&bytes, measure.path().c_str()))
+            return sized;
+        if (size)
+            *size = bytes + 1;
+        return VORN_OK;
+    });
 }
 
 #define VORN_BUFFER_METHOD_LANG(function, method)                                                  \
     VORNAPI_EXPORT int function(char *buf, int bufsize, const char *model_path, int level,         \
-                                int lang, const char *params) try {                                \
+                                int lang, const char *params) {                                    \
         return vorn_common_exec_method(buf, bufsize, model_path, level, lang, params, method);     \
-    } catch (const std::exception &) {                                                             \
-        return VORN_E_MEMORY;                                                                      \
     }
 #define VORN_BUFFER_METHOD(function, method)                                                       \
     VORNAPI_EXPORT int function(char *buf, int bufsize, const char *model_path, int level,         \
-                                const char *params) try {                                          \
+                                const char *params) {                                              \
         return vorn_common_exec_method(buf, bufsize, model_path, level, 0, params, method);        \
-    } catch (const std::exception &) {                                                             \
-        return VORN_E_MEMORY;                                                                      \
     }
 #define VORN_FILE_METHOD_LANG(function, method)                                                    \
     VORNAPI_EXPORT int function(const char *out_file, const char *model_path, int level, int lang, \
-                                const char *params) try {                                          \
+                                const char *params) {                                              \
         return vorn_common_exec_fmethod(out_file, model_path, level, lang, params, method);        \
-    } catch (const std::exception &) {                                                             \
-        return VORN_E_MEMORY;                                                                      \
     }
 #define VORN_FILE_METHOD(function, method)                                                         \
     VORNAPI_EXPORT int function(const char *out_file, const char *model_path, int level,           \
-                                const char *params) try {                                          \
+                                const char *params) {                                              \
         return vorn_common_exec_fmethod(out_file, model_path, level, 0, params, method);           \
-    } catch (const std::exception &) {                                                             \
-        return VORN_E_MEMORY;                                                                      \
     }
 
 VORN_BUFFER_METHOD_LANG(vorn_basic_instance, VORN_METHOD_INSTANCE)

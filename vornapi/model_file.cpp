@@ -1,13 +1,13 @@
 #include "vornapi/model_file.h"
 
 #include "vornapi/c_string.h"
+#include "vornapi/guarded_call.h"
 #include "vornapi/named_output.h"
 #include "vornapi/tables.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <unistd.h>
 
 namespace vornapi {
@@ -270,52 +270,56 @@ int vorn_common_exec_management_get(const char *out_file, const char *model_path
     std::string value;
     if (rc == VORN_OK)
         rc = readItem(model.slot(), level, kind, &lang, &value);
-    if (rc == VORN_OK)
-        rc = writeOutputFile(out_file, value, model_path);
+    // The model is closed first: a call that fails after the file was written would leave it
+    // in place of the older one.
     const int closed = model.close();
-    return rc != VORN_OK ? rc : closed;
+    if (rc != VORN_OK)
+        return rc;
+    if (closed != VORN_OK)
+        return closed;
+    return writeOutputFile(out_file, value, model_path);
 }
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_basic_opendb(int *handle, const char *model_path, int mode) try {
-    if (!model_path)
-        return VORN_E_NO_FILE;
-    return openIntoTable(model_path, std::string(model_path) + ".vorn", mode, VORN_E_NO_FILE,
-                         handle);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_opendb(int *handle, const char *model_path, int mode) {
+    return guardedCall([&]() -> int {
+        if (!model_path)
+            return VORN_E_NO_FILE;
+        return openIntoTable(model_path, std::string(model_path) + ".vorn", mode, VORN_E_NO_FILE,
+                             handle);
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_readdb(char **value, int handle, int level, int kind,
-                                     const int *lang) try {
-    const vorn_finfo *slot = slotOf(handle);
-    if (!slot)
-        return VORN_E_BAD_HANDLE;
-    if (!value)
-        return VORN_E_MEMORY;
-    std::string text;
-    if (const int rc = readItem(*slot, level, kind, lang, &text))
-        return rc;
-    char *copy = dupString(text);
-    if (!copy)
-        return VORN_E_MEMORY;
-    *value = copy;
-    return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                     const int *lang) {
+    return guardedCall([&]() -> int {
+        const vorn_finfo *slot = slotOf(handle);
+        if (!slot)
+            return VORN_E_BAD_HANDLE;
+        if (!value)
+            return VORN_E_MEMORY;
+        std::string text;
+        if (const int rc = readItem(*slot, level, kind, lang, &text))
+            return rc;
+        char *copy = dupString(text);
+        if (!copy)
+            return VORN_E_MEMORY;
+        *value = copy;
+        return VORN_OK;
+    });
 }
 
-VORNAPI_EXPORT int vorn_basic_closedb(int handle) try {
-    const vorn_finfo *slot = slotOf(handle);
-    if (!slot)
-        return VORN_E_BAD_HANDLE;
-    return closeInTable(handle, std::string(slot->name) + ".vorn");
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_closedb(int handle) {
+    return guardedCall([&]() -> int {
+        const vorn_finfo *slot = slotOf(handle);
+        if (!slot)
+            return VORN_E_BAD_HANDLE;
+        return closeInTable(handle, std::string(slot->name) + ".vorn");
+    });
 }
 
-VORNAPI_EXPORT int vorn_basic_fsize(int *size, const char *path) try {
+VORNAPI_EXPORT int vorn_basic_fsize(int *size, const char *path) {
     if (!path)
         return VORN_E_NO_FILE;
     if (::access(path, F_OK) != 0)
@@ -332,8 +336,6 @@ VORNAPI_EXPORT int vorn_basic_fsize(int *size, const char *path) try {
     if (size)
         *size = static_cast<int>(bytes);
     return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 } // extern "C"

@@ -1,6 +1,7 @@
 #include "vornapi/model_search.h"
 
 #include "vornapi/c_string.h"
+#include "vornapi/guarded_call.h"
 #include "vornapi/model_file.h"
 #include "vornapi/path_expand.h"
 #include "vornapi/structure_index.h"
@@ -8,7 +9,6 @@
 #include "vornapi/tables.h"
 
 #include <cstdio>
-#include <exception>
 #include <optional>
 #include <strings.h>
 
@@ -144,42 +144,42 @@ template <class Build> int structureList(NodeList *paths, Build build) {
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_basic_search(char **model_path, const char *model_name) try {
-    if (!model_name)
-        return VORN_E_NO_MODEL;
-    std::string found;
-    if (const int rc = searchModel(model_name, &found))
-        return rc;
-    char *copy = dupString(found);
-    if (!copy)
-        return VORN_E_MEMORY;
-    if (!model_path) {
-        std::free(copy);
-        return VORN_E_MEMORY;
-    }
-    *model_path = copy;
-    return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_search(char **model_path, const char *model_name) {
+    return guardedCall([&]() -> int {
+        if (!model_name)
+            return VORN_E_NO_MODEL;
+        std::string found;
+        if (const int rc = searchModel(model_name, &found))
+            return rc;
+        char *copy = dupString(found);
+        if (!copy)
+            return VORN_E_MEMORY;
+        if (!model_path) {
+            std::free(copy);
+            return VORN_E_MEMORY;
+        }
+        *model_path = copy;
+        return VORN_OK;
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_list_model_path(int (*proc)(const char *model_name, const char *path,
                                                           void *user),
-                                              const char *model_name, void *user) try {
-    if (!model_name)
-        return VORN_E_NO_MODEL;
-    NodeList paths;
-    const int rc = structureList(&paths, [&](TextRange text, NodeList *out) -> int {
-        return modelPaths(text, model_name, true, out);
+                                              const char *model_name, void *user) {
+    return guardedCall([&]() -> int {
+        if (!model_name)
+            return VORN_E_NO_MODEL;
+        NodeList paths;
+        const int rc = structureList(&paths, [&](TextRange text, NodeList *out) -> int {
+            return modelPaths(text, model_name, true, out);
+        });
+        if (rc != VORN_OK)
+            return rc;
+        for (const vorn_node *p = paths.head(); p && proc; p = p->next)
+            if (!proc(model_name, p->text, user))
+                break;
+        return VORN_OK;
     });
-    if (rc != VORN_OK)
-        return rc;
-    for (const vorn_node *p = paths.head(); p && proc; p = p->next)
-        if (!proc(model_name, p->text, user))
-            break;
-    return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_basic_list_model_path_proc(const char *, const char *path, void *) {
@@ -187,18 +187,17 @@ VORNAPI_EXPORT int vorn_basic_list_model_path_proc(const char *, const char *pat
     return 1;
 }
 
-VORNAPI_EXPORT int vorn_basic_list_models(int (*proc)(const char *path, void *user),
-                                          void *user) try {
-    NodeList paths;
-    const int rc = structureList(&paths, models);
-    if (rc != VORN_OK)
-        return rc;
-    for (const vorn_node *p = paths.head(); p && proc; p = p->next)
-        if (!proc(p->text, user))
-            break;
-    return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+VORNAPI_EXPORT int vorn_basic_list_models(int (*proc)(const char *path, void *user), void *user) {
+    return guardedCall([&]() -> int {
+        NodeList paths;
+        const int rc = structureList(&paths, models);
+        if (rc != VORN_OK)
+            return rc;
+        for (const vorn_node *p = paths.head(); p && proc; p = p->next)
+            if (!proc(p->text, user))
+                break;
+        return VORN_OK;
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_list_models_proc(const char *path, void *) {
@@ -206,7 +205,7 @@ VORNAPI_EXPORT int vorn_basic_list_models_proc(const char *path, void *) {
     return 1;
 }
 
-VORNAPI_EXPORT int vorn_basic_convert_design_level_str(int *level, const char *name) try {
+VORNAPI_EXPORT int vorn_basic_convert_design_level_str(int *level, const char *name) {
     if (!name)
         return VORN_E_NO_DESIGN_LEVEL;
     for (int code = 1; code < kDesignLevelCount; ++code) {
@@ -217,8 +216,6 @@ VORNAPI_EXPORT int vorn_basic_convert_design_level_str(int *level, const char *n
         }
     }
     return VORN_E_NO_DESIGN_LEVEL;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 } // extern "C"

@@ -4,7 +4,6 @@
 #include "vornapi/c_string.h"
 
 #include <cstdlib>
-#include <exception>
 
 namespace vornapi {
 
@@ -43,12 +42,10 @@ int NodeAppender::append(std::string_view text) {
 
 extern "C" {
 
-VORNAPI_EXPORT int vorn_common_add_data(vorn_node **list, const char *text) try {
+VORNAPI_EXPORT int vorn_common_add_data(vorn_node **list, const char *text) {
     if (!list || !text)
         return VORN_E_MEMORY;
     return vornapi::NodeAppender(list).append(text);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT void vorn_common_free_data(vorn_node *list) {

@@ -4,11 +4,11 @@
 #include "vornapi/vornapi.h"
 
 #include "vornapi/c_string.h"
+#include "vornapi/guarded_call.h"
 #include "vornapi/node_list.h"
 #include "vornapi/tag_scanner.h"
 
 #include <cstring>
-#include <exception>
 #include <string>
 
 using namespace vornapi;
@@ -37,6 +37,10 @@ int endPosition(int id, const char *begin, const char *end, const char **pos, bo
     return kScanFound;
 }
 
+// The body of a scanner operation that may allocate: memory it cannot have fails it with 1, as
+// every other allocation failure of the scanner does.
+template <class Body> int guardedScan(Body body) { return guardedCall(body, kScanSyntax); }
+
 // Hands a copy of text to *out; 1 when memory runs out.
 int giveString(std::string_view text, char **out) {
     if (!out)
@@ -53,39 +57,31 @@ int giveString(std::string_view text, char **out) {
 extern "C" {
 
 VORNAPI_EXPORT int vorn_parse_spos_tag_start(int id, const char *begin, const char *end,
-                                             const char **pos) try {
+                                             const char **pos) {
     const int rc = startPosition(id, begin, end, pos, false);
     // Plain and attribute tags report a missing start tag as a syntax error.
     if (rc == kScanAbsent && tagKind(id) != TagKind::CData)
         return kScanSyntax;
     return rc;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_epos_tag_start(int id, const char *begin, const char *end,
-                                             const char **pos) try {
+                                             const char **pos) {
     return startPosition(id, begin, end, pos, true);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_spos_tag_end(int id, const char *begin, const char *end,
-                                           const char **pos) try {
+                                           const char **pos) {
     return endPosition(id, begin, end, pos, false);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_epos_tag_end(int id, const char *begin, const char *end,
-                                           const char **pos) try {
+                                           const char **pos) {
     return endPosition(id, begin, end, pos, true);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_pos_tag_info(int id, const char *begin, const char *end,
-                                           const char **first, const char **last) try {
+                                           const char **first, const char **last) {
     Element e;
     const int rc = findElement(id, begin, end, &e, end);
     if (rc != kScanFound)
@@ -95,37 +91,28 @@ VORNAPI_EXPORT int vorn_parse_pos_tag_info(int id, const char *begin, const char
     if (last)
         *last = e.last();
     return kScanFound;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_spos_tag_info(int id, const char *begin, const char *end,
-                                            const char **pos) try {
+                                            const char **pos) {
     return vorn_parse_pos_tag_info(id, begin, end, pos, nullptr);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_epos_tag_info(int id, const char *begin, const char *end,
-                                            const char **pos) try {
+                                            const char **pos) {
     return vorn_parse_pos_tag_info(id, begin, end, nullptr, pos);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
-VORNAPI_EXPORT int vorn_parse_tag_info(int id, const char *begin, const char *end,
-                                       char **content) try {
+VORNAPI_EXPORT int vorn_parse_tag_info(int id, const char *begin, const char *end, char **content) {
     Element e;
     const int rc = findElement(id, begin, end, &e, end);
     if (rc != kScanFound)
         return rc;
     return giveString(e.content(), content);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_tag_einfo(int id, const char *begin, const char *end, char **content,
-                                        const char **next) try {
+                                        const char **next) {
     Element e;
     int rc = findElement(id, begin, end, &e, end);
     if (rc == kScanFound)
@@ -133,12 +120,10 @@ VORNAPI_EXPORT int vorn_parse_tag_einfo(int id, const char *begin, const char *e
     if (next)
         *next = rc == kScanFound ? e.finish.open : begin;
     return rc;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_spos_tag_attr(int id, const char *begin, const char *end,
-                                            const char **pos) try {
+                                            const char **pos) {
     if (!isAttributeId(id))
         return kScanSyntax;
     TagSpan span;
@@ -150,12 +135,10 @@ VORNAPI_EXPORT int vorn_parse_spos_tag_attr(int id, const char *begin, const cha
     if (rc == kScanFound && pos)
         *pos = first;
     return rc;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_epos_tag_attr(int id, const char *begin, const char *end,
-                                            const char **pos) try {
+                                            const char **pos) {
     if (!isAttributeId(id))
         return kScanSyntax;
     TagSpan span;
@@ -167,37 +150,35 @@ VORNAPI_EXPORT int vorn_parse_epos_tag_attr(int id, const char *begin, const cha
     if (rc == kScanFound && pos)
         *pos = last;
     return rc;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_tag_attr(int id, const char *begin, const char *end, char **key,
-                                       char **value) try {
-    std::string k;
-    std::string v;
-    const int rc = readAttribute(id, begin, end, &k, &v, end);
-    if (rc != kScanFound)
-        return rc;
-    CString keyCopy;
-    if (key) {
-        keyCopy.reset(dupString(k));
-        if (!keyCopy)
-            return kScanSyntax;
-    }
-    if (value) {
-        char *valueCopy = dupString(v);
-        if (!valueCopy)
-            return kScanSyntax;
-        *value = valueCopy;
-    }
-    if (key)
-        *key = keyCopy.release();
-    return kScanFound;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                       char **value) {
+    return guardedScan([&]() -> int {
+        std::string k;
+        std::string v;
+        const int rc = readAttribute(id, begin, end, &k, &v, end);
+        if (rc != kScanFound)
+            return rc;
+        CString keyCopy;
+        if (key) {
+            keyCopy.reset(dupString(k));
+            if (!keyCopy)
+                return kScanSyntax;
+        }
+        if (value) {
+            char *valueCopy = dupString(v);
+            if (!valueCopy)
+                return kScanSyntax;
+            *value = valueCopy;
+        }
+        if (key)
+            *key = keyCopy.release();
+        return kScanFound;
+    });
 }
 
-VORNAPI_EXPORT int vorn_parse_get_string(char **text) try {
+VORNAPI_EXPORT int vorn_parse_get_string(char **text) {
     if (!text || !*text)
         return kScanSyntax;
     char *s = *text;
@@ -206,12 +187,10 @@ VORNAPI_EXPORT int vorn_parse_get_string(char **text) try {
     std::memmove(s, trimmed.data() ? trimmed.data() : s, trimmed.size());
     s[trimmed.size()] = '\0';
     return kScanFound;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_get_list(int id, const char *begin, const char *end,
-                                       vorn_node **list) try {
+                                       vorn_node **list) {
     if (!list)
         return VORN_E_MEMORY;
     NodeAppender out(list);
@@ -226,30 +205,27 @@ VORNAPI_EXPORT int vorn_parse_get_list(int id, const char *begin, const char *en
             return VORN_E_MEMORY;
         from = e.finish.open;
     }
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_get_est_type(const char *kind_name, const char *begin,
-                                           const char *end, const char **spos,
-                                           const char **epos) try {
-    if (!kind_name)
-        return kScanAbsent;
-    Element e;
-    const int rc = findNamedElement(tag::EstType, kind_name, begin, end, &e, end);
-    if (rc != kScanFound)
-        return rc;
-    if (spos)
-        *spos = e.start.open;
-    if (epos)
-        *epos = e.finish.close;
-    return kScanFound;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                           const char *end, const char **spos, const char **epos) {
+    return guardedScan([&]() -> int {
+        if (!kind_name)
+            return kScanAbsent;
+        Element e;
+        const int rc = findNamedElement(tag::EstType, kind_name, begin, end, &e, end);
+        if (rc != kScanFound)
+            return rc;
+        if (spos)
+            *spos = e.start.open;
+        if (epos)
+            *epos = e.finish.close;
+        return kScanFound;
+    });
 }
 
 VORNAPI_EXPORT int vorn_parse_check_over_entry(int id, const char *name, const char *begin,
-                                               const char *end) try {
+                                               const char *end) {
     if (tagKind(id) != TagKind::Plain || !name)
         return kScanSyntax;
     for (const char *from = begin;;) {
@@ -263,33 +239,31 @@ VORNAPI_EXPORT int vorn_parse_check_over_entry(int id, const char *name, const c
             return 3;
         from = e.finish.open;
     }
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 VORNAPI_EXPORT int vorn_parse_check_over_entry2(int id, const char *name, const char *begin,
-                                                const char *end) try {
-    if (!isAttributeId(id) || !name)
-        return kScanSyntax;
-    for (const char *from = begin;;) {
-        TagSpan start;
-        int rc = findStartTag(id, from, end, &start, end);
-        if (rc == kScanAbsent)
-            return 0;
-        std::string value;
-        if (rc == kScanFound)
-            rc = readAttribute(start, nullptr, &value);
-        if (rc != kScanFound)
+                                                const char *end) {
+    return guardedScan([&]() -> int {
+        if (!isAttributeId(id) || !name)
             return kScanSyntax;
-        if (value == name)
-            return 3;
-        from = start.close;
-    }
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+        for (const char *from = begin;;) {
+            TagSpan start;
+            int rc = findStartTag(id, from, end, &start, end);
+            if (rc == kScanAbsent)
+                return 0;
+            std::string value;
+            if (rc == kScanFound)
+                rc = readAttribute(start, nullptr, &value);
+            if (rc != kScanFound)
+                return kScanSyntax;
+            if (value == name)
+                return 3;
+            from = start.close;
+        }
+    });
 }
 
-VORNAPI_EXPORT int vorn_parse_get_tag_id(int item_kind) try {
+VORNAPI_EXPORT int vorn_parse_get_tag_id(int item_kind) {
     switch (item_kind) {
     case 3:
         return tag::Parameter;
@@ -328,8 +302,6 @@ VORNAPI_EXPORT int vorn_parse_get_tag_id(int item_kind) try {
     default:
         return -1;
     }
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }
 
 } // extern "C"

@@ -3,7 +3,6 @@
 #include "vornapi/vornapi.h"
 
 #include <cstring>
-#include <exception>
 #include <iterator>
 
 namespace vornapi {
@@ -64,7 +63,7 @@ const char *estIndexName(int kind, int index) {
 
 } // namespace vornapi
 
-extern "C" VORNAPI_EXPORT int vorn_common_get_design_lang(const char *name) try {
+extern "C" VORNAPI_EXPORT int vorn_common_get_design_lang(const char *name) {
     // Every other name, "SystemC Header" included, is code 4.
     if (name) {
         for (int code = 0; code < 4; ++code)
@@ -72,6 +71,4 @@ extern "C" VORNAPI_EXPORT int vorn_common_get_design_lang(const char *name) try 
                 return code;
     }
     return 4;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }

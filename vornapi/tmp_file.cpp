@@ -3,10 +3,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <unistd.h>
 
-extern "C" VORNAPI_EXPORT int vorn_make_tmp_file(char *template_name) try {
+extern "C" VORNAPI_EXPORT int vorn_make_tmp_file(char *template_name) {
     if (!template_name)
         return VORN_E_TMP_FILE;
     const size_t length = std::strlen(template_name);
@@ -17,6 +16,4 @@ extern "C" VORNAPI_EXPORT int vorn_make_tmp_file(char *template_name) try {
         return VORN_E_TMP_FILE;
     ::close(fd);
     return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
 }

@@ -1,12 +1,12 @@
 // Units of estimates, their translation factors into other units, and translated estimates.
 #include "vornapi/estimate_lookup.h"
 #include "vornapi/finfo_table.h"
+#include "vornapi/guarded_call.h"
 #include "vornapi/model_file.h"
 #include "vornapi/named_output.h"
 
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <vector>
 
 using namespace vornapi;
@@ -96,46 +96,46 @@ int translated(int kind, EstimateFn estimate, bool needsLang, double out[3], con
 extern "C" {
 
 VORNAPI_EXPORT int vorn_basic_get_unit(char *unit, int est_kind, const int *est_index,
-                                       const char *model_path, int level) try {
-    std::string text;
-    if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
-        return rc;
-    if (!unit)
-        return VORN_E_BUFFER_SIZE;
-    std::memcpy(unit, text.c_str(), text.size() + 1);
-    return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                       const char *model_path, int level) {
+    return guardedCall([&]() -> int {
+        std::string text;
+        if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
+            return rc;
+        if (!unit)
+            return VORN_E_BUFFER_SIZE;
+        std::memcpy(unit, text.c_str(), text.size() + 1);
+        return VORN_OK;
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_get_unit_sized(char *unit, int bufsize, int est_kind,
                                              const int *est_index, const char *model_path,
-                                             int level) try {
-    std::string text;
-    if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
-        return rc;
-    if (!unit || bufsize <= 0 || static_cast<size_t>(bufsize) <= text.size())
-        return VORN_E_BUFFER_SIZE;
-    std::memcpy(unit, text.c_str(), text.size() + 1);
-    return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                             int level) {
+    return guardedCall([&]() -> int {
+        std::string text;
+        if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
+            return rc;
+        if (!unit || bufsize <= 0 || static_cast<size_t>(bufsize) <= text.size())
+            return VORN_E_BUFFER_SIZE;
+        std::memcpy(unit, text.c_str(), text.size() + 1);
+        return VORN_OK;
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_fget_unit(const char *out_file, int est_kind, const int *est_index,
-                                        const char *model_path, int level) try {
-    // The file is opened first (17 before the query), and replaced only by a unit that was
-    // found: a failed query leaves an older file as it was.
-    NamedOutput output(out_file, model_path);
-    if (const int rc = output.status())
-        return rc;
-    std::string text;
-    if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
-        return rc;
-    output.write(text);
-    return output.commit();
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                        const char *model_path, int level) {
+    return guardedCall([&]() -> int {
+        // The file is opened first (17 before the query), and replaced only by a unit that was
+        // found: a failed query leaves an older file as it was.
+        NamedOutput output(out_file, model_path);
+        if (const int rc = output.status())
+            return rc;
+        std::string text;
+        if (const int rc = unitText(est_kind, est_index, model_path, level, &text))
+            return rc;
+        output.write(text);
+        return output.commit();
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_list_translate_keys(int est_kind, const int *est_index,
@@ -143,37 +143,37 @@ VORNAPI_EXPORT int vorn_basic_list_translate_keys(int est_kind, const int *est_i
                                                   int (*proc)(int est_kind, const int *est_index,
                                                               const char *model_path, int level,
                                                               const char *unit_name, void *user),
-                                                  void *user) try {
-    std::string index;
-    if (const int rc = dataIndex(est_kind, est_index, model_path, level, &index))
-        return rc;
-    const Span s = spanOf(index);
-    Element translate;
-    if (findElement(tag::Translate, s.begin, s.end, &translate) != kScanFound)
-        return VORN_E_NO_EST_UNIT;
-    std::vector<std::string> names;
-    const Span inside = contentSpan(translate);
-    for (const char *from = inside.begin;;) {
-        TagSpan start;
-        const int found = findStartTag(tag::TranslateValue, from, inside.end, &start);
-        if (found == kScanAbsent)
-            break;
-        std::string name;
-        TagSpan finish;
-        if (found != kScanFound || readAttribute(start, nullptr, &name) != kScanFound ||
-            findEndTag(tag::TranslateValue, start.close, inside.end, &finish) != kScanFound)
-            return VORN_E_BROKEN_TAGS;
-        names.push_back(std::move(name));
-        from = finish.close;
-    }
-    if (names.empty())
-        return VORN_E_NO_EST_UNIT;
-    for (const std::string &name : names)
-        if (!proc || proc(est_kind, est_index, model_path, level, name.c_str(), user) == 0)
-            break;
-    return VORN_OK;
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                                  void *user) {
+    return guardedCall([&]() -> int {
+        std::string index;
+        if (const int rc = dataIndex(est_kind, est_index, model_path, level, &index))
+            return rc;
+        const Span s = spanOf(index);
+        Element translate;
+        if (findElement(tag::Translate, s.begin, s.end, &translate) != kScanFound)
+            return VORN_E_NO_EST_UNIT;
+        std::vector<std::string> names;
+        const Span inside = contentSpan(translate);
+        for (const char *from = inside.begin;;) {
+            TagSpan start;
+            const int found = findStartTag(tag::TranslateValue, from, inside.end, &start);
+            if (found == kScanAbsent)
+                break;
+            std::string name;
+            TagSpan finish;
+            if (found != kScanFound || readAttribute(start, nullptr, &name) != kScanFound ||
+                findEndTag(tag::TranslateValue, start.close, inside.end, &finish) != kScanFound)
+                return VORN_E_BROKEN_TAGS;
+            names.push_back(std::move(name));
+            from = finish.close;
+        }
+        if (names.empty())
+            return VORN_E_NO_EST_UNIT;
+        for (const std::string &name : names)
+            if (!proc || proc(est_kind, est_index, model_path, level, name.c_str(), user) == 0)
+                break;
+        return VORN_OK;
+    });
 }
 
 VORNAPI_EXPORT int vorn_basic_list_translate_keys_proc(int, const int *, const char *, int,
@@ -184,37 +184,33 @@ VORNAPI_EXPORT int vorn_basic_list_translate_keys_proc(int, const int *, const c
 
 VORNAPI_EXPORT int vorn_basic_get_translate_value(double *factor, int est_kind,
                                                   const int *est_index, const char *unit,
-                                                  const char *model_path, int level) try {
-    return translateValue(factor, est_kind, est_index, unit, model_path, level);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                                  const char *model_path, int level) {
+    return guardedCall(
+        [&] { return translateValue(factor, est_kind, est_index, unit, model_path, level); });
 }
 
 VORNAPI_EXPORT int vorn_translated_shape(double out[3], const char *unit, int est_index,
-                                         const char *model_path, int level,
-                                         const char *params) try {
-    return translated(VORN_EST_SHAPE, vorn_basic_shape, false, out, unit, est_index, model_path,
-                      level, params);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                         const char *model_path, int level, const char *params) {
+    return guardedCall([&] {
+        return translated(VORN_EST_SHAPE, vorn_basic_shape, false, out, unit, est_index, model_path,
+                          level, params);
+    });
 }
 
 VORNAPI_EXPORT int vorn_translated_timing(double out[3], const char *unit, int est_index,
-                                          const char *model_path, int level,
-                                          const char *params) try {
-    return translated(VORN_EST_TIMING, vorn_basic_timing, true, out, unit, est_index, model_path,
-                      level, params);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                          const char *model_path, int level, const char *params) {
+    return guardedCall([&] {
+        return translated(VORN_EST_TIMING, vorn_basic_timing, true, out, unit, est_index,
+                          model_path, level, params);
+    });
 }
 
 VORNAPI_EXPORT int vorn_translated_power(double out[3], const char *unit, int est_index,
-                                         const char *model_path, int level,
-                                         const char *params) try {
-    return translated(VORN_EST_POWER, vorn_basic_power, true, out, unit, est_index, model_path,
-                      level, params);
-} catch (const std::exception &) {
-    return VORN_E_MEMORY;
+                                         const char *model_path, int level, const char *params) {
+    return guardedCall([&] {
+        return translated(VORN_EST_POWER, vorn_basic_power, true, out, unit, est_index, model_path,
+                          level, params);
+    });
 }
 
 } // extern "C"

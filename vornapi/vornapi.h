@@ -2,8 +2,9 @@
  *
  * Every exported function returns a vorn_error: 0 for success, otherwise one of the
  * VORN_E_* codes of vornapi_core.h. Results travel through out-parameters, written only on
- * success. No exception leaves the library: a call inside which an allocation fails ends with
- * VORN_E_MEMORY (21).
+ * success. A call inside which an allocation fails ends with the code it gives for memory it
+ * cannot have, VORN_E_MEMORY (21) or, for the tag scanner's operations, 1; never by ending the
+ * process.
  * Who owns a string returned through char ** is said at each function: most are new strings
  * allocated with malloc that the caller frees; the structure, cell and language reads hand out
  * the open slot's own text, which the caller must not free. Positions returned through

@@ -235,6 +235,7 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     fs::create_symlink("named", dir / "link");
     fs::create_symlink("link", dir / "link2");
     fs::create_symlink("sub/created", dir / "dangling");
+    fs::create_symlink("nosuch/x", dir / "lost");
     fs::create_directory(dir / "sub");
     put(dir / "private", "old private");
     fs::permissions(dir / "private", fs::perms(0600));
@@ -317,10 +318,11 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
          "Not a directory"},
         {shared / "nosuch" / ".." / "planted", dir / "secret", S_IFREG | 0644, Runs::Root,
          "No such file or directory"},
-        // A path that ends in '/' names a folder, whatever is there; a "." after a file fails
-        // as a ".." does.
+        // A path that ends in '/' names a folder, whatever is there or a link there leads to;
+        // a "." after a file fails as a ".." does.
         {dir / "input/", dir / "input", S_IFREG | 0644, Runs::Anyone, "Is a directory"},
         {dir / "link/", dir / "named", S_IFREG | 0644, Runs::Anyone, "Is a directory"},
+        {dir / "lost/", "", 0, Runs::Anyone, "Is a directory"},
         {dir / "absent/", "", 0, Runs::Anyone, "Is a directory"},
         {dir / "sub/", "", 0, Runs::Anyone, "Is a directory"},
         {dir / "input" / ".", dir / "input", S_IFREG | 0644, Runs::Anyone, "Not a directory"},
@@ -342,8 +344,8 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     EXPECT_FALSE(fs::exists(dir / "sub" / "planted"));
     EXPECT_FALSE(fs::exists(dir / "owners" / "x"));
     std::vector<std::string> expected = {
-        "dangling", "fifo",   "input",  "link",   "link2",  "named", "new",  "owners", "private",
-        "readonly", "secret", "setuid", "shared", "socket", "sub",   "user", longName};
+        "dangling", "fifo",     "input",  "link",   "link2",  "lost",   "named", "new",  "owners",
+        "private",  "readonly", "secret", "setuid", "shared", "socket", "sub",   "user", longName};
     if (device.parent_path() == dir)
         expected.push_back("null");
     std::sort(expected.begin(), expected.end());

@@ -178,39 +178,42 @@ TEST_F(DatabaseOutputTest, FailedCallsKeepTheOlderFile) {
     constexpr const char *kScripted = "$VORNROOT/std/alu/scripted";
     const int area = 0;
     using Call = std::function<int(const char *)>;
+    // Each failing call's status, and its status when its file cannot be opened either: 17
+    // where the file is opened first or after a script ran, whatever the script gave.
     const struct {
         const char *name;
         Call call;
         int status;
+        int unopenable;
     } failing[] = {
         {"instance without instance=",
          [](const char *out) { return vorn_basic_finstance(out, kScripted, 2, 0, "width=8"); },
-         VORN_E_RESERVED_ENTRY},
+         VORN_E_RESERVED_ENTRY, VORN_E_CANT_WRITE},
         {"instance with a key it does not take",
          [](const char *out) {
              return vorn_basic_finstance(out, kScripted, 2, 0, "width=8 instance=u priority=area");
          },
-         VORN_E_RESERVED_ENTRY},
+         VORN_E_RESERVED_ENTRY, VORN_E_CANT_WRITE},
         {"port script ending with 255",
          [](const char *out) { return vorn_basic_fportinfo(out, kScripted, 2, "width=8"); },
-         VORN_E_PERL},
+         VORN_E_PERL, VORN_E_CANT_WRITE},
         {"unit of an index the model does not have",
          [&](const char *out) { return vorn_basic_fget_unit(out, 3, &area, kAdder, 2); },
-         VORN_E_NO_EST_INDEX},
+         VORN_E_NO_EST_INDEX, VORN_E_CANT_WRITE},
         {"parameter keys of a missing level",
          [](const char *out) { return vorn_flist_param_keys(out, kAdder, 3); },
-         VORN_E_NO_DESIGN_LEVEL},
+         VORN_E_NO_DESIGN_LEVEL, VORN_E_CANT_WRITE},
         {"parameter entries of a missing level",
          [](const char *out) { return vorn_flist_all_param_entry(out, kAdder, 3); },
-         VORN_E_NO_DESIGN_LEVEL},
+         VORN_E_NO_DESIGN_LEVEL, VORN_E_CANT_WRITE},
         {"item of a missing level",
          [](const char *out) { return vorn_basic_get_version(out, kAdder, 3); },
-         VORN_E_NO_DESIGN_LEVEL},
+         VORN_E_NO_DESIGN_LEVEL, VORN_E_NO_DESIGN_LEVEL},
         {"full-path delay without parameters",
          [](const char *out) { return vorn_basic_fdelay_fullpath(out, kAdder, 2, ""); },
-         VORN_E_PARAM_SHORT},
+         VORN_E_PARAM_SHORT, VORN_E_PARAM_SHORT},
         {"design language unset", [](const char *out) { return vorn_basic_fget_design_lang(out); },
-         VORN_E_NO_DEFAULT_LANG},
+         VORN_E_NO_DEFAULT_LANG, VORN_E_NO_DEFAULT_LANG},
     };
     // Calls that succeed with an ordinary file.
     const struct {
@@ -237,6 +240,7 @@ TEST_F(DatabaseOutputTest, FailedCallsKeepTheOlderFile) {
     for (const auto &c : failing) {
         EXPECT_EQ(c.call("o"), c.status) << c.name;
         EXPECT_EQ(readFile("o"), "OLD-RESULT") << c.name;
+        EXPECT_EQ(c.call("o/"), c.unopenable) << c.name;
     }
     for (const auto &c : succeeding) {
         for (const char *out : {"o/", "o/.", "a/", "a/."})
