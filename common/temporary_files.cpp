@@ -13,6 +13,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace orvane {
 
@@ -93,11 +94,17 @@ void installHandlers() {
     }
 }
 
-TemporaryName *registerName(const std::string &path) {
-    installHandlers();
+// A temporary's name for the handler, made before its file, so that nothing can fail between
+// the file's creation and its registration and leave the file behind.
+std::unique_ptr<TemporaryName> nameFor(const std::string &path) {
     auto name = std::make_unique<TemporaryName>();
     name->path = std::make_unique<char[]>(path.size() + 1);
     std::memcpy(name->path.get(), path.c_str(), path.size() + 1);
+    return name;
+}
+
+TemporaryName *registerName(std::unique_ptr<TemporaryName> name) {
+    installHandlers();
     TerminationSignalsBlocked blocked;
     name->next = registeredNames;
     if (registeredNames)
@@ -183,12 +190,14 @@ TemporaryFile::TemporaryFile(const std::string &directory, const std::string &pr
     TerminationSignalsBlocked blocked;
     const int attempts = letters.empty() ? 100 : 1;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        const std::string path =
+        std::string path =
             directory + (letters.empty() ? uniqueName(prefix) : prefix + letters);
+        std::unique_ptr<TemporaryName> name = nameFor(path);
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
-            path_ = path;
-            name_ = registerName(path);
+            // Neither allocates.
+            path_ = std::move(path);
+            name_ = registerName(std::move(name));
             return;
         }
         error_ = errno;

@@ -61,26 +61,12 @@ bool failsAt(long n, const std::function<int()> &call, int *rc) {
     return allocationsMade >= n;
 }
 
-// Whether name is a temporary's (".orvane-" or ".orvane-db-" and its letters, or a note's).
-bool isTemporary(const fs::path &name) {
-    return name.filename().string().rfind(".orvane-", 0) == 0;
-}
-
-// The entries of folder, temporaries aside.
+// The entries of folder.
 std::vector<std::string> entries(const fs::path &folder) {
     std::vector<std::string> names;
     for (const auto &entry : fs::directory_iterator(folder))
-        if (!isTemporary(entry.path()))
-            names.push_back(entry.path().filename().string());
+        names.push_back(entry.path().filename().string());
     return names;
-}
-
-// The database's files and folders with their texts, temporaries aside.
-std::map<std::string, std::string> databaseFiles(const fs::path &root) {
-    std::map<std::string, std::string> files = databaseState(root);
-    for (auto entry = files.begin(); entry != files.end();)
-        entry = isTemporary(entry->first) ? files.erase(entry) : std::next(entry);
-    return files;
 }
 
 class MemoryFailureTest : public vornapi_test::DbTest {
@@ -157,27 +143,27 @@ TEST_F(MemoryFailureTest, ChangeIsWholeOrNoneAndTheNextCallMakesIt) {
     const auto enter = [&] {
         return vorn_basic_entry_version(input.c_str(), "$VORNROOT/std/alu/scratch", 2);
     };
-    const auto before = databaseFiles(root());
+    const auto before = databaseState(root());
     const std::string older = readFile(root() / "std/alu/scratch.vorn");
     ASSERT_EQ(enter(), 0);
-    const auto after = databaseFiles(root());
+    const auto after = databaseState(root());
     for (long n = 1;; ++n) {
         writeFile(root() / "std/alu/scratch.vorn", older);
         int rc = 0;
         const bool failed = failsAt(n, enter, &rc);
         if (!failed) {
             EXPECT_EQ(rc, 0);
-            EXPECT_EQ(databaseFiles(root()), after);
+            EXPECT_EQ(databaseState(root()), after);
             break;
         }
         if (rc == 0) {
-            EXPECT_EQ(databaseFiles(root()), after) << "allocation " << n;
+            EXPECT_EQ(databaseState(root()), after) << "allocation " << n;
             continue;
         }
         EXPECT_EQ(rc, VORN_E_MEMORY) << "allocation " << n;
-        EXPECT_EQ(databaseFiles(root()), before) << "allocation " << n;
+        EXPECT_EQ(databaseState(root()), before) << "allocation " << n;
         EXPECT_EQ(enter(), 0) << "allocation " << n;
-        EXPECT_EQ(databaseFiles(root()), after) << "allocation " << n;
+        EXPECT_EQ(databaseState(root()), after) << "allocation " << n;
     }
 }
 
