@@ -168,6 +168,25 @@ TEST_F(ControllerGenerateTest, InstructionRegisterIsWrittenRightBeforeTheDecodeS
     }
 }
 
+// A description with another fault as well is refused for that fault first: the instruction
+// register's placement is checked after every other check of generation.
+TEST_F(ControllerGenerateTest, InstructionRegisterIsCheckedAfterTheOtherChecks) {
+    DescriptionBuilder d({"IF", "GAP", "ID"}, "ID");
+    d.addPcAndIr();
+    d.function("ir", "write", {});
+    d.call("a", 1, "ir", "write");
+    for (const char *p : {"req", "cancel"})
+        d.port("mem", p, 1, DIR_IN, PORT_CTRL);
+    d.port("mem", "ack", 1, DIR_OUT, PORT_CTRL);
+    d.multiCycleFunction("mem", "fetch", {}, "req", '1', "ack", '1', "cancel", '1');
+    d.call("lw", 1, "mem", "fetch");
+    auto c = d.build();
+    EXPECT_EQ(
+        testing_support::errorTextOf([&] { c->generate(); }),
+        testing_support::pilgoError("behavior before decode stage must not differ from each of all "
+                                    "instructions."));
+}
+
 TEST_F(ControllerGenerateTest, MissingParametersAreInternalErrors) {
     const struct {
         int parameter;

@@ -14,6 +14,10 @@ work=$2
 design=$3
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
+# A fresh folder: the run writes into it and nowhere else (its structure summary and variable
+# map go into the current folder, its modules into rtl).
+rm -rf "$work"
+mkdir -p "$work/rtl"
 bash "$here/prepare.sh" "$design" "$work/design"
 case $design in
   held_latch)
@@ -51,8 +55,6 @@ case $design in
     ;;
 esac
 export VORN_SEARCH_PATH='$VORNROOT/risc32'
-rm -rf "$work/rtl"
-mkdir -p "$work/rtl"
 status=0
 (cd "$work" && "$pilgo" -d rtl design/arch.param design/processor.desc >out.txt 2>err.txt) ||
   status=$?
@@ -68,8 +70,9 @@ if [ "$(cat "$work/err.txt")" != "$expected" ]; then
   echo "$expected" >&2
   fail=1
 fi
-if [ -n "$(ls -A "$work/rtl")" ]; then
-  echo "the refused run wrote its output" >&2
+if [ -n "$(ls -A "$work/rtl")" ] ||
+    [ "$(cd "$work" && ls -A | tr '\n' ' ')" != "design err.txt out.txt rtl " ]; then
+  echo "the refused run wrote its output:" $(cd "$work" && ls -A . rtl) >&2
   fail=1
 fi
 exit $fail
