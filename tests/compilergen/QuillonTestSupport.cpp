@@ -2,6 +2,7 @@
 
 #include "compilergen/driver/QuillonMain.h"
 #include "tests/support/ProcessRunner.h"
+#include "tests/support/WorkingFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -23,24 +24,7 @@ std::string description(const std::string &registers, const std::string &insns,
                     "<insn_length>16</insn_length>" + insns);
 }
 
-namespace {
-
-// The process's working folder for as long as it lives.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::filesystem::path &folder)
-        : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() { std::filesystem::current_path(previous_); }
-    WorkingFolder(const WorkingFolder &) = delete;
-    WorkingFolder &operator=(const WorkingFolder &) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
-
-} // namespace
+using testing_support::WorkingFolder;
 
 QuillonRun runQuillonOnFile(const std::string &path, std::vector<std::string> args,
                             const std::string &folder) {

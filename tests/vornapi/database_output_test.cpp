@@ -4,6 +4,7 @@
 // their outputs: complete before it replaces an older file, only when the call succeeds, and not
 // through what another user planted in a sticky folder or a path that names a folder.
 #include "db_fixture.h"
+#include "tests/support/WorkingFolder.h"
 
 #include "vornapi/vornapi.h"
 
@@ -33,21 +34,7 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path &root) {
 }
 
 using DatabaseOutputTest = DbTest;
-
-// The process's working folder while it lives.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::filesystem::path &folder)
-        : before_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    WorkingFolder(const WorkingFolder &) = delete;
-    WorkingFolder &operator=(const WorkingFolder &) = delete;
-    ~WorkingFolder() { std::filesystem::current_path(before_); }
-
-private:
-    std::filesystem::path before_;
-};
+using testing_support::WorkingFolder;
 
 TEST_F(DatabaseOutputTest, WritingCallsRefuseEveryDatabaseFile) {
     setEnv("VORN_EST_DEFAULT_LIBRARY", "lib0");
