@@ -101,6 +101,9 @@ private:
     void checkFit(int64_t value, uint64_t bits, const char *what) const;
     [[noreturn]] void failFit(int64_t value, uint64_t bits, const std::string &what) const;
     void encodeInsn(const Statement &statement, Code &code);
+    template <class FieldOf>
+    void encodeValue(const Statement &statement, const Operand &operand, std::size_t first,
+                     const FieldOf &fieldOf);
 
     // One field's digits for the instruction being encoded: a text (its value in `value` as
     // lowDigitsValue gives it), or the low `bits` bits of a value (extended by its sign
@@ -120,6 +123,14 @@ private:
     // Kept between statements for their capacity.
     std::vector<FieldCode> fields_;
     std::vector<std::size_t> order_;
+    // The component and source part of each pair of the operand being encoded; a slice's part
+    // is cleared once its value is placed.
+    struct Pair {
+        const Component *component;
+        const OperandPart *part;
+    };
+    std::vector<Pair> pairs_;
+    std::vector<const InsnField *> slices_;
     struct Frame {
         const Expression *node;
         bool expanded;
@@ -212,6 +223,40 @@ void Encoder::failFit(int64_t value, uint64_t bits, const std::string &what) con
                         what.c_str(), static_cast<unsigned long long>(bits)));
 }
 
+// The value of the pair `first` of `pairs_` placed into its field, together with every later
+// pair that takes the same part: those fields hold slices of the one value, the first field
+// its most significant bits, and the value must fit their joined width.
+template <class FieldOf>
+void Encoder::encodeValue(const Statement &statement, const Operand &operand, std::size_t first,
+                          const FieldOf &fieldOf) {
+    const OperandPart &part = *pairs_[first].part;
+    slices_.clear();
+    uint64_t bits = 0;
+    std::string names;
+    for (std::size_t q = first; q < pairs_.size(); ++q) {
+        if (pairs_[q].part != &part)
+            continue;
+        const InsnField *field = fieldOf(*pairs_[q].component);
+        slices_.push_back(field);
+        bits += uint64_t(field->high) - field->low + 1;
+        names += (names.empty() ? "" : ", ") + orvane::excerpt(field->value);
+        if (q != first)
+            pairs_[q].part = nullptr;
+    }
+    int64_t value = part.kind == kSymbol ? symbolValue(part.name()) : evaluate(part.expr());
+    if (part.kind == kSymbol && operand.mode == kPCrelative)
+        value -= int64_t(statement.lc);
+    if (!fitsBits(value, bits))
+        failFit(value, bits, (slices_.size() == 1 ? "field " : "fields ") + names);
+    uint64_t below = bits;
+    for (const InsnField *field : slices_) {
+        const uint64_t width = uint64_t(field->high) - field->low + 1;
+        below -= width;
+        const int64_t slice = below >= 64 ? (value < 0 ? -1 : 0) : value >> below;
+        fields_.push_back({int64_t(field->high), nullptr, slice, width});
+    }
+}
+
 // The instruction's code: every field copied in at its position, highest position first; of
 // equal positions the one entered first is copied last. Digits outside the code are dropped.
 void Encoder::encodeInsn(const Statement &statement, Code &code) {
@@ -230,7 +275,7 @@ void Encoder::encodeInsn(const Statement &statement, Code &code) {
         if (mode.components.empty() || mode.components.front().field.empty())
             continue;
         const std::vector<const InsnField *> &componentFields = form->componentFields[i];
-        forEachPair(mode, operand, [&](const Component &component, const OperandPart &part) {
+        const auto fieldOf = [&](const Component &component) {
             const InsnField *field =
                 componentFields[std::size_t(&component - mode.components.data())];
             if (!field)
@@ -238,24 +283,30 @@ void Encoder::encodeInsn(const Statement &statement, Code &code) {
                     orvane::format("In definition of %s, field_name %s is not found in instruction "
                                    "field definition",
                                    mnemonic().c_str(), orvane::excerpt(component.field).c_str()));
+            return field;
+        };
+        pairs_.clear();
+        forEachPair(mode, operand, [&](const Component &component, const OperandPart &part) {
+            pairs_.push_back({&component, &part});
+        });
+        for (std::size_t p = 0; p < pairs_.size(); ++p) {
+            const OperandPart *part = pairs_[p].part;
+            if (!part)
+                continue; // a slice placed with the first field of its value
+            const InsnField *field = fieldOf(*pairs_[p].component);
             const uint64_t bits = uint64_t(field->high) - field->low + 1;
-            if (part.kind != kResource) {
-                int64_t value =
-                    part.kind == kSymbol ? symbolValue(part.name()) : evaluate(part.expr());
-                if (part.kind == kSymbol && operand.mode == kPCrelative)
-                    value -= int64_t(statement.lc);
-                if (!fitsBits(value, bits))
-                    failFit(value, bits, "field " + orvane::excerpt(field->value));
-                fields_.push_back({int64_t(field->high), nullptr, value, bits});
-                return;
+            if (part->kind != kResource) {
+                encodeValue(statement, operand, p, fieldOf);
+                continue;
             }
             const Resource *resource = nullptr;
-            if (tables_.registerCode(component, part.reg, &resource) != RegisterMatch::kFound)
+            if (tables_.registerCode(*pairs_[p].component, part->reg, &resource) !=
+                RegisterMatch::kFound)
                 failDesc(orvane::format(
                     "In definition of %s, register %s has no code: field_name %s "
                     "names no resource table",
-                    mnemonic().c_str(), orvane::excerpt(std::string(part.name())).c_str(),
-                    orvane::excerpt(component.field).c_str()));
+                    mnemonic().c_str(), orvane::excerpt(std::string(part->name())).c_str(),
+                    orvane::excerpt(pairs_[p].component->field).c_str()));
             if (resource->code.size() != bits)
                 failDesc(
                     orvane::format("In definition of %s, width specification is not consistent "
@@ -263,7 +314,7 @@ void Encoder::encodeInsn(const Statement &statement, Code &code) {
                                    mnemonic().c_str()));
             fields_.push_back(
                 {int64_t(field->high), &resource->code, int64_t(resource->codeBits), bits});
-        });
+        }
     }
     for (int kind : {kOpCode, kReserved})
         for (const InsnField &field : form->insn->fields[kind])

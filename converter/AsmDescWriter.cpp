@@ -96,6 +96,25 @@ const char *componentName(int element) {
     return kComponentNames[element];
 }
 
+// An element whose operand part is a value; such a value may be split over several fields.
+bool isValueElement(int element) {
+    return element == kElementDisplacement || element == kElementImmediate ||
+           element == kElementScale || element == kElementSymbol;
+}
+
+// The fields of `type` that a format item names, in the order the type declares them; with
+// `like` set, only those of its addressing mode and element.
+std::vector<const BitField *> fieldsOfOperand(const InstructionType *type,
+                                              const std::string &argument, const BitField *like) {
+    std::vector<const BitField *> fields;
+    for (const BitField *field : type->getBitFields())
+        if (field->getModeArgument() == argument &&
+            (!like || (field->getAddressingMode() == like->getAddressingMode() &&
+                       field->getElement() == like->getElement())))
+            fields.push_back(field);
+    return fields;
+}
+
 // `tables` are the register classes written as resource tables; the assembler looks a
 // component's table up among them.
 orvane::asmdesc::Component component(const BitField *field,
@@ -164,24 +183,41 @@ void AsmDescVisitor::VisitInstructionType(InstructionType *type) {
                 throw orvane::ToolError("Fatal Error : Illegal operand name.\n" +
                                             orvane::printableExcerpt(item) + "\n",
                                         255);
-            operandType.modes.push_back(modeBlock(type, *field));
+            operandType.modes.push_back(modeBlock(type, *field, name));
         }
     }
     description.types.push_back(std::move(written));
 }
 
-orvane::asmdesc::Mode AsmDescVisitor::modeBlock(InstructionType *type, const BitField *field) {
+// An operand may lie in several fields that share its name: a value (a displacement, an
+// immediate, a scale, a symbol) split over fields of one mode and element is written as one
+// component per field in declaration order, and the assembler gives the first the value's
+// most significant bits. Fields it could not fill from one operand refuse the model.
+orvane::asmdesc::Mode AsmDescVisitor::modeBlock(InstructionType *type, const BitField *field,
+                                                const std::string &operandType) {
     const int mode = field->getAddressingMode();
     if (mode <= kModeNone || mode >= kModeCount)
         unknownAddressingMode();
     if (mode >= kModeRIwDisp && mode <= kModeRIwDispScaledIndex)
-        return groupedMode(type, field);
-    return {kModeNames[mode], false, {component(field, writtenClasses)}};
+        return groupedMode(type, field, operandType);
+    const std::string &item = field->getModeArgument();
+    const std::vector<const BitField *> all = fieldsOfOperand(type, item, nullptr);
+    const std::vector<const BitField *> slices = fieldsOfOperand(type, item, field);
+    if (slices.size() != all.size() || (slices.size() > 1 && !isValueElement(field->getElement())))
+        noteUnjoinable(type, operandType, item, all);
+    if (slices.size() == 1 || !unjoinable.empty())
+        return {kModeNames[mode], false, {component(field, writtenClasses)}};
+    orvane::asmdesc::Mode written{kModeNames[mode], true, {}};
+    for (const BitField *slice : slices)
+        written.components.push_back(component(slice, writtenClasses));
+    return written;
 }
 
 // The modes whose operand spans several fields: the fields of the type with the same mode
-// are gathered into the components the assembler expects, in its order.
-orvane::asmdesc::Mode AsmDescVisitor::groupedMode(InstructionType *type, const BitField *field) {
+// are gathered into the components the assembler expects, in its order; the further slices
+// of a split displacement or scale follow them.
+orvane::asmdesc::Mode AsmDescVisitor::groupedMode(InstructionType *type, const BitField *field,
+                                                  const std::string &operandType) {
     const int mode = field->getAddressingMode();
     const BitField *displacement = nullptr;
     const BitField *scale = nullptr;
@@ -221,10 +257,40 @@ orvane::asmdesc::Mode AsmDescVisitor::groupedMode(InstructionType *type, const B
     }
     if (std::find(components.begin(), components.end(), nullptr) != components.end())
         throw orvane::ToolError("Fatal Error : Wrong Addressing Mode. \n", 255);
+    const std::size_t required = components.size();
+    for (std::size_t i = 0; i < required; ++i) {
+        if (!isValueElement(components[i]->getElement()))
+            continue;
+        const std::vector<const BitField *> slices =
+            fieldsOfOperand(type, components[i]->getModeArgument(), components[i]);
+        components[i] = slices.front();
+        components.insert(components.end(), slices.begin() + 1, slices.end());
+    }
+    const std::string &item = field->getModeArgument();
+    const std::vector<const BitField *> all = fieldsOfOperand(type, item, nullptr);
+    for (const BitField *part : all)
+        if (std::find(components.begin(), components.end(), part) == components.end())
+            noteUnjoinable(type, operandType, item, all);
     orvane::asmdesc::Mode written{kModeNames[mode], true, {}};
     for (const BitField *part : components)
         written.components.push_back(component(part, writtenClasses));
     return written;
+}
+
+void AsmDescVisitor::noteUnjoinable(InstructionType *type, const std::string &operandType,
+                                    const std::string &item,
+                                    const std::vector<const BitField *> &fields) {
+    if (!unjoinable.empty())
+        return;
+    std::string names;
+    for (const BitField *field : fields)
+        names +=
+            (names.empty() ? "\"" : ", \"") + orvane::printableExcerpt(field->getName()) + "\"";
+    const Instruction *instruction = type->getOperandTypes().at(operandType);
+    unjoinable = "Fatal Error : AsmDescWriter : the operand \"" + orvane::printableExcerpt(item) +
+                 "\" of instruction \"" + orvane::printableExcerpt(instruction->getName()) +
+                 "\" lies in the fields " + names +
+                 ", which the assembler cannot fill from one operand.\n";
 }
 
 void AsmDescVisitor::Visitinstruction(Instruction *instruction) {
@@ -313,6 +379,8 @@ AsmDescWriter::AsmDescWriter(std::ostream &stream, const std::vector<Storage *> 
                    "\" is defined twice.");
         visitor.Visitinstruction(instruction);
     }
+    if (!visitor.unjoinableOperand().empty())
+        throw orvane::ToolError(visitor.unjoinableOperand(), 255);
     orvane::asmdesc::write(body, description);
 }
 

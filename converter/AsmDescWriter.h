@@ -25,9 +25,18 @@ public:
     void VisitBitField(BitField *field) override;
     void Visitinstruction(Instruction *instruction) override;
 
+    // The first operand whose fields the assembler could not fill from it, as the message
+    // that refuses the model; empty when there is none. Found while the types are visited and
+    // reported once everything else has been checked.
+    const std::string &unjoinableOperand() const { return unjoinable; }
+
 private:
-    orvane::asmdesc::Mode modeBlock(InstructionType *type, const BitField *field);
-    orvane::asmdesc::Mode groupedMode(InstructionType *type, const BitField *field);
+    orvane::asmdesc::Mode modeBlock(InstructionType *type, const BitField *field,
+                                    const std::string &operandType);
+    orvane::asmdesc::Mode groupedMode(InstructionType *type, const BitField *field,
+                                      const std::string &operandType);
+    void noteUnjoinable(InstructionType *type, const std::string &operandType,
+                        const std::string &item, const std::vector<const BitField *> &fields);
 
     orvane::asmdesc::Description &description;
     std::string registerClass;
@@ -35,6 +44,7 @@ private:
     std::unordered_set<std::string> closedClasses;
     std::unordered_set<std::string> writtenClasses;
     std::string fieldValue;
+    std::string unjoinable;
 };
 
 class AsmDescWriter {

@@ -1,5 +1,5 @@
 // The risc5 words: what zorp lists for the bundled processor's instructions equals what
-// llvm-mc gives for the same MIPS I instructions.
+// llvm-mc gives for the same MIPS I instructions; a value split over several fields.
 #include "tests/assembler/AssemblerRunner.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +98,78 @@ TEST(ZorpEncoding, WrittenDescriptionGivesTheSameWords) {
         asmtest::assemble((dir.path() / "risc5.des").string(), source);
     ASSERT_EQ(generated.status, 0) << generated.err;
     EXPECT_EQ(asmtest::sourceRows(generated.out), asmtest::sourceRows(fixture.out));
+}
+
+// A 16-bit instruction whose operand value lies in the fields hi [15:12] and lo [3:0] (rd
+// [5:4] where the mode has a base register): each field holds its slice of the value, hi the
+// most significant bits, and the value must fit the 8 bits of both.
+std::string splitDescription(const std::string &mode) {
+    return R"(Resource_tbl {
+  "GR" {
+    {"r0","00"},
+    {"r1","01"}
+  }
+}
+Instruction_type {
+  type {
+    "T" {
+      width{"15","0"},
+      otype {
+        "S" {
+          )" +
+           mode + R"(
+        }
+      }
+    }
+  }
+}
+Instruction {
+  "st" {
+    type{"T"{otype{"S"}}},
+    "Operand" {"name"{"hi"},width{"15","12"}},
+    "OP-code" {"binary"{"000000"},width{"11","6"}},
+    "Operand" {"name"{"rd"},width{"5","4"}},
+    "Operand" {"name"{"lo"},width{"3","0"}}
+  }
+}
+)";
+}
+
+TEST(ZorpEncoding, ValueSplitOverFieldsFillsEachWithItsSlice) {
+    const std::string immediate = R"("Immediate_data" {"Immediate"{"hi",""},"Immediate"{"lo",""}})";
+    const std::string displacement =
+        R"("RIwDisp" {"Displacement"{"hi",""},"Resource"{"rd","GR"},"Displacement"{"lo",""}})";
+    const std::string displacementUp =
+        R"("RIwDisp_Up" {"Displacement"{"hi",""},"Resource"{"rd","GR"},"Displacement"{"lo",""}})";
+    // Taken by position: the operand's one part is an Immediate.
+    const std::string indirect = R"("Indirect" {"Displacement"{"hi",""},"Displacement"{"lo",""}})";
+    const struct {
+        const std::string &mode;
+        const char *source;
+        const char *result; // the code, or the message
+    } cases[] = {
+        {immediate, "st $0x12\n", "1002"},
+        {immediate, "st $-2\n", "f00e"},
+        {immediate, "st $0xff\n", "f00f"},
+        {immediate, "st $-128\n", "8000"},
+        {immediate, "st $0x100\n", "prog.s:1: value 256 of fields hi, lo does not fit in 8 bits\n"},
+        {immediate, "st $-129\n", "prog.s:1: value -129 of fields hi, lo does not fit in 8 bits\n"},
+        {displacement, "st -2(%r1)\n", "f01e"},
+        {displacementUp, "st (%r1+0x12)\n", "1012"},
+        {indirect, "st (0x34)\n", "3004"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " with " + c.mode);
+        const asmtest::AsmRun run = asmtest::assemble("", c.source, {}, splitDescription(c.mode));
+        if (run.status != 0) {
+            EXPECT_EQ(run.status, 255);
+            EXPECT_EQ(run.err, c.result);
+            continue;
+        }
+        const std::vector<std::string> rows = asmtest::sourceRows(run.out);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0] + "\n", std::string("1\t0000\t") + c.result + "\t" + c.source);
+    }
 }
 
 } // namespace

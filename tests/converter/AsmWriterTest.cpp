@@ -31,6 +31,30 @@ std::string describe(const std::string &text) {
     return out.str();
 }
 
+// mini.tr with the displacement of "ld" split into dh [20:11] and dl [10:0]: `dh` and `dl` are
+// the two fields' addressing parts (mode, ARG, element, table) in the type. With `baseApart`
+// the base register is an operand of its own, after the value.
+std::string splitDisplacement(const std::string &dh, const std::string &dl,
+                              bool baseApart = false) {
+    std::string text = fixture("mini.tr");
+    if (baseApart) {
+        text = edit(text, "addr_mode { RIwDisp , addr , Resource , GR }",
+                    "addr_mode { RDirect , base , Resource , GR }");
+        text = edit(text, "format { \"ld\" addr }", "format { \"ld\" addr \",\" base }");
+    }
+    text = edit(text,
+                "Operand { name { \"disp\" } , width { \"20\" , \"0\" } , addr_mode { "
+                "RIwDisp , addr , Displacement , none } }",
+                "Operand { name { \"dh\" } , width { \"20\" , \"11\" } , addr_mode { " + dh +
+                    " } } , Operand { name { \"dl\" } , width { \"10\" , \"0\" } "
+                    ", addr_mode { " +
+                    dl + " } }");
+    text = edit(text, "Operand { name { \"disp\" } , width { \"20\" , \"0\" } }",
+                "Operand { name { \"dh\" } , width { \"20\" , \"11\" } } , Operand { name { "
+                "\"dl\" } , width { \"10\" , \"0\" } }");
+    return text;
+}
+
 const char *const kMiniDescription = R"(Resource_tbl {
   "GR" {
     {"r0","00"},
@@ -203,6 +227,30 @@ TEST(AsmWriter, ModelsTheAssemblerCouldNotReadAreRefused) {
          edit(base, "addr_mode { RDirect , rd , Resource , GR }",
               "addr_mode { none , rd , Resource , GR }"),
          "Fatal error at DumpVisitor::VisitBitField : unknown addrmode\n"},
+        // An operand whose fields the assembler cannot fill from one source operand.
+        {"register split over two fields",
+         splitDisplacement("RDirect , addr , Resource , GR", "RDirect , addr , Resource , GR",
+                           true),
+         "Fatal Error : AsmDescWriter : the operand \"addr\" of instruction \"ld\" lies in the "
+         "fields \"dh\", \"dl\", which the assembler cannot fill from one operand.\n"},
+        {"value split over fields of two elements",
+         splitDisplacement("Immediate_data , addr , Immediate , none",
+                           "Immediate_data , addr , Displacement , none", true),
+         "Fatal Error : AsmDescWriter : the operand \"addr\" of instruction \"ld\" lies in the "
+         "fields \"dh\", \"dl\", which the assembler cannot fill from one operand.\n"},
+        {"value split over fields of two modes",
+         splitDisplacement("RIwDisp , addr , Displacement , none",
+                           "Immediate_data , addr , Immediate , none"),
+         "Fatal Error : AsmDescWriter : the operand \"addr\" of instruction \"ld\" lies in the "
+         "fields \"base\", \"dh\", \"dl\", which the assembler cannot fill from one operand.\n"},
+        // Found after every other fault.
+        {"instruction without a value for a field, and an operand split over two modes",
+         edit(splitDisplacement("RIwDisp , addr , Displacement , none",
+                                "Immediate_data , addr , Immediate , none"),
+              "} ,\n      Operand { name { \"dh\" } , width { \"20\" , \"11\" } } , Operand { name "
+              "{ \"dl\" } , width { \"10\" , \"0\" } }\n      format",
+              "}\n      format"),
+         "Fatal Error : AsmDescVisitor::Visitinstruction\n"},
         {"instruction without a value for a field",
          edit(base,
               "} ,\n      Operand { name { \"disp\" } , width { \"20\" , \"0\" } }\n      format",
@@ -238,6 +286,35 @@ TEST(AsmWriter, IndexModesGatherTheirFieldsInTheAssemblersOrder) {
                        "            \"Displacement\"{\"disp\",\"\"}}"),
               std::string::npos)
         << des;
+}
+
+TEST(AsmWriter, ValueSplitOverFieldsIsWrittenWhole) {
+    // The fields of one value, in the type's order; a displacement's further slices follow the
+    // components its mode requires.
+    const struct {
+        const char *what;
+        std::string text;
+        const char *mode;
+    } cases[] = {
+        {"displacement",
+         splitDisplacement("RIwDisp , addr , Displacement , none",
+                           "RIwDisp , addr , Displacement , none"),
+         "          \"RIwDisp\" {\n"
+         "            \"Displacement\"{\"dh\",\"\"},\n"
+         "            \"Resource\"{\"base\",\"GR\"},\n"
+         "            \"Displacement\"{\"dl\",\"\"}}\n"},
+        {"immediate",
+         splitDisplacement("Immediate_data , addr , Immediate , none",
+                           "Immediate_data , addr , Immediate , none", true),
+         "          \"Immediate_data\" {\n"
+         "            \"Immediate\"{\"dh\",\"\"},\n"
+         "            \"Immediate\"{\"dl\",\"\"}},\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string des = describe(c.text);
+        EXPECT_NE(des.find(c.mode), std::string::npos) << des;
+    }
 }
 
 } // namespace
