@@ -31,6 +31,14 @@ processor_settings() {
       proc_defines=()
       proc_expected=
       ;;
+    split4)
+      # quad4 with SW's displacement split over two fields (tests/risc5/designs/split4/), for
+      # its assembler table.
+      proc_dir=tests/risc5/designs/split4
+      proc_isa_args=(--no-delay-slot --quad4 --split-store --no-interrupts --write-distance 3)
+      proc_defines=(-DNO_IRQ)
+      proc_expected=$here/designs/expected/split4
+      ;;
     *)
       echo "unknown processor \`$1'" >&2
       exit 2

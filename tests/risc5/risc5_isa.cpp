@@ -2,7 +2,8 @@
 // and prints the architectural end state in the format the RTL testbench prints.
 //
 //   risc5_isa IMAGE.hex [--irq | --pulses] [--nmi] [--no-delay-slot] [--delay-slots N] [--mul]
-//             [--no-interrupts] [--write-distance N] [--quad4] [--traps] [--rfe] [--max-steps N]
+//             [--no-interrupts] [--write-distance N] [--quad4] [--split-store] [--traps] [--rfe]
+//             [--max-steps N]
 //
 // The image is loaded into the instruction memory and, as a separate copy, into the data
 // memory. A taken branch or jump takes effect after the instruction behind it (its delay
@@ -26,7 +27,9 @@
 // the status register). A trap or interrupt in a taken branch's delay slot saves the address of the
 // oldest branch whose slots are executing (or, when that one stands in an older branch's slot,
 // the older one's) and, in the status register, the slot's number behind it (1 for the first).
-// --rfe adds RFE alone of these (irq4, which has no delay slot).
+// --rfe adds RFE alone of these (irq4, which has no delay slot). --split-store, with --quad4, is
+// split4's SW: the stored register in [15:11] and the displacement split over [25:21] (its high
+// five bits) and [10:0].
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +120,7 @@ struct Features {
     bool mul = false;
     bool interrupts = true; // and with them MTSR, EPC and MSR
     bool quad4 = false;
+    bool splitStore = false;
     bool traps = false;
     bool rfe = false; // RFE without the other --traps instructions
 };
@@ -129,7 +133,7 @@ struct Decoded {
     int rs = 0, rt = 0, rd = 0;
 };
 
-Decoded decodeQuad4(uint32_t word) {
+Decoded decodeQuad4(uint32_t word, const Features &features) {
     const uint32_t op = word >> 26;
     const int fn = static_cast<int>(word & 0xf);
     const bool padClear = (word & 0x7f0) == 0;
@@ -138,6 +142,8 @@ Decoded decodeQuad4(uint32_t word) {
         if (e.op == op && (e.fn < 0 || (e.fn == fn && padClear))) {
             if (e.fn >= 0)
                 return {e.kind, field2, field3, field1};
+            if (e.kind == Op::SW && features.splitStore)
+                return {e.kind, field2, field3, 0};
             return {e.kind, field2, field1, 0};
         }
     return {};
@@ -145,7 +151,7 @@ Decoded decodeQuad4(uint32_t word) {
 
 Decoded decode(uint32_t word, const Features &features) {
     if (features.quad4)
-        return decodeQuad4(word);
+        return decodeQuad4(word, features);
     const uint32_t op = word >> 26;
     const int fn = static_cast<int>(word & 0x3f);
     const int rs = (word >> 21) & 31, rt = (word >> 16) & 31, rd = (word >> 11) & 31;
@@ -340,7 +346,9 @@ Outcome run(Machine m, const Features &features, const Request &request, long ma
             m.set(rt, m.load(m.dmem, a + static_cast<uint32_t>(signExtend16(word))));
             break;
         case Op::SW: {
-            const uint32_t at = (a + static_cast<uint32_t>(signExtend16(word))) & ~3u;
+            const uint32_t offset =
+                features.splitStore ? ((word >> 21) & 0x1f) << 11 | (word & 0x7ff) : word;
+            const uint32_t at = (a + static_cast<uint32_t>(signExtend16(offset))) & ~3u;
             m.dmem[at >> 2] = b;
             m.written[at] = b;
             break;
@@ -424,7 +432,8 @@ int main(int argc, char **argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq | --pulses] [--nmi] "
                              "[--no-delay-slot] [--delay-slots N] [--mul] [--no-interrupts] "
-                             "[--write-distance N] [--quad4] [--traps] [--rfe] [--max-steps N]\n");
+                             "[--write-distance N] [--quad4] [--split-store] [--traps] [--rfe] "
+                             "[--max-steps N]\n");
         return 2;
     }
     bool irq = false;
@@ -455,6 +464,8 @@ int main(int argc, char **argv) {
             features.interrupts = false;
         else if (std::strcmp(argv[i], "--quad4") == 0)
             features.quad4 = true;
+        else if (std::strcmp(argv[i], "--split-store") == 0)
+            features.splitStore = true;
         else if (std::strcmp(argv[i], "--traps") == 0)
             features.traps = true;
         else if (std::strcmp(argv[i], "--rfe") == 0)

@@ -17,7 +17,8 @@
 # one; kite5: the five-stage design with two delay slots, traps and interrupts in kite5/;
 # kite5_ex: kite5 with BEQ and BNE writing the program counter in EX; kite5_nmi: kite5 with a
 # non-maskable request on its irq port; kite5_id_jump: kite5 with J writing the program
-# counter in ID (the generator refuses it).
+# counter in ID (the generator refuses it); split4: quad4 whose SW takes its displacement from
+# ir[25:21] (the high five bits) and ir[10:0] and its stored register from ir[15:11] (split4/).
 set -euo pipefail
 design=$1
 dir=$2
@@ -49,6 +50,13 @@ case $design in
       s/(\n  stage 3 : \{)/\n  stage 2 : { };$1/g;
     ' "$root/examples/processor4/processor.desc" >"$dir/processor.desc"
     grep -q 'stage GAP;' "$dir/processor.desc"
+    ;;
+  split4)
+    cp "$root/examples/processor4/arch.param" "$dir/"
+    perl -0pe '
+      s/(instruction SW : I .*?stage 2 : \{ wire \[31:0\] ir; wire \[4:0\] rd; wire \[4:0\] rs; wire s;) wire \[15:0\] lo;(.*?)rd = ir\[25:21\];(.*?)s = ir\[15\];\n    lo = ir\[15:0\];\n    imm = < s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, lo >;/$1 wire [4:0] hi; wire [10:0] lo;$2rd = ir[15:11];$3s = ir[25];\n    hi = ir[25:21];\n    lo = ir[10:0];\n    imm = < s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, hi, lo >;/s
+    ' "$root/examples/processor4/processor.desc" >"$dir/processor.desc"
+    grep -q 'hi = ir\[25:21\];' "$dir/processor.desc"
     ;;
   duo2) cp "$here/duo2/arch.param" "$here/duo2/processor.desc" "$dir/" ;;
   irq4) cp "$here/irq4/arch.param" "$here/irq4/processor.desc" "$dir/" ;;
