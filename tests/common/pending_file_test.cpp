@@ -367,10 +367,10 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     EXPECT_EQ(contents(dir / "input"), "input text");
     EXPECT_FALSE(fs::exists(dir / "sub" / "planted"));
     EXPECT_FALSE(fs::exists(dir / "owners" / "x"));
-    std::vector<std::string> expected = {
-        "chain",  "dangling", "fifo",   "input",  "link",   "link2",  "lost", "named",  "new",
-        "owners", "private",  "readonly", "secret", "setuid", "shared", "socket", "sub", "team",
-        "user",   longName};
+    std::vector<std::string> expected = {"chain",   "dangling", "fifo",   "input",  "link",
+                                         "link2",   "lost",     "named",  "new",    "owners",
+                                         "private", "readonly", "secret", "setuid", "shared",
+                                         "socket",  "sub",      "team",   "user",   longName};
     if (device.parent_path() == dir)
         expected.push_back("null");
     std::sort(expected.begin(), expected.end());
