@@ -58,6 +58,16 @@ bool ownDescriptorFolder(const std::string &folder) {
            rest.substr(slash) == "/fd/";
 }
 
+// Whether the component just taken, with `pending` still to come, stands before a trailing '/'
+// that ends the path (its own text's or the last link's): the last name with only that '/' after
+// it, or the '/' alone.
+bool endsBeforeTrailingSlash(const std::string &component,
+                             const std::vector<std::string> &pending) {
+    const bool lastName = pending.size() == 1 && pending.back().empty();
+    const bool slashAlone = component.empty() && pending.empty();
+    return lastName || slashAlone;
+}
+
 // Drops the last component of `done` for a ".." that follows it; `done` holds no link, so its
 // folder is the one the system reaches.
 void climb(std::string &done) {
@@ -97,8 +107,13 @@ bool readLink(const std::string &path, std::string &text) {
 
 FollowedPath followLinks(const std::string &path) {
     FollowedPath result;
+    // An empty path names nothing: the system fails it before it looks anything up.
+    if (path.empty()) {
+        result.error = ENOENT;
+        return result;
+    }
     // What is followed so far: "" or "/" to start with, then each component with a '/' after it.
-    std::string done = !path.empty() && path[0] == '/' ? "/" : "";
+    std::string done = path[0] == '/' ? "/" : "";
     std::vector<std::string> pending;
     pushComponents(path, pending);
     // Why the last component taken cannot have another after it: ENOENT when it does not
@@ -115,8 +130,7 @@ FollowedPath followLinks(const std::string &path) {
         // A name with nothing after it but a '/' (in the path's own text or the last link's)
         // names a folder, which no output can be: the system fails its open with O_CREAT so
         // as soon as the folder the name is in is reached, whatever the name is or leads to.
-        if ((pending.size() == 1 && pending.back().empty()) ||
-            (component.empty() && pending.empty())) {
+        if (endsBeforeTrailingSlash(component, pending)) {
             result.error = EISDIR;
             break;
         }

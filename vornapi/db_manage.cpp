@@ -31,6 +31,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vornapi {
 
@@ -107,10 +108,11 @@ int checkFolder(const char *path, const struct stat *, int type, struct FTW *) {
 }
 
 // Whether the process can remove path: a folder with everything in it (`tree`), or anything
-// but a folder.
+// but a folder. A library or class that is a link is not removable: the link's target is no
+// part of the tree, and removing the link alone would leave the target where the library was.
 bool removable(const std::string &path, bool tree) {
     struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0 || (!tree && S_ISDIR(entry.st_mode)))
+    if (::lstat(path.c_str(), &entry) != 0 || S_ISDIR(entry.st_mode) != tree)
         return false;
     const std::string parent = orvane::openableFolder(orvane::directoryOf(path));
     if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
@@ -147,8 +149,21 @@ int vorn_common_delete_dir(const char *path) {
     const auto [folder, name] = orvane::splitPath(tree);
     const orvane::Descriptor holder(
         ::open(orvane::openableFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const auto anything = [](const struct stat &, const struct stat &) { return true; };
-    return holder && removeTreeAt(holder.get(), name, anything) ? VORN_OK : VORN_E_RMDIR;
+    if (!holder)
+        return VORN_E_RMDIR;
+    // The first entry asked about is the tree's own, which must be a folder: a link in its place
+    // is kept, neither followed nor removed. Everything under it goes.
+    bool top = true;
+    bool noFolder = false;
+    const auto folderAtTop = [&](const struct stat &, const struct stat &entry) {
+        noFolder = std::exchange(top, false) && !S_ISDIR(entry.st_mode);
+        return !noFolder;
+    };
+    const int error = removeTree(holder.get(), name, folderAtTop);
+    if (error == 0)
+        return VORN_OK;
+    errno = noFolder ? ENOTDIR : error;
+    return VORN_E_RMDIR;
 }
 
 extern "C" {

@@ -17,7 +17,7 @@ namespace vornapi {
 inline constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // The names in the folder open as `folder`, "." and ".." left out, however often it was read
-// before; false when it cannot be read.
+// before; false with errno when it cannot be read.
 bool readFolder(int folder, std::vector<std::string> &names);
 
 // Asked before each entry goes, with the status of the folder that holds it and the entry's own
@@ -25,8 +25,15 @@ bool readFolder(int folder, std::vector<std::string> &names);
 using RemovalCheck = std::function<bool(const struct stat &folder, const struct stat &entry)>;
 
 // Removes `name` in the folder open as `folder`: a folder with everything in it, depth first,
-// anything else with unlink. Stops at the first entry that may not or cannot go; true when
-// `name` is gone.
+// anything else with unlink. Stops at the first entry that may not or cannot go. 0 when `name`
+// is gone, else what stopped it: the errno of the failing call, EACCES for an entry `mayRemove`
+// kept, ENOENT for a folder that is no longer the one seen there (swapped for another, or
+// moved away while it was emptied). However deep the tree, at most three descriptors are open
+// at a time: only the folder being emptied is held, and the walk climbs back by "..", checking
+// that it reaches the folder it came from.
+int removeTree(int folder, const std::string &name, const RemovalCheck &mayRemove);
+
+// removeTree's answer as true when `name` is gone; false with errno set to the cause.
 bool removeTreeAt(int folder, const std::string &name, const RemovalCheck &mayRemove);
 
 } // namespace vornapi

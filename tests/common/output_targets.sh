@@ -7,7 +7,8 @@
 # Then what each family must refuse or fail on, publishing nothing: a broken pipe on standard
 # output, a read-only output of the user's own (as an unprivileged user: under setpriv when the
 # tests run as root), as root, another user's link in a sticky folder everyone may write to, and
-# a named output the system fails (a ".." after a folder that does not exist, a trailing '/').
+# a named output the system fails (an empty name, a ".." after a folder that does not exist, a
+# trailing '/').
 # Then the generator on the bundled processor under a low descriptor limit, with a read-only
 # module, and stopped by SIGTERM while it commits.
 #   output_targets.sh ZORP ORDO_QLN ESTIMATOR TESSAR PILGO_VERILOG PROJECT
@@ -193,8 +194,9 @@ check_refused() {
 
 # check_spellings FAMILY INPUT NAME: outputs spelt so that the system fails them fail the same
 # way, though their text names an input, an older output NAME of mode 0600, a link L to it or
-# a file f: a ".." after a folder that does not exist, a "." after a file, and a trailing '/',
-# which names a folder whatever stands there. Every file stays as it was and none is added.
+# a file f: an empty name, a ".." after a folder that does not exist, a "." after a file, and a
+# trailing '/', which names a folder whatever stands there. Every file stays as it was and none
+# is added.
 check_spellings() {
   local family=$1 input=$2 name=$3 dir row output message
   dir=$work/$family-spellings
@@ -205,7 +207,8 @@ check_spellings() {
   ln -s "$name" L
   echo old >f
   md5sum -- * >"$work/inputs.md5"
-  for row in "nosuch/../$input|No such file or directory" \
+  for row in "|No such file or directory" \
+             "nosuch/../$input|No such file or directory" \
              "nosuch/../$name|No such file or directory" \
              "$name/.|Not a directory" \
              "$name/|Is a directory" \

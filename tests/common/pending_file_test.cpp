@@ -268,12 +268,29 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     // A folder only its owner may write, reached through a link in the middle of the path.
     fs::create_directory(dir / "owners");
     fs::create_directory_symlink("../owners", shared / "middle");
+    // A sticky folder only its owner and group may write to: no stranger can plant a link
+    // there, so another user's link in it is followed.
+    const fs::path team = dir / "team";
+    fs::create_directory(team);
+    ::chmod(team.c_str(), 01775);
+    put(team / "kept", "old kept");
+    fs::create_symlink("kept", team / "member");
+    // Links each naming the next: "1" reaches "end" through as many links as the system
+    // follows, "0" through one more.
+    const fs::path chain = dir / "chain";
+    constexpr int kSystemLinks = 40;
+    fs::create_directory(chain);
+    put(chain / "end", "old end");
+    fs::create_symlink("end", chain / std::to_string(kSystemLinks));
+    for (int link = kSystemLinks - 1; link >= 0; --link)
+        fs::create_symlink(std::to_string(link + 1), chain / std::to_string(link));
     if (root) {
         ::chown(user.c_str(), kUnprivileged, kUnprivileged);
         for (const char *name : {"readonly", "setuid"})
             ::chown((user / name).c_str(), kUnprivileged, kUnprivileged);
         for (const char *name : {"planted", "dangling", "fifo", "file", "middle"})
             ::lchown((shared / name).c_str(), kOtherUser, kOtherUser);
+        ::lchown((team / "member").c_str(), kOtherUser, kOtherUser);
     }
     ::chmod((user / "readonly").c_str(), 0444);
     ::chmod((user / "setuid").c_str(), 04755);
@@ -310,6 +327,13 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
         {shared / "file", shared / "file", S_IFREG | 0644, Runs::Root, plantedBy("file", "file")},
         {shared / "middle" / "x", dir / "owners" / "x", 0, Runs::Root, plantedBy("middle", "link")},
         {shared / "own", dir / "secret", S_IFREG | 0644},
+        {team / "member", team / "kept", S_IFREG | 0644, Runs::Root},
+        // As many links as the system follows, and one too many.
+        {chain / "1", chain / "end", S_IFREG | 0644},
+        {chain / "0", chain / "end", S_IFREG | 0644, Runs::Anyone,
+         "Too many levels of symbolic links"},
+        // An empty path names nothing.
+        {"", "", 0, Runs::Anyone, "No such file or directory"},
         // A ".." after a folder that does not exist or after a file fails as the system fails
         // it, wherever its text would lead.
         {dir / "nosuch" / ".." / "private", dir / "private", S_IFREG | 0600, Runs::Anyone,
@@ -343,9 +367,10 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     EXPECT_EQ(contents(dir / "input"), "input text");
     EXPECT_FALSE(fs::exists(dir / "sub" / "planted"));
     EXPECT_FALSE(fs::exists(dir / "owners" / "x"));
-    std::vector<std::string> expected = {
-        "dangling", "fifo",     "input",  "link",   "link2",  "lost",   "named", "new",  "owners",
-        "private",  "readonly", "secret", "setuid", "shared", "socket", "sub",   "user", longName};
+    std::vector<std::string> expected = {"chain",   "dangling", "fifo",   "input",  "link",
+                                         "link2",   "lost",     "named",  "new",    "owners",
+                                         "private", "readonly", "secret", "setuid", "shared",
+                                         "socket",  "sub",      "team",   "user",   longName};
     if (device.parent_path() == dir)
         expected.push_back("null");
     std::sort(expected.begin(), expected.end());

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -223,6 +224,63 @@ TEST_F(TreeRemovalTest, TreeNamedWithATrailingSlashGoesWhole) {
         EXPECT_FALSE(std::filesystem::exists(lib));
     }
     EXPECT_EQ(vorn_common_delete_dir((root() / "nothing/").c_str()), VORN_E_RMDIR);
+    EXPECT_EQ(errno, ENOENT);
+    // A link in the tree's place is no folder: it stays, and so does what it leads to.
+    std::filesystem::create_directories(root() / "target" / "cls");
+    std::filesystem::create_directory_symlink("target", root() / "link");
+    for (const char *spelling : {"link", "link/"}) {
+        SCOPED_TRACE(spelling);
+        EXPECT_EQ(vorn_common_delete_dir((root() / spelling).c_str()), VORN_E_RMDIR);
+        EXPECT_EQ(errno, ENOTDIR);
+        EXPECT_TRUE(std::filesystem::is_symlink(root() / "link"));
+        EXPECT_TRUE(std::filesystem::is_directory(root() / "target" / "cls"));
+    }
+}
+
+// A folder another hand changes while the removal walks the tree stops the walk with ENOENT,
+// and nothing outside the tree goes: a folder swapped for another folder (no link) between its
+// status being read and its opening, whose contents would otherwise go; a folder moved out of
+// the tree while it is emptied, whose new neighbours the walk would otherwise take for the
+// names left in its old folder.
+TEST_F(TreeRemovalTest, FolderChangedDuringTheWalkStopsIt) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char *what;
+        const char *watched; // the entry whose check makes the change
+        const char *from;    // what is moved: exchanged with `to` when `to` exists
+        const char *to;
+        const char *kept; // what still stands afterwards
+    } cases[] = {
+        {"swapped for another folder", "tree/a", "tree/a", "outside/other", "tree/a/precious"},
+        {"moved away while emptied", "tree/a/b/f", "tree/a/b", "outside/b", "outside/b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path top = root() / "walk";
+        fs::create_directories(top / "tree/a/b");
+        writeFile(top / "tree/a/b/f", "");
+        fs::create_directories(top / "outside/other");
+        writeFile(top / "outside/other/precious", "");
+        struct stat watched {};
+        ASSERT_EQ(::lstat((top / c.watched).c_str(), &watched), 0);
+        bool changed = false;
+        const auto changeAtCheck = [&](const struct stat &, const struct stat &entry) {
+            if (!changed && entry.st_dev == watched.st_dev && entry.st_ino == watched.st_ino) {
+                changed = true;
+                const fs::path from = top / c.from, to = top / c.to;
+                const int flags = fs::exists(to) ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+                EXPECT_EQ(::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags), 0);
+            }
+            return true;
+        };
+        const int holder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        EXPECT_EQ(removeTree(holder, "tree", changeAtCheck), ENOENT);
+        ::close(holder);
+        EXPECT_TRUE(changed);
+        EXPECT_TRUE(fs::exists(top / c.kept));
+        fs::remove_all(top);
+    }
 }
 
 } // namespace

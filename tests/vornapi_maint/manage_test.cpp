@@ -2,12 +2,16 @@
 // that must not become paths; the language and cell files.
 #include "maint_helpers.h"
 
+#include "tests/support/ChildDeadline.h"
 #include "tests/support/FileSystemChanges.h"
 #include "vornapi/vornapi.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vornapi_maint_test;
@@ -171,6 +175,62 @@ TEST_F(FixtureManageTest, FailedRemovalKeepsTheStructureFile) {
     ASSERT_EQ(vorn_basic_delete_model("adder", "std", "alu"), 0);
     EXPECT_NE(structure().find("\t\t\t<model> mult </model>\n\t\t\t<model> adder </model>\n"),
               std::string::npos);
+}
+
+// A library or class folder that is a symbolic link (also one that leads nowhere) is no folder
+// of the tree: its removal gives 53 and changes nothing, neither the structure file, nor the
+// link, nor what the link leads to.
+TEST_F(FixtureManageTest, LibraryOrClassThatIsALinkIsKept) {
+    const testing_support::TempDir outside;
+    const struct {
+        const char *entry;  // the folder under the root that becomes a link
+        const char *target; // what it leads to under `outside`, where the folder is moved
+        const char *kept;   // a file of the folder, under `outside`; none for a dangling link
+        int (*removal)();
+    } cases[] = {
+        {"ext", "ext", "ext/alu/adder.vorn", [] { return vorn_basic_delete_library("ext"); }},
+        {"std/alu", "alu", "alu/adder.vorn", [] { return vorn_basic_delete_class("alu", "std"); }},
+        {"std2", "nothing", nullptr, [] { return vorn_basic_delete_library("std2"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.entry);
+        if (c.kept)
+            fs::rename(root() / c.entry, outside.path() / c.target);
+        fs::create_directory_symlink(outside.path() / c.target, root() / c.entry);
+        const std::string before = structure();
+        EXPECT_EQ(c.removal(), VORN_E_RMDIR);
+        EXPECT_EQ(structure(), before);
+        EXPECT_TRUE(fs::is_symlink(root() / c.entry));
+        EXPECT_TRUE(!c.kept || fs::exists(outside.path() / c.kept));
+    }
+}
+
+// A library deeper than the descriptors the process may hold goes whole: the walk holds a
+// bounded number of them, whatever the depth.
+TEST_F(FixtureManageTest, LibraryDeeperThanTheDescriptorLimitGoesWhole) {
+    constexpr int kDepth = 300;
+    constexpr rlim_t kDescriptors = 256;
+    fs::path folder = root() / "ext" / "alu";
+    for (int level = 0; level < kDepth; ++level) {
+        folder /= "d";
+        fs::create_directory(folder);
+        // A file on either side of the folder in its parent's listing, so that the walk goes
+        // on in each parent after climbing back into it.
+        writeFile(folder / "a", "");
+        writeFile(folder / "z", "");
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const struct rlimit limit = {kDescriptors, kDescriptors};
+        ::_exit(::setrlimit(RLIMIT_NOFILE, &limit) == 0 ? vorn_basic_delete_library("ext") : 99);
+    }
+    const auto status = testing_support::waitWithin(child, std::chrono::seconds(60));
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root() / "ext")));
+    EXPECT_EQ(structure().find("\"ext\""), std::string::npos);
 }
 
 TEST_F(FixtureManageTest, LanguageAndCellEntries) {
