@@ -69,8 +69,7 @@ int estimateCommand(const CommandContext &ctx, const char *callName, EstimateCal
 }
 
 // Instance and synthesis script: only the VHDL and Verilog texts are offered.
-int languageCommand(const CommandContext &ctx, const char *callName, int method,
-                    const char *step) {
+int languageCommand(const CommandContext &ctx, const char *callName, int method, const char *step) {
     std::string path;
     int level = 0;
     int code = locateModel(ctx, ctx.args[0], ctx.args[1], &path, &level);
@@ -86,8 +85,8 @@ int languageCommand(const CommandContext &ctx, const char *callName, int method,
             errorLine(ctx.err, language + " is not support.");
             code = -1;
         } else {
-            code = fileMethod(ctx, callName, method, path, level, lang,
-                              parameterString(ctx.args[3]));
+            code =
+                fileMethod(ctx, callName, method, path, level, lang, parameterString(ctx.args[3]));
         }
     }
     return finishStep(ctx, step, code);
