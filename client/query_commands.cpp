@@ -1,10 +1,14 @@
 // The commands that query one model: parameters, method texts, estimates, instance and
 // synthesis script. Each finds the model and converts the level first; the library writes
 // the answer into the result file, except the estimates, which the client writes itself.
+// The method texts come from the library's file form that, after a failed script, leaves the
+// method's own notice block (an instance's) and nothing else: the client's notice lines go, as
+// the named-file calls of the table would have it, and the trailer follows.
 #include "client/commands.h"
 
 #include "common/file_handle.h"
 #include "common/tool_error.h"
+#include "vornapi/file_method.h"
 #include "vornapi/vornapi.h"
 
 #include <cerrno>
@@ -14,19 +18,22 @@ namespace vornclient {
 
 namespace {
 
-// A method text written by the library: search, level, then the call.
-using MethodCall = int (*)(const char *, const char *, int, const char *);
+// The library's file form of a method, as the named-file call callName of the table.
+int fileMethod(const CommandContext &ctx, const char *callName, int method,
+               const std::string &modelPath, int level, int lang, const std::string &params) {
+    return checkCall(ctx.err, callName,
+                     vornapi::execFileMethod(ctx.answerPath.c_str(), modelPath.c_str(), level, lang,
+                                             params.c_str(), method,
+                                             vornapi::FailedRunOutput::NoticeOnly));
+}
 
-int methodCommand(const CommandContext &ctx, const char *callName, MethodCall call,
-                  const char *step) {
+// A method text written by the library: search, level, then the call.
+int methodCommand(const CommandContext &ctx, const char *callName, int method, const char *step) {
     std::string path;
     int level = 0;
     int code = locateModel(ctx, ctx.args[0], ctx.args[1], &path, &level);
-    if (code == 0) {
-        const std::string params = parameterString(ctx.args[2]);
-        code = checkCall(ctx.err, callName,
-                         call(ctx.answerPath.c_str(), path.c_str(), level, params.c_str()));
-    }
+    if (code == 0)
+        code = fileMethod(ctx, callName, method, path, level, 0, parameterString(ctx.args[2]));
     return finishStep(ctx, step, code);
 }
 
@@ -61,11 +68,8 @@ int estimateCommand(const CommandContext &ctx, const char *callName, EstimateCal
     return finishStep(ctx, step, code);
 }
 
-using LanguageCall = int (*)(const char *, const char *, int, int, const char *);
-
 // Instance and synthesis script: only the VHDL and Verilog texts are offered.
-int languageCommand(const CommandContext &ctx, const char *callName, LanguageCall call,
-                    const char *step) {
+int languageCommand(const CommandContext &ctx, const char *callName, int method, const char *step) {
     std::string path;
     int level = 0;
     int code = locateModel(ctx, ctx.args[0], ctx.args[1], &path, &level);
@@ -81,10 +85,8 @@ int languageCommand(const CommandContext &ctx, const char *callName, LanguageCal
             errorLine(ctx.err, language + " is not support.");
             code = -1;
         } else {
-            const std::string params = parameterString(ctx.args[3]);
             code =
-                checkCall(ctx.err, callName,
-                          call(ctx.answerPath.c_str(), path.c_str(), level, lang, params.c_str()));
+                fileMethod(ctx, callName, method, path, level, lang, parameterString(ctx.args[3]));
         }
     }
     return finishStep(ctx, step, code);
@@ -103,17 +105,17 @@ int runParameter(const CommandContext &ctx) {
 }
 
 int runFunction(const CommandContext &ctx) {
-    return methodCommand(ctx, "vorn_basic_ffunction_description", vorn_basic_ffunction_description,
+    return methodCommand(ctx, "vorn_basic_ffunction_description", VORN_METHOD_FUNCTION_DESCRIPTION,
                          "vorn_netif_function");
 }
 
 int runFunctionConv(const CommandContext &ctx) {
-    return methodCommand(ctx, "vorn_basic_ffunction_conv", vorn_basic_ffunction_conv,
+    return methodCommand(ctx, "vorn_basic_ffunction_conv", VORN_METHOD_FUNCTION_CONV,
                          "vorn_netif_functionconv");
 }
 
 int runPortinfo(const CommandContext &ctx) {
-    return methodCommand(ctx, "vorn_basic_fportinfo", vorn_basic_fportinfo, "vorn_netif_portinfo");
+    return methodCommand(ctx, "vorn_basic_fportinfo", VORN_METHOD_PORTINFO, "vorn_netif_portinfo");
 }
 
 int runShape(const CommandContext &ctx) {
@@ -144,12 +146,12 @@ int runPower(const CommandContext &ctx) {
 }
 
 int runInstance(const CommandContext &ctx) {
-    return languageCommand(ctx, "vorn_basic_finstance", vorn_basic_finstance,
+    return languageCommand(ctx, "vorn_basic_finstance", VORN_METHOD_INSTANCE,
                            "vorn_netif_instance");
 }
 
 int runScript(const CommandContext &ctx) {
-    return languageCommand(ctx, "vorn_basic_fsynthesis_script", vorn_basic_fsynthesis_script,
+    return languageCommand(ctx, "vorn_basic_fsynthesis_script", VORN_METHOD_SYNTHESIS_SCRIPT,
                            "vorn_netif_script");
 }
 

@@ -5,6 +5,7 @@
 #include "common/same_file.h"
 #include "common/tool_error.h"
 #include "converter/archlang/ArchitectureFile.h"
+#include "converter/archlang/BuilderMemoryFailure.h"
 #include "converter/CheckVisitor.h"
 
 #include <cerrno>
@@ -107,14 +108,14 @@ void writeOutput(const std::string &archFile, const ConverterBackend &backend,
 int runConverter(int argc, const char *const *argv, const ConverterBackend &backend,
                  std::ostream &out, std::ostream &err) {
     const char *program = argc > 0 ? argv[0] : "ordo";
-    std::string archFile;
-    if (!parseArguments(argc, argv, archFile, err))
-        return 1;
-    if (archFile.empty()) {
-        printUsage(program, err);
-        return 1;
-    }
     try {
+        std::string archFile;
+        if (!parseArguments(argc, argv, archFile, err))
+            return 1;
+        if (archFile.empty()) {
+            printUsage(program, err);
+            return 1;
+        }
         ArchitectureFile model;
         model.parse(archFile, backend.xmlTexts ? QuotedTexts::Xml : QuotedTexts::Any);
         checkArchitecture(model.getInstructionTypes(), model.getInstructions());
@@ -124,9 +125,14 @@ int runConverter(int argc, const char *const *argv, const ConverterBackend &back
         out.flush();
         err << error.what();
         return error.status();
+    } catch (const BuilderMemoryFailure &failure) {
+        // A model object that could not be had: the builder's line first.
+        out.flush();
+        err << failure.builderLine() << "\nMemory Allocation Failed.\n";
+        return 255;
     } catch (const std::bad_alloc &) {
-        // Memory that could not be had (an input read whole, a model object) ends the run as
-        // the builders report it.
+        // Memory that could not be had elsewhere (an input read whole, the output) ends the
+        // run with the builders' second line alone.
         out.flush();
         err << "Memory Allocation Failed.\n";
         return 255;

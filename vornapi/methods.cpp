@@ -1,6 +1,7 @@
 // The seven methods: model texts stored verbatim as CDATA or made by a perl script, delivered
 // into a caller's buffer or into a named file, and the size query that sizes the buffer.
 #include "vornapi/c_string.h"
+#include "vornapi/file_method.h"
 #include "vornapi/guarded_call.h"
 #include "vornapi/model_file.h"
 #include "vornapi/model_items.h"
@@ -175,7 +176,40 @@ int copyToBuffer(const std::string &text, char *buf, int bufsize) {
     return VORN_OK;
 }
 
+// The notice block of an instance made by a script in VHDL or Verilog; empty otherwise.
+std::string noticeBlock(int method, int lang) {
+    if (method != VORN_METHOD_INSTANCE || (lang != VORN_LANG_VHDL && lang != VORN_LANG_VERILOG))
+        return std::string();
+    const char *prefix = lang == VORN_LANG_VHDL ? "--" : "//";
+    return std::string(prefix) + "\n" + orvane::noticeLines(prefix, "") + prefix + "\n";
+}
+
 } // namespace
+
+int vornapi::execFileMethod(const char *out_file, const char *model_path, int level, int lang,
+                            const char *params, int method, FailedRunOutput onFailedRun) {
+    return guardedCall([&]() -> int {
+        std::string text;
+        bool ran = false;
+        const int rc = methodText(model_path, level, lang, params, method, &text, &ran);
+        // A call that failed before a script ran leaves the file as it was; a script that gave
+        // up (49) still delivers what it wrote. After a script run a file that cannot be
+        // opened is the result (17), whatever the script gave.
+        if (rc != VORN_OK && rc != VORN_E_SCRIPT_EXIT) {
+            if (!ran)
+                return rc;
+            const int opened =
+                onFailedRun == FailedRunOutput::KeepOlder
+                    ? NamedOutput(out_file, model_path).status()
+                    : writeOutputFile(out_file, noticeBlock(method, lang), model_path);
+            return opened != VORN_OK ? opened : rc;
+        }
+        const std::string notice = ran ? noticeBlock(method, lang) : std::string();
+        if (const int written = writeOutputFile(out_file, notice + text, model_path))
+            return written;
+        return rc;
+    });
+}
 
 extern "C" {
 
@@ -215,30 +249,8 @@ VORNAPI_EXPORT int vorn_common_exec_method(char *buf, int bufsize, const char *m
 
 VORNAPI_EXPORT int vorn_common_exec_fmethod(const char *out_file, const char *model_path, int level,
                                             int lang, const char *params, int method) {
-    return guardedCall([&]() -> int {
-        std::string text;
-        bool ran = false;
-        const int rc = methodText(model_path, level, lang, params, method, &text, &ran);
-        // A failed call leaves an older file as it was; a script that gave up (49) still delivers
-        // what it wrote. After a script run a file that cannot be opened is the result (17),
-        // whatever the script gave.
-        if (rc != VORN_OK && rc != VORN_E_SCRIPT_EXIT) {
-            if (ran)
-                if (const int opened = NamedOutput(out_file, model_path).status())
-                    return opened;
-            return rc;
-        }
-        std::string file;
-        if (ran && method == VORN_METHOD_INSTANCE &&
-            (lang == VORN_LANG_VHDL || lang == VORN_LANG_VERILOG)) {
-            const char *prefix = lang == VORN_LANG_VHDL ? "--" : "//";
-            file = std::string(prefix) + "\n" + orvane::noticeLines(prefix, "") + prefix + "\n";
-        }
-        file += text;
-        if (const int written = writeOutputFile(out_file, file, model_path))
-            return written;
-        return rc;
-    });
+    return execFileMethod(out_file, model_path, level, lang, params, method,
+                          FailedRunOutput::KeepOlder);
 }
 
 VORNAPI_EXPORT int vorn_basic_get_size_of_object(int *size, int which, const char *model_path,

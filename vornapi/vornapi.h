@@ -19,6 +19,13 @@
  * or file is not opened either; a device, a FIFO or one of the process's own descriptors
  * (/dev/stdout, /proc/self/fd/N) is written in place. Such a file that cannot be written, and
  * one that is a file of the database the call reads, is refused with 17.
+ * Two calls that deliver nothing say so with a code, never with 0, so that an untouched buffer
+ * or a handle that was not given is not taken for a result: a method's buffer variant
+ * (vorn_basic_portinfo and the others with a bufsize) whose buffer cannot take the text and its
+ * terminator returns VORN_E_BUFFER_SIZE (22) and leaves the buffer as it was; opening a sixth
+ * file while the five slots of the open-file table are taken (vorn_basic_opendb and the
+ * structure, cell and language opens) prints the memory error line and returns VORN_E_MEMORY
+ * (21) with the handle set to -1, which every call refuses as a bad handle (20).
  */
 #ifndef VORNAPI_VORNAPI_H
 #define VORNAPI_VORNAPI_H

@@ -5,6 +5,7 @@
 #include "common/flex_scanner.h"
 #include "common/xml_escape.h"
 #include "converter/archlang/ArchKeywords.h"
+#include "converter/archlang/BuilderMemoryFailure.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,6 +33,35 @@ const char *sectionHeading(int section) {
         return "at \"Compiler Known Function Declaration\".";
     default:
         return nullptr;
+    }
+}
+
+// The builders' lines for memory they cannot have.
+constexpr const char *kBuildStorage = "Fatal Error: BuildStorage";
+constexpr const char *kBuildInstructionType = "Fatal Error: BuildInstructionType";
+constexpr const char *kBuildBitField = "Fatal Error: BuildBitField";
+constexpr const char *kBuildInstruction = "Fatal Error: BuildInstruction";
+constexpr const char *kBuildDataType = "Fatal Error: BuildDataType";
+constexpr const char *kBuildDataStructure = "Fatal Error: BuildDataStructure";
+constexpr const char *kBuildStructureMember = "Fatal Error: BuildStructureMember";
+constexpr const char *kBuildCkf = "Fatal Error: BuildCkf";
+constexpr const char *kBuildOperand = "Fatal Error: BuildOperand";
+constexpr const char *kBuildExpVar = "Fatal Error: BuildExpVar";
+constexpr const char *kBuildExpConst = "Fatal Error: BuildExpConst";
+constexpr const char *kBuildExpOpe = "Fatal Error: BuildExpOpe";
+constexpr const char *kBuildExpFunc = "Fatal Error: BuildExpFunc";
+constexpr const char *kBuildExpStmt = "Fatal Error: BuildExpStmt";
+constexpr const char *kBuildBehavior = "Fatal Error: BuildBehavior";
+
+// A builder's body: memory it cannot have ends the parse with the builder's line. A builder
+// that calls another one keeps the line of the one that failed.
+template <class Body> auto asBuilder(const char *builderLine, Body body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (const BuilderMemoryFailure &) {
+        throw;
+    } catch (const std::bad_alloc &) {
+        throw BuilderMemoryFailure(builderLine);
     }
 }
 
@@ -162,41 +192,47 @@ void ArchParseContext::buildRegisterFileEntry(const std::string &name,
                                               const std::string &resource, int number, int width,
                                               int usage, const std::string &location,
                                               const std::string &binary) {
-    auto *storage = file.create<Storage>();
-    storage->setName(name);
-    storage->setRegisterClass(registerClass);
-    storage->setRegisterClassName(registerClass);
-    storage->setResources({resource});
-    storage->setNumber(number);
-    storage->setWidth(width);
-    storage->setUsage(usage);
-    storage->setLocations({location});
-    storage->setBinary(binary);
-    file.appendStorage(storage);
+    asBuilder(kBuildStorage, [&] {
+        auto *storage = file.create<Storage>();
+        storage->setName(name);
+        storage->setRegisterClass(registerClass);
+        storage->setRegisterClassName(registerClass);
+        storage->setResources({resource});
+        storage->setNumber(number);
+        storage->setWidth(width);
+        storage->setUsage(usage);
+        storage->setLocations({location});
+        storage->setBinary(binary);
+        file.appendStorage(storage);
+    });
 }
 
 void ArchParseContext::buildRegister(const std::string &name,
                                      const std::vector<std::string> &resourcesLastFirst, int width,
                                      int usage, const std::string &location) {
-    auto *storage = file.create<Storage>();
-    storage->setName(name);
-    storage->setResources(
-        std::vector<std::string>(resourcesLastFirst.rbegin(), resourcesLastFirst.rend()));
-    storage->setWidth(width);
-    storage->setUsage(usage);
-    storage->setLocations({location});
-    file.appendStorage(storage);
+    asBuilder(kBuildStorage, [&] {
+        auto *storage = file.create<Storage>();
+        storage->setName(name);
+        storage->setResources(
+            std::vector<std::string>(resourcesLastFirst.rbegin(), resourcesLastFirst.rend()));
+        storage->setWidth(width);
+        storage->setUsage(usage);
+        storage->setLocations({location});
+        file.appendStorage(storage);
+    });
 }
 
 void ArchParseContext::buildMemory(const std::string &name, const std::string &resource, int width,
                                    int access, int usage) {
-    auto *storage = file.create<Storage>();
-    storage->setName(name);
-    storage->setResources({resource});
-    storage->setWidth(width);
-    storage->setUsage(usage);
-    storage->setAccess(access);
-    file.appendStorage(storage);
+    asBuilder(kBuildStorage, [&] {
+        auto *storage = file.create<Storage>();
+        storage->setName(name);
+        storage->setResources({resource});
+        storage->setWidth(width);
+        storage->setUsage(usage);
+        storage->setAccess(access);
+        file.appendStorage(storage);
+    });
 }
 
 // ---- instruction types and instructions
@@ -204,27 +240,31 @@ void ArchParseContext::buildMemory(const std::string &name, const std::string &r
 BitField *ArchParseContext::buildBitField(int kind, int valueKind, const std::string &value,
                                           BitRange width, int mode, ModeArgument modeArgument,
                                           int element, ModeArgument elementArgument) {
-    auto *field = file.create<BitField>();
-    field->setName(value == "const" ? std::string("const__") : value);
-    field->setKind(kind);
-    field->setValueAttribute(valueKind);
-    field->setHighBit(width.high);
-    field->setLowBit(width.low);
-    field->setAddressingMode(mode);
-    field->setModeArgument(modeArgument.text ? *modeArgument.text : std::string("none"));
-    field->setElement(element);
-    field->setElementArgument(elementArgument.text ? *elementArgument.text : std::string());
-    field->setLine(line);
-    return field;
+    return asBuilder(kBuildBitField, [&]() -> BitField * {
+        auto *field = file.create<BitField>();
+        field->setName(value == "const" ? std::string("const__") : value);
+        field->setKind(kind);
+        field->setValueAttribute(valueKind);
+        field->setHighBit(width.high);
+        field->setLowBit(width.low);
+        field->setAddressingMode(mode);
+        field->setModeArgument(modeArgument.text ? *modeArgument.text : std::string("none"));
+        field->setElement(element);
+        field->setElementArgument(elementArgument.text ? *elementArgument.text : std::string());
+        field->setLine(line);
+        return field;
+    });
 }
 
 void ArchParseContext::buildInstructionType(const std::string &name,
                                             const std::vector<BitField *> &fields) {
-    auto *type = file.create<InstructionType>();
-    type->setName(name);
-    type->setBitFields(fields);
-    file.appendInstructionType(type);
-    typeByName.emplace(name, type);
+    asBuilder(kBuildInstructionType, [&] {
+        auto *type = file.create<InstructionType>();
+        type->setName(name);
+        type->setBitFields(fields);
+        file.appendInstructionType(type);
+        typeByName.emplace(name, type);
+    });
 }
 
 bool ArchParseContext::buildInstruction(const std::string &name, const std::string &typeName,
@@ -232,53 +272,61 @@ bool ArchParseContext::buildInstruction(const std::string &name, const std::stri
                                         const std::vector<std::string> &valuesLastFirst,
                                         const std::vector<std::string> &formatItems,
                                         int formatLine) {
-    auto found = typeByName.find(typeName);
-    if (found == typeByName.end())
-        return fail(255, "Fatal Error: BuildInstruction\nIllegal Instruction type: " +
-                             orvane::printableExcerpt(typeName) + "\n");
-    InstructionType *type = found->second;
-    auto *instruction = file.create<Instruction>();
-    instruction->setName(name);
-    instruction->setType(type);
-    instruction->setVoidText(voidText);
-    instruction->setFormatItems(formatItems);
-    instruction->setFormatLine(formatLine);
-    const std::vector<BitField *> &fields = type->getBitFields();
-    const std::size_t paired = std::min(fields.size(), valuesLastFirst.size());
-    for (std::size_t i = 0; i < paired; ++i)
-        instruction->addFieldValue(fields[i], valuesLastFirst[valuesLastFirst.size() - 1 - i]);
-    file.appendInstruction(instruction);
-    instructionByName.emplace(name, instruction);
-    return true;
+    return asBuilder(kBuildInstruction, [&]() -> bool {
+        auto found = typeByName.find(typeName);
+        if (found == typeByName.end())
+            return fail(255, "Fatal Error: BuildInstruction\nIllegal Instruction type: " +
+                                 orvane::printableExcerpt(typeName) + "\n");
+        InstructionType *type = found->second;
+        auto *instruction = file.create<Instruction>();
+        instruction->setName(name);
+        instruction->setType(type);
+        instruction->setVoidText(voidText);
+        instruction->setFormatItems(formatItems);
+        instruction->setFormatLine(formatLine);
+        const std::vector<BitField *> &fields = type->getBitFields();
+        const std::size_t paired = std::min(fields.size(), valuesLastFirst.size());
+        for (std::size_t i = 0; i < paired; ++i)
+            instruction->addFieldValue(fields[i], valuesLastFirst[valuesLastFirst.size() - 1 - i]);
+        file.appendInstruction(instruction);
+        instructionByName.emplace(name, instruction);
+        return true;
+    });
 }
 
 // ---- C data types, structures, macros, compiler-known functions
 
 void ArchParseContext::buildDataTypes(std::initializer_list<const char *> names, BitRange numbers) {
-    for (const char *name : names) {
-        auto *type = file.create<DataType>();
-        type->setName(name);
-        type->setFirstNumber(numbers.high);
-        type->setSize(numbers.low);
-        file.appendDataType(type);
-    }
+    asBuilder(kBuildDataType, [&] {
+        for (const char *name : names) {
+            auto *type = file.create<DataType>();
+            type->setName(name);
+            type->setFirstNumber(numbers.high);
+            type->setSize(numbers.low);
+            file.appendDataType(type);
+        }
+    });
 }
 
 void ArchParseContext::buildDataStructure(const std::string &name,
                                           const std::vector<StructureMember *> &membersLastFirst) {
-    auto *structure = file.create<DataStructure>();
-    structure->setName(name);
-    structure->setMembers(
-        std::vector<StructureMember *>(membersLastFirst.rbegin(), membersLastFirst.rend()));
-    file.appendDataStructure(structure);
+    asBuilder(kBuildDataStructure, [&] {
+        auto *structure = file.create<DataStructure>();
+        structure->setName(name);
+        structure->setMembers(
+            std::vector<StructureMember *>(membersLastFirst.rbegin(), membersLastFirst.rend()));
+        file.appendDataStructure(structure);
+    });
 }
 
 StructureMember *ArchParseContext::buildStructureMember(const std::string &name,
                                                         const std::string &type) {
-    auto *member = file.create<StructureMember>();
-    member->setName(name);
-    member->setType(type);
-    return member;
+    return asBuilder(kBuildStructureMember, [&]() -> StructureMember * {
+        auto *member = file.create<StructureMember>();
+        member->setName(name);
+        member->setType(type);
+        return member;
+    });
 }
 
 void ArchParseContext::buildDataTypeMacro(const std::string &name, int sign,
@@ -292,29 +340,33 @@ void ArchParseContext::buildDataTypeMacro(const std::string &name, int sign,
 
 void ArchParseContext::buildCkfOperand(const std::string &name, const std::string &type,
                                        int width) {
-    auto *operand = file.create<CkfOperand>();
-    operand->setName(name);
-    operand->setType(type);
-    operand->setWidth(width);
-    (section == kSectionCkfInput ? pendingInputs : pendingOutputs).push_back(operand);
+    asBuilder(kBuildCkf, [&] {
+        auto *operand = file.create<CkfOperand>();
+        operand->setName(name);
+        operand->setType(type);
+        operand->setWidth(width);
+        (section == kSectionCkfInput ? pendingInputs : pendingOutputs).push_back(operand);
+    });
 }
 
 bool ArchParseContext::buildCkf(const std::string &name, const std::string &instructionName) {
-    auto found = instructionByName.find(instructionName);
-    if (found == instructionByName.end())
-        return fail(255, "Fatal Error: BuildCkf \"" + orvane::printableExcerpt(name) + "\"\n\"" +
-                             orvane::printableExcerpt(instructionName) +
-                             "\" instruction not found \n");
-    auto *ckf = file.create<Ckf>();
-    ckf->setName(name);
-    ckf->setInstruction(found->second);
-    ckf->setInputs(pendingInputs);
-    ckf->setOutputs(pendingOutputs);
-    pendingInputs.clear();
-    pendingOutputs.clear();
-    file.appendCkf(ckf);
-    ckfByName.emplace(name, ckf);
-    return true;
+    return asBuilder(kBuildCkf, [&]() -> bool {
+        auto found = instructionByName.find(instructionName);
+        if (found == instructionByName.end())
+            return fail(255, "Fatal Error: BuildCkf \"" + orvane::printableExcerpt(name) +
+                                 "\"\n\"" + orvane::printableExcerpt(instructionName) +
+                                 "\" instruction not found \n");
+        auto *ckf = file.create<Ckf>();
+        ckf->setName(name);
+        ckf->setInstruction(found->second);
+        ckf->setInputs(pendingInputs);
+        ckf->setOutputs(pendingOutputs);
+        pendingInputs.clear();
+        pendingOutputs.clear();
+        file.appendCkf(ckf);
+        ckfByName.emplace(name, ckf);
+        return true;
+    });
 }
 
 // ---- behaviours
@@ -322,12 +374,14 @@ bool ArchParseContext::buildCkf(const std::string &name, const std::string &inst
 Operand *ArchParseContext::buildOperand(const std::string &name, int usage,
                                         const std::string &registerClass,
                                         const std::string &dataType) {
-    auto *operand = file.create<Operand>();
-    operand->setName(name);
-    operand->setUsage(usage);
-    operand->setRegisterClass(registerClass);
-    operand->setDataType(dataType);
-    return operand;
+    return asBuilder(kBuildOperand, [&]() -> Operand * {
+        auto *operand = file.create<Operand>();
+        operand->setName(name);
+        operand->setUsage(usage);
+        operand->setRegisterClass(registerClass);
+        operand->setDataType(dataType);
+        return operand;
+    });
 }
 
 void ArchParseContext::beginBehaviorBody(const std::vector<Operand *> &operands) {
@@ -347,98 +401,121 @@ Operand *ArchParseContext::findOperand(const std::string &name) {
 }
 
 ExpVar *ArchParseContext::buildExpVar(const std::string &name) {
-    Operand *operand = findOperand(name);
-    if (!operand)
-        return nullptr;
-    auto *var = file.create<ExpVar>();
-    var->setName(name);
-    var->setOperand(operand);
-    return var;
+    return asBuilder(kBuildExpVar, [&]() -> ExpVar * {
+        Operand *operand = findOperand(name);
+        if (!operand)
+            return nullptr;
+        auto *var = file.create<ExpVar>();
+        var->setName(name);
+        var->setOperand(operand);
+        return var;
+    });
 }
 
 ExpConst *ArchParseContext::buildExpConst(int value) {
-    auto *constant = file.create<ExpConst>();
-    constant->setValue(value);
-    return constant;
+    return asBuilder(kBuildExpConst, [&]() -> ExpConst * {
+        auto *constant = file.create<ExpConst>();
+        constant->setValue(value);
+        return constant;
+    });
 }
 
 ExpOpe *ArchParseContext::buildExpOpe(int code, Exp *operand) {
-    return buildExpOpe(code, std::vector<Exp *>{operand});
+    return asBuilder(kBuildExpOpe,
+                     [&]() -> ExpOpe * { return buildExpOpe(code, std::vector<Exp *>{operand}); });
 }
 
 ExpOpe *ArchParseContext::buildExpOpe(int code, Exp *left, Exp *right) {
-    return buildExpOpe(code, std::vector<Exp *>{left, right});
+    return asBuilder(kBuildExpOpe, [&]() -> ExpOpe * {
+        return buildExpOpe(code, std::vector<Exp *>{left, right});
+    });
 }
 
 ExpOpe *ArchParseContext::buildExpOpe(int code, const std::vector<Exp *> &operands) {
-    auto *ope = file.create<ExpOpe>();
-    ope->setOperatorCode(code);
-    ope->setOperands(operands);
-    return ope;
+    return asBuilder(kBuildExpOpe, [&]() -> ExpOpe * {
+        auto *ope = file.create<ExpOpe>();
+        ope->setOperatorCode(code);
+        ope->setOperands(operands);
+        return ope;
+    });
 }
 
 ExpOpe *ArchParseContext::bitRange(Exp *exp, int msb, int lsb) {
-    return buildExpOpe(kOpBitRange, {exp, buildExpConst(msb), buildExpConst(lsb)});
+    return asBuilder(kBuildExpOpe, [&]() -> ExpOpe * {
+        return buildExpOpe(kOpBitRange, {exp, buildExpConst(msb), buildExpConst(lsb)});
+    });
 }
 
 ExpOpe *ArchParseContext::bitSelect(Exp *exp, int bit) {
-    return buildExpOpe(kOpBitSelect, exp, buildExpConst(bit));
+    return asBuilder(kBuildExpOpe, [&]() -> ExpOpe * {
+        return buildExpOpe(kOpBitSelect, exp, buildExpConst(bit));
+    });
 }
 
 ExpFunc *ArchParseContext::buildBuiltinFunc(int function, const std::vector<Exp *> &arguments) {
-    static const char *const kNames[] = {"", "Next", "Sign_extended", "Compare"};
-    auto *func = file.create<ExpFunc>();
-    func->setName(kNames[function]);
-    func->setFunction(function);
-    func->setArguments(arguments);
-    return func;
+    return asBuilder(kBuildExpFunc, [&]() -> ExpFunc * {
+        static const char *const kNames[] = {"", "Next", "Sign_extended", "Compare"};
+        auto *func = file.create<ExpFunc>();
+        func->setName(kNames[function]);
+        func->setFunction(function);
+        func->setArguments(arguments);
+        return func;
+    });
 }
 
 ExpFunc *ArchParseContext::buildCkfCall(const std::string &name,
                                         const std::vector<Exp *> &arguments) {
-    auto found = ckfByName.find(name);
-    if (found == ckfByName.end()) {
-        fail(255,
-             "Unknown CKF is used in behavior section.\n" + orvane::printableExcerpt(name) + "\n");
-        return nullptr;
-    }
-    auto *func = file.create<ExpFunc>();
-    func->setName(name);
-    func->setCkf(found->second);
-    func->setFunction(kFuncCkf);
-    func->setArguments(arguments);
-    return func;
+    return asBuilder(kBuildExpFunc, [&]() -> ExpFunc * {
+        auto found = ckfByName.find(name);
+        if (found == ckfByName.end()) {
+            fail(255, "Unknown CKF is used in behavior section.\n" +
+                          orvane::printableExcerpt(name) + "\n");
+            return nullptr;
+        }
+        auto *func = file.create<ExpFunc>();
+        func->setName(name);
+        func->setCkf(found->second);
+        func->setFunction(kFuncCkf);
+        func->setArguments(arguments);
+        return func;
+    });
 }
 
 ExpStmt *ArchParseContext::buildExpStmt(Exp *exp, const std::vector<std::string> &names) {
-    auto *stmt = file.create<ExpStmt>();
-    stmt->setExp(exp);
-    stmt->setNames(names);
-    return stmt;
+    return asBuilder(kBuildExpStmt, [&]() -> ExpStmt * {
+        auto *stmt = file.create<ExpStmt>();
+        stmt->setExp(exp);
+        stmt->setNames(names);
+        return stmt;
+    });
 }
 
 IfStmt *ArchParseContext::buildIfStmt(Exp *condition, const std::vector<Stmt *> &thenStatements,
                                       const std::vector<Stmt *> &elseStatements) {
-    auto *stmt = file.create<IfStmt>();
-    stmt->setCondition(condition);
-    stmt->setThenStatements(thenStatements);
-    stmt->setElseStatements(elseStatements);
-    return stmt;
+    return asBuilder(kBuildExpStmt, [&]() -> IfStmt * {
+        auto *stmt = file.create<IfStmt>();
+        stmt->setCondition(condition);
+        stmt->setThenStatements(thenStatements);
+        stmt->setElseStatements(elseStatements);
+        return stmt;
+    });
 }
 
 bool ArchParseContext::buildBehavior(const std::string &name,
                                      const std::vector<Stmt *> &statements) {
-    auto found = instructionByName.find(name);
-    if (found == instructionByName.end())
-        return fail(255, "Fatal Error: BuildBehavior\nIllegal Instruction name : " +
-                             orvane::printableExcerpt(name) + "\n");
-    auto *behavior = file.create<Behavior>();
-    behavior->setOperands(entryOperands);
-    behavior->setStatements(statements);
-    found->second->setBehavior(behavior);
-    entryOperands.clear();
-    operandByName.clear();
-    return true;
+    return asBuilder(kBuildBehavior, [&]() -> bool {
+        auto found = instructionByName.find(name);
+        if (found == instructionByName.end())
+            return fail(255, "Fatal Error: BuildBehavior\nIllegal Instruction name : " +
+                                 orvane::printableExcerpt(name) + "\n");
+        auto *behavior = file.create<Behavior>();
+        behavior->setOperands(entryOperands);
+        behavior->setStatements(statements);
+        found->second->setBehavior(behavior);
+        entryOperands.clear();
+        operandByName.clear();
+        return true;
+    });
 }
 
 } // namespace ordo

@@ -98,4 +98,31 @@ TEST_F(ClientQueryTest, InstanceAndScript) {
     });
 }
 
+// A method script that fails: the library opens the result file for the instance's notice
+// block alone, so the answer holds that block (or nothing) and the failure trailer, never the
+// client's notice lines nor script text.
+TEST_F(ClientQueryTest, FailedScriptAnswers) {
+    const std::string failed = "status=255";
+    const std::string synthesis = ":method_type=synthesis:instance=u0:priority=area";
+    check({
+        {"fc(scripted,rt," + failed + ")", kFailure,
+         callFailed("vorn_basic_ffunction_conv", "vorn_netif_functionconv", 48), true},
+        {"function(scripted,rt," + failed + ")", kFailure,
+         callFailed("vorn_basic_ffunction_description", "vorn_netif_function", 48), true},
+        {"portinfo(scripted,rt," + failed + ")", kFailure,
+         callFailed("vorn_basic_fportinfo", "vorn_netif_portinfo", 48), true},
+        {"instance(scripted,rt,VORN_LANG_VHDL," + failed + ":instance=u0)",
+         "--\n" + noticeLines("--") + "--\n" + kFailure,
+         callFailed("vorn_basic_finstance", "vorn_netif_instance", 48), true},
+        {"instance(scripted,rt,VORN_LANG_VERILOG," + failed + ":instance=u0)",
+         "//\n" + noticeLines("//") + "//\n" + kFailure,
+         callFailed("vorn_basic_finstance", "vorn_netif_instance", 48), true},
+        {"script(scripted,rt,VORN_LANG_VHDL," + failed + synthesis + ")", kFailure,
+         callFailed("vorn_basic_fsynthesis_script", "vorn_netif_script", 48), true},
+        // A reserved entry the script needs is missing: the run fails before perl starts.
+        {"script(scripted,rt,VORN_LANG_VHDL,status=0)", kFailure,
+         callFailed("vorn_basic_fsynthesis_script", "vorn_netif_script", 45), true},
+    });
+}
+
 } // namespace
