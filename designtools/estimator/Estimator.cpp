@@ -376,6 +376,9 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
     const est_triple spower{values[8], values[7], values[6]};
     const est_triple none{-1, -1, -1};
 
+    // The table goes to standard output, or into the result file of a run that succeeds: a run
+    // whose queries failed fails as a whole and keeps the older result file, as every failed run
+    // does (the queries' lines above tell what failed).
     const bool success = failures == 0;
     orvane::PendingFiles result;
     if (!args.result) {
@@ -388,8 +391,6 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
         if (!file.write(text.str()))
             cannotWrite(file);
     }
-    // A run whose queries failed fails as a whole, so it keeps the older result file as every
-    // failed run does; the queries' lines above tell what failed.
     // What keeps a log from being published is told last, below a table already printed.
     logs.check();
     if (!publishOutputs(logs, result, out))
