@@ -11,6 +11,7 @@
 #include "designtools/estimator/CachedModelQueries.h"
 #include "designtools/estimator/FormulaEvaluator.h"
 #include "designtools/estimator/LogFile.h"
+#include "designtools/estimator/OutputProblem.h"
 #include "designtools/estimator/RunLogs.h"
 #include "vornapi/database_files.h"
 
@@ -272,15 +273,12 @@ namespace {
 orvane::PendingFile &openOutput(orvane::PendingFiles &outputs, const std::string &path) {
     orvane::PendingFile &file = outputs.open(path);
     if (!file.ok())
-        throw orvane::ToolError(
-            orvane::format("ERROR : Cannot open %s: %s\n", path.c_str(), file.reason().c_str()), 1);
+        throw orvane::ToolError(outputProblem(OutputStep::Open, file), 1);
     return file;
 }
 
 [[noreturn]] void cannotWrite(const orvane::PendingFile &file) {
-    throw orvane::ToolError(
-        orvane::format("ERROR : Cannot write %s: %s\n", file.path().c_str(), file.reason().c_str()),
-        1);
+    throw orvane::ToolError(outputProblem(OutputStep::Write, file), 1);
 }
 
 // The logs, then the result file of -o: the result replaces an older one only once complete,
@@ -378,17 +376,20 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
     const est_triple spower{values[8], values[7], values[6]};
     const est_triple none{-1, -1, -1};
 
+    // The table goes to standard output, or into the result file of a run that succeeds: a run
+    // whose queries failed fails as a whole and keeps the older result file, as every failed run
+    // does (the queries' lines above tell what failed).
     const bool success = failures == 0;
     orvane::PendingFiles result;
-    if (args.result) {
+    if (!args.result) {
+        print_estimate(area, delay, spower, none, none, success, out);
+    } else if (success) {
         // A result file that is one of the logs holds the table (that log was not started).
         std::ostringstream text;
         print_estimate(area, delay, spower, none, none, success, text);
         orvane::PendingFile &file = openOutput(result, args.result);
         if (!file.write(text.str()))
             cannotWrite(file);
-    } else {
-        print_estimate(area, delay, spower, none, none, success, out);
     }
     // What keeps a log from being published is told last, below a table already printed.
     logs.check();

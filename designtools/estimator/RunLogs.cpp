@@ -3,6 +3,7 @@
 #include "common/follow_links.h"
 #include "common/same_file.h"
 #include "common/tool_error.h"
+#include "designtools/estimator/OutputProblem.h"
 
 namespace dt {
 
@@ -33,7 +34,7 @@ orvane::PendingFile *RunLogs::start(const std::string &path) {
         return nullptr;
     auto file = std::make_unique<orvane::PendingFile>(path);
     if (!file->ok()) {
-        note(orvane::format("ERROR : Cannot open %s: %s\n", path.c_str(), file->reason().c_str()));
+        note(outputProblem(OutputStep::Open, *file));
         return nullptr;
     }
     logs_.push_back(std::move(file));
@@ -49,8 +50,7 @@ std::string RunLogs::publish() {
     std::string problems;
     for (const auto &log : logs_)
         if (!log->commit())
-            problems += orvane::format("ERROR : Cannot write %s: %s\n", log->path().c_str(),
-                                       log->reason().c_str());
+            problems += outputProblem(OutputStep::Write, *log);
     logs_.clear();
     return problems;
 }

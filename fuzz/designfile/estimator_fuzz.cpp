@@ -3,10 +3,11 @@
 // Input: the component file, a line "@@", the answers, a line "@@", the formula file. Each
 // answer line "CODE MAX TYP MIN" answers the next estimate query and "CODE FACTOR" the next
 // gate factor query, in turn; past the last line every query answers 0 with 1 2 3 (factor 1).
-// The run with a result file and the run to standard output end alike, and the result file
-// holds exactly the table standard output shows, in rows a reader takes back: a label, a
-// value with two decimals or "none", a unit; the comment says success exactly when the run
-// succeeded. Both runs write the same query log and formula trace.
+// The run with a result file and the run to standard output end alike; the table standard
+// output shows is in rows a reader takes back: a label, a value with two decimals or "none", a
+// unit, and a comment that says success exactly when the run succeeded. The result file stands
+// exactly when the run succeeded, and then holds that table. Both runs write the same query log
+// and formula trace.
 #include "designtools/estimator/Estimator.h"
 #include "fuzz/generator/scratch_folder.h"
 
@@ -145,14 +146,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const Run toOutput = runEstimator(answers, nullptr);
     check(toFile.status == toOutput.status, "the two runs end differently");
     check(toFile.logs == toOutput.logs, "the two runs write different logs");
+    // A failed run keeps the older result file (here: none).
+    check(std::filesystem::exists(result) == (toFile.status == 0),
+          "a result file stands although the run failed, or is missing although it succeeded");
     // The table is the last thing standard output shows.
     const size_t table = toOutput.out.rfind("AreaMax  \t");
-    if (!std::filesystem::exists(result)) {
-        check(table == std::string::npos, "standard output shows a table no result file holds");
+    if (table == std::string::npos) {
+        check(toOutput.status != 0, "a run that succeeded shows no table");
         return 0;
     }
-    check(table != std::string::npos && readText(result) == toOutput.out.substr(table),
-          "the result file differs from the table on standard output");
-    checkTable(readText(result), toFile.status);
+    checkTable(toOutput.out.substr(table), toOutput.status);
+    if (toFile.status == 0)
+        check(readText(result) == toOutput.out.substr(table),
+              "the result file differs from the table on standard output");
     return 0;
 }

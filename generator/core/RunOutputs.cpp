@@ -32,13 +32,15 @@ RunOutputs::findOutputOnDatabase(const std::vector<std::string> &modelFiles) con
 bool RunOutputs::commit() {
     const bool committed = files_.commit();
     failedOpeningModuleFile_ = false;
+    failedWriting_ = false;
     failedKind_ = nullptr;
     if (!committed) {
         const orvane::PendingFile *failed = files_.failed();
         failedPath_ = failed->path();
         failedReason_ = failed->reason();
+        failedWriting_ = failed->failedWriting();
         const auto module = moduleKinds_.find(failed);
-        if (module != moduleKinds_.end() && !failed->failedWriting()) {
+        if (module != moduleKinds_.end() && !failedWriting_) {
             failedOpeningModuleFile_ = true;
             failedKind_ = module->second;
         }

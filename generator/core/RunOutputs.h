@@ -41,6 +41,8 @@ public:
     // one whose text could not be written); failedKind() is its kind.
     bool failedOpeningModuleFile() const { return failedOpeningModuleFile_; }
     const char *failedKind() const { return failedKind_; }
+    // The failed output's text could not be written (a full disk or device), whatever the file.
+    bool failedWriting() const { return failedWriting_; }
 
 private:
     orvane::PendingFiles files_;
@@ -50,6 +52,7 @@ private:
     std::string failedPath_;
     std::string failedReason_;
     bool failedOpeningModuleFile_ = false;
+    bool failedWriting_ = false;
     const char *failedKind_ = nullptr;
 };
 

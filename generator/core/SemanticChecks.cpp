@@ -86,9 +86,9 @@ public:
         comparable_.push_back(comparable);
     }
 
-    // Every pair (i, j), i < j in the order added, of overlapping patterns, in that order. As
-    // opcodePatternsOverlap has it, a pattern with a character other than 0, 1 and X overlaps
-    // no later one, and such a character in the later pattern fixes nothing.
+    // Every pair (i, j), i < j in the order added, of overlapping patterns, in that order. A
+    // pattern with a character other than 0, 1 and X overlaps no later one, and such a character
+    // in the later pattern fixes nothing.
     std::vector<std::pair<std::size_t, std::size_t>> overlappingPairs() const {
         std::vector<std::pair<std::size_t, std::size_t>> pairs;
         for (auto a = groups_.begin(); a != groups_.end(); ++a)
@@ -179,30 +179,24 @@ void addPort(Set<String> &ports, const String &name) {
 
 } // namespace
 
-bool opcodePatternsOverlap(const std::string &a, const std::string &b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const char p = a[i];
-        const char q = b[i];
-        if (p != '0' && p != '1' && p != 'X')
-            return false;
-        if ((p == '0' && q == '1') || (p == '1' && q == '0'))
-            return false;
-    }
-    return true;
+std::vector<std::pair<std::size_t, std::size_t>>
+overlappingOpcodePatterns(const std::vector<std::string> &patterns, int width) {
+    FixedBitTable table(width);
+    for (const std::string &pattern : patterns)
+        table.add(pattern);
+    return table.overlappingPairs();
 }
 
 bool checkOpcodes(const InstrMap &instructions, Diagnostics &diagnostics) {
     std::vector<const String *> names;
     std::vector<std::pair<std::size_t, std::size_t>> clashes;
     try {
-        FixedBitTable table(instructionWidth);
+        std::vector<std::string> patterns;
         for (auto it = instructions.begin(); !it.atEnd(); it.next()) {
-            table.add(opcodePattern(*it.value(), instructionWidth));
+            patterns.push_back(opcodePattern(*it.value(), instructionWidth));
             names.push_back(it.get());
         }
-        clashes = table.overlappingPairs();
+        clashes = overlappingOpcodePatterns(patterns, instructionWidth);
     } catch (const std::bad_alloc &) {
         diagnostics.message("Out of memory.\n");
         return false;

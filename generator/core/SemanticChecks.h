@@ -9,7 +9,10 @@
 #include "generator/core/Set.h"
 #include "generator/core/String.h"
 
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Plg {
 
@@ -26,8 +29,13 @@ bool checkFunctionExecution(const InstrMap &instructions, const InterruptBehavio
 // Every internal interrupt of the instr_specific kind is thrown by some instruction.
 bool checkUnusedInterrupts(const InterruptMap &interrupts, Diagnostics &diagnostics);
 
-// True when no position holds '0' in one pattern and '1' in the other.
-bool opcodePatternsOverlap(const std::string &a, const std::string &b);
+// The pairs (i, j), i < j, of opcode patterns that no bit tells apart, in ascending order. A
+// pattern has one character per bit of the instruction word, the most significant first: '0' or
+// '1' where an opcode or reserved field fixes the bit, 'X' where none does. Two patterns overlap
+// when no position holds '0' in one and '1' in the other; a pattern with any other character
+// overlaps no later one, and in the later pattern such a character fixes nothing.
+std::vector<std::pair<std::size_t, std::size_t>>
+overlappingOpcodePatterns(const std::vector<std::string> &patterns, int width);
 bool functionsConflict(const FuncExecInfo &x, const FuncExecInfo &y);
 // The input ports of f and the control ports its protocol drives.
 void collectFunctionPorts(const FunctionInfo &f, Set<String> &ports);

@@ -66,8 +66,9 @@ void commitOutputs(RunOutputs &outputs) {
                               clash->second + "'; nothing was written.");
     if (!outputs.commit()) {
         // The summary is complete by now: what fails is putting it in its place (a directory
-        // there, another user's file in a sticky folder), which it could not be opened for.
-        if (outputs.failedPath() == kStructureSummaryFile)
+        // there, another user's file in a sticky folder), which it could not be opened for, or
+        // writing it into a device, which fails as any write does.
+        if (outputs.failedPath() == kStructureSummaryFile && !outputs.failedWriting())
             cannotOpenStructureSummary();
         if (outputs.failedOpeningModuleFile())
             throw OutputNotOpened(outputs.failedPath(), outputs.failedKind(),

@@ -549,6 +549,9 @@ TEST(PendingFiles, OneIncompleteOutputKeepsEveryOlderFile) {
         ASSERT_NE(outputs.failed(), nullptr);
         EXPECT_EQ(outputs.failed()->path(), (dir / "b").string());
         EXPECT_EQ(outputs.failed()->reason(), "File too large");
+        // A write that fails is told apart from an output that could not be opened (the
+        // generator words the two differently).
+        EXPECT_TRUE(outputs.failed()->failedWriting());
     }
     EXPECT_EQ(contents(dir / "a"), "old a");
     EXPECT_EQ(contents(dir / "b"), "old b");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -21,8 +22,11 @@ public:
     int failKind = 0;
     int failTranslate = 0;
     int translations = 0;
+    std::function<void()> onQuery; // what happens in the file system while the run queries
     int estimate(Kind kind, double out[3], const std::string &modelPath, int level,
                  const std::string &params) override {
+        if (onQuery)
+            onQuery();
         calls.push_back(std::to_string(kind) + " " + modelPath + " " + std::to_string(level) +
                         " [" + params + "]");
         if (kind == failKind)
@@ -189,10 +193,46 @@ TEST(Estimator, FailedQueriesAreReportedAndTheTableSaysSo) {
     EXPECT_NE(result.out.find("Comment  \tFailed"), std::string::npos);
     EXPECT_EQ(result.out.find("Success"), std::string::npos);
 
-    // With -o the table is still written, and says so.
-    const std::string table = (dir.path() / "table.txt").string();
-    EXPECT_EQ(run(dir, models, {"-c", design, "-o", table}).status, 1);
-    EXPECT_NE(readFile(table).find("Comment  \tFailed"), std::string::npos);
+    // With -o the run fails as a whole: the older result file stays, also one named as a log,
+    // and the logs are published.
+    for (const char *name : {"table.txt", "vorn.log"}) {
+        const std::string table = (dir.path() / name).string();
+        writeFile(table, "older table");
+        const EstimatorRun withResult = run(dir, models, {"-c", design, "-o", table});
+        EXPECT_EQ(withResult.status, 1) << name;
+        EXPECT_NE(withResult.out.find("estimator: R1: VORN TRANS_VAL ERROR(7)\n"),
+                  std::string::npos);
+        EXPECT_EQ(readFile(table), "older table") << name;
+        EXPECT_EQ(withResult.formulaLog.rfind("area.max\n(\n0.000000\n)\n", 0), 0u) << name;
+    }
+}
+
+// The logs are published before the result file, each on its own: a log that cannot be put in
+// its place (a folder made there while the run queries) keeps the result file as it was and
+// leaves the other log, which is published.
+TEST(Estimator, LogsArePublishedBeforeTheResultAndEachOnItsOwn) {
+    const struct {
+        const char *blocked, *published;
+    } cases[] = {{"vorn.log", "formula.log"}, {"formula.log", "vorn.log"}};
+    for (const auto &c : cases) {
+        TempDir dir;
+        FakeQueries models;
+        models.onQuery = [&] { std::filesystem::create_directory(dir.path() / c.blocked); };
+        const std::string table = (dir.path() / "table.txt").string();
+        writeFile(table, "older table");
+        const EstimatorRun result =
+            run(dir, models, {"-c", (dir.path() / "cpu.mod").string(), "-o", table});
+        EXPECT_EQ(result.status, 1) << c.blocked;
+        const std::string message =
+            "ERROR : Cannot write " + (dir.path() / c.blocked).string() + ": Is a directory\n";
+        ASSERT_GE(result.out.size(), message.size()) << result.out;
+        EXPECT_EQ(result.out.substr(result.out.size() - message.size()), message);
+        EXPECT_EQ(readFile(table), "older table") << c.blocked;
+        EXPECT_EQ(readFile(dir.path() / c.published),
+                  std::string(c.published) == "vorn.log" ? kQueryLog : kFormulaLog)
+            << c.blocked;
+        EXPECT_EQ(testing_support::leftTemporaries(dir.path()), "") << c.blocked;
+    }
 }
 
 // A failing run leaves the older result file. The logs it started are published, holding what

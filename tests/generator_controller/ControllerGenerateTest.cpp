@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace Plg {
@@ -129,23 +130,29 @@ TEST_F(ControllerGenerateTest, InstructionRegisterIsWrittenRightBeforeTheDecodeS
     const struct {
         std::vector<std::string> stages;
         std::string decode;
-        std::vector<int> writes; // stages of "a"'s writes of ir
-        const char *message;     // null: generated
+        std::vector<std::pair<const char *, int>> writes; // instruction and stage of each write
+        const char *message;                              // null: generated
     } table[] = {
-        {{"IF", "ID", "EX"}, "ID", {1}, nullptr},
-        {{"IF", "GAP", "ID", "EX"}, "ID", {1},
+        {{"IF", "ID", "EX"}, "ID", {{"a", 1}}, nullptr},
+        {{"IF", "GAP", "ID", "EX"}, "ID", {{"a", 1}},
          "the instruction register `ir' is written in stage `IF' (by `a'), 2 stages before the "
          "decode stage `ID', which then reads a younger instruction from it: write it in stage "
          "`GAP', the stage right before the decode stage."},
-        {{"IF", "GAP", "ID", "EX"}, "ID", {2, 1},
+        {{"IF", "GAP", "ID", "EX"}, "ID", {{"a", 2}, {"a", 1}},
          "the instruction register `ir' is written in stage `IF' (by `a'), 2 stages before the "
          "decode stage `ID', which then reads a younger instruction from it: write it in stage "
          "`GAP', the stage right before the decode stage."},
-        {{"IF", "ID", "EX"}, "ID", {3, 2},
+        // The earliest write of all instructions counts, not the first one found (instructions
+        // share what they do before the decode stage, so only later writes can differ).
+        {{"IF", "ID", "EX"}, "ID", {{"a", 3}, {"b", 2}},
+         "the instruction register `ir' is written in stage `ID' (by `b'), not before the "
+         "decode stage `ID', which then reads an older instruction from it: write it in stage "
+         "`IF', the stage right before the decode stage."},
+        {{"IF", "ID", "EX"}, "ID", {{"a", 3}, {"a", 2}},
          "the instruction register `ir' is written in stage `ID' (by `a'), not before the "
          "decode stage `ID', which then reads an older instruction from it: write it in stage "
          "`IF', the stage right before the decode stage."},
-        {{"IF", "EX"}, "IF", {1},
+        {{"IF", "EX"}, "IF", {{"a", 1}},
          "the instruction register `ir' is written in stage `IF' (by `a'), not before the "
          "decode stage `IF', which then reads an older instruction from it: make a later stage "
          "the decode stage and write the register in the stage right before it."},
@@ -155,8 +162,8 @@ TEST_F(ControllerGenerateTest, InstructionRegisterIsWrittenRightBeforeTheDecodeS
         DescriptionBuilder d(row.stages, row.decode);
         d.addPcAndIr();
         d.function("ir", "write", {});
-        for (int stage : row.writes)
-            d.call("a", stage, "ir", "write");
+        for (const auto &[instruction, stage] : row.writes)
+            d.call(instruction, stage, "ir", "write");
         auto c = d.build();
         if (!row.message) {
             EXPECT_NO_THROW(c->generate());
@@ -164,7 +171,7 @@ TEST_F(ControllerGenerateTest, InstructionRegisterIsWrittenRightBeforeTheDecodeS
         }
         EXPECT_EQ(testing_support::errorTextOf([&] { c->generate(); }),
                   testing_support::pilgoError(row.message))
-            << row.stages.size() << " stages, first write " << row.writes.front();
+            << row.stages.size() << " stages, first write " << row.writes.front().second;
     }
 }
 

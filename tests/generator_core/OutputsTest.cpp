@@ -138,6 +138,26 @@ TEST_P(GeneratorOutputsTest, FailingRunLeavesEarlierOutputsByteIdenticalAndNames
          false,
          "",
          "pilgo: error: cannot write output file `varinfo.xml': Is a directory\n"},
+        // The summary's own line where it cannot be put in its place; a write that fails is
+        // told as such.
+        {"structure.arch is a directory",
+         [](const fs::path &dir) {
+             fs::remove(dir / "structure.arch");
+             fs::create_directory(dir / "structure.arch");
+         },
+         {"-d", "out", "p.txt", "d.txt"},
+         false,
+         "",
+         "Fatal Error: Output file cannot be opened.\n"},
+        {"structure.arch written to a full device",
+         [](const fs::path &dir) {
+             fs::remove(dir / "structure.arch");
+             fs::create_symlink("/dev/full", dir / "structure.arch");
+         },
+         {"-d", "out", "p.txt", "d.txt"},
+         false,
+         "",
+         "pilgo: error: cannot write output file `structure.arch': No space left on device\n"},
         {"the top module's file is a directory",
          moduleFileIsADirectory(top),
          {"-d", "out", "p.txt", "d.txt"},

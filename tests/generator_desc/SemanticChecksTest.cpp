@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bitset>
+#include <cstddef>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace PlgTest {
@@ -190,12 +193,38 @@ TEST(SemanticChecks, EachCheckRefusesItsEdit) {
 }
 
 TEST(SemanticChecks, OpcodePatterns) {
-    using Plg::opcodePatternsOverlap;
-    EXPECT_TRUE(opcodePatternsOverlap("0001", "00X1"));
-    EXPECT_TRUE(opcodePatternsOverlap("", ""));
-    EXPECT_FALSE(opcodePatternsOverlap("0001", "0011"));
-    EXPECT_FALSE(opcodePatternsOverlap("0X", "0X1"));
-    EXPECT_FALSE(opcodePatternsOverlap("0?", "00"));
+    using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
+    // Enough patterns of one set of fixed bits to be compared by their bits' hash: the 100
+    // numbers of 8 bits, and one that fixes only the low three bits.
+    std::vector<std::string> many;
+    Pairs manyClashes;
+    for (std::size_t i = 0; i < 100; ++i) {
+        many.push_back(std::bitset<8>(i).to_string());
+        if (i % 8 == 3)
+            manyClashes.emplace_back(i, 100);
+    }
+    many.push_back("XXXXX011");
+    many.push_back(many[42]);
+    manyClashes.emplace_back(42, 101);
+    std::sort(manyClashes.begin(), manyClashes.end());
+    const struct {
+        std::vector<std::string> patterns;
+        Pairs overlapping;
+    } table[] = {
+        {{"0001", "00X1"}, {{0, 1}}},
+        {{"", ""}, {{0, 1}}},
+        {{"0001", "0011"}, {}},
+        {{"0X", "1X", "XX"}, {{0, 2}, {1, 2}}},
+        // Another character: the pattern overlaps no later one, and fixes nothing in a later one.
+        {{"0?", "00"}, {}},
+        {{"00", "0?"}, {{0, 1}}},
+        {many, manyClashes},
+    };
+    for (const auto &row : table) {
+        const int width = static_cast<int>(row.patterns.front().size());
+        EXPECT_EQ(Plg::overlappingOpcodePatterns(row.patterns, width), row.overlapping)
+            << row.patterns.front() << " " << row.patterns.back();
+    }
     EXPECT_TRUE(Plg::conditionsExclusive("c1", "c2"));
     EXPECT_FALSE(Plg::conditionsExclusive("c1", "c1"));
     EXPECT_FALSE(Plg::conditionsExclusive("", "c2"));
