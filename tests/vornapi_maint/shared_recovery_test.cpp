@@ -227,6 +227,16 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriterAndTheirChange
          [](const fs::path &root, const fs::path &) {
              return boundThenReplaced(root, "lib/gone");
          }},
+        {"the owner's note of a new class left from an earlier change, the structure file another",
+         false, NoteFile::OwnersLeft,
+         [](const fs::path &root, const fs::path &) {
+             const std::string text = noteText("makes lib/spare", root);
+             fs::copy_file(root / "vorndbstruct", root / "vorndbstruct.new");
+             own(root / "vorndbstruct.new", kOwner, kGroup, 0664);
+             fs::rename(root / "vorndbstruct.new", root / "vorndbstruct");
+             makeTree(root / "lib/spare", kOwner, 02775, {});
+             return text;
+         }},
         {"a link to a note of the owner's outside", false, NoteFile::LinkToOwners,
          [](const fs::path &root, const fs::path &) {
              leftClass(root / "lib/priv", 0700);
