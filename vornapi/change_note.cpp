@@ -224,8 +224,14 @@ private:
     int folder_;
 };
 
-std::string timeText(long long seconds, unsigned nanoseconds) {
-    return std::to_string(seconds) + "." + std::to_string(nanoseconds);
+std::string timeText(const struct statx_timestamp &time) {
+    return std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec);
+}
+
+// "MAJOR:MINOR INODE": the file, while it exists.
+std::string deviceAndInode(const struct statx &status) {
+    return std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor) + " " +
+           std::to_string(status.stx_ino);
 }
 
 // The structure file a change finds: a new one renamed in, by the change or a later one, is
@@ -234,9 +240,8 @@ std::string structureIdentity(int root) {
     struct statx status {};
     if (::statx(root, "vorndbstruct", 0, STATX_BASIC_STATS, &status) != 0)
         return std::string(kNoIdentity);
-    return std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor) + " " +
-           std::to_string(status.stx_ino) + " " + std::to_string(status.stx_size) + " " +
-           timeText(status.stx_ctime.tv_sec, status.stx_ctime.tv_nsec);
+    return deviceAndInode(status) + " " + std::to_string(status.stx_size) + " " +
+           timeText(status.stx_ctime);
 }
 
 // The entry `name` of the folder open as `folder`, a link not followed: another entry moved into
@@ -247,11 +252,8 @@ std::optional<std::string> entryIdentity(int folder, const std::string &name) {
     if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
                 &status) != 0)
         return std::nullopt;
-    return std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor) + " " +
-           std::to_string(status.stx_ino) + " " +
-           ((status.stx_mask & STATX_BTIME) != 0
-                ? timeText(status.stx_btime.tv_sec, status.stx_btime.tv_nsec)
-                : std::string("-"));
+    return deviceAndInode(status) + " " +
+           ((status.stx_mask & STATX_BTIME) != 0 ? timeText(status.stx_btime) : std::string("-"));
 }
 
 // A tree change's note: what it does, and the file it acts on as the change finds it.
