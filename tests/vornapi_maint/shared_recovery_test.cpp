@@ -81,9 +81,8 @@ void writeNote(const fs::path &path, const std::string &text, uid_t user, mode_t
 // Whether the file's change time is no longer its last write's.
 bool movedSinceWritten(const fs::path &path) {
     struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 &&
-           (status.st_ctim.tv_sec != status.st_mtim.tv_sec ||
-            status.st_ctim.tv_nsec != status.st_mtim.tv_nsec);
+    return ::stat(path.c_str(), &status) == 0 && (status.st_ctim.tv_sec != status.st_mtim.tv_sec ||
+                                                  status.st_ctim.tv_nsec != status.st_mtim.tv_nsec);
 }
 
 int noteEachModel(const char *, void *) { return 1; }
@@ -468,17 +467,13 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriterAndTheirChange
     }
 }
 
-// A change killed at one of its steps as one user, and the change of another user that finishes
-// or undoes it.
+// A change of one user's killed at each of its steps, and the change of another user that
+// finishes or undoes it.
 struct KilledChange {
     const char *name;
     uid_t killed;
     uid_t next;
     std::function<int()> call;
-    // The kind of change after which the call is killed.
-    const char *killedAfter;
-    // Whether the next change finishes it (or undoes it).
-    bool finished;
     // The class whose removal the change is, made the first member's first, group-writable as
     // the guide asks.
     bool membersClass = false;
@@ -487,14 +482,11 @@ struct KilledChange {
 TEST_F(SharedDatabaseTest, UsersFinishEachOthersKilledChanges) {
     const auto deleteClass = [] { return vorn_basic_delete_class("cls", "lib"); };
     const std::vector<KilledChange> changes = {
-        {"a member's class removal killed once the structure file no longer lists it", kMember,
-         kOtherMember, deleteClass, "rename", true},
-        {"a member's model entry killed once its model file stands", kMember, kOtherMember,
-         [] { return vorn_basic_entry_model("new", "lib", "cls"); }, "link", false},
-        {"the owner's removal of a member's class killed at its first removal", kOwner, kMember,
-         deleteClass, "unlink", true, true},
-        {"a member's removal of the owner's class killed at its first removal", kMember, kOwner,
-         deleteClass, "unlink", true},
+        {"a member's class removal", kMember, kOtherMember, deleteClass},
+        {"a member's model entry", kMember, kOtherMember,
+         [] { return vorn_basic_entry_model("new", "lib", "cls"); }},
+        {"the owner's removal of a member's class", kOwner, kMember, deleteClass, true},
+        {"a member's removal of the owner's class", kMember, kOwner, deleteClass},
     };
     // A change that fails after the recovery, so that it changes nothing itself.
     const auto next = [] { return vorn_basic_entry_design_lang("vhdl"); };
@@ -505,30 +497,43 @@ TEST_F(SharedDatabaseTest, UsersFinishEachOthersKilledChanges) {
             if (c.membersClass)
                 makeTree(root() / "lib/cls", kMember, 02775, {"m.vorn", "n.vorn"});
         };
+        // The call's wait status, killed after its change `stop` (none when 0); its changes
+        // counted into `changes`.
+        const auto killedAfter = [&c](int stop, int &changes) {
+            return testing_support::traceChanges(
+                [&c] {
+                    becomeUser(c.killed);
+                    return c.call();
+                },
+                [stop, &changes](pid_t child, int change, const char *) {
+                    changes = change;
+                    if (change == stop)
+                        ::kill(child, SIGKILL);
+                });
+        };
         prepare();
         const auto before = databaseState(root());
-        ASSERT_EQ(runAs(c.killed, c.call), 0);
-        const auto after = databaseState(root());
-
-        prepare();
-        bool killed = false;
-        const int status = testing_support::traceChanges(
-            [&] {
-                becomeUser(c.killed);
-                return c.call();
-            },
-            [&](pid_t child, int, const char *call) {
-                if (!killed && std::string(call) == c.killedAfter)
-                    killed = ::kill(child, SIGKILL) == 0;
-            });
-        if (status == testing_support::kTracingForbidden)
+        int changes = 0;
+        const int clean = killedAfter(0, changes);
+        if (clean == testing_support::kTracingForbidden)
             GTEST_SKIP() << "this system lets no process trace its child";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        ASSERT_NE(databaseState(root()), c.finished ? after : before);
+        ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << clean;
+        const auto after = databaseState(root());
+        ASSERT_GT(changes, 2);
 
-        EXPECT_EQ(runAs(c.next, next), VORN_E_LANG_EXISTS);
-        EXPECT_EQ(databaseState(root()), c.finished ? after : before);
-        EXPECT_EQ(databaseLeftovers(root()), "");
+        for (int stop = 1; stop <= changes; ++stop) {
+            SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
+            prepare();
+            int reached = 0;
+            const int status = killedAfter(stop, reached);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            // Once the structure file shows it, the change is finished, else undone.
+            const bool landed =
+                vornapi_test::readFile(root() / "vorndbstruct") == after.at("vorndbstruct");
+            EXPECT_EQ(runAs(c.next, next), VORN_E_LANG_EXISTS);
+            EXPECT_EQ(databaseState(root()), landed ? after : before);
+            EXPECT_EQ(databaseLeftovers(root()), "");
+        }
     }
 }
 
