@@ -135,7 +135,7 @@ RenameCompanion removal(const std::string &path, bool tree, int failure) {
 // database half changed: its note stays, so that a later writer with the rights finishes it.
 RenameCompanion keepingNoteIfStoppedShort(RenameCompanion removal, ChangeNote &note) {
     removal.complete = [complete = std::move(removal.complete), &note] {
-        const int rc = complete();
+        const int rc = complete ? complete() : VORN_OK;
         if (rc != VORN_OK)
             note.keep();
         return rc;
