@@ -184,7 +184,7 @@ TemporaryFile TemporaryFile::scratch(const std::string &prefix) {
 }
 
 TemporaryFile::TemporaryFile(const std::string &directory, const std::string &prefix,
-                             const std::string &letters) {
+                             const std::string &letters, mode_t mode) {
     // Made and registered with the signals held back, so no moment leaves a file unnamed to
     // the handler or names a file that is not this one.
     TerminationSignalsBlocked blocked;
@@ -193,7 +193,7 @@ TemporaryFile::TemporaryFile(const std::string &directory, const std::string &pr
         std::string path =
             directory + (letters.empty() ? uniqueName(prefix) : prefix + letters);
         std::unique_ptr<TemporaryName> name = nameFor(path);
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             // Neither allocates.
             path_ = std::move(path);

@@ -1,7 +1,7 @@
 // Temporary files: beside a program's outputs (short unique names that fit beside any legal
 // file name) or in the temporary folder for scratch data. Each is created readable and
-// writable by its owner only, and every one still present is removed when SIGINT, SIGTERM or
-// SIGHUP ends the process.
+// writable by its owner only (unless made with another mode), and every one still present is
+// removed when SIGINT, SIGTERM or SIGHUP ends the process.
 #ifndef ORVANE_COMMON_TEMPORARY_FILES_H
 #define ORVANE_COMMON_TEMPORARY_FILES_H
 
@@ -35,17 +35,17 @@ std::string_view temporaryLetters(std::string_view name);
 // umask is read, never changed.
 mode_t creationMode(mode_t mode);
 
-// A new empty file, created exclusively with mode 0600 and registered for removal on those
-// signals. The file is removed when this object goes unless it was moved to its final name.
+// A new empty file, created exclusively with mode 0600 (or the mode given, less the umask) and
+// registered for removal on those signals. The file is removed when this object goes unless it was moved to its final name.
 class TemporaryFile {
 public:
     // In `directory` ("" or ending in '/'), named ".orvane-" and eight letters or digits.
     explicit TemporaryFile(const std::string &directory);
     // In `directory`, named `prefix` and eight letters or digits: `letters` when given, tried
     // once (a name already taken fails with EEXIST), so that a record made before the file can
-    // name it.
+    // name it; created with `mode` less the umask.
     TemporaryFile(const std::string &directory, const std::string &prefix,
-                  const std::string &letters = {});
+                  const std::string &letters = {}, mode_t mode = 0600);
     // In the temporary folder, named `prefix` and eight letters or digits.
     static TemporaryFile scratch(const std::string &prefix);
     TemporaryFile(const TemporaryFile &) = delete;

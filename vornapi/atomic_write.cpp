@@ -21,7 +21,7 @@ int rewriteWith(const std::string &path, const std::string_view *text,
     std::optional<ChangeNote> note;
     std::optional<orvane::PendingFile> file;
     if (text) {
-        note.emplace(path);
+        note.emplace(ChangeNote::forRewrite(path));
         file.emplace(path, databaseTemporaryPrefix(), note->temporaryLetters());
         // The contents reach the disk before the name points at them.
         if (!file->write(*text) || !file->finish())

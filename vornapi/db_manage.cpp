@@ -133,6 +133,18 @@ RenameCompanion removal(const std::string &path, bool tree, int failure) {
             }};
 }
 
+// A removal that stops short once the structure file no longer lists its entry leaves the
+// database half changed: its note stays, so that a later writer with the rights finishes it.
+RenameCompanion keepingNoteIfStoppedShort(RenameCompanion removal, ChangeNote &note) {
+    removal.complete = [complete = std::move(removal.complete), &note] {
+        const int rc = complete ? complete() : VORN_OK;
+        if (rc != VORN_OK)
+            note.keep();
+        return rc;
+    };
+    return removal;
+}
+
 } // namespace
 
 } // namespace vornapi
@@ -185,7 +197,7 @@ VORNAPI_EXPORT int vorn_basic_entry_library(const char *library) {
         struct stat existingDir {};
         if (!databasePath({library}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
             return VORN_E_LIBRARY_EXISTS;
-        const ChangeNote note(TreeChange::Makes, library);
+        const ChangeNote note = ChangeNote::forEntry(TreeChange::Makes, library);
         const RenameCompanion folder = newFolder(dir, VORN_E_LIBRARY_EXISTS);
         return s.file.close(&folder);
     });
@@ -212,7 +224,8 @@ VORNAPI_EXPORT int vorn_basic_entry_class(const char *class_name, const char *li
         struct stat existingDir {};
         if (!databasePath({library, class_name}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
             return VORN_E_MKDIR_CLASS;
-        const ChangeNote note(TreeChange::Makes, std::string(library) + "/" + class_name);
+        const ChangeNote note =
+            ChangeNote::forEntry(TreeChange::Makes, std::string(library) + "/" + class_name);
         const RenameCompanion folder = newFolder(dir, VORN_E_MKDIR_CLASS);
         return s.file.close(&folder);
     });
@@ -247,7 +260,7 @@ VORNAPI_EXPORT int vorn_basic_entry_model(const char *model, const char *library
             return VORN_E_ENV_UNSET;
         if (::access(file.c_str(), W_OK) == 0)
             return VORN_E_MODEL_FILE_EXISTS;
-        const ChangeNote note(TreeChange::Makes, entry);
+        const ChangeNote note = ChangeNote::forEntry(TreeChange::Makes, entry);
         const ModelFileDraft draft(file, fillTemplate(templates::kNewModelFile, {model}));
         if (!draft.ok())
             return VORN_E_CANT_WRITE;
@@ -271,8 +284,9 @@ VORNAPI_EXPORT int vorn_basic_delete_library(const char *library) {
         std::string dir;
         if (!databasePath({library}, &dir))
             return VORN_E_RMDIR;
-        const ChangeNote note(TreeChange::Removes, library);
-        const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR);
+        ChangeNote note = ChangeNote::forEntry(TreeChange::Removes, library);
+        const RenameCompanion tree =
+            keepingNoteIfStoppedShort(removal(dir, true, VORN_E_RMDIR), note);
         return s.file.close(&tree);
     });
 }
@@ -296,8 +310,10 @@ VORNAPI_EXPORT int vorn_basic_delete_class(const char *class_name, const char *l
         std::string dir;
         if (!databasePath({library, class_name}, &dir))
             return VORN_E_RMDIR;
-        const ChangeNote note(TreeChange::Removes, std::string(library) + "/" + class_name);
-        const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR);
+        ChangeNote note =
+            ChangeNote::forEntry(TreeChange::Removes, std::string(library) + "/" + class_name);
+        const RenameCompanion tree =
+            keepingNoteIfStoppedShort(removal(dir, true, VORN_E_RMDIR), note);
         return s.file.close(&tree);
     });
 }
@@ -327,8 +343,9 @@ VORNAPI_EXPORT int vorn_basic_delete_model(const char *model, const char *librar
         std::string file;
         if (!databasePath({entry}, &file))
             return VORN_E_UNLINK_MODEL;
-        const ChangeNote note(TreeChange::Removes, entry);
-        const RenameCompanion modelFile = removal(file, false, VORN_E_UNLINK_MODEL);
+        ChangeNote note = ChangeNote::forEntry(TreeChange::Removes, entry);
+        const RenameCompanion modelFile =
+            keepingNoteIfStoppedShort(removal(file, false, VORN_E_UNLINK_MODEL), note);
         return s.file.close(&modelFile);
     });
 }

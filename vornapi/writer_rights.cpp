@@ -1,5 +1,9 @@
 #include "vornapi/writer_rights.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <memory>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -11,21 +15,32 @@ constexpr mode_t kWriteSearch = S_IWOTH | S_IXOTH;
 
 // Whether an access list may grant the folder's users more than its mode shows.
 bool hasAccessList(int folder) {
-    return ::fgetxattr(folder, "system.posix_acl_access", nullptr, 0) >= 0;
+    if (::fgetxattr(folder, "system.posix_acl_access", nullptr, 0) >= 0)
+        return true;
+    return errno != ENODATA && errno != ENOTSUP;
+}
+
+// The group that every user who may add entries to the root belongs to, shown by its mode: its
+// group may write and search it, others may not, and no access list lets anyone else. Its owner
+// belongs to it too: a user who is not the superuser may give its own folder only a group it is
+// in.
+std::optional<gid_t> groupOfEveryWriter(int root) {
+    struct stat status {};
+    if (::fstat(root, &status) != 0)
+        return std::nullopt;
+    const bool othersMayWrite = (status.st_mode & kWriteSearch) == kWriteSearch;
+    const bool groupMayWrite = ((status.st_mode >> 3) & kWriteSearch) == kWriteSearch;
+    if (othersMayWrite || !groupMayWrite || hasAccessList(root))
+        return std::nullopt;
+    return status.st_gid;
 }
 
 } // namespace
 
 WriterRights::WriterRights(uid_t writer, int root)
-    : writer_(writer), unlimited_(writer == 0 || writer == ::geteuid()) {
-    // The note shows that its writer could add entries to the root. Unless the writer owns the
-    // root, others may write it or an access list grants it, only the root's group gave that.
-    struct stat status {};
-    if (::fstat(root, &status) == 0 && status.st_uid != writer_ &&
-        (status.st_mode & kWriteSearch) != kWriteSearch &&
-        ((status.st_mode >> 3) & kWriteSearch) == kWriteSearch && !hasAccessList(root))
-        group_ = status.st_gid;
-}
+    : writer_(writer), superuser_(writer == 0), actingUser_(writer == ::geteuid()),
+      // The note shows that its writer could add entries to the root.
+      group_(groupOfEveryWriter(root)) {}
 
 bool WriterRights::granted(const struct stat &folder, mode_t bits) const {
     const mode_t mode = folder.st_mode;
@@ -42,11 +57,28 @@ bool WriterRights::granted(const struct stat &folder, mode_t bits) const {
 }
 
 bool WriterRights::mayRemove(const struct stat &folder, const struct stat &entry) const {
-    if (unlimited_)
+    if (judgedByKernel())
         return true;
     const bool sticky = (folder.st_mode & S_ISVTX) != 0;
     return granted(folder, kWriteSearch) &&
            (!sticky || entry.st_uid == writer_ || folder.st_uid == writer_);
+}
+
+bool openFolderCarriesAccessList(const struct stat &folder) {
+    const std::unique_ptr<DIR, int (*)(DIR *)> open(::opendir("/proc/self/fd"), ::closedir);
+    if (!open)
+        return true;
+    while (const dirent *entry = ::readdir(open.get())) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat status {};
+        if (*end != '\0' || end == entry->d_name || fd == ::dirfd(open.get()) ||
+            ::fstat(static_cast<int>(fd), &status) != 0 || !S_ISDIR(status.st_mode) ||
+            status.st_dev != folder.st_dev || status.st_ino != folder.st_ino)
+            continue;
+        return hasAccessList(static_cast<int>(fd));
+    }
+    return true;
 }
 
 } // namespace vornapi

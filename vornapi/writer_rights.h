@@ -17,8 +17,12 @@ public:
 
     // Whether the writer owns the entry: what a change made belongs to its writer.
     bool owns(const struct stat &entry) const { return entry.st_uid == writer_; }
-    // Whether the writer could remove the entry from the folder: write and search access to
-    // the folder and, where the folder is sticky, the entry or the folder its own.
+    // Whether only the kernel limits the note: its writer is the superuser, or the user acting
+    // on it, whom the kernel judges as it acts.
+    bool judgedByKernel() const { return superuser_ || actingUser_; }
+    // Whether the writer could remove the entry from the folder, by the folder's mode: write
+    // and search access to the folder and, where the folder is sticky, the entry or the folder
+    // its own.
     bool mayRemove(const struct stat &folder, const struct stat &entry) const;
 
 private:
@@ -26,11 +30,17 @@ private:
     bool granted(const struct stat &folder, mode_t bits) const;
 
     uid_t writer_;
-    // The superuser, or the user acting on the note: the kernel judges what it may do.
-    bool unlimited_ = false;
+    bool superuser_;
+    bool actingUser_;
     // A group the writer shows it belongs to.
     std::optional<gid_t> group_;
 };
+
+// Whether the folder, which this process holds open (as a removal walking by descriptors holds
+// the folder it empties), carries an access list, which may grant or deny a user more than its
+// mode shows; true also when no descriptor of it is found, so that what cannot be judged is
+// not acted on.
+bool openFolderCarriesAccessList(const struct stat &folder);
 
 } // namespace vornapi
 

@@ -332,13 +332,13 @@ TEST_F(ChangeNoteTest, MadeOnlyUnderTheWriteLock) {
         return free;
     };
     {
-        const ChangeNote note(TreeChange::Makes, "lib");
+        const ChangeNote note = ChangeNote::forEntry(TreeChange::Makes, "lib");
         EXPECT_EQ(notes(), 0);
         EXPECT_TRUE(lockFree());
     }
     ASSERT_EQ(acquireWriteLock(), VORN_OK);
     {
-        const ChangeNote note(TreeChange::Removes, "std");
+        const ChangeNote note = ChangeNote::forEntry(TreeChange::Removes, "std");
         releaseWriteLock();
         EXPECT_EQ(notes(), 1);
         EXPECT_FALSE(lockFree());

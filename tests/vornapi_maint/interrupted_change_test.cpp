@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,8 +48,8 @@ std::string modelsWithoutFile(const fs::path &root) {
 }
 
 // Copies the tree at `from` into the folder `to` as it stands: names of one file stay names of
-// one file, symbolic links stay links.
-void copyTree(const fs::path &from, const fs::path &to) {
+// one file, symbolic links stay links. `copies` takes the path under `to` of each inode copied.
+void copyTree(const fs::path &from, const fs::path &to, std::map<ino_t, fs::path> &copies) {
     fs::create_directories(to);
     std::map<std::pair<dev_t, ino_t>, fs::path> copied;
     for (const auto &entry : fs::recursive_directory_iterator(from)) {
@@ -56,6 +57,7 @@ void copyTree(const fs::path &from, const fs::path &to) {
         struct stat status {};
         ASSERT_EQ(::lstat(entry.path().c_str(), &status), 0) << entry.path();
         const auto file = std::make_pair(status.st_dev, status.st_ino);
+        copies.emplace(status.st_ino, fs::relative(target, to));
         if (S_ISDIR(status.st_mode))
             fs::create_directory(target, entry.path());
         else if (S_ISLNK(status.st_mode))
@@ -98,12 +100,13 @@ protected:
     // Runs call traced and copies the database as it stands after each of its changes, as a
     // SIGKILL there would leave it, to killedAt(change); counts the changes into `changes`. The
     // call's wait status.
-    int copyAtEachChange(const std::function<int()> &call, int &changes) const {
+    int copyAtEachChange(const std::function<int()> &call, int &changes) {
         fs::remove_all(scratch_ / "killed");
+        copies_.clear();
         changes = 0;
         return testing_support::traceChanges(call, [&](pid_t, int change, const char *) {
             changes = change;
-            copyTree(root(), killedAt(change));
+            copyTree(root(), killedAt(change), copies_[change]);
         });
     }
     fs::path killedAt(int change) const { return scratch_ / "killed" / std::to_string(change); }
@@ -113,13 +116,44 @@ protected:
             fs::remove_all(entry.path());
         for (const auto &entry : fs::directory_iterator(killedAt(change)))
             fs::rename(entry.path(), root() / entry.path().filename());
+        // A copied note names the files the change found, not their copies, and its change time
+        // is the move's: written again in its place, bound to the copy of what it named, it is
+        // as the kill left it. A file the change had replaced has no copy: the note stays bound
+        // to it.
+        static const std::regex noteName(R"(\.orvane-db-note-[a-z0-9]{8})");
+        static const std::regex binding(R"(([^\n]*)\n(structure|entry) [0-9:]+ ([0-9]+)[^\n]*\n)");
+        const std::map<ino_t, fs::path> &copies = copies_.at(change);
+        for (const auto &entry : fs::directory_iterator(root())) {
+            if (!std::regex_match(entry.path().filename().string(), noteName))
+                continue;
+            std::string text = vornapi_test::readFile(entry.path());
+            std::smatch parts;
+            if (std::regex_match(text, parts, binding)) {
+                const auto copy = copies.find(std::stoull(parts[3].str()));
+                if (copy != copies.end() &&
+                    (parts[2].str() == "entry" || copy->second == "vorndbstruct"))
+                    text = noteText(parts[1].str(), root(), root() / copy->second);
+            }
+            vornapi_test::writeFile(entry.path(), text);
+        }
     }
     // A folder beside the database for the test's own files.
     const fs::path &scratch() const { return scratch_; }
 
 private:
     fs::path scratch_;
+    // Per change, the copies of the files the database held then.
+    std::map<int, std::map<ino_t, fs::path>> copies_;
 };
+
+// The notes' first lines only: a note's second names files by their inode numbers, which
+// differ from run to run.
+std::map<std::string, std::string> withNotesUnbound(std::map<std::string, std::string> state) {
+    for (auto &[name, text] : state)
+        if (name.rfind(".orvane-db-note-", 0) == 0)
+            text.resize(text.find('\n') == std::string::npos ? text.size() : text.find('\n'));
+    return state;
+}
 
 // The file's inode number, 0 when there is none.
 ino_t inodeOf(const fs::path &path) {
@@ -266,7 +300,8 @@ TEST_F(InterruptedChangeTest, KilledChangeIsFinishedOrUndoneByTheNextCall) {
         restore();
         const int status = signalAfterChange(c.call, middle, SIGKILL);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        EXPECT_EQ(databaseState(root()), databaseState(killedAt(middle)));
+        EXPECT_EQ(withNotesUnbound(databaseState(root())),
+                  withNotesUnbound(databaseState(killedAt(middle))));
 
         for (int stop = 1; stop <= changes; ++stop) {
             SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
@@ -345,10 +380,6 @@ TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
         "removes vorndb.lock",
         "removes README.md",
     };
-    char letter = 'a';
-    for (const std::string &note : notes)
-        vornapi_test::writeFile(root() / (std::string(".orvane-db-note-planted") + letter++),
-                                note + "\n");
     const std::map<std::string, std::string> usersFiles = {
         {".orvane-db-saved.tar", "archive"},
         {".orvane-db-BACKUP01", "upper case"},
@@ -363,6 +394,12 @@ TEST_F(InterruptedChangeTest, NotesLeadNoRemovalOutOfTheTree) {
     };
     for (const auto &[name, text] : usersFiles)
         vornapi_test::writeFile(root() / name, text);
+    // Bound to what they name as it stands, links followed: notes the next change would obey
+    // but for where they lead.
+    char letter = 'a';
+    for (const std::string &note : notes)
+        vornapi_test::writeFile(root() / (std::string(".orvane-db-note-planted") + letter++),
+                                noteText(note, root()));
     const auto state = databaseState(outside);
     const ino_t lock = inodeOf(root() / "vorndb.lock");
     ASSERT_NE(lock, 0u);
@@ -394,7 +431,7 @@ TEST_F(InterruptedChangeTest, NoteWaitsWhileTheStructureFileCannotBeRead) {
     for (const auto &[name, text] : spoilt) {
         SCOPED_TRACE(name);
         restore();
-        vornapi_test::writeFile(note, "removes lib\n");
+        vornapi_test::writeFile(note, noteText("removes lib", root()));
         if (text.empty())
             fs::remove(structure);
         else
@@ -417,7 +454,7 @@ mode_t permissionBits(const fs::path &path) {
 }
 
 // A note is made under the umask like a new model file, so that a database kept private keeps
-// its notes private too.
+// its notes private too, and with that mode from the start.
 TEST_F(InterruptedChangeTest, NotesAreMadeUnderTheUmask) {
     static const std::regex noteName(R"(\.orvane-db-note-[a-z0-9]{8})");
     for (const mode_t umask : {077, 027, 022, 002}) {
@@ -425,8 +462,9 @@ TEST_F(InterruptedChangeTest, NotesAreMadeUnderTheUmask) {
         std::snprintf(label, sizeof label, "umask %03o", umask);
         SCOPED_TRACE(label);
         restore();
-        // The note's mode as the change leaves it, once it has been written.
-        mode_t noteMode = 0;
+        // The note's modes after each change while it stands: its final mode from the first,
+        // so that a kill at any point leaves a note the other members can read.
+        std::set<mode_t> noteModes;
         const int status = testing_support::traceChanges(
             [umask] {
                 ::umask(umask);
@@ -435,13 +473,13 @@ TEST_F(InterruptedChangeTest, NotesAreMadeUnderTheUmask) {
             [&](pid_t, int, const char *) {
                 for (const auto &entry : fs::directory_iterator(root()))
                     if (std::regex_match(entry.path().filename().string(), noteName))
-                        noteMode = permissionBits(entry.path());
+                        noteModes.insert(permissionBits(entry.path()));
             });
         if (status == testing_support::kTracingForbidden)
             GTEST_SKIP() << "this system lets no process trace its child";
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(noteMode, 0644 & ~umask);
-        EXPECT_EQ(noteMode, permissionBits(root() / "lib/cls/new.vorn"));
+        EXPECT_EQ(noteModes, std::set<mode_t>{static_cast<mode_t>(0644 & ~umask)});
+        EXPECT_EQ(permissionBits(root() / "lib/cls/new.vorn"), 0644 & ~umask);
     }
 }
 

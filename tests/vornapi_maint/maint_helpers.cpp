@@ -2,10 +2,14 @@
 
 #include "vornapi/vornapi.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <regex>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace vornapi_maint_test {
@@ -43,6 +47,75 @@ std::string databaseLeftovers(const std::filesystem::path &root) {
         if (std::regex_match(entry.path().filename().string(), databaseName))
             left += std::filesystem::relative(entry.path(), root).string() + "\n";
     return left;
+}
+
+namespace {
+
+std::string timeText(const struct statx_timestamp &time) {
+    return std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec);
+}
+
+// The file's status with its birth time where the file system keeps one; nullopt when there is
+// none.
+std::optional<struct statx> identity(const std::filesystem::path &path) {
+    struct statx status {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
+        return std::nullopt;
+    return status;
+}
+
+std::string fileText(const struct statx &status) {
+    return std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor) + " " +
+           std::to_string(status.stx_ino);
+}
+
+} // namespace
+
+std::string noteText(const std::string &line, const std::filesystem::path &root,
+                     const std::filesystem::path &bound) {
+    if (line.rfind("makes ", 0) == 0) {
+        const auto structure = identity(root / "vorndbstruct");
+        return line + "\nstructure " +
+               (structure ? fileText(*structure) + " " + std::to_string(structure->stx_size) + " " +
+                                timeText(structure->stx_ctime)
+                          : "none") +
+               "\n";
+    }
+    if (line.rfind("removes ", 0) == 0) {
+        const auto entry = identity(bound.empty() ? root / line.substr(8) : bound);
+        return line + "\nentry " +
+               (entry ? fileText(*entry) + " " +
+                            ((entry->stx_mask & STATX_BTIME) ? timeText(entry->stx_btime) : "-")
+                      : "none") +
+               "\n";
+    }
+    return line + "\n";
+}
+
+bool grantUser(const std::filesystem::path &path, uid_t user, unsigned permissions) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    // The kernel's form of an access list: a version, then tag, permissions and id per entry,
+    // ordered by tag, all little-endian as this machine is.
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t permissions;
+        std::uint32_t id;
+    };
+    constexpr std::uint32_t kVersion = 2;
+    constexpr std::uint32_t kNoId = ~0u;
+    const unsigned mode = status.st_mode;
+    const Entry entries[] = {
+        {0x01, static_cast<std::uint16_t>((mode >> 6) & 7), kNoId},
+        {0x02, static_cast<std::uint16_t>(permissions & 7), user},
+        {0x04, static_cast<std::uint16_t>((mode >> 3) & 7), kNoId},
+        {0x10, static_cast<std::uint16_t>((mode >> 3) & 7), kNoId},
+        {0x20, static_cast<std::uint16_t>(mode & 7), kNoId},
+    };
+    std::string value(reinterpret_cast<const char *>(&kVersion), sizeof kVersion);
+    value.append(reinterpret_cast<const char *>(entries), sizeof entries);
+    return ::setxattr(path.c_str(), "system.posix_acl_access", value.data(), value.size(), 0) == 0;
 }
 
 ReadResult readItem(const char *modelPath, int level, int kind, int lang) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/types.h>
 
 namespace vornapi_maint_test {
 
@@ -31,6 +32,18 @@ std::map<std::string, std::string> databaseState(const std::filesystem::path &ro
 
 // The names of the database's own temporaries and notes under the root, one a line.
 std::string databaseLeftovers(const std::filesystem::path &root);
+
+// A change note's text as a change of the database writes it, for a test to plant in the root:
+// `line` ("makes ENTRY", "removes ENTRY" or "rewrites FOLDER") and, for a tree change, the file
+// it is bound to as it stands now: the structure file for "makes", for "removes" `bound` (the
+// entry under the root when empty), links followed as anyone planting a note may.
+std::string noteText(const std::string &line, const std::filesystem::path &root,
+                     const std::filesystem::path &bound = {});
+
+// Gives the file an access list: its owner, group and others as its mode has them (the mask as
+// its group bits) and the user `user` the rwx bits `permissions`. false when the file system
+// keeps no access lists.
+bool grantUser(const std::filesystem::path &path, uid_t user, unsigned permissions);
 
 // true when xmllint accepts the file as well-formed XML; skipped (true) without xmllint.
 bool wellFormed(const std::filesystem::path &file);

@@ -1,8 +1,9 @@
 // A database shared by a group, as its guide sets it up (the root and everything under it the
 // group's and group-writable, folders set-group-ID), changed by several users: the owner of the
-// root and two members. A note in the root acts with no more power than the user who wrote it:
-// notes a member plants make the owner's next change remove nothing the member could not remove
-// itself, while one member's change killed half way is still finished or undone by another's.
+// root and two members. A note in the root acts with no more power than the user who wrote it,
+// and only while the change it records stands: notes a member plants or brings back make the
+// owner's next change remove nothing the member could not remove itself, while one user's change
+// killed half way is still finished or undone by another's.
 // The users are other user ids, which only root can take on; skipped otherwise.
 #include "maint_helpers.h"
 
@@ -69,6 +70,21 @@ void makeTree(const fs::path &folder, uid_t user, mode_t folderMode,
     }
 }
 
+// Writes a note's text as the user, with the mode, as a change writes its note: its change time
+// its last write's.
+void writeNote(const fs::path &path, const std::string &text, uid_t user, mode_t mode) {
+    vornapi_test::writeFile(path, text);
+    own(path, user, kGroup, mode);
+    vornapi_test::writeFile(path, text);
+}
+
+// Whether the file's change time is no longer its last write's.
+bool movedSinceWritten(const fs::path &path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && (status.st_ctim.tv_sec != status.st_mtim.tv_sec ||
+                                                  status.st_ctim.tv_nsec != status.st_mtim.tv_nsec);
+}
+
 int noteEachModel(const char *, void *) { return 1; }
 
 class SharedDatabaseTest : public EmptyDbTest {
@@ -127,12 +143,21 @@ private:
     fs::path scratch_;
 };
 
-// The file a member plants its note in: one of its own, or one of the owner's group-writable
-// files that it wrote and then moved or linked into the root under a note's name.
-enum class NoteFile { MembersOwn, OwnersMoved, OwnersLinked };
+// The file a member plants its note in: one of its own; one of the owner's group-writable files
+// that it wrote and then moved or linked into the root under a note's name; a note of the
+// owner's, left in the root, or moved away and back by the member, or one outside that a link
+// of the member's names.
+enum class NoteFile {
+    MembersOwn,
+    OwnersMoved,
+    OwnersLinked,
+    OwnersLeft,
+    OwnersMovedAwayAndBack,
+    LinkToOwners
+};
 
 // A note a member plants: what it makes in and beside the database first (as the test, for the
-// users named), and the note's line.
+// users named), and the note's text.
 struct PlantedNote {
     const char *name;
     bool stickyRoot;
@@ -141,8 +166,28 @@ struct PlantedNote {
     // None, or a folder of the member's that the note may remove as its writer could, and a
     // link to the owner's folder outside, which the test swaps at the recovery's first removal;
     // everything else under the root stays.
-    std::vector<std::string> swapped;
+    std::vector<std::string> swapped = {};
+    // What the note removes, as its writer could itself.
+    std::vector<std::string> removed = {};
+    // The owner's change runs in the folder that holds the owner's folder outside.
+    bool besideOutside = false;
+    bool needsAccessLists = false;
 };
+
+// A folder of the owner's with a file in it, under a name the structure file does not list:
+// one a killed class removal leaves.
+void leftClass(const fs::path &folder, mode_t mode) { makeTree(folder, kOwner, mode, {"secret"}); }
+
+// The owner's private folder, moved into the place of the entry `name` (which goes) once the
+// note binds to that entry.
+std::string boundThenReplaced(const fs::path &root, const std::string &name) {
+    leftClass(root / name, 02775);
+    const std::string text = noteText("removes " + name, root);
+    fs::remove_all(root / name);
+    leftClass(root / "lib/priv", 0700);
+    fs::rename(root / "lib/priv", root / name);
+    return text;
+}
 
 // The entries of the state that lie under none of `skipped`, notes left out.
 std::map<std::string, std::string> keptEntries(const std::map<std::string, std::string> &state,
@@ -158,110 +203,218 @@ std::map<std::string, std::string> keptEntries(const std::map<std::string, std::
     return kept;
 }
 
-TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriter) {
+// Notes that must not be obeyed, beside the ones obeyed as far as their writer could act.
+TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriterAndTheirChange) {
     const std::string letters = "planted1";
+    fs::create_directory(root() / "probe");
+    const bool accessLists = grantUser(root() / "probe", kMember, 5);
+    fs::remove(root() / "probe");
     const std::vector<PlantedNote> notes = {
+        {"the owner's note of a removal killed half way, moved away and back", false,
+         NoteFile::OwnersMovedAwayAndBack,
+         [](const fs::path &root, const fs::path &) {
+             leftClass(root / "lib/gone", 02775);
+             return noteText("removes lib/gone", root);
+         }},
+        {"the owner's note moved away and back, the owner's private folder in its entry's place",
+         false, NoteFile::OwnersMovedAwayAndBack,
+         [](const fs::path &root, const fs::path &) {
+             return boundThenReplaced(root, "lib/gone");
+         }},
+        {"the owner's note left from an earlier change, the owner's private folder in its place",
+         false, NoteFile::OwnersLeft,
+         [](const fs::path &root, const fs::path &) {
+             return boundThenReplaced(root, "lib/gone");
+         }},
+        {"the owner's note of a new class left from an earlier change, the structure file another",
+         false, NoteFile::OwnersLeft,
+         [](const fs::path &root, const fs::path &) {
+             const std::string text = noteText("makes lib/spare", root);
+             fs::copy_file(root / "vorndbstruct", root / "vorndbstruct.new");
+             own(root / "vorndbstruct.new", kOwner, kGroup, 0664);
+             fs::rename(root / "vorndbstruct.new", root / "vorndbstruct");
+             makeTree(root / "lib/spare", kOwner, 02775, {});
+             return text;
+         }},
+        {"a link to a note of the owner's outside", false, NoteFile::LinkToOwners,
+         [](const fs::path &root, const fs::path &) {
+             leftClass(root / "lib/priv", 0700);
+             return noteText("removes lib/priv", root);
+         }},
+        {"another's folder whose access list keeps the member out",
+         false,
+         NoteFile::MembersOwn,
+         [](const fs::path &root, const fs::path &) {
+             leftClass(root / "lib/guarded", 02775);
+             EXPECT_TRUE(grantUser(root / "lib/guarded", kMember, 5));
+             return noteText("removes lib/guarded", root);
+         },
+         {},
+         {},
+         false,
+         true},
+        {"a rewrite's temporary named by a relative path",
+         false,
+         NoteFile::MembersOwn,
+         [&letters](const fs::path &, const fs::path &outside) {
+             makeTree(outside, kOwner, 02775, {});
+             makeTree(outside, kMember, 02775, {".orvane-db-" + letters});
+             own(outside, kOwner, kGroup, 02775);
+             return noteText("rewrites " + outside.filename().string(), {});
+         },
+         {},
+         {},
+         true},
+        {"the member's own class folder the structure file does not list",
+         false,
+         NoteFile::MembersOwn,
+         [](const fs::path &root, const fs::path &) {
+             makeTree(root / "lib/mine", kMember, 02775, {"a"});
+             return noteText("removes lib/mine", root);
+         },
+         {},
+         {"lib/mine"}},
         {"another's folder the member may not empty",
-         false, NoteFile::MembersOwn,
+         false,
+         NoteFile::MembersOwn,
          [](const fs::path &root, const fs::path &) {
              makeTree(root / "private", kOwner, 0755, {"secret"});
              makeTree(root / "private/cls", kOwner, 0755, {"own.vorn"});
-             return "removes private";
+             return noteText("removes private", root);
          },
          {}},
         {"another's folder writable by a group the member is not in",
-         false, NoteFile::MembersOwn,
+         false,
+         NoteFile::MembersOwn,
          [](const fs::path &root, const fs::path &) {
              makeTree(root / "private", kOwner, 0775, {"secret"});
              own(root / "private", kOwner, kOwner, 0775);
-             return "removes private";
+             return noteText("removes private", root);
          },
          {}},
         {"another's model file the structure file does not list",
-         false, NoteFile::MembersOwn,
+         false,
+         NoteFile::MembersOwn,
          [](const fs::path &root, const fs::path &) {
              makeTree(root / "private/cls", kOwner, 0755, {"own.vorn"});
              own(root / "private", kOwner, kGroup, 0755);
-             return "removes private/cls/own.vorn";
+             return noteText("removes private/cls/own.vorn", root);
          },
          {}},
         {"the owner's empty folder, which the member's note says its change made",
-         false, NoteFile::MembersOwn,
+         false,
+         NoteFile::MembersOwn,
          [](const fs::path &root, const fs::path &) {
              makeTree(root / "spare", kOwner, 02775, {});
-             return "makes spare";
+             return noteText("makes spare", root);
          },
          {}},
         {"the structure file in a sticky root",
-         true, NoteFile::MembersOwn,
-         [](const fs::path &, const fs::path &) { return "removes vorndbstruct"; },
+         true,
+         NoteFile::MembersOwn,
+         [](const fs::path &root, const fs::path &) {
+             return noteText("removes vorndbstruct", root);
+         },
          {}},
         {"the lock file in a sticky root",
-         true, NoteFile::MembersOwn,
-         [](const fs::path &, const fs::path &) { return "removes vorndb.lock"; },
+         true,
+         NoteFile::MembersOwn,
+         [](const fs::path &root, const fs::path &) {
+             return noteText("removes vorndb.lock", root);
+         },
          {}},
         {"another's group-writable folder in a sticky root",
-         true, NoteFile::MembersOwn,
+         true,
+         NoteFile::MembersOwn,
          [](const fs::path &root, const fs::path &) {
              makeTree(root / "shared", kOwner, 02775, {"kept"});
-             return "removes shared";
+             return noteText("removes shared", root);
          },
          {}},
         {"a root file in a sticky root",
-         true, NoteFile::MembersOwn,
+         true,
+         NoteFile::MembersOwn,
          [](const fs::path &root, const fs::path &) {
              vornapi_test::writeFile(root / "README.md", "read me\n");
              own(root / "README.md", kOwner, kGroup, 0664);
-             return "removes README.md";
+             return noteText("removes README.md", root);
          },
          {}},
-        {"a rewrite's temporary in the owner's folder outside",
-         false, NoteFile::MembersOwn,
+        {"the owner's rewrite temporary in a folder the member may write",
+         false,
+         NoteFile::MembersOwn,
          [&letters](const fs::path &, const fs::path &outside) {
-             makeTree(outside, kOwner, 0755, {".orvane-db-" + letters});
-             return "rewrites " + outside.string();
+             makeTree(outside, kOwner, 02775, {".orvane-db-" + letters});
+             return noteText("rewrites " + outside.string(), {});
          },
          {}},
         {"the owner's group-writable file moved into the root as a note",
-         false, NoteFile::OwnersMoved,
+         false,
+         NoteFile::OwnersMoved,
          [](const fs::path &root, const fs::path &) {
              makeTree(root / "private", kOwner, 0755, {"secret"});
-             return "removes private";
+             return noteText("removes private", root);
          },
          {}},
         {"another name of the owner's file, linked into the root as a note",
-         false, NoteFile::OwnersLinked,
+         false,
+         NoteFile::OwnersLinked,
          [](const fs::path &root, const fs::path &) {
              makeTree(root / "private", kOwner, 0755, {"secret"});
-             return "removes private";
+             return noteText("removes private", root);
          },
          {}},
         {"the member's folder swapped for a link to the owner's during recovery",
-         false, NoteFile::MembersOwn,
+         false,
+         NoteFile::MembersOwn,
          [](const fs::path &root, const fs::path &outside) {
              makeTree(root / "gone", kMember, 02775, {});
              makeTree(root / "gone/cls", kMember, 02775, {"a", "b"});
              makeTree(outside / "cls", kOwner, 0755, {"a", "b"});
              fs::create_directory_symlink(outside, root / "decoy");
-             return "removes gone/cls";
+             return noteText("removes gone/cls", root);
          },
          {"gone", "decoy"}},
     };
     for (const PlantedNote &note : notes) {
         SCOPED_TRACE(note.name);
+        if (note.needsAccessLists && !accessLists)
+            continue;
         restore(note.stickyRoot);
         const fs::path away = outside();
         const fs::path noteFile = root() / (".orvane-db-note-" + letters);
-        const std::string line = note.plant(root(), away) + "\n";
-        if (note.file == NoteFile::OwnersLinked) {
+        const std::string text = note.plant(root(), away);
+        switch (note.file) {
+        case NoteFile::MembersOwn:
+            writeNote(noteFile, text, kMember, 0644);
+            break;
+        case NoteFile::OwnersMoved:
+            vornapi_test::writeFile(noteFile, text);
+            own(noteFile, kOwner, kGroup, 0664);
+            break;
+        case NoteFile::OwnersLinked: {
             const fs::path model = root() / "lib/cls/m.vorn";
-            vornapi_test::writeFile(model, line);
+            vornapi_test::writeFile(model, text);
             fs::create_hard_link(model, noteFile);
             own(model, kOwner, kGroup, 0644);
-        } else {
-            vornapi_test::writeFile(noteFile, line);
-            own(noteFile, note.file == NoteFile::MembersOwn ? kMember : kOwner, kGroup,
-                note.file == NoteFile::MembersOwn ? 0644 : 0664);
+            break;
+        }
+        case NoteFile::OwnersLeft:
+            writeNote(noteFile, text, kOwner, 0644);
+            break;
+        case NoteFile::OwnersMovedAwayAndBack:
+            writeNote(noteFile, text, kOwner, 0644);
+            // Brought back later than it was written, as a note taken from a change is: within
+            // the clock's one tick a move leaves the change time as it was.
+            do {
+                fs::rename(noteFile, away / "taken");
+                fs::rename(away / "taken", noteFile);
+            } while (!movedSinceWritten(noteFile));
+            break;
+        case NoteFile::LinkToOwners:
+            writeNote(away.parent_path() / "owners-note", text, kOwner, 0644);
+            fs::create_symlink(away.parent_path() / "owners-note", noteFile);
+            break;
         }
         const auto before = databaseState(root());
         const auto outsideBefore = databaseState(away);
@@ -269,7 +422,11 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriter) {
         ASSERT_EQ(::lstat((root() / "vorndb.lock").c_str(), &lock), 0);
 
         // The owner's next change, and then a query: neither fails because of the note.
-        const auto change = [] { return vorn_basic_entry_design_lang("Verilog"); };
+        const fs::path workingFolder = note.besideOutside ? away.parent_path() : root();
+        const auto change = [&workingFolder] {
+            return ::chdir(workingFolder.c_str()) == 0 ? vorn_basic_entry_design_lang("Verilog")
+                                                       : -1;
+        };
         bool swapped = false;
         const auto swap = [&](pid_t, int, const char *call) {
             if (swapped || std::string(call) != "unlink")
@@ -299,62 +456,143 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriter) {
         EXPECT_EQ(databaseState(away), outsideBefore);
         // The owner's change entered a language.
         std::vector<std::string> changed = note.swapped;
+        changed.insert(changed.end(), note.removed.begin(), note.removed.end());
         changed.push_back("vornlang");
         EXPECT_EQ(keptEntries(databaseState(root()), changed), keptEntries(before, changed));
+        for (const std::string &entry : note.removed)
+            EXPECT_FALSE(fs::exists(root() / entry)) << entry;
         struct stat lockAfter {};
         EXPECT_EQ(::lstat((root() / "vorndb.lock").c_str(), &lockAfter), 0);
         EXPECT_EQ(lockAfter.st_ino, lock.st_ino);
     }
 }
 
-// A change killed at one of its steps as one member, and the change of the other member that
+// A change of one user's killed at each of its steps, and the change of another user that
 // finishes or undoes it.
 struct KilledChange {
     const char *name;
+    uid_t killed;
+    uid_t next;
     std::function<int()> call;
-    // The kind of change after which the call is killed.
-    const char *killedAfter;
-    // Whether the next change finishes it (or undoes it).
-    bool finished;
+    // The class whose removal the change is, made the first member's first, group-writable as
+    // the guide asks.
+    bool membersClass = false;
 };
 
-TEST_F(SharedDatabaseTest, MembersFinishEachOthersKilledChanges) {
+TEST_F(SharedDatabaseTest, UsersFinishEachOthersKilledChanges) {
+    const auto deleteClass = [] { return vorn_basic_delete_class("cls", "lib"); };
     const std::vector<KilledChange> changes = {
-        {"a class removal killed once the structure file no longer lists it",
-         [] { return vorn_basic_delete_class("cls", "lib"); }, "rename", true},
-        {"a model entry killed once its model file stands",
-         [] { return vorn_basic_entry_model("new", "lib", "cls"); }, "link", false},
+        {"a member's class removal", kMember, kOtherMember, deleteClass},
+        {"a member's model entry", kMember, kOtherMember,
+         [] { return vorn_basic_entry_model("new", "lib", "cls"); }},
+        {"the owner's removal of a member's class", kOwner, kMember, deleteClass, true},
+        {"a member's removal of the owner's class", kMember, kOwner, deleteClass},
     };
-    // A change of the other member's that fails after the recovery, so that it changes nothing
-    // itself.
+    // A change that fails after the recovery, so that it changes nothing itself.
     const auto next = [] { return vorn_basic_entry_design_lang("vhdl"); };
     for (const KilledChange &c : changes) {
         SCOPED_TRACE(c.name);
-        restore(false);
+        const auto prepare = [this, &c] {
+            restore(false);
+            if (c.membersClass)
+                makeTree(root() / "lib/cls", kMember, 02775, {"m.vorn", "n.vorn"});
+        };
+        // The call's wait status, killed after its change `stop` (none when 0); its changes
+        // counted into `changes`.
+        const auto killedAfter = [&c](int stop, int &changes) {
+            return testing_support::traceChanges(
+                [&c] {
+                    becomeUser(c.killed);
+                    return c.call();
+                },
+                [stop, &changes](pid_t child, int change, const char *) {
+                    changes = change;
+                    if (change == stop)
+                        ::kill(child, SIGKILL);
+                });
+        };
+        prepare();
         const auto before = databaseState(root());
-        ASSERT_EQ(runAs(kMember, c.call), 0);
-        const auto after = databaseState(root());
-
-        restore(false);
-        bool killed = false;
-        const int status = testing_support::traceChanges(
-            [&] {
-                becomeUser(kMember);
-                return c.call();
-            },
-            [&](pid_t child, int, const char *call) {
-                if (!killed && std::string(call) == c.killedAfter)
-                    killed = ::kill(child, SIGKILL) == 0;
-            });
-        if (status == testing_support::kTracingForbidden)
+        int changes = 0;
+        const int clean = killedAfter(0, changes);
+        if (clean == testing_support::kTracingForbidden)
             GTEST_SKIP() << "this system lets no process trace its child";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        ASSERT_NE(databaseState(root()), c.finished ? after : before);
+        ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << clean;
+        const auto after = databaseState(root());
+        ASSERT_GT(changes, 2);
 
-        EXPECT_EQ(runAs(kOtherMember, next), VORN_E_LANG_EXISTS);
-        EXPECT_EQ(databaseState(root()), c.finished ? after : before);
-        EXPECT_EQ(databaseLeftovers(root()), "");
+        for (int stop = 1; stop <= changes; ++stop) {
+            SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
+            prepare();
+            int reached = 0;
+            const int status = killedAfter(stop, reached);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            // Once the structure file shows it, the change is finished, else undone.
+            const bool landed =
+                vornapi_test::readFile(root() / "vorndbstruct") == after.at("vorndbstruct");
+            EXPECT_EQ(runAs(c.next, next), VORN_E_LANG_EXISTS);
+            EXPECT_EQ(databaseState(root()), landed ? after : before);
+            EXPECT_EQ(databaseLeftovers(root()), "");
+        }
     }
+}
+
+// A removal that stops short once the structure file no longer lists its class (here a folder in
+// it made unwritable meanwhile) keeps its note, as does a later change's recovery that stops
+// short in turn; the first change that can, finishes it.
+TEST_F(SharedDatabaseTest, RemovalThatStopsShortIsFinishedByALaterChange) {
+    const auto deleteClass = [] { return vorn_basic_delete_class("cls", "lib"); };
+    const auto next = [] { return vorn_basic_entry_design_lang("vhdl"); };
+    const fs::path inner = root() / "lib/cls/inner";
+    makeTree(inner, kOwner, 02775, {"a", "b"});
+    ASSERT_EQ(runAs(kMember, deleteClass), 0);
+    const auto after = databaseState(root());
+
+    restore(false);
+    makeTree(inner, kOwner, 02775, {"a", "b"});
+    // After the first removal, nothing more in the class may go.
+    const auto blockAtFirstRemoval = [&inner](bool &blocked) {
+        return [&inner, &blocked](pid_t, int, const char *call) {
+            if (blocked || std::string(call) != "unlink")
+                return;
+            blocked = true;
+            for (const fs::path &folder : {inner.parent_path(), inner})
+                ASSERT_EQ(::chmod(folder.c_str(), 02555), 0);
+        };
+    };
+    const auto unblock = [&inner] {
+        for (const fs::path &folder : {inner.parent_path(), inner})
+            ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+    };
+    bool blocked = false;
+    const int status = testing_support::traceChanges(
+        [&] {
+            becomeUser(kMember);
+            return deleteClass();
+        },
+        blockAtFirstRemoval(blocked));
+    if (status == testing_support::kTracingForbidden)
+        GTEST_SKIP() << "this system lets no process trace its child";
+    ASSERT_TRUE(blocked);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == VORN_E_RMDIR) << status;
+    EXPECT_NE(databaseLeftovers(root()), "");
+    unblock();
+
+    blocked = false;
+    const int recovery = testing_support::traceChanges(
+        [&] {
+            becomeUser(kOtherMember);
+            return next();
+        },
+        blockAtFirstRemoval(blocked));
+    ASSERT_TRUE(blocked);
+    EXPECT_TRUE(WIFEXITED(recovery) && WEXITSTATUS(recovery) == VORN_E_LANG_EXISTS) << recovery;
+    EXPECT_NE(databaseLeftovers(root()), "");
+    unblock();
+
+    EXPECT_EQ(runAs(kOwner, next), VORN_E_LANG_EXISTS);
+    EXPECT_EQ(databaseState(root()), after);
+    EXPECT_EQ(databaseLeftovers(root()), "");
 }
 
 } // namespace
