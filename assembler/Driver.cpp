@@ -43,9 +43,10 @@ int assemble(Settings &settings, const RunStreams &streams) {
     readDescriptionFile(settings.desFile, tables);
     // Read once: the listing shows the same text the passes assembled, and the program's
     // records view it.
-    const std::string source = readInputFile(settings.srcFile);
+    const InputText input = readInputFile(settings.srcFile);
+    const std::string &source = input.text;
     Program program;
-    readSource(source, settings.srcFile, tables, program, settings, streams);
+    readSource(source, settings.srcFile, tables, program, settings, streams, input.cut);
     const std::vector<DumpList> lists = makeDumpLists(tables, program, settings, streams.err);
     writeListing(program, lists, settings, source, streams);
     if (settings.debug)

@@ -79,8 +79,16 @@ ReadStatus readFile(const char *path, std::string &contents, ReadUntil until) {
         const void *nul = endsAtNul ? std::memchr(buffer, '\0', got) : nullptr;
         const std::size_t kept =
             nul ? std::size_t(static_cast<const char *>(nul) - buffer) + 1 : got;
-        if (!regular && kept > kMaxStreamInputBytes - contents.size())
-            return ReadStatus::ReadFailed;
+        if (!regular && kept > kMaxStreamInputBytes - contents.size()) {
+            if (until == ReadUntil::End)
+                return ReadStatus::ReadFailed;
+            // A text input keeps its whole lines up to the bound, so that its reader can
+            // still find an error among them.
+            contents.append(buffer, kMaxStreamInputBytes - contents.size());
+            const std::size_t lineEnd = contents.rfind('\n');
+            contents.resize(lineEnd == std::string::npos ? 0 : lineEnd + 1);
+            return ReadStatus::TooLong;
+        }
         contents.append(buffer, kept);
         if (kept < got)
             return ReadStatus::ReadFailed;

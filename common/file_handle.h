@@ -50,7 +50,8 @@ enum class ReadStatus {
     Ok,
     OpenFailed, // cannot be opened
     ReadFailed, // opened but not readable (a directory, an I/O error)
-    CloseFailed // read completely but the close failed
+    CloseFailed, // read completely but the close failed
+    TooLong      // a stream that goes on past kMaxStreamInputBytes (readTextFile only)
 };
 
 // What is no regular file (a pipe, a FIFO, standard input, a device such as /dev/zero) may
@@ -65,7 +66,11 @@ ReadStatus readWholeFile(const char *path, std::string &contents);
 // A tool's text input, as readWholeFile. A stream is moreover read only up to its first NUL
 // byte, which is kept when the input ends there (the tool's scanner then refuses or skips it as
 // it would in a file); a NUL with more after it fails the read (ReadFailed), so that /dev/zero
-// ends at once. A regular file is read whole, NUL bytes and all.
+// ends at once. A regular file is read whole, NUL bytes and all. A stream that goes on past
+// kMaxStreamInputBytes gives TooLong, with contents holding its whole lines within the bound
+// (up to the last line end there; empty without one): the reader reports the first error it
+// finds in them as it would for that input alone, and fails the read where it finds none
+// before it needs the text past them.
 ReadStatus readTextFile(const char *path, std::string &contents);
 
 } // namespace orvane

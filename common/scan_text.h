@@ -38,6 +38,12 @@ public:
     // The offset of the first NUL of the original within the scanner's `text`, or `length`.
     std::size_t firstNul(const char *text, std::size_t length) const;
 
+    // The scanner marks where it needed more than the text: at its end, or in a token that
+    // only the text after it could end. A reader of an input cut short (see readTextFile)
+    // reports an error found after the mark as an input it cannot read.
+    void markEndReached() { endReached_ = true; }
+    bool endReached() const { return endReached_; }
+
 private:
     bool inBuffer(const char *text, std::size_t length) const;
     bool withinBuffer(const char *text, std::size_t length) const;
@@ -46,6 +52,7 @@ private:
     std::size_t length_;
     std::string buffer_;
     bool hasNul_;
+    bool endReached_ = false;
 };
 
 } // namespace orvane

@@ -7,14 +7,19 @@
 
 namespace zorp {
 
-std::string readInputFile(const std::string &path) {
-    std::string text;
-    const orvane::ReadStatus status = orvane::readTextFile(path.c_str(), text);
-    if (status == orvane::ReadStatus::Ok)
-        return text;
+InputText readInputFile(const std::string &path) {
+    InputText input;
+    const orvane::ReadStatus status = orvane::readTextFile(path.c_str(), input.text);
+    input.cut = status == orvane::ReadStatus::TooLong;
+    if (status == orvane::ReadStatus::Ok || input.cut)
+        return input;
     std::error_code error;
     if (status == orvane::ReadStatus::OpenFailed || std::filesystem::is_directory(path, error))
         throw orvane::ToolError("could not open " + path + "\n", 255);
+    failRead(path);
+}
+
+void failRead(const std::string &path) {
     throw orvane::ToolError("read error on " + path + "\n", 2);
 }
 

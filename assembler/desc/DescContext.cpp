@@ -251,4 +251,6 @@ void DescContext::finishFile() {
         fail("no insn_decl");
 }
 
+void DescContext::markEndReached() { scanned_->markEndReached(); }
+
 } // namespace zorp

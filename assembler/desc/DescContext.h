@@ -28,7 +28,9 @@ public:
     void keepHeadComment(const char *text, std::size_t length);
     // The text being scanned (see common/scan_text.h): the texts kept get their NULs back
     // from it.
-    void setScanText(const orvane::ScanText *scanned) { scanned_ = scanned; }
+    void setScanText(orvane::ScanText *scanned) { scanned_ = scanned; }
+    // The scanner needed the text past its end (see common/scan_text.h).
+    void markEndReached();
     void markTypeListLeadingComma();
 
     const std::string *keep(const char *text, std::size_t length);
@@ -59,7 +61,7 @@ private:
     void checkComponents(const AddressingMode &mode) const;
 
     std::string fileName_;
-    const orvane::ScanText *scanned_ = nullptr;
+    orvane::ScanText *scanned_ = nullptr;
     DescTables &tables_;
     std::deque<std::string> texts_;
     ResourceTable table_;

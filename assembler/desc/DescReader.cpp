@@ -16,7 +16,8 @@
 
 namespace zorp {
 
-void readDescription(const std::string &text, const std::string &name, DescTables &tables) {
+void readDescription(const std::string &text, const std::string &name, DescTables &tables,
+                     bool cut) {
     if (text.size() > std::size_t(INT_MAX) - 2)
         throw orvane::ToolError("read error on " + name + "\n", 2);
     DescContext ctx(name, tables);
@@ -26,13 +27,21 @@ void readDescription(const std::string &text, const std::string &name, DescTable
     orvane::ScanText scanned(text.data(), text.size());
     ctx.setScanText(&scanned);
     des__scan_buffer(scanned.data(), scanned.size(), scanner.get());
-    des_parse(ctx, scanner.get());
+    try {
+        des_parse(ctx, scanner.get());
+    } catch (const orvane::ToolError &) {
+        if (!cut || !scanned.endReached())
+            throw;
+    }
+    if (cut && scanned.endReached())
+        failRead(name);
     tables.fileName = name;
     tables.lastLine = ctx.line;
 }
 
 void readDescriptionFile(const std::string &path, DescTables &tables) {
-    readDescription(readInputFile(path), path, tables);
+    const InputText input = readInputFile(path);
+    readDescription(input.text, path, tables, input.cut);
 }
 
 } // namespace zorp

@@ -495,4 +495,6 @@ void SourceContext::string(std::string_view text, bool terminated) {
     advance(8 * (uint64_t(kept.size()) + (terminated ? 1 : 0)));
 }
 
+void SourceContext::markEndReached() { scanned_->markEndReached(); }
+
 } // namespace zorp

@@ -56,7 +56,9 @@ public:
     }
     // The text being scanned (see common/scan_text.h): the texts the scanner hands over are
     // views of its original, NUL bytes and all.
-    void setScanText(const orvane::ScanText *scanned) { scanned_ = scanned; }
+    void setScanText(orvane::ScanText *scanned) { scanned_ = scanned; }
+    // The scanner needed the text past its end (see common/scan_text.h).
+    void markEndReached();
     uint64_t integer(const char *digits, int base) const;
     uint64_t decimal(const char *digits) const { return integer(digits, 10); }
     void swallowedLineEnd() { ++extraLines_; }
@@ -134,7 +136,7 @@ private:
     int extraLines_ = 0;
     const char *lastToken_ = "";
     std::size_t lastTokenLength_ = 0;
-    const orvane::ScanText *scanned_ = nullptr;
+    orvane::ScanText *scanned_ = nullptr;
     friend class OperandBuilder;
     void addPart(OperandPart part);
     // The operands of the instruction being read: mode and part count, and all their parts.

@@ -1,6 +1,7 @@
 #include "assembler/source/SourceReader.h"
 
 #include "SourceGrammar.hpp"
+#include "assembler/core/InputFile.h"
 #include "assembler/source/SourceContext.h"
 #include "common/flex_scanner.h"
 #include "common/scan_text.h"
@@ -16,7 +17,7 @@
 namespace zorp {
 
 void readSource(const std::string &text, const std::string &name, const DescTables &tables,
-                Program &program, Settings &settings, const RunStreams &streams) {
+                Program &program, Settings &settings, const RunStreams &streams, bool cut) {
     if (text.size() > std::size_t(INT_MAX) - 2)
         throw orvane::ToolError("read error on " + name + "\n", 2);
     SourceContext ctx(name, tables, program, settings, streams);
@@ -26,7 +27,14 @@ void readSource(const std::string &text, const std::string &name, const DescTabl
     orvane::ScanText scanned(text.data(), text.size());
     ctx.setScanText(&scanned);
     src__scan_buffer(scanned.data(), scanned.size(), scanner.get());
-    src_parse(ctx, scanner.get());
+    try {
+        src_parse(ctx, scanner.get());
+    } catch (const orvane::ToolError &) {
+        if (!cut || !scanned.endReached())
+            throw;
+    }
+    if (cut && scanned.endReached())
+        failRead(name);
 }
 
 } // namespace zorp

@@ -12,9 +12,11 @@
 namespace zorp {
 
 // Reads the source held in `text`; `name` prefixes the messages. The program's records view
-// `text`, which must outlive them.
+// `text`, which must outlive them. When `cut` (the text is the first lines of a longer input),
+// a read without an error before their end fails as a read error of `name`.
 void readSource(const std::string &text, const std::string &name, const DescTables &tables,
-                Program &program, Settings &settings, const RunStreams &streams);
+                Program &program, Settings &settings, const RunStreams &streams,
+                bool cut = false);
 
 } // namespace zorp
 

@@ -94,7 +94,7 @@ int readDecimal(const std::string &text) {
 ArchParseContext::ArchParseContext(ArchitectureFile &target, bool xmlRule)
     : xmlTexts(xmlRule), file(target) {}
 
-void ArchParseContext::run(const std::string &text) {
+bool ArchParseContext::run(const std::string &text, bool cut) {
     using Scanner = orvane::FlexScanner<ArchParseContext, archlex_init_extra, archlex_destroy>;
     // One buffer for the whole text, its NUL bytes scanned through a stand-in (see
     // common/scan_text.h).
@@ -106,10 +106,13 @@ void ArchParseContext::run(const std::string &text) {
     const int result = archparse(*this);
     scanner = nullptr;
     scanned = nullptr;
+    if (cut && scannedText.endReached())
+        return false;
     if (hasFailure)
         throw orvane::ToolError(failureMessage, failureStatus);
     if (result != 0)
         throw orvane::ToolError("parser failed\n", 255);
+    return true;
 }
 
 const std::string *ArchParseContext::keep(std::string text) {

@@ -47,15 +47,17 @@ public:
     ArchParseContext(const ArchParseContext &) = delete;
     ArchParseContext &operator=(const ArchParseContext &) = delete;
 
-    // Parses the whole text into the container; throws orvane::ToolError on any error.
-    void run(const std::string &text);
+    // Parses the whole text into the container; throws orvane::ToolError on any error. When
+    // `cut` (the text is the first lines of a longer input, see orvane::readTextFile), false,
+    // with nothing reported, where the parse needed the text past them.
+    bool run(const std::string &text, bool cut = false);
 
     // --- scanner side
     void *scanner = nullptr; // the running scanner, set for the time of run()
     int line = 1;
     std::string tokenText; // the last token as it stands in the file
     // The text being scanned (see common/scan_text.h), set for the time of run().
-    const orvane::ScanText *scanned = nullptr;
+    orvane::ScanText *scanned = nullptr;
     // The original bytes of the scanner's `text`.
     std::string original(const char *text, std::size_t length) const {
         return scanned ? scanned->original(text, length) : std::string(text, length);

@@ -9,11 +9,15 @@ namespace ordo {
 void ArchitectureFile::parse(const std::string &path, QuotedTexts texts) {
     // A file that opens but cannot be read (a directory) is reported like one that cannot be
     // opened: either way the run has no text to convert.
+    // A stream past the bound is parsed for an error in its first lines; without one it is
+    // reported the same way.
     std::string text;
-    if (orvane::readTextFile(path.c_str(), text) != orvane::ReadStatus::Ok)
+    const orvane::ReadStatus status = orvane::readTextFile(path.c_str(), text);
+    const bool cut = status == orvane::ReadStatus::TooLong;
+    if ((status != orvane::ReadStatus::Ok && !cut) ||
+        !ArchParseContext(*this, texts == QuotedTexts::Xml).run(text, cut))
         throw orvane::ToolError("The architecture file cannot be opend.\nfilename: " + path + "\n",
                                 255);
-    parseText(text, texts);
 }
 
 void ArchitectureFile::parseText(const std::string &text, QuotedTexts texts) {

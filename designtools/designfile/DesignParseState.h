@@ -34,8 +34,10 @@ struct DesignParseState {
     int depth = 0;        // braces open at the current token
     bool tooDeep = false; // the parse stopped at kMaxDesignNesting
     int tokenLine = 1;    // the line where the last word began
-    // The text being scanned (see common/scan_text.h): where its NUL bytes lie.
-    const orvane::ScanText *scanned = nullptr;
+    // The text being scanned (see common/scan_text.h): where its NUL bytes lie, and whether
+    // the scanner needed the text past its end.
+    orvane::ScanText *scanned = nullptr;
+    bool textCut = false; // the text is the first lines of a longer input
 };
 
 } // namespace dt

@@ -10,6 +10,7 @@
 #include "designtools/designfile/DesignText.h"
 #include "designtools/estimator/CachedModelQueries.h"
 #include "designtools/estimator/FormulaEvaluator.h"
+#include "designtools/estimator/FormulaFile.h"
 #include "designtools/estimator/LogFile.h"
 #include "designtools/estimator/OutputProblem.h"
 #include "designtools/estimator/RunLogs.h"
@@ -85,9 +86,11 @@ void reportFailure(EstimatorStreams &streams, const rw_resource &resource, const
     ++failures;
 }
 
-std::string readTextFile(const std::string &path, bool &ok) {
+// The text of an input; `status` says whether it was read whole, cut short (a stream past
+// the bound: its first lines) or not at all.
+std::string readTextFile(const std::string &path, orvane::ReadStatus &status) {
     std::string text;
-    ok = orvane::readTextFile(path.c_str(), text) == orvane::ReadStatus::Ok;
+    status = orvane::readTextFile(path.c_str(), text);
     return text;
 }
 
@@ -319,11 +322,14 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
              const EstimatorFiles &files, RunLogs &logs) {
     const std::vector<std::string> inputs{args.component, files.formula};
     refuseResultOnInputs(args, inputs, {});
-    bool ok = false;
-    const std::string component = readTextFile(args.component, ok);
-    if (!ok)
-        throw orvane::ToolError(orvane::format("Cant't open %s\n", args.component), 1);
-    const DesignTree tree = rw_parse_design_text(component, out, err, Dialect::Estimator);
+    orvane::ReadStatus status;
+    const std::string component = readTextFile(args.component, status);
+    const std::string unread = orvane::format("Cant't open %s\n", args.component);
+    const bool cut = status == orvane::ReadStatus::TooLong;
+    if (status != orvane::ReadStatus::Ok && !cut)
+        throw orvane::ToolError(unread, 1);
+    const DesignTree tree =
+        rw_parse_design_text(component, out, err, Dialect::Estimator, cut ? unread : "");
     int failures = 0;
     estimate_table table;
     {
@@ -357,9 +363,13 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
     FormulaEvaluator evaluator(
         table, variables,
         [&files] {
-            bool read = false;
-            std::string text = readTextFile(files.formula, read);
-            if (!read)
+            orvane::ReadStatus status;
+            std::string text = readTextFile(files.formula, status);
+            // Of a stream past the bound, only a line without a colon among its first lines
+            // is told; the keys cannot be looked up without the rest.
+            const bool cut = status == orvane::ReadStatus::TooLong;
+            if ((status != orvane::ReadStatus::Ok && !cut) ||
+                (cut && FormulaFile(text, "formula.dat").lineWithoutColon() == 0))
                 throw orvane::ToolError("ERROR : Cannot open formula.dat\n", 1);
             return text;
         },

@@ -16,6 +16,8 @@ public:
     // The expression of `key`, blanks removed. Throws ToolError for a line without a colon
     // anywhere in the file, for a missing key and for a key defined twice.
     const std::string &expression(const std::string &key) const;
+    // The first line without a colon, 0 when there is none.
+    int lineWithoutColon() const { return lineWithoutColon_; }
 
 private:
     struct Definition {

@@ -123,6 +123,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             errors[i] = error.what();
         }
     }
+    // Its whole lines read as the first lines of a longer input (a stream past the bound): an
+    // error found before their end is the whole input's too; else the input is unread.
+    if (const std::size_t lineEnd = input.rfind('\n'); lineEnd != std::string::npos) {
+        std::string cutError;
+        try {
+            dt::rw_parse_design_text(input.substr(0, lineEnd + 1), out, err,
+                                     dt::Dialect::Converter, "unread\n");
+        } catch (const orvane::ToolError &error) {
+            cutError = error.what();
+        }
+        if (cutError != "unread\n" && cutError != errors[0])
+            fault("the first lines give \"" + cutError + "\", the whole input \"" + errors[0] +
+                      "\"",
+                  input);
+    }
     if (errors[0].empty() != errors[1].empty())
         fault("one reader refuses what the other reads: tessar's \"" + errors[0] +
                   "\", the estimator's \"" + errors[1] + "\"",

@@ -4,8 +4,10 @@
 
 #include "generator/controller/ControllerNames.h"
 #include "generator/controller/ControllerTables.h"
+#include "generator/core/ArchParamFile.h"
 #include "generator/core/GeneratorErrors.h"
 #include "generator/core/RunState.h"
+#include "generator/core/TextUtil.h"
 #include "generator/core/Utility.h"
 #include "generator/hdl/HDLElementFactory.h"
 
@@ -102,14 +104,18 @@ int ControllerComponent::numDelayedSlots() const {
     auto it = parameters_ ? parameters_->find(PARAM_NUM_DELAYED_SLOTS) : ParameterTable::Iterator();
     if (it.atEnd())
         throw InternalError("Plg_ControllerComponent", 10303);
+    // Digits only, read in base 10: an empty value is 0 and leading zeros are kept out of the
+    // count. The parameter file admits only such values below the limit; a value set otherwise
+    // is held to the same, and decimalValue saturates, so nothing wraps.
     const String &text = *it.value();
-    bool digits = text.length() != 0 && text.length() <= 9;
+    bool digits = true;
     for (const char *p = text.c_str(); *p; ++p)
         digits = digits && *p >= '0' && *p <= '9';
-    if (!digits)
+    const int slots = digits ? decimalValue(text.c_str()) : 0;
+    if (!digits || slots >= kDelayedSlotLimit)
         throw generationError(std::string("invalid 'num_delayed_slots' value, \"") + text.c_str() +
                               "\".");
-    return toInt(text);
+    return slots;
 }
 
 // Names ---------------------------------------------------------------------------------

@@ -564,7 +564,7 @@ private:
     HDLSignal *intrRequestSignal_ = nullptr;
     HDLSignal *intrCodeSignal_ = nullptr;
     // The interrupt pipeline's families, one entry per stage and behind the last; the first
-    // stage's entry is null where nothing drives and reads it.
+    // stage's request is null where nothing drives and reads it.
     List<HDLSignal *> intrpipeCodeInSignals_, intrpipeCodeSignals_;
     List<HDLSignal *> intrpipeReqInSignals_, intrpipeReqSignals_;
     // Read only ahead of a branch with delay slots: the requests of the stages before the

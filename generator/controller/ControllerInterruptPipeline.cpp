@@ -86,9 +86,10 @@ void ControllerComponent::makeInterruptPipelineSignals() {
     const Type offsetType = dsOffsetOutput_->type();
 
     // The families, each for S_1..S_last (and LAST where the table has it). Nothing enters
-    // the pipeline in front of the first stage: its entry is declared only where its
-    // instruction can be a delay slot, whose request feeds the requests among the slots and
-    // whose saved address and offset keep the slot's mark; elsewhere the list holds a null.
+    // the pipeline in front of the first stage: its entries are declared, and neither driven
+    // nor read, but where its instruction can be a delay slot, whose saved address and offset
+    // keep the slot's mark and whose request feeds the requests among the slots. That request
+    // is declared only there; elsewhere its list holds a null.
     const PcWrites &writes = pcWrites();
     const bool fetchSlot = writes.lastSlotStage() >= 1;
     auto family = [&](const char *prefix, const Type &type, bool withFirst, int last, bool withLast,
@@ -104,15 +105,17 @@ void ControllerComponent::makeInterruptPipelineSignals() {
     };
     // Only the requests of the stages ahead of a branch with delay slots are read: a request
     // among its slots is one of them.
-    family("intrpipe_code_in_", codeType, false, n, true, intrpipeCodeInSignals_);
-    family("intrpipe_code_", codeType, false, n, true, intrpipeCodeSignals_);
-    family("intrpipe_req_in_", Type(), false, n, false, intrpipeReqInSignals_);
+    family("intrpipe_code_in_", codeType, true, n, true, intrpipeCodeInSignals_);
+    family("intrpipe_code_", codeType, true, n, true, intrpipeCodeSignals_);
+    family("intrpipe_req_in_", Type(), true, n, false, intrpipeReqInSignals_);
     family("intrpipe_req_", Type(), fetchSlot, n, false, intrpipeReqSignals_);
     family("any_intr_req_", Type(), true, writes.lastSlotStage(), false, anyIntrReqSignals_);
-    family("intrpipe_saved_pc_in_", pcType, fetchSlot, n, true, intrpipeSavedPcInSignals_);
-    family("intrpipe_saved_pc_", pcType, fetchSlot, n, true, intrpipeSavedPcSignals_);
-    family("intrpipe_ds_offset_in_", offsetType, fetchSlot, n, true, intrpipeDsOffsetInSignals_);
-    family("intrpipe_ds_offset_", offsetType, fetchSlot, n, true, intrpipeDsOffsetSignals_);
+    family("intrpipe_saved_pc_in_", pcType, true, n, true, intrpipeSavedPcInSignals_);
+    family("intrpipe_saved_pc_", pcType, true, n, true, intrpipeSavedPcSignals_);
+    family("intrpipe_ds_offset_in_", offsetType, true, n, true, intrpipeDsOffsetInSignals_);
+    family("intrpipe_ds_offset_", offsetType, true, n, true, intrpipeDsOffsetSignals_);
+    // Of the branch history only the first stage's input is left, declared as the others.
+    newSignal(prefixed("branch_history_in_", stageName(1)), Type());
     for (int j : writes.slotBranchStages)
         intrReqInsideDbsSignals_[j] =
             newSignal(prefixed("intr_req_inside_DBS_", stageName(j)), Type());

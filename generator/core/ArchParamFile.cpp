@@ -118,6 +118,11 @@ int readArchParams(const char *path, Map<int, String> &table) {
         pos = end;
     }
 
+    // A stream past the bound without a bad line among its first lines.
+    if (status == orvane::ReadStatus::TooLong) {
+        errorArguments[0] = path;
+        return 10;
+    }
     if (status == orvane::ReadStatus::CloseFailed) {
         errorArguments[0] = path;
         return 11;

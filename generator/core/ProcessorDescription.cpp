@@ -18,6 +18,7 @@ int readDescriptionInput(const char *path, DescriptionInput &input) {
         return 24;
     }
     input.closeFailed = status == orvane::ReadStatus::CloseFailed;
+    input.cut = status == orvane::ReadStatus::TooLong;
     input.start = skipCommentHeader(input.text, 0, "//");
     return 0;
 }
@@ -44,7 +45,19 @@ int parseProcessorDescription(ModelDatabase &db, Diagnostics &diagnostics) {
     try {
         ParseContext ctx(db, diagnostics, input.text.data() + input.start,
                          input.text.size() - input.start);
-        if (parseDescriptionText(ctx) != 0)
+        int result = 0;
+        try {
+            result = parseDescriptionText(ctx);
+        } catch (...) {
+            if (!input.cut || !ctx.endReached())
+                throw;
+        }
+        // An input cut short whose first lines hold no error: what follows them is unread.
+        if (input.cut && ctx.endReached()) {
+            errorArguments[0] = path;
+            return 24;
+        }
+        if (result != 0)
             return errorCode;
     } catch (const std::bad_alloc &) {
         // Standard containers of the parse report exhaustion the generator's way.

@@ -18,10 +18,12 @@ struct DescriptionInput {
     std::string text;      // the whole file
     std::size_t start = 0; // first character after the comment header
     bool closeFailed = false;
+    bool cut = false; // a stream past the bound: `text` holds its first lines
 };
 
 // Reads the file at `path` into `input` and skips its header; 0, or 24 with the path in error
-// argument 0 when the file cannot be opened or read.
+// argument 0 when the file cannot be opened or read. An input cut short is parsed for an error
+// in its first lines; without one it gives 24 as well.
 int readDescriptionInput(const char *path, DescriptionInput &input);
 
 // Reads and parses the description file named by option 3, building the description model

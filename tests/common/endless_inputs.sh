@@ -3,10 +3,12 @@
 # a FIFO that `yes` keeps writing into (no NUL byte ever) and standard input fed by `yes`. Each
 # run ends at once with the tool's message for an input it cannot read and its status, within a
 # bound of memory and processor time it would pass long before the end if it read the input
-# whole. Then a regular file larger than that memory bound (sparse, so it costs no disk): read
-# as it is, it ends the run with the tool's own message for memory it cannot have and its
-# failure status, never an abort. Those rows need a build without AddressSanitizer, whose
-# allocator ends the process where an allocation would fail.
+# whole. A stream of lines that the tool's reader passes over (comments) has no error up to the
+# bound and so gets that message too; one of bad lines gets the reader's error at its first
+# line, as a short input would. Then a regular file larger than that memory bound (sparse, so
+# it costs no disk): read as it is, it ends the run with the tool's own message for memory it
+# cannot have and its failure status, never an abort. Those rows need a build without
+# AddressSanitizer, whose allocator ends the process where an allocation would fail.
 #   endless_inputs.sh ZORP ORDO_QLN ORDO_ASM PILGO_VERILOG TESSAR ESTIMATOR QUILLON ITEM_ENTRY \
 #                     PROJECT SANITIZED
 # ITEM_ENTRY enters a file's text as a model's version through the library (exit status: its
@@ -40,20 +42,21 @@ bounded() {
 
 # row KIND NAME STATUS MESSAGE COMMAND...: COMMAND, with NAME in the working folder an input of
 # KIND, ends with STATUS and prints the line MESSAGE. KIND is zero (a link to /dev/zero), fifo
-# (a FIFO that `yes nocolon` writes into), stdin (a link to /dev/stdin, with standard input fed
-# by `yes nocolon`) or huge (a sparse regular file of 2 GiB).
+# (a FIFO that `yes "$feed"` writes into), stdin (a link to /dev/stdin, with standard input fed
+# by `yes "$feed"`) or huge (a sparse regular file of 2 GiB).
+feed=nocolon
 row() {
   local kind=$1 name=$2 want=$3 message=$4 got feeder=
   shift 4
   rm -f "$name"
   case $kind in
     zero) ln -s /dev/zero "$name" ;;
-    fifo) mkfifo "$name" && { yes nocolon >"$name" & feeder=$!; } ;;
+    fifo) mkfifo "$name" && { yes -- "$feed" >"$name" & feeder=$!; } ;;
     stdin) ln -s /dev/stdin "$name" ;;
     huge) truncate -s 2G "$name" ;;
   esac
   if [ "$kind" = stdin ]; then
-    yes nocolon | bounded "$@" >out.txt 2>&1
+    yes -- "$feed" | bounded "$@" >out.txt 2>&1
     got=${PIPESTATUS[1]}
   else
     bounded "$@" >out.txt 2>&1 </dev/null
@@ -69,12 +72,15 @@ row() {
   return 1
 }
 
-# Inputs without end: each tool's table.
+# Inputs without end, of comment lines where a reader has them: each tool's table.
 for kind in zero fifo stdin; do
   # zorp
+  feed='// comment'
   row $kind in.des 2 "read error on in.des" "$zorp" -des in.des -src sum.s
+  feed='; comment'
   row $kind in.s 2 "read error on in.s" "$zorp" -des risc5.des -src in.s
   # ordo-qln and ordo-asm
+  feed='// comment'
   row $kind in.tr 255 "filename: in.tr" "$qln" -i in.tr
   row $kind in.tr 255 "filename: in.tr" "$asm" -i in.tr
   # pilgo
@@ -83,16 +89,37 @@ for kind in zero fifo stdin; do
   row $kind in.desc 24 'cannot open proc_desc_file "in.desc".' \
       "$pilgo" -d . "$examples/processor/arch.param" in.desc
   # tessar
+  feed='-- comment'
   row $kind in.mod 1 "can't open: in.mod" "$tessar" in.mod
   # estimator
   row $kind in.mod 1 "Cant't open in.mod" "$estimator" -c in.mod
+  feed='# comment'
   (cd formula && row $kind formula.dat 1 "ERROR : Cannot open formula.dat" \
       "$estimator" -c ../risc5.mod) || failed=1
   # quillon
+  feed=nocolon
   row $kind in.xml 1 "$work/in.xml:0:0 error: the document is larger than 16 MiB" "$quillon" in.xml
   # the library's input file
   row $kind in.txt 16 "vorn_basic_entry_version: 16" \
       env VORNROOT="$work/db" "$entry" in.txt "$model" 2
+done
+
+# Streams without end of bad lines: the first one is reported as in a short input.
+feed=nocolon
+for kind in fifo stdin; do
+  row $kind in.des 255 "in.des:1: syntax error." "$zorp" -des in.des -src sum.s
+  row $kind in.s 255 "in.s:1 nocolon is not a valid insn or directive." \
+      "$zorp" -des risc5.des -src in.s
+  row $kind in.tr 255 "line 1 : nocolon" "$qln" -i in.tr
+  row $kind in.tr 255 "line 1 : nocolon" "$asm" -i in.tr
+  row $kind in.param 23 "invalid contents file." \
+      "$pilgo" -d . in.param "$examples/processor/processor.desc"
+  row $kind in.desc 27 "syntax error: instruction: , stage: 1, line: 2," \
+      "$pilgo" -d . "$examples/processor/arch.param" in.desc
+  row $kind in.mod 1 "2: syntax error" "$tessar" in.mod
+  row $kind in.mod 1 "2: syntax error" "$estimator" -c in.mod
+  (cd formula && row $kind formula.dat 1 'ERROR : Cannot find ":" in formula.dat,line1' \
+      "$estimator" -c ../risc5.mod) || failed=1
 done
 
 # A regular input larger than the memory bound: each tool's table.

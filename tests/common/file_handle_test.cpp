@@ -132,9 +132,10 @@ TEST(FileHandle, TextReaderStopsAStreamAtItsFirstNul) {
 
 using Reader = orvane::ReadStatus (*)(const char *, std::string &);
 
-// What `read` gives for a pipe that a thread fills with `size` bytes of "y\n" lines, until they
-// are written or the reader has gone.
-orvane::ReadStatus readStream(Reader read, std::size_t size, std::string &contents) {
+// What `read` gives for a pipe that a thread fills with `size` bytes of `line` repeated, until
+// they are written or the reader has gone.
+orvane::ReadStatus readStream(Reader read, std::size_t size, std::string &contents,
+                              const std::string &line = "y\n") {
     int ends[2];
     if (::pipe(ends) != 0)
         return orvane::ReadStatus::OpenFailed;
@@ -146,7 +147,7 @@ orvane::ReadStatus readStream(Reader read, std::size_t size, std::string &conten
         ::pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
         std::string block;
         while (block.size() < 8192)
-            block += "y\n";
+            block += line;
         for (std::size_t sent = 0; sent < size;) {
             const ssize_t n = ::write(ends[1], block.data(), std::min(block.size(), size - sent));
             if (n <= 0)
@@ -163,25 +164,32 @@ orvane::ReadStatus readStream(Reader read, std::size_t size, std::string &conten
 }
 
 // A stream without a NUL byte (a FIFO or standard input fed by `yes`) is read up to the bound
-// by both readers and fails past it (endless_inputs.sh runs the tools on endless ones); a
-// regular file is whole.
+// by both readers. Past it the whole-file reader fails, and the text reader keeps the whole
+// lines within the bound for the tool's reader to look for an error in (endless_inputs.sh runs
+// the tools on endless ones); a regular file is whole.
 TEST(FileHandle, AStreamIsReadUpToTheBound) {
     const std::size_t bound = orvane::kMaxStreamInputBytes;
+    static_assert(orvane::kMaxStreamInputBytes % 3 == 1, "a line of three ends before the bound");
     const struct {
         Reader read;
         std::size_t size;
+        std::string line;
         orvane::ReadStatus status;
+        std::size_t kept;
     } streams[] = {
-        {orvane::readTextFile, bound, orvane::ReadStatus::Ok},
-        {orvane::readTextFile, bound + 1, orvane::ReadStatus::ReadFailed},
-        {orvane::readWholeFile, bound, orvane::ReadStatus::Ok},
-        {orvane::readWholeFile, bound + 1, orvane::ReadStatus::ReadFailed},
+        {orvane::readTextFile, bound, "y\n", orvane::ReadStatus::Ok, bound},
+        {orvane::readTextFile, bound + 1, "y\n", orvane::ReadStatus::TooLong, bound},
+        {orvane::readTextFile, bound + 1, "yy\n", orvane::ReadStatus::TooLong, bound - 1},
+        {orvane::readTextFile, bound + 1, "y", orvane::ReadStatus::TooLong, 0},
+        {orvane::readWholeFile, bound, "y\n", orvane::ReadStatus::Ok, bound},
+        {orvane::readWholeFile, bound + 1, "y\n", orvane::ReadStatus::ReadFailed, 0},
     };
     for (const auto &c : streams) {
         std::string text;
-        EXPECT_EQ(readStream(c.read, c.size, text), c.status) << c.size;
-        if (c.status == orvane::ReadStatus::Ok) {
-            EXPECT_EQ(text.size(), c.size);
+        EXPECT_EQ(readStream(c.read, c.size, text, c.line), c.status) << c.size << c.line;
+        if (c.status != orvane::ReadStatus::ReadFailed) {
+            EXPECT_EQ(text.size(), c.kept);
+            EXPECT_TRUE(text.empty() || text.back() == c.line.back());
         }
     }
     const auto dir = scratchDir();

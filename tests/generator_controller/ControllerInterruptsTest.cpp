@@ -85,8 +85,8 @@ std::vector<std::string> slotBookkeeping(const AutoGenComponent &c) {
 }
 
 // The declared signals starting with `prefix' that nothing drives or nothing reads, in
-// declaration order: an assignment or a register's output drives a signal, an expression or a
-// register's other connections read it.
+// declaration order, each with what it lacks: an assignment or a register's output drives a
+// signal, an expression or a register's other connections read it.
 std::vector<std::string> idleSignals(const AutoGenComponent &c,
                                      const std::vector<std::string> &lines,
                                      const std::string &prefix) {
@@ -110,8 +110,11 @@ std::vector<std::string> idleSignals(const AutoGenComponent &c,
     std::vector<std::string> out;
     for (auto it = c.signals().begin(); !it.atEnd(); it.next()) {
         const std::string name = (*it.get())->name().c_str();
-        if (name.rfind(prefix, 0) == 0 && (!driven.count(name) || !read.count(name)))
-            out.push_back(name);
+        if (name.rfind(prefix, 0) != 0 || (driven.count(name) && read.count(name)))
+            continue;
+        out.push_back(name + (driven.count(name) ? " unread"
+                              : read.count(name) ? " undriven"
+                                                 : " undriven unread"));
     }
     return out;
 }
@@ -377,10 +380,20 @@ TEST_F(ControllerInterruptsTest, InterruptPipelineWithoutDelaySlots) {
     c->generate();
     const auto lines = statementLines(c->statements());
     // Without delay slots no branch has a request among its slots: nothing keeps track of
-    // branches or of requests ahead of them.
-    EXPECT_EQ(slotBookkeeping(*c), std::vector<std::string>{});
-    // Nothing enters the pipeline in front of the first stage.
-    EXPECT_EQ(idleSignals(*c, lines, "intrpipe_"), std::vector<std::string>{});
+    // branches or of requests ahead of them; the first stage's branch history input is only
+    // declared.
+    EXPECT_EQ(slotBookkeeping(*c), std::vector<std::string>{"branch_history_in_IF"});
+    // Nothing enters the pipeline in front of the first stage: its entries are declared alone.
+    const std::vector<std::string> firstStage{"intrpipe_code_in_IF undriven unread",
+                                              "intrpipe_code_IF undriven unread",
+                                              "intrpipe_req_in_IF undriven unread",
+                                              "intrpipe_saved_pc_in_IF undriven unread",
+                                              "intrpipe_saved_pc_IF undriven unread",
+                                              "intrpipe_ds_offset_in_IF undriven unread",
+                                              "intrpipe_ds_offset_IF undriven unread"};
+    EXPECT_EQ(idleSignals(*c, lines, "intrpipe_"), firstStage);
+    EXPECT_EQ(idleSignals(*c, lines, "branch_history_"),
+              std::vector<std::string>{"branch_history_in_IF undriven unread"});
     EXPECT_EQ(assigned(lines, "intrpipe_req_in_ID"), "intr_acc_IF");
     EXPECT_EQ(assigned(lines, "intr_request"),
               "(intr_acc_EX | ((intrpipe_req_EX & ~do_stall_EX) & ~do_flush_EX))");
@@ -437,10 +450,14 @@ TEST_F(ControllerInterruptsTest, DelaySlotsCarryTheirBranchsAddress) {
     // Only the jump's stage has slots, so only the requests ahead of it are read.
     EXPECT_EQ(slotBookkeeping(*c),
               (std::vector<std::string>{"any_intr_req_S1", "any_intr_req_S2", "any_intr_req_S3",
-                                        "intr_req_inside_DBS_S4"}));
+                                        "branch_history_in_S1", "intr_req_inside_DBS_S4"}));
     EXPECT_EQ(assigned(lines, "any_intr_req_S1"), "(intrpipe_req_S1 | intr_acc_S1)");
-    // Every entry is driven and read, the fetch stage's request and mark too.
-    EXPECT_EQ(idleSignals(*c, lines, "intrpipe_"), std::vector<std::string>{});
+    // Every entry is driven and read, the fetch stage's request and mark too, but the fetch
+    // stage's code and request inputs, which are declared alone.
+    EXPECT_EQ(idleSignals(*c, lines, "intrpipe_"),
+              (std::vector<std::string>{"intrpipe_code_in_S1 undriven unread",
+                                        "intrpipe_code_S1 undriven unread",
+                                        "intrpipe_req_in_S1 undriven unread"}));
     EXPECT_EQ(assigned(lines, "intr_cancel"),
               "(((((branch_acc_S1 | branch_acc_S2) | branch_acc_S3) | (branch_acc_S4 & "
               "~intr_req_inside_DBS_S4)) | branch_acc_S5) & intr_pending)");

@@ -185,6 +185,7 @@ TEST_F(ControllerSectionsTest, DescriptionMistakesAreUserErrors) {
     } table[] = {
         {"2", false, "num_delayed_slots (2) must be less than the number of pipeline stages (2)."},
         {"x1", false, "invalid 'num_delayed_slots' value, \"x1\"."},
+        {"99999999999", false, "invalid 'num_delayed_slots' value, \"99999999999\"."},
         {"0", true, "use_interrupt is \"yes\", but the description declares no reset_interrupt."},
     };
     for (const auto &row : table) {

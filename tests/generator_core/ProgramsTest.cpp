@@ -142,6 +142,11 @@ std::vector<Case> cases() {
         {"delayed slots with a letter", normal,
          replaceLine("num_delayed_slots", "num_delayed_slots : 2a"), 18,
          invalidValue(18, "use_delayed_slots", "2a")},
+        // Read in base 10 wherever it is used: empty is 0, leading zeros count for nothing.
+        {"empty delayed slots", normal, replaceLine("num_delayed_slots", "num_delayed_slots :"), 0,
+         kFinished},
+        {"zero-padded delayed slots", normal,
+         replaceLine("num_delayed_slots", "num_delayed_slots : 0000000001"), 0, kFinished},
         {"blanks inside the value and tabs around the colon", normal,
          replaceLine("use_branch_predict", "use_branch_predict\t:\tn o"), 0, kFinished},
         {"last line without newline", normal, base.substr(0, base.size() - 1), 0, kFinished},

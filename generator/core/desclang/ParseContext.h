@@ -57,6 +57,9 @@ public:
     unsigned char originalByte(const char *at) const { return scanned_.originalByte(at); }
     const std::string &tokenText() const { return tokenText_; }
     void *scanner() { return scanner_.get(); }
+    // The scanner needed the text past its end (see common/scan_text.h).
+    void markEndReached() { scanned_.markEndReached(); }
+    bool endReached() const { return scanned_.endReached(); }
     // The value of the token just read: the number, or the kept text of a text token.
     int tokenNumber = 0;
     const char *tokenValue = "";
