@@ -64,7 +64,8 @@ struct ChildGroupList {
     }
     // Async-signal-safe: SIGKILL, which no script can catch, to every registered group.
     static void endAll() {
-        for (const ChildGroupEndedWithProcess *child = registeredChildren; child; child = child->next_)
+        for (const ChildGroupEndedWithProcess *child = registeredChildren; child;
+             child = child->next_)
             ::kill(-child->group_, SIGKILL);
     }
 };

@@ -47,12 +47,12 @@ public:
         sigset_t defaults;
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGPIPE);
-        ok_ = initialized_ && posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
-              posix_spawnattr_setsigmask(&attributes_, &mask) == 0 &&
-              posix_spawnattr_setpgroup(&attributes_, 0) == 0 &&
-              posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF |
-                                                         POSIX_SPAWN_SETSIGMASK |
-                                                         POSIX_SPAWN_SETPGROUP) == 0;
+        ok_ =
+            initialized_ && posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
+            posix_spawnattr_setsigmask(&attributes_, &mask) == 0 &&
+            posix_spawnattr_setpgroup(&attributes_, 0) == 0 &&
+            posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                                       POSIX_SPAWN_SETPGROUP) == 0;
     }
     ~SpawnAttributes() {
         if (initialized_)

@@ -396,15 +396,17 @@ PipeText readUntilClosed(int fd, std::chrono::milliseconds limit) {
 // with its caller, whichever terminating signal ends the caller: the pipe both hold closes
 // (they have ended, and so no longer hold the removed output file's space) and no file stays.
 TEST_F(MethodTest, ScriptsEndWithTheirCaller) {
-    writeFile(root() / "q/m/writer.vorn",
-              "<VORN>\n<model_name> writer </model_name>\n\t<model>\n"
-              "\t\t<design_level> rt </design_level>\n\t\t<parameter>\n\t\t</parameter>\n"
-              "\t\t<function_port>\n\t\t  <script>\n<![CDATA[$| = 1;\n"
-              "open(my $hold, '>&=', $ENV{VORN_TEST_HOLD}) or exit 2;\n"
-              "my $child = fork() // exit 2;\n"
-              "if ($child) { syswrite($hold, \"$$ $child\"); kill $ENV{VORN_TEST_SIGNAL}, getppid(); }\n"
-              "while (1) { print 'x' x 4096; select(undef, undef, undef, 0.002); }]]>\n"
-              "\t\t  </script>\n\t\t</function_port>\n\t</model>\n</VORN>\n");
+    writeFile(
+        root() / "q/m/writer.vorn",
+        "<VORN>\n<model_name> writer </model_name>\n\t<model>\n"
+        "\t\t<design_level> rt </design_level>\n\t\t<parameter>\n\t\t</parameter>\n"
+        "\t\t<function_port>\n\t\t  <script>\n<![CDATA[$| = 1;\n"
+        "open(my $hold, '>&=', $ENV{VORN_TEST_HOLD}) or exit 2;\n"
+        "my $child = fork() // exit 2;\n"
+        "if ($child) { syswrite($hold, \"$$ $child\");\n"
+        "  kill $ENV{VORN_TEST_SIGNAL}, getppid(); }\n"
+        "while (1) { print 'x' x 4096; select(undef, undef, undef, 0.002); }]]>\n"
+        "\t\t  </script>\n\t\t</function_port>\n\t</model>\n</VORN>\n");
     const std::filesystem::path tmpdir = scratch("tmp");
     std::filesystem::create_directory(tmpdir);
     setEnv("TMPDIR", tmpdir.string());
