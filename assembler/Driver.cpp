@@ -63,10 +63,10 @@ int run(const std::vector<std::string> &words, const RunStreams &streams) {
     return status;
 }
 
-} // namespace
+constexpr const char *kOutOfMemory = "zorp: out of memory\n";
 
-int runAssembler(const std::vector<std::string> &words, std::ostream &out, std::ostream &err) {
-    BufferedErrors errors(out, err);
+int runWithErrorBuffer(const std::vector<std::string> &words, std::ostream &out,
+                       BufferedErrors &errors) {
     const RunStreams streams{out, errors.stream()};
     try {
         return run(words, streams);
@@ -76,8 +76,34 @@ int runAssembler(const std::vector<std::string> &words, std::ostream &out, std::
         return error.status();
     } catch (const std::bad_alloc &) {
         out.flush();
-        errors.stream() << "zorp: out of memory\n" << std::flush;
+        errors.stream() << kOutOfMemory << std::flush;
         return 255;
+    }
+}
+
+// Memory that ran out before the error buffer was made: told straight on `err`.
+int outOfMemoryUnbuffered(std::ostream &out, std::ostream &err) {
+    out.flush();
+    err << kOutOfMemory << std::flush;
+    return 255;
+}
+
+} // namespace
+
+int runAssembler(const std::vector<std::string> &words, std::ostream &out, std::ostream &err) {
+    try {
+        BufferedErrors errors(out, err);
+        return runWithErrorBuffer(words, out, errors);
+    } catch (const std::bad_alloc &) {
+        return outOfMemoryUnbuffered(out, err);
+    }
+}
+
+int runAssembler(int argc, const char *const *argv, std::ostream &out, std::ostream &err) {
+    try {
+        return runAssembler(std::vector<std::string>(argv + 1, argv + argc), out, err);
+    } catch (const std::bad_alloc &) {
+        return outOfMemoryUnbuffered(out, err);
     }
 }
 

@@ -40,6 +40,38 @@ constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
 // blocked, so the handler always finds a whole list.
 TemporaryName *registeredNames = nullptr;
 
+// The child groups to end if the process is stopped by a signal, threaded through their
+// registrations. Changed only with those signals blocked, like the names.
+ChildGroupEndedWithProcess *registeredChildren = nullptr;
+
+} // namespace
+
+// The operations on that list, which reach into the registrations.
+struct ChildGroupList {
+    static void add(ChildGroupEndedWithProcess *child) {
+        child->next_ = registeredChildren;
+        if (registeredChildren)
+            registeredChildren->previous_ = child;
+        registeredChildren = child;
+    }
+    static void remove(ChildGroupEndedWithProcess *child) {
+        if (child->previous_)
+            child->previous_->next_ = child->next_;
+        else
+            registeredChildren = child->next_;
+        if (child->next_)
+            child->next_->previous_ = child->previous_;
+    }
+    // Async-signal-safe: SIGKILL, which no script can catch, to every registered group.
+    static void endAll() {
+        for (const ChildGroupEndedWithProcess *child = registeredChildren; child;
+             child = child->next_)
+            ::kill(-child->group_, SIGKILL);
+    }
+};
+
+namespace {
+
 // A program and a shared library it loads may each hold a copy of this code, each with its own
 // list. Every copy's handler blocks this otherwise unused signal as well, so that a copy that
 // finds another's handler installed recognises it and calls it after its own.
@@ -56,6 +88,8 @@ int signalIndex(int signal) {
 }
 
 extern "C" void removeTemporariesAndStop(int signal) {
+    // The children first: once ended, they write into no file, removed or not.
+    ChildGroupList::endAll();
     for (const TemporaryName *name = registeredNames; name; name = name->next)
         ::unlink(name->path.get());
     if (void (*chained)(int) = chainedHandlers[signalIndex(signal)]; chained != SIG_DFL) {
@@ -259,6 +293,17 @@ TerminationSignalsBlocked::TerminationSignalsBlocked() {
 
 TerminationSignalsBlocked::~TerminationSignalsBlocked() {
     ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+ChildGroupEndedWithProcess::ChildGroupEndedWithProcess(pid_t group) : group_(group) {
+    installHandlers();
+    TerminationSignalsBlocked blocked;
+    ChildGroupList::add(this);
+}
+
+ChildGroupEndedWithProcess::~ChildGroupEndedWithProcess() {
+    TerminationSignalsBlocked blocked;
+    ChildGroupList::remove(this);
 }
 
 } // namespace orvane

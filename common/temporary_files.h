@@ -1,7 +1,8 @@
 // Temporary files: beside a program's outputs (short unique names that fit beside any legal
 // file name) or in the temporary folder for scratch data. Each is created readable and
 // writable by its owner only (unless made with another mode), and every one still present is
-// removed when SIGINT, SIGTERM or SIGHUP ends the process.
+// removed when SIGINT, SIGTERM or SIGHUP ends the process; the child processes registered then
+// are ended too.
 #ifndef ORVANE_COMMON_TEMPORARY_FILES_H
 #define ORVANE_COMMON_TEMPORARY_FILES_H
 
@@ -84,8 +85,31 @@ public:
     TerminationSignalsBlocked &operator=(const TerminationSignalsBlocked &) = delete;
     ~TerminationSignalsBlocked();
 
+    // The signal mask in force before: the one a child started meanwhile should run with.
+    const sigset_t &previous() const { return previous_; }
+
 private:
     sigset_t previous_{};
+};
+
+// A child that leads a process group of its own: while this lives, SIGINT, SIGTERM or SIGHUP
+// ending the process first sends SIGKILL to that whole group, so that no child outlives the
+// process and keeps writing into its removed temporaries. Make it with those signals blocked,
+// from the child's start, and let it go only once the child has ended and before it is reaped
+// (a reaped child's id may be given to another process).
+class ChildGroupEndedWithProcess {
+public:
+    explicit ChildGroupEndedWithProcess(pid_t group);
+    ChildGroupEndedWithProcess(const ChildGroupEndedWithProcess &) = delete;
+    ChildGroupEndedWithProcess &operator=(const ChildGroupEndedWithProcess &) = delete;
+    ~ChildGroupEndedWithProcess();
+
+private:
+    // Read by the handler: a list threaded through the registered objects, no allocation.
+    friend struct ChildGroupList;
+    pid_t group_;
+    ChildGroupEndedWithProcess *previous_ = nullptr;
+    ChildGroupEndedWithProcess *next_ = nullptr;
 };
 
 } // namespace orvane

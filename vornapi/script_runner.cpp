@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,16 +38,21 @@ private:
 };
 
 // Owns the attributes of one spawn: the interpreter starts with SIGPIPE at its default action,
-// whatever the calling program does with it.
+// whatever the calling program does with it, with the signal mask `mask`, and leads a process
+// group of its own, so that it and whatever it starts can be ended together.
 class SpawnAttributes {
 public:
-    SpawnAttributes() {
+    explicit SpawnAttributes(const sigset_t &mask) {
         initialized_ = posix_spawnattr_init(&attributes_) == 0;
         sigset_t defaults;
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGPIPE);
-        ok_ = initialized_ && posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
-              posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF) == 0;
+        ok_ =
+            initialized_ && posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
+            posix_spawnattr_setsigmask(&attributes_, &mask) == 0 &&
+            posix_spawnattr_setpgroup(&attributes_, 0) == 0 &&
+            posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                                       POSIX_SPAWN_SETPGROUP) == 0;
     }
     ~SpawnAttributes() {
         if (initialized_)
@@ -138,13 +144,28 @@ int runPerl(const std::vector<std::string> &args, std::string *output) {
     argv.push_back(nullptr);
 
     SpawnActions actions;
-    SpawnAttributes attributes;
-    if (!actions.ok() || !attributes.ok() ||
-        posix_spawn_file_actions_adddup2(actions.get(), out.fd(), 1) != 0)
+    if (!actions.ok() || posix_spawn_file_actions_adddup2(actions.get(), out.fd(), 1) != 0)
         return VORN_E_PERL;
     pid_t pid = -1;
-    if (posix_spawnp(&pid, "perl", actions.get(), attributes.get(), argv.data(), environ) != 0)
-        return VORN_E_PERL; // counts as exit status 127
+    // Ended with this process should a terminating signal end it, so that no script keeps
+    // writing into the output file the signal removes.
+    std::optional<orvane::ChildGroupEndedWithProcess> endedWithCaller;
+    {
+        // The start and the registration as one step; the script runs with the caller's mask.
+        const orvane::TerminationSignalsBlocked blocked;
+        SpawnAttributes attributes(blocked.previous());
+        if (!attributes.ok() ||
+            posix_spawnp(&pid, "perl", actions.get(), attributes.get(), argv.data(), environ) != 0)
+            return VORN_E_PERL; // counts as exit status 127
+        endedWithCaller.emplace(pid);
+    }
+    // The registration goes once the script has ended and before it is reaped, while its id
+    // cannot yet name another process.
+    siginfo_t ended{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0)
+        if (errno != EINTR)
+            return VORN_E_PERL;
+    endedWithCaller.reset();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR)

@@ -11,8 +11,10 @@ constexpr std::size_t kErrorBlock = 64 * 1024;
 }
 
 BufferedErrors::BufferedErrors(std::ostream &out, std::ostream &err)
-    : out_(out), err_(err), outTie_(out.tie(&stream_)), block_(kErrorBlock), stream_(this) {
+    : out_(out), err_(err), outTie_(out.tie()), block_(kErrorBlock), stream_(this) {
     setp(block_.data(), block_.data() + block_.size());
+    // Tied only once nothing can fail: a constructor that throws leaves `out` as it was.
+    out.tie(&stream_);
 }
 
 BufferedErrors::~BufferedErrors() {

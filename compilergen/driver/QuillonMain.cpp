@@ -7,8 +7,15 @@
 
 #include <clocale>
 #include <new>
+#include <xercesc/util/OutOfMemoryException.hpp>
 
 namespace qg {
+
+int report_out_of_memory(std::ostream &out, std::ostream &err) {
+    out.flush();
+    err << "Error: out of memory" << std::endl;
+    return 1;
+}
 
 int run_quillon(int argc, char **argv, std::ostream &out, std::ostream &err,
                 const std::string &schemaPath) {
@@ -50,9 +57,10 @@ int run_quillon(int argc, char **argv, std::ostream &out, std::ostream &err,
         err << e.what() << std::flush;
         return e.status();
     } catch (const std::bad_alloc &) {
-        out.flush();
-        err << "Error: out of memory" << std::endl;
-        return 1;
+        return report_out_of_memory(out, err);
+    } catch (const xercesc::OutOfMemoryException &) {
+        // The XML library's own report of an allocation that failed.
+        return report_out_of_memory(out, err);
     }
 }
 

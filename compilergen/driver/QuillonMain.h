@@ -11,6 +11,10 @@ namespace qg {
 int run_quillon(int argc, char **argv, std::ostream &out, std::ostream &err,
                 const std::string &schemaPath = "");
 
+// Tells that memory ran out ("Error: out of memory" on `err`, after what `out` holds) and
+// returns the run's status for it.
+int report_out_of_memory(std::ostream &out, std::ostream &err);
+
 } // namespace qg
 
 #endif

@@ -5,9 +5,11 @@
 #include "compilergen/driver/QuillonMain.h"
 
 #include <iostream>
+#include <new>
 
-int main(int argc, char **argv) {
-    orvane::ensureStandardDescriptors();
+namespace {
+
+int generateOnStandardOutput(int argc, char **argv) {
     orvane::StandardOutput out;
     const int status = qg::run_quillon(argc, argv, out.stream(), std::cerr);
     if (const int error = out.finish()) {
@@ -16,4 +18,16 @@ int main(int argc, char **argv) {
         return 1;
     }
     return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    orvane::ensureStandardDescriptors();
+    try {
+        return generateOnStandardOutput(argc, argv);
+    } catch (const std::bad_alloc &) {
+        // Memory that ran out outside the run's own guard (standard output not yet made, say).
+        return qg::report_out_of_memory(std::cout, std::cerr);
+    }
 }

@@ -433,9 +433,8 @@ TEST_F(ClientTest, ReadOnlyResultFileIsRefused) {
         if (!WIFEXITED(probeStatus) || WEXITSTATUS(probeStatus) != 0)
             GTEST_SKIP() << "uid 65534 cannot reach " << VORN_CLIENT_PROGRAM;
     }
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("client_readonly_" + std::to_string(static_cast<long>(::getpid())));
-    std::filesystem::create_directory(dir);
+    const testing_support::TempDir scratch;
+    const std::filesystem::path &dir = scratch.path();
     const auto result = dir / "result.txt";
     vornapi_test::writeFile(result, "older\n");
     ::chmod(result.c_str(), 0444);
@@ -452,7 +451,6 @@ TEST_F(ClientTest, ReadOnlyResultFileIsRefused) {
     EXPECT_EQ(got.err, "vorn_server: Error: cannot open result file. \"" + result.string() +
                            "\": Permission denied\n");
     EXPECT_EQ(vornapi_test::readFile(result), "older\n");
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ClientTest, ARunThatCannotFinishLeavesTheOlderResultFile) {

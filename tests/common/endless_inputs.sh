@@ -7,7 +7,8 @@
 # bound and so gets that message too; one of bad lines gets the reader's error at its first
 # line, as a short input would. Then a regular file larger than that memory bound (sparse, so
 # it costs no disk): read as it is, it ends the run with the tool's own message for memory it
-# cannot have and its failure status, never an abort. Those rows need a build without
+# cannot have and its failure status, never an abort; and so does every address-space limit
+# above a program's loading need (zorp, the estimator, quillon). Those rows need a build without
 # AddressSanitizer, whose allocator ends the process where an allocation would fail.
 #   endless_inputs.sh ZORP ORDO_QLN ORDO_ASM PILGO_VERILOG TESSAR ESTIMATOR QUILLON ITEM_ENTRY \
 #                     PROJECT SANITIZED
@@ -23,7 +24,8 @@ trap 'rm -rf "$work"' EXIT
 export VORNROOT=$examples/vorndb VORN_SEARCH_PATH='$VORNROOT/risc32' VORN_EST_DEFAULT_LIBRARY=vorn_generic
 cd "$work" || exit 1
 cp "$examples/processor/risc5.des" "$examples/processor/programs/sum.s" \
-   "$examples/processor/risc5.mod" "$examples/processor/formula.dat" .
+   "$examples/processor/risc5.mod" "$examples/processor/formula.dat" \
+   "$examples/processor/risc5.tr" .
 # The estimator's formula file has a fixed name: it is the input in a folder of its own.
 mkdir formula
 # The library enters into a copy of the database.
@@ -70,6 +72,36 @@ row() {
   head -n 3 out.txt
   failed=1
   return 1
+}
+
+# memory_band STATUS MESSAGE COMMAND...: COMMAND under every address-space limit 10 KB apart,
+# from the lowest the program loads under (below it the loader fails with 127) to the first it
+# completes under. Memory that runs out ends a run with STATUS and the line MESSAGE, shown at
+# least once, and never with an exception that nothing caught. Just above the loading need the
+# runtime cannot even make an exception ("terminate called without an active exception"):
+# that abort is accepted.
+memory_band() {
+  local want=$1 message=$2 low=1000 high=1000000 limit got=1 reported=0
+  shift 2
+  while [ $((high - low)) -gt 10 ]; do
+    limit=$(((low + high) / 2))
+    (ulimit -v $limit && exec "$@") >/dev/null 2>&1 </dev/null
+    if [ $? -eq 127 ]; then low=$limit; else high=$limit; fi
+  done
+  for ((limit = high; limit < high + 20000; limit += 10)); do
+    (ulimit -v $limit && exec "$@") >out.txt 2>&1 </dev/null
+    got=$?
+    [ $got -eq 0 ] && break
+    if [ $got -eq 134 ] && ! grep -q "terminate called without an active exception" out.txt; then
+      echo "FAIL: $* under ulimit -v $limit: aborted"
+      head -n 3 out.txt
+      failed=1
+      return 1
+    fi
+    [ $got -eq "$want" ] && grep -qxF "$message" out.txt && reported=1
+  done
+  [ $got -eq 0 ] || { echo "FAIL: $*: never completed up to ulimit -v $limit"; failed=1; }
+  [ $reported -eq 1 ] || { echo "FAIL: $*: never said \"$message\""; failed=1; }
 }
 
 # Inputs without end, of comment lines where a reader has them: each tool's table.
@@ -141,6 +173,11 @@ else
   row huge in.xml 1 "$work/in.xml:0:0 error: the document is larger than 16 MiB" "$quillon" in.xml
   row huge in.txt 21 "vorn_basic_entry_version: 21" \
       env VORNROOT="$work/db" "$entry" in.txt "$model" 2
+  # Every limit from each tool's loading need up: its own message, never an abort.
+  memory_band 255 "zorp: out of memory" "$zorp" -des risc5.des -src sum.s
+  memory_band 1 "memory allocation error." "$estimator" -c risc5.mod
+  "$qln" -i risc5.tr >/dev/null 2>&1 || { echo "FAIL: no processor description"; failed=1; }
+  memory_band 1 "Error: out of memory" "$quillon" risc5.xml
 fi
 
 # Nothing was entered.

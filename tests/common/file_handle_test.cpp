@@ -1,6 +1,7 @@
 // The file handle reports every failed write and close; the whole-file reader tells its
 // failures apart.
 #include "common/file_handle.h"
+#include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,7 @@
 
 namespace {
 
-std::filesystem::path scratchDir() {
-    const auto dir = std::filesystem::path(testing::TempDir()) /
-                     ("file_handle_" + std::to_string(static_cast<long>(::getpid())));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+using testing_support::TempDir;
 
 TEST(FileHandle, WriteAndCloseFailuresAreReported) {
     // Buffered text that cannot reach the device fails at the close, not before.
@@ -40,7 +36,8 @@ TEST(FileHandle, WriteAndCloseFailuresAreReported) {
     EXPECT_FALSE(orvane::FileHandle::open(nullptr, "w"));
     EXPECT_FALSE(orvane::FileHandle().write("x"));
 
-    const auto path = scratchDir() / "written";
+    const TempDir scratch;
+    const auto path = scratch.path() / "written";
     orvane::FileHandle ok = orvane::FileHandle::open(path.c_str(), "w");
     EXPECT_TRUE(ok.write("line\n"));
     EXPECT_TRUE(ok.sync());
@@ -51,7 +48,8 @@ TEST(FileHandle, WriteAndCloseFailuresAreReported) {
 }
 
 TEST(FileHandle, WholeFileReader) {
-    const auto dir = scratchDir();
+    const TempDir scratch;
+    const std::filesystem::path &dir = scratch.path();
     const std::string binary("a\0b\r\n", 5);
     std::ofstream(dir / "binary", std::ios::binary) << binary;
     // Read in place at its size, beyond the reader's own blocks.
@@ -97,7 +95,8 @@ orvane::ReadStatus readTextFromPipe(const std::string &text, std::string &conten
 // a failed read when something does (endless_inputs.sh runs the tools on /dev/zero). A regular
 // file is whole.
 TEST(FileHandle, TextReaderStopsAStreamAtItsFirstNul) {
-    const auto dir = scratchDir();
+    const TempDir scratch;
+    const std::filesystem::path &dir = scratch.path();
     const std::string binary("a\0b\r\n", 5);
     std::ofstream(dir / "binary", std::ios::binary) << binary;
     std::string text = "stale";
@@ -192,7 +191,8 @@ TEST(FileHandle, AStreamIsReadUpToTheBound) {
             EXPECT_TRUE(text.empty() || text.back() == c.line.back());
         }
     }
-    const auto dir = scratchDir();
+    const TempDir scratch;
+    const std::filesystem::path &dir = scratch.path();
     const std::string large(bound + 1, 'y');
     std::ofstream(dir / "large", std::ios::binary) << large;
     for (const Reader read : {orvane::readTextFile, orvane::readWholeFile}) {

@@ -10,7 +10,8 @@
 # a named output the system fails (an empty name, a ".." after a folder that does not exist, a
 # trailing '/').
 # Then the generator on the bundled processor under a low descriptor limit, with a read-only
-# module, and stopped by SIGTERM while it commits.
+# module, stopped by SIGTERM while it commits, and stopped by each terminating signal while a
+# model script runs.
 #   output_targets.sh ZORP ORDO_QLN ESTIMATOR TESSAR PILGO_VERILOG PROJECT
 set -u
 zorp=$1 qln=$2 estimator=$3 tessar=$4 pilgo=$5 project=$6
@@ -288,4 +289,36 @@ exec 3<&-
 no_temporaries .
 md5sum -c --quiet "$work/before.md5" || fail "generator: an older output changed"
 [ -p rtl/risc5.v ] || fail "generator: the FIFO was replaced"
+
+# A model script still running when SIGINT, SIGTERM or SIGHUP ends the generator ends with it,
+# and so does the child the script started: the pipe both hold closes once they have ended (and
+# no longer hold the space of the output the generator removed), and no temporary stays.
+scriptdb=$work/scriptdb
+cp -r "$examples/vorndb" "$scriptdb" || exit 1
+# Every script of the program counter's model, once given a descriptor, writes for ever.
+export HOLDING_LOOP='if (defined $ENV{VORN_TEST_HOLD}) { $| = 1;
+  open(my $hold, ">&=", $ENV{VORN_TEST_HOLD}) or exit 2; my $child = fork() // exit 2;
+  syswrite($hold, "$$ $child\n") if $child;
+  while (1) { print "x" x 4096; select(undef, undef, undef, 0.002) } }'
+perl -pi -e 's/<script><!\[CDATA\[/$&$ENV{HOLDING_LOOP}\n/' "$scriptdb/risc32/register/pc32.vorn"
+mkdir -p "$work/scripted/rtl" "$work/scripted/tmp" && cd "$work/scripted" || exit 1
+for signal in INT TERM HUP; do
+  # A pipe: a FIFO opened both ways to open its two ends without waiting, then unlinked.
+  mkfifo hold && exec 5<>hold 4<hold 6>hold 5>&- && rm hold || exit 1
+  # A background job of a script starts with SIGINT ignored: the generator gets it back.
+  VORNROOT=$scriptdb TMPDIR=$work/scripted/tmp VORN_TEST_HOLD=6 env --default-signal=INT \
+      "$pilgo" -d rtl "$examples/processor/arch.param" "$examples/processor/processor.desc" \
+      >/dev/null 2>&1 &
+  pid=$!
+  exec 6>&-
+  read -r -t 120 -u 4 script child || { kill $pid; fail "generator: no script started"; }
+  kill -$signal $pid
+  wait $pid
+  status=$?
+  timeout 60 cat <&4 >/dev/null || {
+    kill -KILL $script $child; fail "generator: scripts $script $child outlived SIG$signal"; }
+  exec 4<&-
+  [ $status -eq $((128 + $(kill -l $signal))) ] || fail "generator: status $status after SIG$signal"
+  [ -z "$(ls -A tmp)" ] || fail "generator: $(ls tmp) left after SIG$signal"
+done
 echo PASS

@@ -5,6 +5,7 @@
 #include "common/standard_descriptors.h"
 #include "common/tool_error.h"
 #include "tests/support/FileSystemChanges.h"
+#include "tests/support/ProcessRunner.h"
 #include "tests/support/SocketEntry.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path scratchDir(const std::string &name) {
-    const auto dir =
-        fs::path(testing::TempDir()) / (name + "_" + std::to_string(static_cast<long>(::getpid())));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using testing_support::TempDir;
 
 std::string contents(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -59,7 +54,8 @@ std::vector<std::string> entries(const fs::path &dir) {
 }
 
 TEST(PendingFile, CommitReplacesAndDiscardKeeps) {
-    const auto dir = scratchDir("pending_commit");
+    const TempDir scratch;
+    const fs::path &dir = scratch.path();
     put(dir / "out", "old");
     {
         orvane::PendingFile file((dir / "out").string());
@@ -79,7 +75,8 @@ TEST(PendingFile, CommitReplacesAndDiscardKeeps) {
 }
 
 TEST(PendingFile, FailuresNameTheReason) {
-    const auto dir = scratchDir("pending_fail");
+    const TempDir scratch;
+    const fs::path &dir = scratch.path();
     orvane::PendingFile nowhere((dir / "missing" / "out").string());
     EXPECT_FALSE(nowhere.ok());
     EXPECT_FALSE(nowhere.write("x"));
@@ -228,7 +225,8 @@ std::string writeTargetAs(const TargetCase &c) {
 // Every kind of file an output may name: what ends up where, and what stays as it was.
 TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     const bool root = ::geteuid() == 0;
-    const auto dir = scratchDir("pending_targets");
+    const TempDir scratch;
+    const fs::path &dir = scratch.path();
     ::chmod(dir.c_str(), 0755);
     put(dir / "input", "input text");
     put(dir / "named", "old named");
@@ -383,7 +381,8 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
 // An output naming one of the process's own descriptors is written through it, never replaced:
 // a log standard output appends to keeps its text and stays the file the descriptor is open on.
 TEST(PendingFile, OwnDescriptorsAreWrittenThroughInPlace) {
-    const auto dir = scratchDir("pending_descriptors");
+    const TempDir scratch;
+    const fs::path &dir = scratch.path();
     put(dir / "log", "EARLIER\n");
     const int appending = ::open((dir / "log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(appending, 0);
@@ -425,7 +424,8 @@ TEST(PendingFile, OwnDescriptorsAreWrittenThroughInPlace) {
 TEST(PendingFile, OwnerAndGroupAreKeptWherePermitted) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give a file to another user";
-    const auto dir = scratchDir("pending_owner");
+    const TempDir scratch;
+    const fs::path &dir = scratch.path();
     put(dir / "owned", "old");
     ASSERT_EQ(::chown((dir / "owned").c_str(), 1234, 5678), 0);
     orvane::PendingFile file((dir / "owned").string());
@@ -464,7 +464,8 @@ template <typename Body> int inChild(Body body) {
 }
 
 TEST(StandardDescriptors, ClosedOnesAreHeldSoNoFileTakesTheirPlace) {
-    const auto dir = scratchDir("standard_descriptors");
+    const TempDir scratch;
+    const fs::path &dir = scratch.path();
     const int status = inChild([&] {
         ::close(0);
         ::close(1);
@@ -481,7 +482,8 @@ TEST(StandardDescriptors, ClosedOnesAreHeldSoNoFileTakesTheirPlace) {
 // a FIFO than its pipe takes): every temporary goes, the older files stay, the status is the
 // signal's.
 TEST(PendingFiles, TerminatingSignalLeavesNoTemporary) {
-    const auto dir = scratchDir("pending_signal");
+    const TempDir scratch;
+    const fs::path &dir = scratch.path();
     put(dir / "a", "old a");
     put(dir / "b", "old b");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
@@ -536,7 +538,8 @@ private:
 };
 
 TEST(PendingFiles, OneIncompleteOutputKeepsEveryOlderFile) {
-    const auto dir = scratchDir("pending_group");
+    const TempDir scratch;
+    const fs::path &dir = scratch.path();
     put(dir / "a", "old a");
     put(dir / "b", "old b");
     {
@@ -619,7 +622,8 @@ std::string inTracedChild(const std::function<std::string()> &body,
 // earlier outputs back, one opened twice included, with no temporary beside them; an output
 // that cannot be put back either is named in the failure's reason.
 TEST(PendingFiles, FailedRenamePutsBackTheEarlierOutputs) {
-    const auto dir = scratchDir("pending_put_back");
+    const TempDir scratch;
+    const fs::path &dir = scratch.path();
     ::chmod(dir.c_str(), 0755);
     const fs::path kept = dir / "kept";
     const fs::path late = dir / "late";
@@ -681,7 +685,8 @@ TEST(PendingFiles, FailedRenamePutsBackTheEarlierOutputs) {
 TEST(PendingFiles, RenameRefusedInStickyFolderKeepsEveryOlderFile) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs a file of another user";
-    const auto dir = scratchDir("pending_sticky");
+    const TempDir scratch;
+    const fs::path &dir = scratch.path();
     ::chmod(dir.c_str(), 0755);
     const fs::path own = dir / "own";
     const fs::path shared = dir / "shared";
@@ -717,7 +722,8 @@ TEST(PendingFiles, RenameRefusedInStickyFolderKeepsEveryOlderFile) {
 // A terminating signal that arrives while the outputs are renamed acts only once every one is:
 // the run ends with the signal's status and all its outputs new, never some of them.
 TEST(PendingFiles, SignalDuringRenamesWaitsForTheLast) {
-    const auto dir = scratchDir("pending_renames");
+    const TempDir scratch;
+    const fs::path &dir = scratch.path();
     constexpr int kOutputs = 200;
     for (int i = 0; i < kOutputs; ++i)
         put(dir / std::to_string(i), "old");
@@ -751,7 +757,8 @@ TEST(PendingFiles, SignalDuringRenamesWaitsForTheLast) {
 }
 
 TEST(SameFile, LinksAndSpellingsOfOneFile) {
-    const auto dir = scratchDir("same_file");
+    const TempDir scratch;
+    const fs::path &dir = scratch.path();
     put(dir / "input", "x");
     put(dir / "other", "x");
     fs::create_hard_link(dir / "input", dir / "hard");

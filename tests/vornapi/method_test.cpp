@@ -2,11 +2,15 @@
 // exit statuses of method scripts.
 #include "query_fixture.h"
 
+#include "tests/support/ChildDeadline.h"
 #include "vornapi/vornapi.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -360,6 +364,79 @@ TEST_F(MethodTest, ScriptAndOutputFilesAreRemoved) {
                          "depth=4 width=8 instance=u0")
                   .status,
               VORN_E_TMP_FILE);
+}
+
+// What a descriptor gave until its last writer closed it; `ended` is false when a writer still
+// held it at the deadline.
+struct PipeText {
+    std::string text;
+    bool ended = false;
+};
+
+PipeText readUntilClosed(int fd, std::chrono::milliseconds limit) {
+    PipeText result;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) != 1)
+            return result;
+        char chunk[256];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0) {
+            result.ended = n == 0;
+            return result;
+        }
+        result.text.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+// A script that starts a child of its own and then, with the child, writes for ever is ended
+// with its caller, whichever terminating signal ends the caller: the pipe both hold closes
+// (they have ended, and so no longer hold the removed output file's space) and no file stays.
+TEST_F(MethodTest, ScriptsEndWithTheirCaller) {
+    writeFile(
+        root() / "q/m/writer.vorn",
+        "<VORN>\n<model_name> writer </model_name>\n\t<model>\n"
+        "\t\t<design_level> rt </design_level>\n\t\t<parameter>\n\t\t</parameter>\n"
+        "\t\t<function_port>\n\t\t  <script>\n<![CDATA[$| = 1;\n"
+        "open(my $hold, '>&=', $ENV{VORN_TEST_HOLD}) or exit 2;\n"
+        "my $child = fork() // exit 2;\n"
+        "if ($child) { syswrite($hold, \"$$ $child\");\n"
+        "  kill $ENV{VORN_TEST_SIGNAL}, getppid(); }\n"
+        "while (1) { print 'x' x 4096; select(undef, undef, undef, 0.002); }]]>\n"
+        "\t\t  </script>\n\t\t</function_port>\n\t</model>\n</VORN>\n");
+    const std::filesystem::path tmpdir = scratch("tmp");
+    std::filesystem::create_directory(tmpdir);
+    setEnv("TMPDIR", tmpdir.string());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        int hold[2];
+        ASSERT_EQ(::pipe(hold), 0);
+        setEnv("VORN_TEST_HOLD", std::to_string(hold[1]));
+        setEnv("VORN_TEST_SIGNAL", std::to_string(signal));
+        const pid_t caller = ::fork();
+        if (caller == 0) {
+            ::close(hold[0]);
+            char buf[16];
+            vorn_basic_portinfo(buf, sizeof buf, model("writer").c_str(), kRt, "");
+            ::_exit(0);
+        }
+        ::close(hold[1]);
+        const PipeText scripts = readUntilClosed(hold[0], std::chrono::seconds(20));
+        ::close(hold[0]);
+        EXPECT_TRUE(scripts.ended) << "scripts " << scripts.text << " outlived signal " << signal;
+        if (!scripts.ended) {
+            std::istringstream ids(scripts.text);
+            for (pid_t id = 0; ids >> id;)
+                ::kill(id, SIGKILL);
+        }
+        const std::optional<int> status =
+            testing_support::waitWithin(caller, std::chrono::seconds(20));
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << *status;
+        EXPECT_TRUE(std::filesystem::is_empty(tmpdir)) << signal;
+    }
 }
 
 TEST_F(MethodTest, OpenHandlesDoNotReachTheScript) {

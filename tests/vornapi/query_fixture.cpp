@@ -5,7 +5,7 @@ namespace vornapi_test {
 void QueryDbTest::SetUp() {
     for (const char *name :
          {"VORNROOT", "VORN_SEARCH_PATH", "VORN_DS_DEFAULT_LANG", "VORN_EST_DEFAULT_LIBRARY",
-          "VORN_TEST_LOG", "VORN_TEST_SIGNAL", "TMPDIR"})
+          "VORN_TEST_LOG", "VORN_TEST_SIGNAL", "VORN_TEST_HOLD", "TMPDIR"})
         guards_.push_back(std::make_unique<EnvGuard>(name));
     dir_ = std::make_unique<testing_support::TempDir>();
     root_ = dir_->path();
