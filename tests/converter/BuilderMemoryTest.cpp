@@ -7,37 +7,15 @@
 #include "ConverterTestSupport.h"
 
 #include "converter/ConverterDriver.h"
+#include "tests/support/FailingAllocations.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <ostream>
 #include <set>
 #include <streambuf>
 #include <string>
-
-namespace {
-
-// The allocation that fails, counted from when it was set; 0 for none.
-long failingAllocation = 0;
-long allocationsMade = 0;
-
-} // namespace
-
-void *operator new(std::size_t size) {
-    if (failingAllocation != 0 && ++allocationsMade == failingAllocation)
-        throw std::bad_alloc();
-    if (void *p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void *operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -61,10 +39,9 @@ private:
 RunResult runFailing(long n, const std::string &file) {
     const char *argv[] = {"ordo-qln", "-i", file.c_str()};
     FixedStream out, err;
-    allocationsMade = 0;
-    failingAllocation = n;
+    testing_support::failAllocation(n);
     const int status = ordo::runQln(3, argv, out, err);
-    failingAllocation = 0;
+    testing_support::failAllocation(0);
     return {status, out.text(), err.text()};
 }
 
@@ -94,7 +71,7 @@ TEST(BuilderMemoryTest, EachBuilderReportsItsOwnLine) {
     std::set<std::string> seen; // what comes before the second line in each report
     for (long n = 1;; ++n) {
         const RunResult run = runFailing(n, dir.file("m.tr"));
-        if (allocationsMade < n) { // the nth allocation was never made
+        if (testing_support::allocationsCounted() < n) { // the nth allocation was never made
             ASSERT_EQ(run.err.find(" cannot be opend."), 0u) << run.err;
             break;
         }

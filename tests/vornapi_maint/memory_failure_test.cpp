@@ -7,6 +7,7 @@
 // The allocations are counted by this program's own operator new, which the shared library's
 // calls reach too; the program is a test of its own so that no other test runs with it.
 #include "maint_helpers.h"
+#include "tests/support/FailingAllocations.h"
 
 #include "vornapi/vornapi.h"
 
@@ -15,30 +16,8 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-// The allocation that fails, counted from when it was set; 0 for none.
-long failingAllocation = 0;
-long allocationsMade = 0;
-
-} // namespace
-
-void *operator new(std::size_t size) {
-    if (failingAllocation != 0 && ++allocationsMade == failingAllocation)
-        throw std::bad_alloc();
-    if (void *p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void *operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -54,11 +33,10 @@ constexpr const char *kOlder = "OLDER";
 
 // call() with its nth allocation failing; false when it made fewer than n.
 bool failsAt(long n, const std::function<int()> &call, int *rc) {
-    allocationsMade = 0;
-    failingAllocation = n;
+    testing_support::failAllocation(n);
     *rc = call();
-    failingAllocation = 0;
-    return allocationsMade >= n;
+    testing_support::failAllocation(0);
+    return testing_support::allocationsCounted() >= n;
 }
 
 // The entries of folder.
