@@ -122,7 +122,7 @@ void removeTemporaries(int folder, const std::vector<std::string> &temporaries,
     for (const std::string &temporary : temporaries) {
         struct stat status {};
         if (::fstatat(folder, temporary.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode) && mayRemove(holder, status))
+            S_ISREG(status.st_mode) && mayRemove(folder, holder, status))
             ::unlinkat(folder, temporary.c_str(), 0);
     }
 }
@@ -273,9 +273,9 @@ std::string entryNoteText(int root, TreeChange change, const std::string &entry)
 // What the note's writer may remove: what the folder's mode grants it, and in a folder whose
 // access list may grant or deny it more, only what the kernel judges as the writer acts itself.
 RemovalCheck writersRight(const WriterRights &writer) {
-    return [&writer](const struct stat &folder, const struct stat &entry) {
-        return writer.mayRemove(folder, entry) &&
-               (writer.judgedByKernel() || !openFolderCarriesAccessList(folder));
+    return [&writer](int folder, const struct stat &folderStatus, const struct stat &entry) {
+        return writer.mayRemove(folderStatus, entry) &&
+               (writer.judgedByKernel() || !carriesAccessList(folder));
     };
 }
 
@@ -311,7 +311,8 @@ bool undoNewEntry(int root, const WriterRights &writer, const std::string &entry
         struct stat status {};
         if (!*listed && ::fstat(folder, &holderStatus) == 0 &&
             ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            entryKind(names, status) && writer.owns(status) && mayRemove(holderStatus, status) &&
+            entryKind(names, status) && writer.owns(status) &&
+            mayRemove(folder, holderStatus, status) &&
             (!modelFile || linkedToTemporary(folder, status, temporaries)))
             ::unlinkat(folder, name.c_str(), modelFile ? 0 : AT_REMOVEDIR);
     }
@@ -352,8 +353,9 @@ void removeRewriteTemporary(const std::string &path, std::string_view letters,
         return;
     const RemovalCheck mayRemove = writersRight(writer);
     removeTemporaries(folder.get(), {std::string(kTemporaryPrefix) + std::string(letters)},
-                      [&writer, &mayRemove](const struct stat &holder, const struct stat &status) {
-                          return writer.owns(status) && mayRemove(holder, status);
+                      [&writer, &mayRemove](int holder, const struct stat &holderStatus,
+                                            const struct stat &status) {
+                          return writer.owns(status) && mayRemove(holder, holderStatus, status);
                       });
 }
 
@@ -491,7 +493,7 @@ void finishInterruptedChanges() {
             ::unlinkat(root.get(), note.c_str(), 0);
     // No writer has one while the lock is held, whoever made it.
     removeTemporaries(root.get(), entries.temporaries,
-                      [](const struct stat &, const struct stat &) { return true; });
+                      [](int, const struct stat &, const struct stat &) { return true; });
 }
 
 } // namespace vornapi

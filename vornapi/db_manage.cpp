@@ -167,7 +167,7 @@ int vorn_common_delete_dir(const char *path) {
     // is kept, neither followed nor removed. Everything under it goes.
     bool top = true;
     bool noFolder = false;
-    const auto folderAtTop = [&](const struct stat &, const struct stat &entry) {
+    const auto folderAtTop = [&](int, const struct stat &, const struct stat &entry) {
         noFolder = std::exchange(top, false) && !S_ISDIR(entry.st_mode);
         return !noFolder;
     };

@@ -58,7 +58,7 @@ int removeOrEnter(orvane::Descriptor &current, std::vector<FolderLevel> &levels,
     struct stat status {};
     if (::fstatat(current.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
-    if (!mayRemove(levels.back().status, status))
+    if (!mayRemove(current.get(), levels.back().status, status))
         return EACCES;
     if (!S_ISDIR(status.st_mode))
         return unlinkIn(current.get(), name, 0);
@@ -105,7 +105,7 @@ int removeTree(int folder, const std::string &name, const RemovalCheck &mayRemov
     if (::fstat(folder, &holder) != 0 ||
         ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
-    if (!mayRemove(holder, entry))
+    if (!mayRemove(folder, holder, entry))
         return EACCES;
     if (!S_ISDIR(entry.st_mode))
         return unlinkIn(folder, name, 0);

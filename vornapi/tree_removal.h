@@ -20,9 +20,11 @@ inline constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_
 // before; false with errno when it cannot be read.
 bool readFolder(int folder, std::vector<std::string> &names);
 
-// Asked before each entry goes, with the status of the folder that holds it and the entry's own
-// (a folder's before anything in it goes); false keeps the entry and stops the removal.
-using RemovalCheck = std::function<bool(const struct stat &folder, const struct stat &entry)>;
+// Asked before each entry goes, with the folder that holds it (open as `folder`, of status
+// `folderStatus`) and the entry's own status (a folder's before anything in it goes); false keeps
+// the entry and stops the removal.
+using RemovalCheck =
+    std::function<bool(int folder, const struct stat &folderStatus, const struct stat &entry)>;
 
 // Removes `name` in the folder open as `folder`: a folder with everything in it, depth first,
 // anything else with unlink. Stops at the first entry that may not or cannot go. 0 when `name`

@@ -1,9 +1,6 @@
 #include "vornapi/writer_rights.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <dirent.h>
-#include <memory>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -12,13 +9,6 @@ namespace vornapi {
 namespace {
 
 constexpr mode_t kWriteSearch = S_IWOTH | S_IXOTH;
-
-// Whether an access list may grant the folder's users more than its mode shows.
-bool hasAccessList(int folder) {
-    if (::fgetxattr(folder, "system.posix_acl_access", nullptr, 0) >= 0)
-        return true;
-    return errno != ENODATA && errno != ENOTSUP;
-}
 
 // The group that every user who may add entries to the root belongs to, shown by its mode: its
 // group may write and search it, others may not, and no access list lets anyone else. Its owner
@@ -30,7 +20,7 @@ std::optional<gid_t> groupOfEveryWriter(int root) {
         return std::nullopt;
     const bool othersMayWrite = (status.st_mode & kWriteSearch) == kWriteSearch;
     const bool groupMayWrite = ((status.st_mode >> 3) & kWriteSearch) == kWriteSearch;
-    if (othersMayWrite || !groupMayWrite || hasAccessList(root))
+    if (othersMayWrite || !groupMayWrite || carriesAccessList(root))
         return std::nullopt;
     return status.st_gid;
 }
@@ -64,21 +54,10 @@ bool WriterRights::mayRemove(const struct stat &folder, const struct stat &entry
            (!sticky || entry.st_uid == writer_ || folder.st_uid == writer_);
 }
 
-bool openFolderCarriesAccessList(const struct stat &folder) {
-    const std::unique_ptr<DIR, int (*)(DIR *)> open(::opendir("/proc/self/fd"), ::closedir);
-    if (!open)
+bool carriesAccessList(int folder) {
+    if (::fgetxattr(folder, "system.posix_acl_access", nullptr, 0) >= 0)
         return true;
-    while (const dirent *entry = ::readdir(open.get())) {
-        char *end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        struct stat status {};
-        if (*end != '\0' || end == entry->d_name || fd == ::dirfd(open.get()) ||
-            ::fstat(static_cast<int>(fd), &status) != 0 || !S_ISDIR(status.st_mode) ||
-            status.st_dev != folder.st_dev || status.st_ino != folder.st_ino)
-            continue;
-        return hasAccessList(static_cast<int>(fd));
-    }
-    return true;
+    return errno != ENODATA && errno != ENOTSUP;
 }
 
 } // namespace vornapi

@@ -36,11 +36,10 @@ private:
     std::optional<gid_t> group_;
 };
 
-// Whether the folder, which this process holds open (as a removal walking by descriptors holds
-// the folder it empties), carries an access list, which may grant or deny a user more than its
-// mode shows; true also when no descriptor of it is found, so that what cannot be judged is
-// not acted on.
-bool openFolderCarriesAccessList(const struct stat &folder);
+// Whether the folder open as `folder` carries an access list, which may grant or deny a user more
+// than its mode shows; true also when that cannot be told, so that what cannot be judged is not
+// acted on.
+bool carriesAccessList(int folder);
 
 } // namespace vornapi
 

@@ -264,7 +264,7 @@ TEST_F(TreeRemovalTest, FolderChangedDuringTheWalkStopsIt) {
         struct stat watched {};
         ASSERT_EQ(::lstat((top / c.watched).c_str(), &watched), 0);
         bool changed = false;
-        const auto changeAtCheck = [&](const struct stat &, const struct stat &entry) {
+        const auto changeAtCheck = [&](int, const struct stat &, const struct stat &entry) {
             if (!changed && entry.st_dev == watched.st_dev && entry.st_ino == watched.st_ino) {
                 changed = true;
                 const fs::path from = top / c.from, to = top / c.to;
