@@ -2,6 +2,7 @@
 
 #include "common/file_path.h"
 #include "common/follow_links.h"
+#include "common/same_file.h"
 #include "common/temporary_files.h"
 #include "common/tool_error.h"
 #include "common/write_all.h"
@@ -95,8 +96,7 @@ PendingFile::PendingFile(std::string path, const char *temporaryPrefix,
     }
     struct stat target {};
     const bool regular = exists && S_ISREG(older.st_mode);
-    if (regular && (::stat(target_.c_str(), &target) != 0 || target.st_dev != older.st_dev ||
-                    target.st_ino != older.st_ino)) {
+    if (regular && (::stat(target_.c_str(), &target) != 0 || !sameEntry(target, older))) {
         // A file reached through a link that does not name it (another process's open file
         // under /proc whose name is gone): rewrite it where it is.
         inPlace_ = true;

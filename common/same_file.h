@@ -4,10 +4,16 @@
 
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
 namespace orvane {
+
+// True when both statuses are of one file: the same device and inode.
+inline bool sameEntry(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // True when both paths exist and name one file (same device and inode, links followed).
 bool sameFile(const std::string &a, const std::string &b);

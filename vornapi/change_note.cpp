@@ -3,6 +3,7 @@
 #include "common/descriptor.h"
 #include "common/file_path.h"
 #include "common/follow_links.h"
+#include "common/same_file.h"
 #include "common/write_all.h"
 #include "vornapi/model_file.h"
 #include "vornapi/structure_entries.h"
@@ -50,7 +51,7 @@ bool sameFolder(const std::string &a, const std::string &b) {
     struct stat first {};
     struct stat second {};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+           orvane::sameEntry(first, second);
 }
 
 struct RegularFile {
@@ -106,7 +107,7 @@ bool linkedToTemporary(int folder, const struct stat &file,
     for (const std::string &temporary : temporaries) {
         struct stat other {};
         if (::fstatat(folder, temporary.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
-            other.st_dev == file.st_dev && other.st_ino == file.st_ino)
+            orvane::sameEntry(other, file))
             return true;
     }
     return false;

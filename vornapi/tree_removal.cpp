@@ -1,6 +1,7 @@
 #include "vornapi/tree_removal.h"
 
 #include "common/descriptor.h"
+#include "common/same_file.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -21,10 +22,6 @@ struct FolderLevel {
     std::size_t next = 0;
 };
 
-bool sameEntry(const struct stat &a, const struct stat &b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Opens the folder `name` in `holder`, which must still be the one whose status was `seen`:
 // 0, or the cause (ENOENT when another folder stands there now).
 int openSameFolder(int holder, const char *name, const struct stat &seen, orvane::Descriptor &fd,
@@ -35,7 +32,7 @@ int openSameFolder(int holder, const char *name, const struct stat &seen, orvane
     fd = orvane::Descriptor(opened);
     if (::fstat(fd.get(), &status) != 0)
         return errno;
-    return sameEntry(status, seen) ? 0 : ENOENT;
+    return orvane::sameEntry(status, seen) ? 0 : ENOENT;
 }
 
 // Enters the folder `name` seen as `seen` and reads its names into `level`.
