@@ -248,6 +248,10 @@ bool PendingFile::finish() {
     return ok();
 }
 
+std::string PendingFile::temporaryPath() const {
+    return temporary_ ? temporary_->path() : std::string();
+}
+
 bool PendingFile::publish() {
     if (!finished_ || !ok())
         return fail(EBADF);

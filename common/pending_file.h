@@ -58,6 +58,9 @@ public:
     bool commit() { return finish() && publish(); }
 
     const std::string &path() const { return path_; }
+    // The temporary the text is written to, while there is one; empty for an output written in
+    // place.
+    std::string temporaryPath() const;
     // The system's text for the first failure ("No space left on device"), followed by the
     // entry refused in a shared folder when that was the failure, and by each output of the
     // run that stays new because its older file could not be put back.

@@ -269,6 +269,14 @@ int TemporaryFile::moveTo(const std::string &target) {
     return 0;
 }
 
+void TemporaryFile::release() {
+    close();
+    if (name_) {
+        forgetName(name_);
+        name_ = nullptr;
+    }
+}
+
 int linkAside(const std::string &path, std::string &aside) {
     const std::string directory = directoryOf(path);
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -64,6 +64,9 @@ public:
     // Closes and renames the file to `target`; from then on it is no longer temporary.
     // 0, or the errno of the failure (the file then stays temporary).
     int moveTo(const std::string &target);
+    // Closes the descriptor and lets the file go as it is, wherever it is now: from then on it
+    // is no longer temporary, and neither this object nor a signal removes it.
+    void release();
 
 private:
     std::string path_;

@@ -29,7 +29,7 @@ int rewriteWith(const std::string &path, const std::string_view *text,
     }
     const orvane::TerminationSignalsBlocked blocked;
     if (companion && companion->prepare)
-        if (const int rc = companion->prepare())
+        if (const int rc = companion->prepare(file ? file->temporaryPath() : std::string()))
             return rc;
     if (file && !file->publish()) {
         if (companion && companion->undo)

@@ -20,8 +20,9 @@ namespace vornapi {
 // run, with the rename, while SIGINT, SIGTERM and SIGHUP are held back, so a signal leaves the
 // database as it was or as the call leaves it, never between.
 struct RenameCompanion {
-    // Runs just before the rename; a nonzero result code refuses it.
-    std::function<int()> prepare;
+    // Runs just before the rename, given the complete new file's path (empty when only the
+    // companion lands); a nonzero result code refuses it.
+    std::function<int(const std::string &written)> prepare;
     // Reverses prepare when the rename then fails.
     std::function<void()> undo;
     // Runs once the rename is made; its result code is the call's.

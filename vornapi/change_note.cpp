@@ -5,6 +5,7 @@
 #include "common/follow_links.h"
 #include "common/same_file.h"
 #include "common/write_all.h"
+#include "vornapi/atomic_write.h"
 #include "vornapi/model_file.h"
 #include "vornapi/structure_entries.h"
 #include "vornapi/text_edit.h"
@@ -12,6 +13,7 @@
 #include "vornapi/write_lock.h"
 #include "vornapi/writer_rights.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -32,12 +34,14 @@ constexpr std::string_view kNotePrefix = ".orvane-db-note-";
 constexpr std::string_view kMakes = "makes ";
 constexpr std::string_view kRemoves = "removes ";
 constexpr std::string_view kRewrites = "rewrites ";
-// A tree change's second line: the structure file a new entry's change found, or the entry a
-// removal found ("none" when there was none).
-constexpr std::string_view kStructureBinding = "structure ";
+// The lines that bind a tree change's note: the structure file a new entry's change found; the
+// new structure file a removal wrote, and the entry it found ("none" where there was none).
+constexpr std::string_view kFoundBinding = "found ";
+constexpr std::string_view kWroteBinding = "wrote ";
 constexpr std::string_view kEntryBinding = "entry ";
 constexpr std::string_view kNoIdentity = "none";
 constexpr std::string_view kModelSuffix = ".vorn";
+constexpr const char *kStructureFile = "vorndbstruct";
 // Far more than any note holds; a longer file of a note's name is none of ours.
 constexpr std::size_t kNoteLimit = 64 * 1024;
 
@@ -186,7 +190,7 @@ private:
     const Element *rootElement() {
         if (!read_) {
             read_ = true;
-            if (std::optional<RegularFile> file = readRegularFile(root_, "vorndbstruct", false)) {
+            if (std::optional<RegularFile> file = readRegularFile(root_, kStructureFile, false)) {
                 text_ = std::move(file->text);
                 Element found;
                 if (findRoot({text_.data(), text_.data() + text_.size()}, tag::VornStructure,
@@ -229,54 +233,47 @@ std::string timeText(const struct statx_timestamp &time) {
     return std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec);
 }
 
-// "MAJOR:MINOR INODE": the file, while it exists.
-std::string deviceAndInode(const struct statx &status) {
-    return std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor) + " " +
-           std::to_string(status.stx_ino);
-}
-
-// The structure file a change finds: a new one renamed in, by the change or a later one, is
-// another inode, and an edit in place changes its change time.
-std::string structureIdentity(int root) {
+// "MAJOR:MINOR INODE BIRTH" of the file `name` in the folder open as `folder` (`flags` for
+// statx): another file in its place, a copy of it included, differs, and its birth time tells a
+// reused inode number apart where the file system keeps one ("-" where it does not); a change
+// of its mode, owner or name leaves all three as they are. "none" when there is no such file.
+std::string identity(int folder, const char *name, int flags) {
     struct statx status {};
-    if (::statx(root, "vorndbstruct", 0, STATX_BASIC_STATS, &status) != 0)
+    if (::statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
         return std::string(kNoIdentity);
-    return deviceAndInode(status) + " " + std::to_string(status.stx_size) + " " +
-           timeText(status.stx_ctime);
-}
-
-// The entry `name` of the folder open as `folder`, a link not followed: another entry moved into
-// its place is another inode, and its birth time, where the file system keeps one, tells a
-// reused inode number apart. nullopt when there is none.
-std::optional<std::string> entryIdentity(int folder, const std::string &name) {
-    struct statx status {};
-    if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
-                &status) != 0)
-        return std::nullopt;
-    return deviceAndInode(status) + " " +
+    return std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor) + " " +
+           std::to_string(status.stx_ino) + " " +
            ((status.stx_mask & STATX_BTIME) != 0 ? timeText(status.stx_btime) : std::string("-"));
 }
 
-// A tree change's note: what it does, and the file it acts on as the change finds it.
-std::string entryNoteText(int root, TreeChange change, const std::string &entry) {
-    if (change == TreeChange::Makes)
-        return std::string(kMakes) + entry + "\n" + std::string(kStructureBinding) +
-               structureIdentity(root) + "\n";
-    const std::vector<std::string> names = entryNames(entry);
-    const EntryHolder holder(root, names);
-    std::optional<std::string> identity;
-    if (!names.empty() && holder.get() >= 0)
-        identity = entryIdentity(holder.get(), entry.substr(entry.rfind('/') + 1));
-    return std::string(kRemoves) + entry + "\n" + std::string(kEntryBinding) +
-           identity.value_or(std::string(kNoIdentity)) + "\n";
+// The structure file in place, its link followed as every reader follows it.
+std::string structureIdentity(int root) { return identity(root, kStructureFile, 0); }
+
+// The entry `name` of the folder open as `folder`, a link not followed.
+std::string entryIdentity(int folder, const std::string &name) {
+    return identity(folder, name.c_str(), AT_SYMLINK_NOFOLLOW);
 }
 
-// What the note's writer may remove: what the folder's mode grants it, and in a folder whose
-// access list may grant or deny it more, only what the kernel judges as the writer acts itself.
+// Whether the identity names a file that stands.
+bool stands(std::string_view identity) { return identity != kNoIdentity; }
+
+// A removal's note: the entry, the new structure file `written` and the entry as the change
+// finds it.
+std::string removalNoteText(int root, const std::string &entry, const std::string &written) {
+    const std::vector<std::string> names = entryNames(entry);
+    const EntryHolder holder(root, names);
+    const std::string found = !names.empty() && holder.get() >= 0
+                                  ? entryIdentity(holder.get(), entry.substr(entry.rfind('/') + 1))
+                                  : std::string(kNoIdentity);
+    return std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) +
+           identity(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW) + "\n" +
+           std::string(kEntryBinding) + found + "\n";
+}
+
+// What every user who may have written the note may remove.
 RemovalCheck writersRight(const WriterRights &writer) {
     return [&writer](int folder, const struct stat &folderStatus, const struct stat &entry) {
-        return writer.mayRemove(folderStatus, entry) &&
-               (writer.judgedByKernel() || !carriesAccessList(folder));
+        return writer.mayRemove(folder, folderStatus, entry);
     };
 }
 
@@ -286,63 +283,126 @@ bool entryKind(const std::vector<std::string> &names, const struct stat &status)
     return names.size() == 3 ? !S_ISDIR(status.st_mode) : S_ISDIR(status.st_mode);
 }
 
-// A new entry: while the structure file is the one the change found, the change did not land,
-// and an entry the structure file does not list loses what its entry made (a folder only when
-// empty, a model file only when still linked to its draft, either only when its writer made it
-// and may remove it). A new model file's draft beside it goes either way. false when the change
-// cannot be judged.
-bool undoNewEntry(int root, const WriterRights &writer, const std::string &entry,
-                  std::string_view structure, StructureListing &listing) {
-    const std::vector<std::string> names = entryNames(entry);
-    const EntryHolder holder(root, names);
-    // Nothing of ours, or nothing left to undo.
-    if (names.empty() || holder.get() < 0)
-        return true;
-    const int folder = holder.get();
-    const std::string name = entry.substr(entry.rfind('/') + 1);
-    const bool modelFile = names.size() == 3;
-    const std::vector<std::string> temporaries =
-        modelFile ? databaseEntries(folder).temporaries : std::vector<std::string>{};
-    const RemovalCheck mayRemove = writersRight(writer);
-    if (structure == structureIdentity(root)) {
-        const std::optional<bool> listed = listing.lists(names);
-        if (!listed)
-            return false;
-        struct stat holderStatus {};
-        struct stat status {};
-        if (!*listed && ::fstat(folder, &holderStatus) == 0 &&
-            ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            entryKind(names, status) && writer.owns(status) &&
-            mayRemove(folder, holderStatus, status) &&
-            (!modelFile || linkedToTemporary(folder, status, temporaries)))
-            ::unlinkat(folder, name.c_str(), modelFile ? 0 : AT_REMOVEDIR);
+// What a recovery made of a note: done with, so that it goes; or kept, and why.
+struct NoteOutcome {
+    enum class Kind {
+        // Its change is finished or undone, or it records nothing that stands.
+        Done,
+        // The structure file cannot be read, or its tags are broken.
+        CannotBeJudged,
+        // A removal could not be made: `error` says why (EACCES for one its writer may not make).
+        StoppedShort,
+        // It can no longer be bound to its change, whose entry stands half changed.
+        Unbound,
+        // No note of a change: another name of a file, or no regular file.
+        NotANote,
+    };
+    Kind kind;
+    int error = 0;
+
+    static NoteOutcome done() { return {Kind::Done}; }
+    static NoteOutcome stoppedShort(int error) { return {Kind::StoppedShort, error}; }
+};
+
+// The entry a tree change's note names, where it stands now: the folder that holds it, and its
+// status when it stands.
+struct NamedEntry {
+    std::vector<std::string> names;
+    EntryHolder holder;
+    std::string name;
+    std::optional<struct stat> status;
+
+    NamedEntry(int root, const std::string &entry)
+        : names(entryNames(entry)), holder(root, names), name(entry.substr(entry.rfind('/') + 1)) {
+        struct stat found {};
+        if (!names.empty() && holder.get() >= 0 &&
+            ::fstatat(holder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0)
+            status = found;
     }
-    removeTemporaries(folder, temporaries, mayRemove);
-    return true;
+    // Whether it stands, of the kind its names call for.
+    bool standsAsItsKind() const { return status && entryKind(names, *status); }
+};
+
+// A note that cannot be bound to its change: it stays, not obeyed, while its entry stands of its
+// kind and the structure file does not list it, half changed; otherwise it records nothing that
+// stands.
+NoteOutcome unboundNote(const NamedEntry &named, StructureListing &listing) {
+    if (!named.standsAsItsKind())
+        return NoteOutcome::done();
+    const std::optional<bool> listed = listing.lists(named.names);
+    if (!listed)
+        return {NoteOutcome::Kind::CannotBeJudged};
+    return *listed ? NoteOutcome::done() : NoteOutcome{NoteOutcome::Kind::Unbound};
+}
+
+// Undoes a new entry whose change did not land: an entry the structure file does not list loses
+// what its change made (a folder only when empty, a model file only when still linked to its
+// draft, either only when the note's owner made it and every user who may have written the
+// note may remove it).
+NoteOutcome undoEntry(const NamedEntry &named, const WriterRights &writer,
+                      const std::vector<std::string> &temporaries, StructureListing &listing) {
+    const std::optional<bool> listed = listing.lists(named.names);
+    if (!listed)
+        return {NoteOutcome::Kind::CannotBeJudged};
+    const int folder = named.holder.get();
+    const bool modelFile = named.names.size() == 3;
+    if (*listed || !named.standsAsItsKind() || !writer.owns(*named.status) ||
+        (modelFile && !linkedToTemporary(folder, *named.status, temporaries)))
+        return NoteOutcome::done();
+    struct stat holderStatus {};
+    if (::fstat(folder, &holderStatus) != 0)
+        return NoteOutcome::stoppedShort(errno);
+    if (!writer.mayRemove(folder, holderStatus, *named.status))
+        return NoteOutcome::stoppedShort(EACCES);
+    // A folder that holds something now is no longer only what the change made.
+    if (::unlinkat(folder, named.name.c_str(), modelFile ? 0 : AT_REMOVEDIR) != 0 &&
+        errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT)
+        return NoteOutcome::stoppedShort(errno);
+    return NoteOutcome::done();
+}
+
+// A new entry: while the structure file is the one the change found, the change did not land
+// and is undone. A new model file's drafts beside it go once nothing of the change is left.
+NoteOutcome undoNewEntry(int root, const WriterRights &writer, const std::string &entry,
+                         std::string_view found, StructureListing &listing) {
+    const NamedEntry named(root, entry);
+    // Nothing of ours, or nothing left to undo.
+    if (named.names.empty() || named.holder.get() < 0)
+        return NoteOutcome::done();
+    const int folder = named.holder.get();
+    const std::vector<std::string> temporaries = named.names.size() == 3
+                                                     ? databaseEntries(folder).temporaries
+                                                     : std::vector<std::string>{};
+    const bool bound = stands(found) && found == structureIdentity(root);
+    const NoteOutcome outcome =
+        bound ? undoEntry(named, writer, temporaries, listing) : unboundNote(named, listing);
+    if (outcome.kind == NoteOutcome::Kind::Done)
+        removeTemporaries(folder, temporaries, writersRight(writer));
+    return outcome;
 }
 
 // A removal the structure file shows is carried out as far as its writer could remove each
-// entry itself, on the entry the change found and no other. false when it stops short or cannot
-// be judged: the database is half changed, and the note stays for a later writer.
-bool finishRemoval(int root, const WriterRights &writer, const std::string &entry,
-                   std::string_view found, StructureListing &listing) {
-    const std::vector<std::string> names = entryNames(entry);
-    const EntryHolder holder(root, names);
-    if (names.empty() || holder.get() < 0)
-        return true;
-    const std::string name = entry.substr(entry.rfind('/') + 1);
-    // Gone, or another entry in its place.
-    if (entryIdentity(holder.get(), name) != std::optional<std::string>(found))
-        return true;
-    const std::optional<bool> listed = listing.lists(names);
+// entry itself, while the structure file in place is the one the change wrote and the entry the
+// one it found; where it stops short the database is half changed, and the note stays for a
+// later writer.
+NoteOutcome finishRemoval(int root, const WriterRights &writer, const std::string &entry,
+                          std::string_view written, std::string_view found,
+                          StructureListing &listing) {
+    const NamedEntry named(root, entry);
+    if (!named.standsAsItsKind())
+        return NoteOutcome::done();
+    const bool bound = stands(written) && written == structureIdentity(root) &&
+                       entryIdentity(named.holder.get(), named.name) == found;
+    if (!bound)
+        return unboundNote(named, listing);
+    const std::optional<bool> listed = listing.lists(named.names);
     if (!listed)
-        return false;
-    struct stat status {};
-    // Still listed: the removal never happened.
-    if (*listed || ::fstatat(holder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !entryKind(names, status))
-        return true;
-    return removeTreeAt(holder.get(), name, writersRight(writer));
+        return {NoteOutcome::Kind::CannotBeJudged};
+    // Listed again by hand: the removal is taken back.
+    if (*listed)
+        return NoteOutcome::done();
+    const int error = removeTree(named.holder.get(), named.name, writersRight(writer));
+    return error == 0 ? NoteOutcome::done() : NoteOutcome::stoppedShort(error);
 }
 
 // The one temporary a rewrite's note stands for, `letters` after the database's prefix in the
@@ -352,16 +412,12 @@ void removeRewriteTemporary(const std::string &path, std::string_view letters,
     const orvane::Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder)
         return;
-    const RemovalCheck mayRemove = writersRight(writer);
     removeTemporaries(folder.get(), {std::string(kTemporaryPrefix) + std::string(letters)},
-                      [&writer, &mayRemove](int holder, const struct stat &holderStatus,
-                                            const struct stat &status) {
-                          return writer.owns(status) && mayRemove(holder, holderStatus, status);
+                      [&writer](int holder, const struct stat &holderStatus,
+                                const struct stat &status) {
+                          return writer.owns(status) &&
+                                 writer.mayRemove(holder, holderStatus, status);
                       });
-}
-
-bool sameTime(const struct timespec &a, const struct timespec &b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 // The lines of a note, each without its newline; none when the note was cut short before its
@@ -378,51 +434,70 @@ std::vector<std::string_view> noteLines(std::string_view text) {
     return lines;
 }
 
-// Acts on the note `note` in the root, as far as the user who wrote it could have acted
-// itself; false when it stays.
-bool finishNote(int root, const std::string &note, StructureListing &listing) {
+// The rest of `line` after `prefix`, when it begins so.
+std::optional<std::string_view> after(std::string_view line, std::string_view prefix) {
+    if (!startsWith(line, prefix))
+        return std::nullopt;
+    return line.substr(prefix.size());
+}
+
+// Acts on the note `note` in the root, as far as every user who may have written it could have
+// acted itself.
+NoteOutcome finishNote(int root, const std::string &note, StructureListing &listing) {
     const std::optional<RegularFile> file = readRegularFile(root, note, true, kNoteLimit);
-    if (!file)
-        return false;
-    // A note is a file its writer made for it alone, which no one else may write: one that
-    // others may write, or that has another name, can hold another's line under its owner's
-    // name (a member's words in the owner's group-writable file, moved or linked into the
-    // root). No change made it; it stays as it is.
-    if (file->status.st_nlink != 1 || (file->status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return false;
-    // A note is written once, with its final mode: a rename or a link sets its change time
-    // anew. One moved or linked since (taken away while its change went on, and brought back
-    // once that change's entries are others) is no longer the record of a change in hand.
-    if (!sameTime(file->status.st_ctim, file->status.st_mtim) || file->text.size() >= kNoteLimit)
-        return true;
+    // A note is a file of its own: one with another name may have been written through that
+    // name as another file, by whoever may write that (the owner's file linked into the root).
+    if (!file || file->status.st_nlink != 1)
+        return {NoteOutcome::Kind::NotANote};
+    if (file->text.size() >= kNoteLimit)
+        return NoteOutcome::done();
     const std::vector<std::string_view> lines = noteLines(file->text);
-    const WriterRights writer(file->status.st_uid, root);
-    if (lines.size() == 2 && startsWith(lines[0], kMakes) &&
-        startsWith(lines[1], kStructureBinding))
-        return undoNewEntry(root, writer, std::string(lines[0].substr(kMakes.size())),
-                            lines[1].substr(kStructureBinding.size()), listing);
-    if (lines.size() == 2 && startsWith(lines[0], kRemoves) && startsWith(lines[1], kEntryBinding))
-        return finishRemoval(root, writer, std::string(lines[0].substr(kRemoves.size())),
-                             lines[1].substr(kEntryBinding.size()), listing);
+    const WriterRights writer(file->status, root);
+    if (lines.empty())
+        return NoteOutcome::done();
+    if (const auto made = after(lines[0], kMakes)) {
+        const auto found = lines.size() == 2 ? after(lines[1], kFoundBinding) : std::nullopt;
+        return undoNewEntry(root, writer, std::string(*made), found.value_or(kNoIdentity),
+                            listing);
+    }
+    if (const auto removed = after(lines[0], kRemoves)) {
+        const auto written = lines.size() == 3 ? after(lines[1], kWroteBinding) : std::nullopt;
+        const auto found = lines.size() == 3 ? after(lines[2], kEntryBinding) : std::nullopt;
+        return written && found
+                   ? finishRemoval(root, writer, std::string(*removed), *written, *found, listing)
+                   : unboundNote(NamedEntry(root, std::string(*removed)), listing);
+    }
     // Only the rewrite's own temporary, which bears the note's letters: any other in that folder
     // may be another database's.
-    if (lines.size() == 1 && startsWith(lines[0], kRewrites) &&
-        startsWith(lines[0].substr(kRewrites.size()), "/"))
-        removeRewriteTemporary(std::string(lines[0].substr(kRewrites.size())),
-                               orvane::temporaryLetters(note), writer);
-    return true;
+    const auto folder = after(lines[0], kRewrites);
+    if (lines.size() == 1 && folder && startsWith(*folder, "/"))
+        removeRewriteTemporary(std::string(*folder), orvane::temporaryLetters(note), writer);
+    return NoteOutcome::done();
 }
 
 } // namespace
 
 const char *databaseTemporaryPrefix() { return rootFolder() ? kDatabaseTemporaryPrefix : nullptr; }
 
-ChangeNote ChangeNote::forEntry(TreeChange change, const std::string &entry) {
+ChangeNote ChangeNote::forNewEntry(const std::string &entry) {
+    ChangeNote note;
+    const char *root = rootFolder();
+    const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+    if (!folder)
+        return note;
+    std::string found = structureIdentity(folder.get());
+    note.record(std::string(kMakes) + entry + "\n" + std::string(kFoundBinding) + found + "\n");
+    if (note.note_)
+        note.found_ = std::move(found);
+    return note;
+}
+
+ChangeNote ChangeNote::forRemoval(const std::string &entry, const std::string &written) {
     ChangeNote note;
     const char *root = rootFolder();
     const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     if (folder)
-        note.record(entryNoteText(folder.get(), change, entry));
+        note.record(removalNoteText(folder.get(), entry, written));
     return note;
 }
 
@@ -444,10 +519,24 @@ ChangeNote ChangeNote::forRewrite(const std::string &file) {
     return note;
 }
 
-ChangeNote::ChangeNote(ChangeNote &&other) noexcept
-    : note_(std::move(other.note_)), holdsLock_(std::exchange(other.holdsLock_, false)) {}
+ChangeNote::ChangeNote(ChangeNote &&other) noexcept { swap(other); }
+
+ChangeNote &ChangeNote::operator=(ChangeNote &&other) noexcept {
+    ChangeNote gone(std::move(other));
+    swap(gone);
+    return *this;
+}
+
+void ChangeNote::swap(ChangeNote &other) noexcept {
+    std::swap(note_, other.note_);
+    std::swap(written_, other.written_);
+    std::swap(found_, other.found_);
+    std::swap(holdsLock_, other.holdsLock_);
+}
 
 ChangeNote::~ChangeNote() {
+    if (note_ && !atItsName())
+        note_->release();
     note_.reset();
     if (holdsLock_)
         releaseWriteLock();
@@ -457,11 +546,29 @@ std::string ChangeNote::temporaryLetters() const {
     return note_ ? std::string(orvane::temporaryLetters(note_->path())) : std::string();
 }
 
-void ChangeNote::keep() {
-    // Renamed onto its own name, which changes nothing on the disk (its change time included),
-    // it is no longer a temporary: neither this object nor a signal removes it.
-    if (note_ && note_->moveTo(note_->path()) == 0)
-        note_.reset();
+void ChangeNote::release() {
+    if (note_)
+        note_->release();
+    note_.reset();
+}
+
+bool ChangeNote::atItsName() const {
+    struct stat status {};
+    return ::lstat(note_->path().c_str(), &status) == 0 && orvane::sameEntry(status, written_) &&
+           status.st_nlink == 1;
+}
+
+int ChangeNote::ended(int rc) {
+    if (rc == VORN_OK || !note_ || found_.empty() || atItsName())
+        return rc;
+    const char *root = rootFolder();
+    const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+    if (!folder || !stands(found_) || structureIdentity(folder.get()) != found_)
+        return rc;
+    // The copy takes the place of the file the note binds to; its text is the same.
+    if (std::optional<RegularFile> file = readRegularFile(folder.get(), kStructureFile, false))
+        atomicWriteFile(std::string(root) + "/" + kStructureFile, file->text);
+    return rc;
 }
 
 void ChangeNote::record(const std::string &text) {
@@ -471,12 +578,12 @@ void ChangeNote::record(const std::string &text) {
     if (!root || !addWriteLockHold())
         return;
     holdsLock_ = true;
-    // Made with its final mode and written at once, so that its change time stays its last
-    // write's; readable by every member who may change the database and so finish the change,
-    // as far as the umask lets a new model file be.
+    // Readable by every member who may change the database and so finish the change, as far as
+    // the umask lets a new model file be.
     auto note = std::make_unique<orvane::TemporaryFile>(
         std::string(root) + "/", std::string(kNotePrefix), std::string(), 0644);
-    if (note->ok() && orvane::writeAll(note->fd(), text) && note->close() == 0)
+    if (note->ok() && orvane::writeAll(note->fd(), text) && ::fstat(note->fd(), &written_) == 0 &&
+        note->close() == 0)
         note_ = std::move(note);
 }
 
@@ -490,7 +597,7 @@ void finishInterruptedChanges() {
     const DatabaseEntries entries = databaseEntries(root.get());
     StructureListing listing(root.get());
     for (const std::string &note : entries.notes)
-        if (finishNote(root.get(), note, listing))
+        if (finishNote(root.get(), note, listing).kind == NoteOutcome::Kind::Done)
             ::unlinkat(root.get(), note.c_str(), 0);
     // No writer has one while the lock is held, whoever made it.
     removeTemporaries(root.get(), entries.temporaries,

@@ -8,12 +8,15 @@
 // database's temporaries beside the model file a note names, the one temporary a rewrite's note
 // stands for and those in the root, and then the note.
 //
-// A note is obeyed only while it is the record of the change that made it, and only while the
-// state that change found still stands: it is written once, with its final mode, so that its
-// change time is its last write's until it is moved or linked; and a tree change's note names
-// the file it acts on as the change found it (the structure file for a new entry, the entry
-// itself for a removal). A note moved away and back, or left from an earlier change whose
-// entries are others now, records nothing that stands.
+// A note is obeyed only while what its change did still stands, bound to files no one else can
+// make again: a new entry's note to the structure file the change found, which stands until a
+// change lands; a removal's note to the new structure file the change wrote before its note
+// (which a failed change never puts in place, and any later change replaces) and to the entry
+// as the change found it. Each is named by device, inode and birth time, which changing modes,
+// owners or names leaves as they are, so a note moved away and back, or made group-writable
+// with its database, still finishes its change; and the note of a change that ended never acts.
+// A note that can no longer be bound (its database copied, or left by an older version) is not
+// obeyed; while its entry stands half changed it stays, for its change to be finished by hand.
 //
 // The database's temporaries are named ".orvane-db-" and eight letters or digits, its notes
 // ".orvane-db-note-" and eight: no other program's temporary is named so, and every writer of
@@ -27,6 +30,7 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace vornapi {
 
@@ -36,8 +40,6 @@ inline constexpr const char *kDatabaseTemporaryPrefix = ".orvane-db-";
 // to clear them.
 const char *databaseTemporaryPrefix();
 
-enum class TreeChange { Makes, Removes };
-
 // A note that lasts as long as the object (and goes with the temporaries on SIGINT, SIGTERM and
 // SIGHUP). Without VORNROOT or the write lock, or when the root cannot take it, there is none
 // and the change goes on as it would without. Made while the process holds the write lock, a
@@ -45,38 +47,55 @@ enum class TreeChange { Makes, Removes };
 // hold it makes no note.
 class ChangeNote {
 public:
-    // The change makes or removes `entry` under the root: "LIBRARY", "LIBRARY/CLASS" or
-    // "LIBRARY/CLASS/MODEL.vorn" (a new model file's temporary is made beside it).
-    static ChangeNote forEntry(TreeChange change, const std::string &entry);
+    // No note.
+    ChangeNote() = default;
+    // The change makes `entry` under the root: "LIBRARY", "LIBRARY/CLASS" or
+    // "LIBRARY/CLASS/MODEL.vorn" (a new model file's draft is made beside it).
+    static ChangeNote forNewEntry(const std::string &entry);
+    // The change removes `entry` once the complete new structure file `written` is in place.
+    static ChangeNote forRemoval(const std::string &entry, const std::string &written);
     // The change rewrites `file`: a note only when the file's temporary lands outside the root.
     static ChangeNote forRewrite(const std::string &file);
     ChangeNote(ChangeNote &&other) noexcept;
+    ChangeNote &operator=(ChangeNote &&other) noexcept;
     ChangeNote(const ChangeNote &) = delete;
     ChangeNote &operator=(const ChangeNote &) = delete;
-    ChangeNote &operator=(ChangeNote &&) = delete;
+    // Removes the note, unless its name no longer names it: what another hand put there stays.
     ~ChangeNote();
 
     // The eight letters the rewrite's temporary takes (with kDatabaseTemporaryPrefix), so that
     // the note stands for it alone; empty when there is no note.
     std::string temporaryLetters() const;
-    // The change stopped short with the database half changed: the note stays in the root, for
+    // The change stopped short with the database half changed: the note is let go as it is, for
     // a later writer with the rights to finish it.
-    void keep();
+    void release();
+    // The change ends with the result `rc`, which this returns. A new entry's change that failed
+    // leaves the structure file it found in place: should its note have left its name meanwhile
+    // (moved or linked by another hand), that file is replaced by a copy of itself, so that the
+    // note, wherever it is, binds to nothing that stands.
+    int ended(int rc);
 
 private:
-    ChangeNote() = default;
     void record(const std::string &text);
+    // Whether the note's name still names the file this change wrote, and that file no other.
+    bool atItsName() const;
+    void swap(ChangeNote &other) noexcept;
 
     std::unique_ptr<orvane::TemporaryFile> note_;
+    // The note as written: its device and inode.
+    struct stat written_ {};
+    // A new entry's note: the structure file it found, as the note names it.
+    std::string found_;
     bool holdsLock_ = false;
 };
 
 // Finishes or undoes the changes the root's notes record and clears the database's temporaries;
-// called by the process that has just taken the write lock. A note acts only as far as the user
-// who wrote it could have acted itself (vornapi/writer_rights.h), and only on the database's
-// own kinds of entries: a library or class folder, a model file, the database's temporaries.
-// A note whose change cannot be judged (the structure file unreadable or broken), or whose
-// removal stops short, stays for a later writer; one that records nothing that stands goes.
+// called by the process that has just taken the write lock. A note acts only as far as every
+// user who may have written it could have acted itself (vornapi/writer_rights.h), and only on
+// the database's own kinds of entries: a library or class folder, a model file, the database's
+// temporaries. A note whose change cannot be judged (the structure file unreadable or broken),
+// or whose change stops short, stays for a later writer, and so does one that can no longer be
+// bound while its entry stands half changed; one that records nothing that stands goes.
 void finishInterruptedChanges();
 
 } // namespace vornapi

@@ -77,7 +77,7 @@ public:
 
     bool ok() const { return ok_; }
     RenameCompanion publication() const {
-        return {[this] {
+        return {[this](const std::string &) {
                     return ::link(temp_.path().c_str(), path_.c_str()) == 0 ? VORN_OK
                                                                             : VORN_E_CANT_WRITE;
                 },
@@ -93,7 +93,9 @@ private:
 
 // A new folder, made just before the structure file lists it; `failure` when it cannot be.
 RenameCompanion newFolder(const std::string &dir, int failure) {
-    return {[dir, failure] { return ::mkdir(dir.c_str(), 0755) == 0 ? VORN_OK : failure; },
+    return {[dir, failure](const std::string &) {
+                return ::mkdir(dir.c_str(), 0755) == 0 ? VORN_OK : failure;
+            },
             [dir] { ::rmdir(dir.c_str()); },
             {}};
 }
@@ -120,29 +122,29 @@ bool removable(const std::string &path, bool tree) {
     return !S_ISDIR(entry.st_mode) || ::nftw(path.c_str(), checkFolder, 16, FTW_PHYS) == 0;
 }
 
-// A folder tree (`tree`) or a model file that goes once the structure file no longer lists
-// it; checked before, so that `failure` after the structure file changed takes a change made
-// meanwhile by another hand.
-RenameCompanion removal(const std::string &path, bool tree, int failure) {
-    return {[path, tree, failure] { return removable(path, tree) ? VORN_OK : failure; },
+// A folder tree (`tree`) or a model file, the entry `entry` under the root, that goes once the
+// structure file no longer lists it; checked before, so that `failure` after the structure file
+// changed takes a change made meanwhile by another hand. Once the check passed and before the new
+// structure file takes its place, `note` records the removal, bound to that file. A removal that
+// stops short leaves the database half changed: its note stays, so that a later writer with the
+// rights finishes it.
+RenameCompanion removal(const std::string &path, bool tree, int failure, const std::string &entry,
+                        ChangeNote &note) {
+    return {[path, tree, failure, entry, &note](const std::string &written) -> int {
+                if (!removable(path, tree))
+                    return failure;
+                note = ChangeNote::forRemoval(entry, written);
+                return VORN_OK;
+            },
             {},
-            [path, tree, failure] {
+            [path, tree, failure, &note]() -> int {
                 const bool removed = tree ? vorn_common_delete_dir(path.c_str()) == VORN_OK
                                           : ::unlink(path.c_str()) == 0;
-                return removed ? VORN_OK : failure;
+                if (removed)
+                    return VORN_OK;
+                note.release();
+                return failure;
             }};
-}
-
-// A removal that stops short once the structure file no longer lists its entry leaves the
-// database half changed: its note stays, so that a later writer with the rights finishes it.
-RenameCompanion keepingNoteIfStoppedShort(RenameCompanion removal, ChangeNote &note) {
-    removal.complete = [complete = std::move(removal.complete), &note] {
-        const int rc = complete ? complete() : VORN_OK;
-        if (rc != VORN_OK)
-            note.keep();
-        return rc;
-    };
-    return removal;
 }
 
 } // namespace
@@ -197,9 +199,9 @@ VORNAPI_EXPORT int vorn_basic_entry_library(const char *library) {
         struct stat existingDir {};
         if (!databasePath({library}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
             return VORN_E_LIBRARY_EXISTS;
-        const ChangeNote note = ChangeNote::forEntry(TreeChange::Makes, library);
+        ChangeNote note = ChangeNote::forNewEntry(library);
         const RenameCompanion folder = newFolder(dir, VORN_E_LIBRARY_EXISTS);
-        return s.file.close(&folder);
+        return note.ended(s.file.close(&folder));
     });
 }
 
@@ -224,10 +226,9 @@ VORNAPI_EXPORT int vorn_basic_entry_class(const char *class_name, const char *li
         struct stat existingDir {};
         if (!databasePath({library, class_name}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
             return VORN_E_MKDIR_CLASS;
-        const ChangeNote note =
-            ChangeNote::forEntry(TreeChange::Makes, std::string(library) + "/" + class_name);
+        ChangeNote note = ChangeNote::forNewEntry(std::string(library) + "/" + class_name);
         const RenameCompanion folder = newFolder(dir, VORN_E_MKDIR_CLASS);
-        return s.file.close(&folder);
+        return note.ended(s.file.close(&folder));
     });
 }
 
@@ -260,12 +261,12 @@ VORNAPI_EXPORT int vorn_basic_entry_model(const char *model, const char *library
             return VORN_E_ENV_UNSET;
         if (::access(file.c_str(), W_OK) == 0)
             return VORN_E_MODEL_FILE_EXISTS;
-        const ChangeNote note = ChangeNote::forEntry(TreeChange::Makes, entry);
+        ChangeNote note = ChangeNote::forNewEntry(entry);
         const ModelFileDraft draft(file, fillTemplate(templates::kNewModelFile, {model}));
         if (!draft.ok())
-            return VORN_E_CANT_WRITE;
+            return note.ended(VORN_E_CANT_WRITE);
         const RenameCompanion publication = draft.publication();
-        return s.file.close(&publication);
+        return note.ended(s.file.close(&publication));
     });
 }
 
@@ -284,9 +285,8 @@ VORNAPI_EXPORT int vorn_basic_delete_library(const char *library) {
         std::string dir;
         if (!databasePath({library}, &dir))
             return VORN_E_RMDIR;
-        ChangeNote note = ChangeNote::forEntry(TreeChange::Removes, library);
-        const RenameCompanion tree =
-            keepingNoteIfStoppedShort(removal(dir, true, VORN_E_RMDIR), note);
+        ChangeNote note;
+        const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR, library, note);
         return s.file.close(&tree);
     });
 }
@@ -310,10 +310,9 @@ VORNAPI_EXPORT int vorn_basic_delete_class(const char *class_name, const char *l
         std::string dir;
         if (!databasePath({library, class_name}, &dir))
             return VORN_E_RMDIR;
-        ChangeNote note =
-            ChangeNote::forEntry(TreeChange::Removes, std::string(library) + "/" + class_name);
+        ChangeNote note;
         const RenameCompanion tree =
-            keepingNoteIfStoppedShort(removal(dir, true, VORN_E_RMDIR), note);
+            removal(dir, true, VORN_E_RMDIR, std::string(library) + "/" + class_name, note);
         return s.file.close(&tree);
     });
 }
@@ -343,9 +342,8 @@ VORNAPI_EXPORT int vorn_basic_delete_model(const char *model, const char *librar
         std::string file;
         if (!databasePath({entry}, &file))
             return VORN_E_UNLINK_MODEL;
-        ChangeNote note = ChangeNote::forEntry(TreeChange::Removes, entry);
-        const RenameCompanion modelFile =
-            keepingNoteIfStoppedShort(removal(file, false, VORN_E_UNLINK_MODEL), note);
+        ChangeNote note;
+        const RenameCompanion modelFile = removal(file, false, VORN_E_UNLINK_MODEL, entry, note);
         return s.file.close(&modelFile);
     });
 }

@@ -27,31 +27,61 @@ std::optional<gid_t> groupOfEveryWriter(int root) {
 
 } // namespace
 
-WriterRights::WriterRights(uid_t writer, int root)
-    : writer_(writer), superuser_(writer == 0), actingUser_(writer == ::geteuid()),
-      // The note shows that its writer could add entries to the root.
-      group_(groupOfEveryWriter(root)) {}
+WriterRights::WriterRights(const struct stat &note, int root)
+    : owner_(note.st_uid), superuser_(note.st_uid == 0), actingUser_(note.st_uid == ::geteuid()),
+      // The note shows that its owner could add entries to the root.
+      ownersGroup_(groupOfEveryWriter(root)),
+      membersWrite_((note.st_mode & S_IWGRP) != 0 ? std::optional<gid_t>(note.st_gid)
+                                                  : std::nullopt),
+      everyoneWrites_((note.st_mode & S_IWOTH) != 0) {}
 
-bool WriterRights::granted(const struct stat &folder, mode_t bits) const {
+bool WriterRights::grantedToOwner(const struct stat &folder, mode_t bits) const {
     const mode_t mode = folder.st_mode;
     mode_t grant;
-    if (folder.st_uid == writer_)
+    if (folder.st_uid == owner_)
         grant = mode >> 6;
-    else if (group_ && folder.st_gid == *group_)
+    else if (ownersGroup_ && folder.st_gid == *ownersGroup_)
         grant = mode >> 3;
     else
-        // The writer may belong to the folder's group, whose bits then hold instead of the
+        // The owner may belong to the folder's group, whose bits then hold instead of the
         // others': only what both grant is sure.
         grant = (mode >> 3) & mode;
     return (grant & bits) == bits;
 }
 
-bool WriterRights::mayRemove(const struct stat &folder, const struct stat &entry) const {
-    if (judgedByKernel())
+bool WriterRights::grantedToAny(const struct stat &folder, std::optional<gid_t> group,
+                                mode_t bits) {
+    const mode_t mode = folder.st_mode;
+    // Such a user may own the folder, or be in its group; where that group is not theirs for
+    // certain, they may also be in neither.
+    mode_t grant = (mode >> 6) & (mode >> 3);
+    if (!group || folder.st_gid != *group)
+        grant &= mode;
+    return (grant & bits) == bits;
+}
+
+bool WriterRights::ownerMayRemove(const struct stat &folder, const struct stat &entry) const {
+    if (superuser_ || actingUser_)
         return true;
     const bool sticky = (folder.st_mode & S_ISVTX) != 0;
-    return granted(folder, kWriteSearch) &&
-           (!sticky || entry.st_uid == writer_ || folder.st_uid == writer_);
+    return grantedToOwner(folder, kWriteSearch) &&
+           (!sticky || entry.st_uid == owner_ || folder.st_uid == owner_);
+}
+
+bool WriterRights::mayRemove(int folder, const struct stat &folderStatus,
+                             const struct stat &entry) const {
+    if (judgedByKernel())
+        return true;
+    // In a sticky folder a user who is not known removes nothing: the entry may be no one's of
+    // theirs.
+    const bool sticky = (folderStatus.st_mode & S_ISVTX) != 0;
+    if (!ownerMayRemove(folderStatus, entry))
+        return false;
+    if (membersWrite_ && (sticky || !grantedToAny(folderStatus, membersWrite_, kWriteSearch)))
+        return false;
+    if (everyoneWrites_ && (sticky || !grantedToAny(folderStatus, std::nullopt, kWriteSearch)))
+        return false;
+    return !carriesAccessList(folder);
 }
 
 bool carriesAccessList(int folder) {

@@ -332,13 +332,13 @@ TEST_F(ChangeNoteTest, MadeOnlyUnderTheWriteLock) {
         return free;
     };
     {
-        const ChangeNote note = ChangeNote::forEntry(TreeChange::Makes, "lib");
+        const ChangeNote note = ChangeNote::forNewEntry("lib");
         EXPECT_EQ(notes(), 0);
         EXPECT_TRUE(lockFree());
     }
     ASSERT_EQ(acquireWriteLock(), VORN_OK);
     {
-        const ChangeNote note = ChangeNote::forEntry(TreeChange::Removes, "std");
+        const ChangeNote note = ChangeNote::forRemoval("std", (root() / "vorndbstruct").string());
         releaseWriteLock();
         EXPECT_EQ(notes(), 1);
         EXPECT_FALSE(lockFree());

@@ -116,24 +116,29 @@ protected:
             fs::remove_all(entry.path());
         for (const auto &entry : fs::directory_iterator(killedAt(change)))
             fs::rename(entry.path(), root() / entry.path().filename());
-        // A copied note names the files the change found, not their copies, and its change time
-        // is the move's: written again in its place, bound to the copy of what it named, it is
-        // as the kill left it. A file the change had replaced has no copy: the note stays bound
-        // to it.
+        // A copied note names the files its change found or wrote, not their copies: written
+        // again in its place, bound to the copies of what it named, it is as the kill left it.
+        // A file the kill found replaced already has no copy: the note stays bound to it.
         static const std::regex noteName(R"(\.orvane-db-note-[a-z0-9]{8})");
-        static const std::regex binding(R"(([^\n]*)\n(structure|entry) [0-9:]+ ([0-9]+)[^\n]*\n)");
+        static const std::regex newEntry(R"((makes [^\n]*)\nfound [0-9:]+ ([0-9]+) [^\n]*\n)");
+        static const std::regex removal(
+            R"((removes [^\n]*)\nwrote [0-9:]+ ([0-9]+) [^\n]*\nentry [0-9:]+ ([0-9]+) [^\n]*\n)");
         const std::map<ino_t, fs::path> &copies = copies_.at(change);
+        const auto copyOf = [this, &copies](const std::string &inode) {
+            const auto copy = copies.find(std::stoull(inode));
+            return copy == copies.end() ? root() / "(no copy)" : root() / copy->second;
+        };
         for (const auto &entry : fs::directory_iterator(root())) {
             if (!std::regex_match(entry.path().filename().string(), noteName))
                 continue;
             std::string text = vornapi_test::readFile(entry.path());
             std::smatch parts;
-            if (std::regex_match(text, parts, binding)) {
-                const auto copy = copies.find(std::stoull(parts[3].str()));
-                if (copy != copies.end() &&
-                    (parts[2].str() == "entry" || copy->second == "vorndbstruct"))
-                    text = noteText(parts[1].str(), root(), root() / copy->second);
-            }
+            if (std::regex_match(text, parts, newEntry) &&
+                copyOf(parts[2].str()) == root() / "vorndbstruct")
+                text = noteText(parts[1].str(), root());
+            else if (std::regex_match(text, parts, removal))
+                text = noteText(parts[1].str(), root(), copyOf(parts[3].str()),
+                                copyOf(parts[2].str()));
             vornapi_test::writeFile(entry.path(), text);
         }
     }

@@ -64,31 +64,25 @@ std::optional<struct statx> identity(const std::filesystem::path &path) {
     return status;
 }
 
-std::string fileText(const struct statx &status) {
-    return std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor) + " " +
-           std::to_string(status.stx_ino);
+// "MAJOR:MINOR INODE BIRTH" as a note names a file, "none" when there is none.
+std::string fileText(const std::filesystem::path &path) {
+    const auto status = identity(path);
+    if (!status)
+        return "none";
+    return std::to_string(status->stx_dev_major) + ":" + std::to_string(status->stx_dev_minor) +
+           " " + std::to_string(status->stx_ino) + " " +
+           ((status->stx_mask & STATX_BTIME) ? timeText(status->stx_btime) : "-");
 }
 
 } // namespace
 
 std::string noteText(const std::string &line, const std::filesystem::path &root,
-                     const std::filesystem::path &bound) {
-    if (line.rfind("makes ", 0) == 0) {
-        const auto structure = identity(root / "vorndbstruct");
-        return line + "\nstructure " +
-               (structure ? fileText(*structure) + " " + std::to_string(structure->stx_size) + " " +
-                                timeText(structure->stx_ctime)
-                          : "none") +
-               "\n";
-    }
-    if (line.rfind("removes ", 0) == 0) {
-        const auto entry = identity(bound.empty() ? root / line.substr(8) : bound);
-        return line + "\nentry " +
-               (entry ? fileText(*entry) + " " +
-                            ((entry->stx_mask & STATX_BTIME) ? timeText(entry->stx_btime) : "-")
-                      : "none") +
-               "\n";
-    }
+                     const std::filesystem::path &bound, const std::filesystem::path &written) {
+    if (line.rfind("makes ", 0) == 0)
+        return line + "\nfound " + fileText(root / "vorndbstruct") + "\n";
+    if (line.rfind("removes ", 0) == 0)
+        return line + "\nwrote " + fileText(written.empty() ? root / "vorndbstruct" : written) +
+               "\nentry " + fileText(bound.empty() ? root / line.substr(8) : bound) + "\n";
     return line + "\n";
 }
 

@@ -34,11 +34,13 @@ std::map<std::string, std::string> databaseState(const std::filesystem::path &ro
 std::string databaseLeftovers(const std::filesystem::path &root);
 
 // A change note's text as a change of the database writes it, for a test to plant in the root:
-// `line` ("makes ENTRY", "removes ENTRY" or "rewrites FOLDER") and, for a tree change, the file
-// it is bound to as it stands now: the structure file for "makes", for "removes" `bound` (the
-// entry under the root when empty), links followed as anyone planting a note may.
+// `line` ("makes ENTRY", "removes ENTRY" or "rewrites FOLDER") and, for a tree change, the files
+// it is bound to as they stand now, links followed as anyone planting a note may: the structure
+// file for "makes"; for "removes" the structure file the change wrote (`written`, else the one
+// in place) and the entry it found (`bound`, else the entry under the root).
 std::string noteText(const std::string &line, const std::filesystem::path &root,
-                     const std::filesystem::path &bound = {});
+                     const std::filesystem::path &bound = {},
+                     const std::filesystem::path &written = {});
 
 // Gives the file an access list: its owner, group and others as its mode has them (the mask as
 // its group bits) and the user `user` the rwx bits `permissions`. false when the file system

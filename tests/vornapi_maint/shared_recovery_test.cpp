@@ -210,12 +210,15 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriterAndTheirChange
     const bool accessLists = grantUser(root() / "probe", kMember, 5);
     fs::remove(root() / "probe");
     const std::vector<PlantedNote> notes = {
-        {"the owner's note of a removal killed half way, moved away and back", false,
+        {"the owner's note of a removal killed half way, moved away and back: it finishes",
+         false,
          NoteFile::OwnersMovedAwayAndBack,
          [](const fs::path &root, const fs::path &) {
              leftClass(root / "lib/gone", 02775);
              return noteText("removes lib/gone", root);
-         }},
+         },
+         {},
+         {"lib/gone"}},
         {"the owner's note moved away and back, the owner's private folder in its entry's place",
          false, NoteFile::OwnersMovedAwayAndBack,
          [](const fs::path &root, const fs::path &) {
@@ -467,6 +470,39 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriterAndTheirChange
     }
 }
 
+// Runs call as the user, traced, and kills it after its change `stop` (none when 0); its changes
+// are counted into `changes`. The call's wait status.
+int killedAfter(uid_t user, const std::function<int()> &call, int stop, int &changes) {
+    return testing_support::traceChanges(
+        [user, &call] {
+            becomeUser(user);
+            return call();
+        },
+        [stop, &changes](pid_t child, int change, const char *) {
+            changes = change;
+            if (change == stop)
+                ::kill(child, SIGKILL);
+        });
+}
+
+// The database's notes, moved to `away` (made when missing); their names.
+std::vector<std::string> takeNotes(const fs::path &root, const fs::path &away) {
+    fs::create_directories(away);
+    std::vector<std::string> taken;
+    for (const auto &entry : fs::directory_iterator(root))
+        if (entry.path().filename().string().rfind(".orvane-db-note-", 0) == 0) {
+            taken.push_back(entry.path().filename().string());
+            fs::rename(entry.path(), away / taken.back());
+        }
+    return taken;
+}
+
+void bringNotesBack(const std::vector<std::string> &notes, const fs::path &away,
+                    const fs::path &root) {
+    for (const std::string &note : notes)
+        fs::rename(away / note, root / note);
+}
+
 // A change of one user's killed at each of its steps, and the change of another user that
 // finishes or undoes it.
 struct KilledChange {
@@ -497,24 +533,10 @@ TEST_F(SharedDatabaseTest, UsersFinishEachOthersKilledChanges) {
             if (c.membersClass)
                 makeTree(root() / "lib/cls", kMember, 02775, {"m.vorn", "n.vorn"});
         };
-        // The call's wait status, killed after its change `stop` (none when 0); its changes
-        // counted into `changes`.
-        const auto killedAfter = [&c](int stop, int &changes) {
-            return testing_support::traceChanges(
-                [&c] {
-                    becomeUser(c.killed);
-                    return c.call();
-                },
-                [stop, &changes](pid_t child, int change, const char *) {
-                    changes = change;
-                    if (change == stop)
-                        ::kill(child, SIGKILL);
-                });
-        };
         prepare();
         const auto before = databaseState(root());
         int changes = 0;
-        const int clean = killedAfter(0, changes);
+        const int clean = killedAfter(c.killed, c.call, 0, changes);
         if (clean == testing_support::kTracingForbidden)
             GTEST_SKIP() << "this system lets no process trace its child";
         ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << clean;
@@ -525,7 +547,7 @@ TEST_F(SharedDatabaseTest, UsersFinishEachOthersKilledChanges) {
             SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
             prepare();
             int reached = 0;
-            const int status = killedAfter(stop, reached);
+            const int status = killedAfter(c.killed, c.call, stop, reached);
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
             // Once the structure file shows it, the change is finished, else undone.
             const bool landed =
@@ -593,6 +615,179 @@ TEST_F(SharedDatabaseTest, RemovalThatStopsShortIsFinishedByALaterChange) {
     EXPECT_EQ(runAs(kOwner, next), VORN_E_LANG_EXISTS);
     EXPECT_EQ(databaseState(root()), after);
     EXPECT_EQ(databaseLeftovers(root()), "");
+}
+
+// What users of a shared database do between a change killed half way and the next change: the
+// guide's own set-up run again, and a member's tidying. None of it disturbs the killed change's
+// note: the next change finishes or undoes it, and then the same change, or the one that takes
+// it back, succeeds.
+TEST_F(SharedDatabaseTest, KilledChangeIsFinishedAfterOrdinaryAdministration) {
+    struct Change {
+        const char *name;
+        std::function<int()> call;
+        std::function<int()> takeBack;
+    };
+    const std::vector<Change> changes = {
+        {"class removal", [] { return vorn_basic_delete_class("cls", "lib"); },
+         [] { return vorn_basic_entry_class("cls", "lib"); }},
+        {"class entry", [] { return vorn_basic_entry_class("newcls", "lib"); },
+         [] { return vorn_basic_delete_class("newcls", "lib"); }},
+        {"model removal", [] { return vorn_basic_delete_model("m", "lib", "cls"); },
+         [] { return vorn_basic_entry_model("m", "lib", "cls"); }},
+        {"model entry", [] { return vorn_basic_entry_model("new", "lib", "cls"); },
+         [] { return vorn_basic_delete_model("new", "lib", "cls"); }},
+    };
+    const auto overTree = [](const fs::path &root, const std::function<void(const fs::path &)> &f) {
+        f(root);
+        for (const auto &entry : fs::recursive_directory_iterator(root))
+            f(entry.path());
+    };
+    const fs::path away = root().parent_path() / (root().filename().string() + "_scratch/taken");
+    fs::create_directory(away);
+    own(away, kOtherMember, kGroup, 0755);
+    struct Administration {
+        const char *name;
+        std::function<void()> run;
+    };
+    const std::vector<Administration> administrations = {
+        {"chgrp -R",
+         [&] {
+             overTree(root(), [](const fs::path &p) {
+                 ASSERT_EQ(::lchown(p.c_str(), static_cast<uid_t>(-1), kGroup), 0) << p;
+             });
+         }},
+        {"chmod -R g+w",
+         [&] {
+             overTree(root(), [](const fs::path &p) {
+                 struct stat status {};
+                 ASSERT_EQ(::stat(p.c_str(), &status), 0) << p;
+                 ASSERT_EQ(::chmod(p.c_str(), (status.st_mode & 07777) | S_IWGRP), 0) << p;
+             });
+         }},
+        {"g+s on every folder",
+         [&] {
+             overTree(root(), [](const fs::path &p) {
+                 struct stat status {};
+                 ASSERT_EQ(::stat(p.c_str(), &status), 0) << p;
+                 if (S_ISDIR(status.st_mode)) {
+                     ASSERT_EQ(::chmod(p.c_str(), (status.st_mode & 07777) | S_ISGID), 0) << p;
+                 }
+             });
+         }},
+        {"a member's move of the notes away and back",
+         [&] {
+             EXPECT_EQ(runAs(kOtherMember,
+                             [&] {
+                                 bringNotesBack(takeNotes(root(), away), away, root());
+                                 return 0;
+                             }),
+                       0);
+         }},
+        {"chmod g+w vorndbstruct",
+         [&] { ASSERT_EQ(::chmod((root() / "vorndbstruct").c_str(), 0664), 0); }},
+    };
+    // A change that fails after the recovery, so that it changes nothing itself.
+    const auto next = [] { return vorn_basic_entry_design_lang("vhdl"); };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        restore(false);
+        const auto before = databaseState(root());
+        int steps = 0;
+        const int clean = killedAfter(kMember, c.call, 0, steps);
+        if (clean == testing_support::kTracingForbidden)
+            GTEST_SKIP() << "this system lets no process trace its child";
+        ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << clean;
+        const auto after = databaseState(root());
+        for (const Administration &administration : administrations) {
+            SCOPED_TRACE(administration.name);
+            for (int stop = 1; stop <= steps; ++stop) {
+                SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
+                restore(false);
+                int reached = 0;
+                const int status = killedAfter(kMember, c.call, stop, reached);
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+                const bool landed =
+                    vornapi_test::readFile(root() / "vorndbstruct") == after.at("vorndbstruct");
+                administration.run();
+                EXPECT_EQ(runAs(kOtherMember, next), VORN_E_LANG_EXISTS);
+                EXPECT_EQ(databaseState(root()), landed ? after : before);
+                EXPECT_EQ(databaseLeftovers(root()), "");
+                EXPECT_EQ(runAs(kMember, landed ? c.takeBack : c.call), 0);
+            }
+        }
+    }
+}
+
+// A change that ended leaves a note that never acts, wherever another hand took it meanwhile:
+// here the owner's removal that fails (a folder in the class it may not empty, which it makes
+// private afterwards) and the owner's class entry that fails (the library's folder it may not
+// write). A member takes every note the
+// change makes as soon as it is made, unlists the class or makes the entry itself by hand in the
+// group-writable database, and brings the notes back; the owner's next change removes nothing.
+TEST_F(SharedDatabaseTest, NoteOfAChangeThatEndedNeverActs) {
+    struct Failing {
+        const char *name;
+        std::function<void()> prepare;
+        std::function<int()> call;
+        int failure;
+        // What the member does once the change ended.
+        std::function<void()> byHand;
+        // What must stay.
+        const char *kept;
+    };
+    const fs::path structure = root() / "vorndbstruct";
+    const std::vector<Failing> failing = {
+        {"the owner's class removal",
+         [this] { makeTree(root() / "lib/cls/inner", kOwner, 0555, {"a"}); },
+         [] { return vorn_basic_delete_class("cls", "lib"); }, VORN_E_RMDIR,
+         [this, &structure] {
+             // The owner makes its folder in the class private again.
+             own(root() / "lib/cls/inner", kOwner, kGroup, 0700);
+             std::string text = vornapi_test::readFile(structure);
+             const std::size_t from = text.find("\t\t<class name=\"cls\">");
+             const std::size_t to = text.find("</class>\n", from) + 9;
+             ASSERT_EQ(runAs(kMember,
+                             [&] {
+                                 vornapi_test::writeFile(structure, text.erase(from, to - from));
+                                 return 0;
+                             }),
+                       0);
+         },
+         "lib/cls/inner/a"},
+        {"the owner's class entry",
+         [this] { ASSERT_EQ(::chmod((root() / "lib").c_str(), 02555), 0); },
+         [] { return vorn_basic_entry_class("newcls", "lib"); }, VORN_E_MKDIR_CLASS,
+         [this] {
+             ASSERT_EQ(::chmod((root() / "lib").c_str(), 02775), 0);
+             makeTree(root() / "lib/newcls", kOwner, 02775, {});
+         },
+         "lib/newcls"},
+    };
+    const fs::path away = root().parent_path() / (root().filename().string() + "_scratch/taken");
+    fs::create_directory(away);
+    for (const Failing &f : failing) {
+        SCOPED_TRACE(f.name);
+        restore(false);
+        f.prepare();
+        std::vector<std::string> taken;
+        const int status = testing_support::traceChanges(
+            [&f] {
+                becomeUser(kOwner);
+                return f.call();
+            },
+            [&](pid_t, int, const char *) {
+                for (const std::string &note : takeNotes(root(), away))
+                    taken.push_back(note);
+            });
+        if (status == testing_support::kTracingForbidden)
+            GTEST_SKIP() << "this system lets no process trace its child";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == f.failure) << status;
+        f.byHand();
+        bringNotesBack(taken, away, root());
+        EXPECT_EQ(runAs(kOwner, [] { return vorn_basic_entry_design_lang("vhdl"); }),
+                  VORN_E_LANG_EXISTS);
+        EXPECT_TRUE(fs::exists(root() / f.kept)) << f.kept;
+    }
 }
 
 } // namespace

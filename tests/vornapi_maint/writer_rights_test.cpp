@@ -1,5 +1,6 @@
-// What a change note's writer may remove, judged from modes alone: the root's mode shows
-// whether the writer belongs to the root's group, a folder's mode what the writer may do in it.
+// What a change note's writers may remove, judged from modes alone: the root's mode shows
+// whether the note's owner belongs to the root's group, the note's mode who else may have written
+// it, a folder's mode what they may do in it.
 // Each case is judged by a process acting as another user than the writer (unless the case is
 // the writer itself), so the kernel's judgement of the acting user never stands in for the
 // writer's. Needs root, to act as another user and to give the root to the writer.
@@ -43,6 +44,10 @@ struct RightsCase {
     mode_t folderMode;
     bool writersEntry;
     bool mayRemove;
+    // The note's mode; its group is the root's.
+    mode_t noteMode = 0644;
+    // The folder carries an access list.
+    bool folderAccessList = false;
 };
 
 // Runs check in a child acting as kActing; its answer, or a failure.
@@ -101,6 +106,30 @@ TEST(WriterRights, JudgedByTheRootsAndTheFoldersModes) {
          0, false, true},
         {"a note of the acting user's", 0770, false, false, Writer::ActingUser, false,
          Group::Another, 0, false, true},
+        // Notes others may write: the least of their possible writers.
+        {"a group-writable note: a folder of its group that the group may write", 0770, false,
+         false, Writer::Other, false, Group::Roots, 0770, false, true, 0664},
+        {"a group-writable note: the owner's folder its group may not write", 0770, false, false,
+         Writer::Other, true, Group::Roots, 0750, false, false, 0664},
+        {"a group-writable note: another group's folder that everyone may write", 0770, false,
+         false, Writer::Other, false, Group::Another, 0777, false, true, 0664},
+        {"a group-writable note: another group's folder only its group may write", 0770, false,
+         false, Writer::Other, false, Group::Another, 0770, false, false, 0664},
+        {"a group-writable note: the owner's entry in a sticky folder", 0770, false, false,
+         Writer::Other, false, Group::Another, 01777, true, false, 0664},
+        {"a group-writable note of the superuser's", 0770, false, false, Writer::Superuser, false,
+         Group::Another, 0, false, false, 0664},
+        {"a group-writable note of the acting user's", 0770, false, false, Writer::ActingUser,
+         false, Group::Another, 0, false, false, 0664},
+        {"a note everyone may write: a folder only its group may write", 0770, false, false,
+         Writer::Other, false, Group::Roots, 0770, false, false, 0646},
+        {"a note everyone may write: a folder everyone may write", 0770, false, false,
+         Writer::Other, false, Group::Roots, 0777, false, true, 0646},
+        // Access lists, which may grant or deny more than a mode shows.
+        {"a folder with an access list: another's note", 0770, false, false, Writer::Other, true,
+         Group::Another, 0700, false, false, 0644, true},
+        {"a folder with an access list: the acting user's note", 0770, false, false,
+         Writer::ActingUser, true, Group::Another, 0700, false, true, 0644, true},
     };
     for (const RightsCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +148,15 @@ TEST(WriterRights, JudgedByTheRootsAndTheFoldersModes) {
         const uid_t writer = c.writer == Writer::Superuser    ? 0
                              : c.writer == Writer::ActingUser ? kActing
                                                               : kWriter;
+        const fs::path folderPath = dir.path() / "folder";
+        fs::create_directory(folderPath);
+        if (c.folderAccessList && !vornapi_maint_test::grantUser(folderPath, kOther, 7)) {
+            GTEST_SKIP() << "this file system keeps no access lists";
+        }
+        struct stat note {};
+        note.st_mode = S_IFREG | c.noteMode;
+        note.st_uid = writer;
+        note.st_gid = rootStatus.st_gid;
         struct stat folder {};
         folder.st_mode = S_IFDIR | c.folderMode;
         folder.st_uid = c.writersFolder ? writer : kOther;
@@ -129,13 +167,29 @@ TEST(WriterRights, JudgedByTheRootsAndTheFoldersModes) {
 
         const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(rootFd, 0);
+        const int folderFd = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folderFd, 0);
         bool answer = false;
         EXPECT_TRUE(judgedAsActingUser(
-            [&] { return vornapi::WriterRights(writer, rootFd).mayRemove(folder, entry); },
+            [&] {
+                return vornapi::WriterRights(note, rootFd).mayRemove(folderFd, folder, entry);
+            },
             answer));
+        ::close(folderFd);
         ::close(rootFd);
         EXPECT_EQ(answer, c.mayRemove);
     }
+}
+
+// A folder whose access list cannot be read counts as one that carries one: what cannot be
+// judged is not acted on.
+TEST(WriterRights, AnAccessListThatCannotBeToldIsOne) {
+    EXPECT_TRUE(vornapi::carriesAccessList(-1));
+    const testing_support::TempDir dir;
+    const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    EXPECT_FALSE(vornapi::carriesAccessList(folder));
+    ::close(folder);
 }
 
 } // namespace
