@@ -488,4 +488,116 @@ TEST_F(InterruptedChangeTest, NotesAreMadeUnderTheUmask) {
     }
 }
 
+// Runs call and kills it right after its first change by `call` ("mkdir", "rename", ...);
+// whether it was killed there.
+bool killedAfterCall(const std::function<int()> &call, const std::string &which) {
+    const int status =
+        testing_support::traceChanges(call, [&which](pid_t child, int, const char *made) {
+            if (which == made)
+                ::kill(child, SIGKILL);
+        });
+    if (status == testing_support::kTracingForbidden)
+        return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// The structure file rewritten in place (the same file, another text) does not unbind a new
+// entry's note: the change it records did not land, and the entry is undone unless the text
+// lists it now.
+TEST_F(InterruptedChangeTest, NewEntryNoteOutlivesAnInPlaceRewrite) {
+    const fs::path structure = root() / "vorndbstruct";
+    const std::string unlisted = vornapi_test::readFile(structure);
+    std::string listed = unlisted;
+    listed.insert(listed.find("\t</library>"), "\t\t<class name=\"newcls\">\n\t\t</class>\n");
+    for (const bool listedByHand : {false, true}) {
+        SCOPED_TRACE(listedByHand ? "the class listed by hand" : "the same text again");
+        restore();
+        if (!killedAfterCall([] { return vorn_basic_entry_class("newcls", "lib"); }, "mkdir"))
+            GTEST_SKIP() << "this system lets no process trace its child";
+        ASSERT_TRUE(fs::is_directory(root() / "lib/newcls"));
+        const ino_t before = inodeOf(structure);
+        vornapi_test::writeFile(structure, listedByHand ? listed : unlisted);
+        ASSERT_EQ(inodeOf(structure), before);
+        EXPECT_EQ(vorn_basic_entry_design_lang("Verilog"), 0);
+        EXPECT_EQ(fs::is_directory(root() / "lib/newcls"), listedByHand);
+        EXPECT_EQ(databaseLeftovers(root()), "");
+    }
+}
+
+// A model file that is a link, whose removal is killed once the structure file no longer lists
+// it: the next change removes the link, never what it leads to.
+TEST_F(InterruptedChangeTest, KilledRemovalOfALinkedModelFileRemovesTheLink) {
+    const fs::path target = scratch() / "target.vorn";
+    fs::copy_file(root() / "lib/cls/m.vorn", target);
+    const std::string text = vornapi_test::readFile(target);
+    fs::remove(root() / "lib/cls/m.vorn");
+    fs::create_symlink(target, root() / "lib/cls/m.vorn");
+    if (!killedAfterCall([] { return vorn_basic_delete_model("m", "lib", "cls"); }, "rename"))
+        GTEST_SKIP() << "this system lets no process trace its child";
+    ASSERT_TRUE(fs::is_symlink(root() / "lib/cls/m.vorn"));
+    EXPECT_EQ(vorn_basic_entry_design_lang("Verilog"), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root() / "lib/cls/m.vorn")));
+    EXPECT_EQ(vornapi_test::readFile(target), text);
+    EXPECT_EQ(databaseLeftovers(root()), "");
+}
+
+// A note that can no longer be bound to its change (its database copied as a whole, or written
+// by an older version in one line) is not obeyed, and stays while its entry stands half changed;
+// finished by hand as the guide says (the entry removed, or listed again), it goes with the next
+// change.
+TEST_F(InterruptedChangeTest, UnboundNoteStaysWhileItsEntryStandsHalfChanged) {
+    const fs::path structure = root() / "vorndbstruct";
+    const std::string listing = vornapi_test::readFile(structure);
+    struct Unbound {
+        const char *name;
+        std::function<void()> leave;
+        const char *entry;
+    };
+    const std::vector<Unbound> cases = {
+        {"a killed class removal, the database copied",
+         [this] {
+             ASSERT_TRUE(
+                 killedAfterCall([] { return vorn_basic_delete_class("cls", "lib"); }, "rename"));
+             std::map<ino_t, fs::path> copies;
+             copyTree(root(), scratch() / "copy", copies);
+             for (const auto &entry : fs::directory_iterator(root()))
+                 fs::remove_all(entry.path());
+             for (const auto &entry : fs::directory_iterator(scratch() / "copy"))
+                 fs::rename(entry.path(), root() / entry.path().filename());
+             fs::remove(scratch() / "copy");
+         },
+         "lib/cls"},
+        {"an older version's removal note",
+         [this, &structure, &listing] {
+             const std::size_t from = listing.find("\t\t<class name=\"other\">");
+             const std::size_t to = listing.find("</class>\n", from) + 9;
+             vornapi_test::writeFile(structure, std::string(listing).erase(from, to - from));
+             vornapi_test::writeFile(root() / ".orvane-db-note-older001", "removes lib/other\n");
+         },
+         "lib/other"},
+        {"an older version's note of a new class",
+         [this] {
+             fs::create_directory(root() / "lib/newcls");
+             vornapi_test::writeFile(root() / ".orvane-db-note-older002", "makes lib/newcls\n");
+         },
+         "lib/newcls"},
+    };
+    for (const Unbound &c : cases) {
+        SCOPED_TRACE(c.name);
+        restore();
+        c.leave();
+        if (HasFatalFailure())
+            return;
+        const std::string notes = databaseLeftovers(root());
+        ASSERT_NE(notes, "");
+        EXPECT_EQ(vorn_basic_entry_design_lang("Verilog"), 0);
+        EXPECT_EQ(databaseLeftovers(root()), notes);
+        EXPECT_TRUE(fs::is_directory(root() / c.entry));
+
+        fs::remove_all(root() / c.entry);
+        EXPECT_EQ(vorn_basic_delete_design_lang("Verilog"), 0);
+        EXPECT_EQ(databaseLeftovers(root()), "");
+    }
+}
+
 } // namespace

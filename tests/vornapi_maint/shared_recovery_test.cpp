@@ -513,6 +513,8 @@ struct KilledChange {
     // The class whose removal the change is, made the first member's first, group-writable as
     // the guide asks.
     bool membersClass = false;
+    // A folder of the first member's in the class carries an access list.
+    bool accessListInside = false;
 };
 
 TEST_F(SharedDatabaseTest, UsersFinishEachOthersKilledChanges) {
@@ -523,6 +525,8 @@ TEST_F(SharedDatabaseTest, UsersFinishEachOthersKilledChanges) {
          [] { return vorn_basic_entry_model("new", "lib", "cls"); }},
         {"the owner's removal of a member's class", kOwner, kMember, deleteClass, true},
         {"a member's removal of the owner's class", kMember, kOwner, deleteClass},
+        {"a member's removal of a class with an access list inside, finished by the member",
+         kMember, kMember, deleteClass, false, true},
     };
     // A change that fails after the recovery, so that it changes nothing itself.
     const auto next = [] { return vorn_basic_entry_design_lang("vhdl"); };
@@ -532,8 +536,14 @@ TEST_F(SharedDatabaseTest, UsersFinishEachOthersKilledChanges) {
             restore(false);
             if (c.membersClass)
                 makeTree(root() / "lib/cls", kMember, 02775, {"m.vorn", "n.vorn"});
+            if (c.accessListInside) {
+                makeTree(root() / "lib/cls/guarded", kMember, 02775, {"a"});
+                return grantUser(root() / "lib/cls/guarded", kOtherMember, 7);
+            }
+            return true;
         };
-        prepare();
+        if (!prepare())
+            continue; // no access lists on this file system
         const auto before = databaseState(root());
         int changes = 0;
         const int clean = killedAfter(c.killed, c.call, 0, changes);
