@@ -1,8 +1,8 @@
 // A change note in the root, its text the input, met by the next change of the database.
 //
 // Input: the note's text, in which "@S" stands for the structure file as it stands (what a new
-// entry's note names) and "@E" for the class folder lib/cls (what a removal's note names), so
-// that well-bound notes are reached. Whatever the note says, the change goes on with its own
+// entry's note and a removal's note name) and "@E" for the class folder lib/cls (what a
+// removal's note names), so that well-bound notes are reached. Whatever the note says, the change goes on with its own
 // result, every entry the structure file lists keeps its folder or file, the root's own files
 // stay as they were, and nothing outside the root changes.
 #include "fuzz/generator/scratch_folder.h"
@@ -49,9 +49,9 @@ void check(bool holds, const char *what) {
     }
 }
 
-// As a change's note names the file: device, inode and then its size and change time (the
-// structure file) or its birth time (an entry).
-std::string identity(const fs::path &path, bool structure) {
+// As a change's note names the file: device, inode and birth time ("-" where the file system
+// keeps none).
+std::string identity(const fs::path &path) {
     struct statx status {};
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
                 &status) != 0)
@@ -59,12 +59,9 @@ std::string identity(const fs::path &path, bool structure) {
     const auto time = [](const struct statx_timestamp &t) {
         return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
     };
-    std::string text = std::to_string(status.stx_dev_major) + ":" +
-                       std::to_string(status.stx_dev_minor) + " " + std::to_string(status.stx_ino) +
-                       " ";
-    if (structure)
-        return text + std::to_string(status.stx_size) + " " + time(status.stx_ctime);
-    return text + ((status.stx_mask & STATX_BTIME) ? time(status.stx_btime) : "-");
+    return std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor) + " " +
+           std::to_string(status.stx_ino) + " " +
+           ((status.stx_mask & STATX_BTIME) ? time(status.stx_btime) : "-");
 }
 
 void replaceAll(std::string &text, const std::string &token, const std::string &with) {
@@ -92,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const fs::path root = vornfuzz::scratchRoot();
     freshDatabase(root);
     std::string text(reinterpret_cast<const char *>(data), size);
-    replaceAll(text, "@S", identity(root / "vorndbstruct", true));
-    replaceAll(text, "@E", identity(root / "lib/cls", false));
+    replaceAll(text, "@S", identity(root / "vorndbstruct"));
+    replaceAll(text, "@E", identity(root / "lib/cls"));
     replaceAll(text, "@O", outsideFolder().string());
     // Written at once, as a change writes its note.
     vornfuzz::writeScratch(".orvane-db-note-fuzzfuzz", text);
