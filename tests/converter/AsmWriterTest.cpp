@@ -55,6 +55,25 @@ std::string splitDisplacement(const std::string &dh, const std::string &dl,
     return text;
 }
 
+// mini.tr with "ld" taking a second operand of its mode: `to`, a base register base2 [10:9]
+// and a displacement disp2 [8:0], after `addr`, whose displacement keeps [20:11].
+std::string twoDisplacementOperands() {
+    std::string text =
+        edit(fixture("mini.tr"),
+             "Operand { name { \"disp\" } , width { \"20\" , \"0\" } , addr_mode { "
+             "RIwDisp , addr , Displacement , none } }",
+             "Operand { name { \"disp\" } , width { \"20\" , \"11\" } , addr_mode { "
+             "RIwDisp , addr , Displacement , none } } , Operand { name { \"base2\" } "
+             ", width { \"10\" , \"9\" } , addr_mode { RIwDisp , to , Resource , GR } "
+             "} , Operand { name { \"disp2\" } , width { \"8\" , \"0\" } , addr_mode "
+             "{ RIwDisp , to , Displacement , none } }");
+    text = edit(text, "Operand { name { \"disp\" } , width { \"20\" , \"0\" } }",
+                "Operand { name { \"disp\" } , width { \"20\" , \"11\" } } , Operand { name { "
+                "\"base2\" } , width { \"10\" , \"9\" } } , Operand { name { \"disp2\" } , "
+                "width { \"8\" , \"0\" } }");
+    return edit(text, "format { \"ld\" addr }", "format { \"ld\" addr \",\" to }");
+}
+
 const char *const kMiniDescription = R"(Resource_tbl {
   "GR" {
     {"r0","00"},
@@ -243,6 +262,10 @@ TEST(AsmWriter, ModelsTheAssemblerCouldNotReadAreRefused) {
                            "Immediate_data , addr , Immediate , none"),
          "Fatal Error : AsmDescWriter : the operand \"addr\" of instruction \"ld\" lies in the "
          "fields \"base\", \"dh\", \"dl\", which the assembler cannot fill from one operand.\n"},
+        {"two displacement operands in one type", twoDisplacementOperands(),
+         "Fatal Error : AsmDescWriter : the operands \"addr\" and \"to\" of instruction \"ld\" "
+         "both have the addressing mode RIwDisp; an instruction type may have one operand of that "
+         "mode only.\n"},
         // Found after every other fault.
         {"instruction without a value for a field, and an operand split over two modes",
          edit(splitDisplacement("RIwDisp , addr , Displacement , none",
