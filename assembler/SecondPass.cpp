@@ -24,6 +24,11 @@ bool fitsBits(int64_t value, uint64_t bits) {
 
 int64_t asSigned32(uint64_t bits) { return int64_t(int32_t(uint32_t(bits))); }
 
+// A statement's mnemonic as a message quotes it.
+std::string mnemonicText(const Statement &statement) {
+    return orvane::excerpt(std::string(statement.mnemonic));
+}
+
 // The digits of an instruction's code as its fields are copied in: packed bits for a code of
 // up to 64 digits, text beyond. A field covers its bits `low` to `high` (bit 0 is the code's
 // last digit); digits outside the code are dropped. A digit is '1' or stands for 0, as the
@@ -100,10 +105,31 @@ private:
     int64_t apply(char op, int64_t left, int64_t right);
     void checkFit(int64_t value, uint64_t bits, const char *what) const;
     [[noreturn]] void failFit(int64_t value, uint64_t bits, const std::string &what) const;
+    // A source operand of the statement being encoded, with the mode it matched and the
+    // instruction field of each of the mode's components (null where there is none).
+    struct OperandInForm {
+        const Statement &statement;
+        const Operand &operand;
+        const AddressingMode &mode;
+        const std::vector<const InsnField *> &fields;
+    };
+    // A component of an operand's mode paired with a part of the source operand (forEachPair).
+    // The fields of a value split over several components are all filled when the first of
+    // them is met, and their pairs marked placed.
+    struct Pair {
+        const Component *component;
+        const OperandPart *part;
+        bool placed;
+    };
+
     void encodeInsn(const Statement &statement, Code &code);
-    template <class FieldOf>
-    void encodeValue(const Statement &statement, const Operand &operand, std::size_t first,
-                     const FieldOf &fieldOf);
+    const InsnForm &matchedForm(const Statement &statement) const;
+    void encodeOperand(const Statement &statement, const InsnForm &form, std::size_t index);
+    const InsnField &fieldOf(const OperandInForm &operand, const Component &component) const;
+    void encodeRegister(const OperandInForm &operand, const Pair &pair);
+    void encodeValue(const OperandInForm &operand, std::size_t first);
+    void addFixedFields(const Instruction &insn);
+    void composeCode(const InsnType &type, Code &code);
 
     // One field's digits for the instruction being encoded: a text (its value in `value` as
     // lowDigitsValue gives it), or the low `bits` bits of a value (extended by its sign
@@ -123,12 +149,7 @@ private:
     // Kept between statements for their capacity.
     std::vector<FieldCode> fields_;
     std::vector<std::size_t> order_;
-    // The component and source part of each pair of the operand being encoded; a slice's part
-    // is cleared once its value is placed.
-    struct Pair {
-        const Component *component;
-        const OperandPart *part;
-    };
+    // The pairs of the operand being encoded, in component order.
     std::vector<Pair> pairs_;
     std::vector<const InsnField *> slices_;
     struct Frame {
@@ -223,29 +244,97 @@ void Encoder::failFit(int64_t value, uint64_t bits, const std::string &what) con
                         what.c_str(), static_cast<unsigned long long>(bits)));
 }
 
+// The instruction's code: the fields of every operand, then its opcode and reserved fields,
+// copied into a code of its type's width.
+void Encoder::encodeInsn(const Statement &statement, Code &code) {
+    const InsnForm &form = matchedForm(statement);
+    fields_.clear();
+    for (std::size_t i = 0; i < statement.operands.size(); ++i)
+        encodeOperand(statement, form, i);
+    addFixedFields(*form.insn);
+    composeCode(*form.type, code);
+}
+
+const InsnForm &Encoder::matchedForm(const Statement &statement) const {
+    if (!statement.form)
+        throw orvane::ToolError(orvane::format("%s:%d %s is not a valid insn or directive.\n",
+                                               settings_.srcFile.c_str(), line_,
+                                               mnemonicText(statement).c_str()),
+                                255);
+    return *statement.form;
+}
+
+// The fields of the source operand `index`, its parts placed in component order. An operand
+// whose mode has no component, or whose first component names no field, places nothing.
+void Encoder::encodeOperand(const Statement &statement, const InsnForm &form, std::size_t index) {
+    const AddressingMode &mode = form.operandType->modes[index];
+    if (mode.components.empty() || mode.components.front().field.empty())
+        return;
+    const OperandInForm operand{statement, statement.operands[index], mode,
+                                form.componentFields[index]};
+    pairs_.clear();
+    forEachPair(mode, operand.operand, [this](const Component &component, const OperandPart &part) {
+        pairs_.push_back({&component, &part, false});
+    });
+    for (std::size_t p = 0; p < pairs_.size(); ++p) {
+        if (pairs_[p].placed)
+            continue;
+        if (pairs_[p].part->kind == kResource)
+            encodeRegister(operand, pairs_[p]);
+        else
+            encodeValue(operand, p);
+    }
+}
+
+const InsnField &Encoder::fieldOf(const OperandInForm &operand, const Component &component) const {
+    const InsnField *field =
+        operand.fields[std::size_t(&component - operand.mode.components.data())];
+    if (!field)
+        failDesc(orvane::format("In definition of %s, field_name %s is not found in instruction "
+                                "field definition",
+                                mnemonicText(operand.statement).c_str(),
+                                orvane::excerpt(component.field).c_str()));
+    return *field;
+}
+
+// The register's code from the component's resource table, which must be as wide as its field.
+void Encoder::encodeRegister(const OperandInForm &operand, const Pair &pair) {
+    const InsnField &field = fieldOf(operand, *pair.component);
+    const uint64_t bits = uint64_t(field.high) - field.low + 1;
+    const Resource *resource = nullptr;
+    if (tables_.registerCode(*pair.component, pair.part->reg, &resource) != RegisterMatch::kFound)
+        failDesc(orvane::format("In definition of %s, register %s has no code: field_name %s "
+                                "names no resource table",
+                                mnemonicText(operand.statement).c_str(),
+                                orvane::excerpt(std::string(pair.part->name())).c_str(),
+                                orvane::excerpt(pair.component->field).c_str()));
+    if (resource->code.size() != bits)
+        failDesc(orvane::format("In definition of %s, width specification is not consistent "
+                                "with resource table definition",
+                                mnemonicText(operand.statement).c_str()));
+    fields_.push_back({int64_t(field.high), &resource->code, int64_t(resource->codeBits), bits});
+}
+
 // The value of the pair `first` of `pairs_` placed into its field, together with every later
 // pair that takes the same part: those fields hold slices of the one value, the first field
 // its most significant bits, and the value must fit their joined width.
-template <class FieldOf>
-void Encoder::encodeValue(const Statement &statement, const Operand &operand, std::size_t first,
-                          const FieldOf &fieldOf) {
+void Encoder::encodeValue(const OperandInForm &operand, std::size_t first) {
     const OperandPart &part = *pairs_[first].part;
     slices_.clear();
     uint64_t bits = 0;
     std::string names;
     for (std::size_t q = first; q < pairs_.size(); ++q) {
-        if (pairs_[q].part != &part)
+        if (pairs_[q].placed || pairs_[q].part != &part)
             continue;
-        const InsnField *field = fieldOf(*pairs_[q].component);
-        slices_.push_back(field);
-        bits += uint64_t(field->high) - field->low + 1;
-        names += (names.empty() ? "" : ", ") + orvane::excerpt(field->value);
-        if (q != first)
-            pairs_[q].part = nullptr;
+        const InsnField &field = fieldOf(operand, *pairs_[q].component);
+        slices_.push_back(&field);
+        bits += uint64_t(field.high) - field.low + 1;
+        names += (names.empty() ? "" : ", ") + orvane::excerpt(field.value);
+        pairs_[q].placed = true;
     }
     int64_t value = part.kind == kSymbol ? symbolValue(part.name()) : evaluate(part.expr());
-    if (part.kind == kSymbol && operand.mode == kPCrelative)
-        value -= int64_t(statement.lc);
+    if (part.kind == kSymbol && operand.operand.mode == kPCrelative)
+        value -= int64_t(operand.statement.lc);
     if (!fitsBits(value, bits))
         failFit(value, bits, (slices_.size() == 1 ? "field " : "fields ") + names);
     uint64_t below = bits;
@@ -257,69 +346,16 @@ void Encoder::encodeValue(const Statement &statement, const Operand &operand, st
     }
 }
 
-// The instruction's code: every field copied in at its position, highest position first; of
-// equal positions the one entered first is copied last. Digits outside the code are dropped.
-void Encoder::encodeInsn(const Statement &statement, Code &code) {
-    const InsnForm *form = statement.form;
-    if (!form)
-        throw orvane::ToolError(
-            orvane::format("%s:%d %s is not a valid insn or directive.\n",
-                           settings_.srcFile.c_str(), line_,
-                           orvane::excerpt(std::string(statement.mnemonic)).c_str()),
-            255);
-    const auto mnemonic = [&statement] { return orvane::excerpt(std::string(statement.mnemonic)); };
-    fields_.clear();
-    for (std::size_t i = 0; i < statement.operands.size(); ++i) {
-        const Operand &operand = statement.operands[i];
-        const AddressingMode &mode = form->operandType->modes[i];
-        if (mode.components.empty() || mode.components.front().field.empty())
-            continue;
-        const std::vector<const InsnField *> &componentFields = form->componentFields[i];
-        const auto fieldOf = [&](const Component &component) {
-            const InsnField *field =
-                componentFields[std::size_t(&component - mode.components.data())];
-            if (!field)
-                failDesc(
-                    orvane::format("In definition of %s, field_name %s is not found in instruction "
-                                   "field definition",
-                                   mnemonic().c_str(), orvane::excerpt(component.field).c_str()));
-            return field;
-        };
-        pairs_.clear();
-        forEachPair(mode, operand, [&](const Component &component, const OperandPart &part) {
-            pairs_.push_back({&component, &part});
-        });
-        for (std::size_t p = 0; p < pairs_.size(); ++p) {
-            const OperandPart *part = pairs_[p].part;
-            if (!part)
-                continue; // a slice placed with the first field of its value
-            const InsnField *field = fieldOf(*pairs_[p].component);
-            const uint64_t bits = uint64_t(field->high) - field->low + 1;
-            if (part->kind != kResource) {
-                encodeValue(statement, operand, p, fieldOf);
-                continue;
-            }
-            const Resource *resource = nullptr;
-            if (tables_.registerCode(*pairs_[p].component, part->reg, &resource) !=
-                RegisterMatch::kFound)
-                failDesc(orvane::format(
-                    "In definition of %s, register %s has no code: field_name %s "
-                    "names no resource table",
-                    mnemonic().c_str(), orvane::excerpt(std::string(part->name())).c_str(),
-                    orvane::excerpt(pairs_[p].component->field).c_str()));
-            if (resource->code.size() != bits)
-                failDesc(
-                    orvane::format("In definition of %s, width specification is not consistent "
-                                   "with resource table definition",
-                                   mnemonic().c_str()));
-            fields_.push_back(
-                {int64_t(field->high), &resource->code, int64_t(resource->codeBits), bits});
-        }
-    }
+void Encoder::addFixedFields(const Instruction &insn) {
     for (int kind : {kOpCode, kReserved})
-        for (const InsnField &field : form->insn->fields[kind])
+        for (const InsnField &field : insn.fields[kind])
             fields_.push_back(
                 {int64_t(field.high), &field.value, int64_t(field.valueBits), field.value.size()});
+}
+
+// Every field copied in at its position, highest position first; of equal positions the one
+// entered first is copied last. Digits outside the code are dropped.
+void Encoder::composeCode(const InsnType &type, Code &code) {
     // The position and then the order of entry decide, so the order is total.
     order_.resize(fields_.size());
     for (std::size_t i = 0; i < order_.size(); ++i)
@@ -327,7 +363,7 @@ void Encoder::encodeInsn(const Statement &statement, Code &code) {
     std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
         return fields_[a].high != fields_[b].high ? fields_[a].high > fields_[b].high : a > b;
     });
-    const int64_t width = int64_t(form->type->high) - form->type->low + 1;
+    const int64_t width = int64_t(type.high) - type.low + 1;
     CodeImage image(width);
     for (std::size_t index : order_) {
         const FieldCode &field = fields_[index];

@@ -115,6 +115,20 @@ std::vector<const BitField *> fieldsOfOperand(const InstructionType *type,
     return fields;
 }
 
+// The first field of `type` in the addressing mode `mode` that belongs to an operand other
+// than `item`; null when there is none.
+const BitField *otherOperandOfMode(const InstructionType *type, int mode, const std::string &item) {
+    for (const BitField *field : type->getBitFields())
+        if (field->getAddressingMode() == mode && field->getModeArgument() != item)
+            return field;
+    return nullptr;
+}
+
+// The instruction that defines the operand type, as a message quotes it.
+std::string instructionName(const InstructionType *type, const std::string &operandType) {
+    return orvane::printableExcerpt(type->getOperandTypes().at(operandType)->getName());
+}
+
 // `tables` are the register classes written as resource tables; the assembler looks a
 // component's table up among them.
 orvane::asmdesc::Component component(const BitField *field,
@@ -267,10 +281,15 @@ orvane::asmdesc::Mode AsmDescVisitor::groupedMode(InstructionType *type, const B
         components.insert(components.end(), slices.begin() + 1, slices.end());
     }
     const std::string &item = field->getModeArgument();
-    const std::vector<const BitField *> all = fieldsOfOperand(type, item, nullptr);
-    for (const BitField *part : all)
-        if (std::find(components.begin(), components.end(), part) == components.end())
-            noteUnjoinable(type, operandType, item, all);
+    // The fields are gathered by mode alone, so a second operand of the mode would share them.
+    if (const BitField *second = otherOperandOfMode(type, mode, item)) {
+        noteTwoOperandsOfMode(type, operandType, item, second->getModeArgument(), mode);
+    } else {
+        const std::vector<const BitField *> all = fieldsOfOperand(type, item, nullptr);
+        for (const BitField *part : all)
+            if (std::find(components.begin(), components.end(), part) == components.end())
+                noteUnjoinable(type, operandType, item, all);
+    }
     orvane::asmdesc::Mode written{kModeNames[mode], true, {}};
     for (const BitField *part : components)
         written.components.push_back(component(part, writtenClasses));
@@ -286,11 +305,22 @@ void AsmDescVisitor::noteUnjoinable(InstructionType *type, const std::string &op
     for (const BitField *field : fields)
         names +=
             (names.empty() ? "\"" : ", \"") + orvane::printableExcerpt(field->getName()) + "\"";
-    const Instruction *instruction = type->getOperandTypes().at(operandType);
     unjoinable = "Fatal Error : AsmDescWriter : the operand \"" + orvane::printableExcerpt(item) +
-                 "\" of instruction \"" + orvane::printableExcerpt(instruction->getName()) +
+                 "\" of instruction \"" + instructionName(type, operandType) +
                  "\" lies in the fields " + names +
                  ", which the assembler cannot fill from one operand.\n";
+}
+
+void AsmDescVisitor::noteTwoOperandsOfMode(InstructionType *type, const std::string &operandType,
+                                           const std::string &item, const std::string &second,
+                                           int mode) {
+    if (!unjoinable.empty())
+        return;
+    unjoinable = "Fatal Error : AsmDescWriter : the operands \"" + orvane::printableExcerpt(item) +
+                 "\" and \"" + orvane::printableExcerpt(second) + "\" of instruction \"" +
+                 instructionName(type, operandType) + "\" both have the addressing mode " +
+                 kModeNames[mode] +
+                 "; an instruction type may have one operand of that mode only.\n";
 }
 
 void AsmDescVisitor::Visitinstruction(Instruction *instruction) {

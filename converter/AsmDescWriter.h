@@ -25,8 +25,9 @@ public:
     void VisitBitField(BitField *field) override;
     void Visitinstruction(Instruction *instruction) override;
 
-    // The first operand whose fields the assembler could not fill from it, as the message
-    // that refuses the model; empty when there is none. Found while the types are visited and
+    // The first operand whose fields the assembler could not fill from it, or that shares a
+    // mode spanning several fields with another operand of its type, as the message that
+    // refuses the model; empty when there is none. Found while the types are visited and
     // reported once everything else has been checked.
     const std::string &unjoinableOperand() const { return unjoinable; }
 
@@ -37,6 +38,8 @@ private:
                                       const std::string &operandType);
     void noteUnjoinable(InstructionType *type, const std::string &operandType,
                         const std::string &item, const std::vector<const BitField *> &fields);
+    void noteTwoOperandsOfMode(InstructionType *type, const std::string &operandType,
+                               const std::string &item, const std::string &second, int mode);
 
     orvane::asmdesc::Description &description;
     std::string registerClass;

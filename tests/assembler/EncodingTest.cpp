@@ -100,10 +100,25 @@ TEST(ZorpEncoding, WrittenDescriptionGivesTheSameWords) {
     EXPECT_EQ(asmtest::sourceRows(generated.out), asmtest::sourceRows(fixture.out));
 }
 
-// A 16-bit instruction whose operand value lies in the fields hi [15:12] and lo [3:0] (rd
-// [5:4] where the mode has a base register): each field holds its slice of the value, hi the
-// most significant bits, and the value must fit the 8 bits of both.
-std::string splitDescription(const std::string &mode) {
+// The fields of "st": an operand value in hi [15:12] and lo [3:0], rd [5:4] where the mode has
+// a base register.
+const char *const kValueFields = R"(    "Operand" {"name"{"hi"},width{"15","12"}},
+    "OP-code" {"binary"{"000000"},width{"11","6"}},
+    "Operand" {"name"{"rd"},width{"5","4"}},
+    "Operand" {"name"{"lo"},width{"3","0"}})";
+
+// For a scaled index: the scale in sh [15:14] and sl [3:0], the base rb [13:12], the index
+// rx [9:8] and, where the mode has one, the displacement d [7:4].
+const char *const kScaledIndexFields = R"(    "Operand" {"name"{"sh"},width{"15","14"}},
+    "Operand" {"name"{"rb"},width{"13","12"}},
+    "OP-code" {"binary"{"01"},width{"11","10"}},
+    "Operand" {"name"{"rx"},width{"9","8"}},
+    "Operand" {"name"{"d"},width{"7","4"}},
+    "Operand" {"name"{"sl"},width{"3","0"}})";
+
+// A 16-bit instruction "st" of the given mode and fields: each field of a value holds its
+// slice, the first the most significant bits, and the value must fit their joined width.
+std::string splitDescription(const std::string &mode, const char *fields) {
     return R"(Resource_tbl {
   "GR" {
     {"r0","00"},
@@ -126,10 +141,8 @@ Instruction_type {
 Instruction {
   "st" {
     type{"T"{otype{"S"}}},
-    "Operand" {"name"{"hi"},width{"15","12"}},
-    "OP-code" {"binary"{"000000"},width{"11","6"}},
-    "Operand" {"name"{"rd"},width{"5","4"}},
-    "Operand" {"name"{"lo"},width{"3","0"}}
+)" + fields +
+           R"(
   }
 }
 )";
@@ -143,10 +156,18 @@ TEST(ZorpEncoding, ValueSplitOverFieldsFillsEachWithItsSlice) {
         R"("RIwDisp_Up" {"Displacement"{"hi",""},"Resource"{"rd","GR"},"Displacement"{"lo",""}})";
     // Taken by position: the operand's one part is an Immediate.
     const std::string indirect = R"("Indirect" {"Displacement"{"hi",""},"Displacement"{"lo",""}})";
+    // A scale beside the index registers and around a displacement, each from its own part.
+    const std::string scaled =
+        R"("RIwScaledIndex" {"Resource"{"rb","GR"},"Resource"{"rx","GR"},"Scale"{"sh",""},)"
+        R"("Scale"{"sl",""}})";
+    const std::string dispScaled =
+        R"("RIwDispScaledIndex" {"Resource"{"rb","GR"},"Resource"{"rx","GR"},"Scale"{"sh",""},)"
+        R"("Displacement"{"d",""},"Scale"{"sl",""}})";
     const struct {
         const std::string &mode;
         const char *source;
         const char *result; // the code, or the message
+        const char *fields = kValueFields;
     } cases[] = {
         {immediate, "st $0x12\n", "1002"},
         {immediate, "st $-2\n", "f00e"},
@@ -157,10 +178,16 @@ TEST(ZorpEncoding, ValueSplitOverFieldsFillsEachWithItsSlice) {
         {displacement, "st -2(%r1)\n", "f01e"},
         {displacementUp, "st (%r1+0x12)\n", "1012"},
         {indirect, "st (0x34)\n", "3004"},
+        {scaled, "st (%r1,%r0,0x25)\n", "9405", kScaledIndexFields},
+        {dispScaled, "st 3(%r1,%r0,0x25)\n", "9435", kScaledIndexFields},
+        {dispScaled, "st -1(%r0,%r1,-2)\n", "c5fe", kScaledIndexFields},
+        {dispScaled, "st 0(%r0,%r0,64)\n",
+         "prog.s:1: value 64 of fields sh, sl does not fit in 6 bits\n", kScaledIndexFields},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.source) + " with " + c.mode);
-        const asmtest::AsmRun run = asmtest::assemble("", c.source, {}, splitDescription(c.mode));
+        const asmtest::AsmRun run =
+            asmtest::assemble("", c.source, {}, splitDescription(c.mode, c.fields));
         if (run.status != 0) {
             EXPECT_EQ(run.status, 255);
             EXPECT_EQ(run.err, c.result);

@@ -8,7 +8,7 @@
 # output, a read-only output of the user's own (as an unprivileged user: under setpriv when the
 # tests run as root), as root, another user's link in a sticky folder everyone may write to, and
 # a named output the system fails (an empty name, a ".." after a folder that does not exist, a
-# trailing '/').
+# trailing '/', the root folder alone or as a link's text).
 # Then the generator on the bundled processor under a low descriptor limit, with a read-only
 # module, stopped by SIGTERM while it commits, and stopped by each terminating signal while a
 # model script runs.
@@ -196,8 +196,8 @@ check_refused() {
 # check_spellings FAMILY INPUT NAME: outputs spelt so that the system fails them fail the same
 # way, though their text names an input, an older output NAME of mode 0600, a link L to it or
 # a file f: an empty name, a ".." after a folder that does not exist, a "." after a file, and a
-# trailing '/', which names a folder whatever stands there. Every file stays as it was and none
-# is added.
+# trailing '/', which names a folder whatever stands there, as does the root folder. Every file
+# stays as it was and none is added.
 check_spellings() {
   local family=$1 input=$2 name=$3 dir row output message
   dir=$work/$family-spellings
@@ -220,9 +220,18 @@ check_spellings() {
     run_$family "$output" >"$work/err.txt" 2>&1 && fail "$family: $output was written"
     grep -qF "$message" "$work/err.txt" || fail "$family $output: $(cat "$work/err.txt")"
   done
+  # The root folder, named alone or by a link R whose text is '/', is a folder as well: a user
+  # who may make no file there (where the build is reachable) is told so rather than refused one.
+  ln -s / R
+  local runner=
+  ! $reachable || runner=unprivileged
+  for output in / R; do
+    as=$runner run_$family "$output" >"$work/err.txt" 2>&1 && fail "$family: $output was written"
+    grep -qF "Is a directory" "$work/err.txt" || fail "$family $output: $(cat "$work/err.txt")"
+  done
   md5sum -c --quiet "$work/inputs.md5" || fail "$family: a file changed through a failing spelling"
   [ "$(stat -c %a "$name")" = 600 ] || fail "$family: mode $(stat -c %a "$name") after a failing spelling"
-  [ -L L ] && [ ! -e new ] || fail "$family: the link was replaced or new was made"
+  [ -L L ] && [ -L R ] && [ ! -e new ] || fail "$family: a link was replaced or new was made"
   no_temporaries "$dir"
 }
 

@@ -234,6 +234,7 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     fs::create_symlink("link", dir / "link2");
     fs::create_symlink("sub/created", dir / "dangling");
     fs::create_symlink("nosuch/x", dir / "lost");
+    fs::create_directory_symlink("/", dir / "root");
     fs::create_directory(dir / "sub");
     put(dir / "private", "old private");
     fs::permissions(dir / "private", fs::perms(0600));
@@ -349,6 +350,10 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
         {dir / "sub/", "", 0, Runs::Anyone, "Is a directory"},
         {dir / "input" / ".", dir / "input", S_IFREG | 0644, Runs::Anyone, "Not a directory"},
         {dir / "absent" / ".", "", 0, Runs::Anyone, "No such file or directory"},
+        // The root folder, named alone or by a link whose text is '/', is a folder as well: an
+        // unprivileged user, who may make no file there, is told so rather than refused one.
+        {"/", "", 0, Runs::Unprivileged, "Is a directory"},
+        {dir / "root", "", 0, Runs::Unprivileged, "Is a directory"},
     };
     const mode_t umaskBefore = ::umask(0022);
     for (const TargetCase &c : cases) {
@@ -360,15 +365,16 @@ TEST(PendingFile, EachKindOfTargetIsWrittenWhereItShould) {
     // The links stay links; nothing else changed and no temporary is left.
     EXPECT_TRUE(S_ISLNK(linkModeOf(dir / "link")));
     EXPECT_TRUE(S_ISLNK(linkModeOf(dir / "dangling")));
+    EXPECT_TRUE(S_ISLNK(linkModeOf(dir / "root")));
     EXPECT_TRUE(S_ISLNK(linkModeOf(shared / "planted")));
     EXPECT_TRUE(S_ISCHR(modeOf(device)));
     EXPECT_EQ(contents(dir / "input"), "input text");
     EXPECT_FALSE(fs::exists(dir / "sub" / "planted"));
     EXPECT_FALSE(fs::exists(dir / "owners" / "x"));
-    std::vector<std::string> expected = {"chain",   "dangling", "fifo",   "input",  "link",
-                                         "link2",   "lost",     "named",  "new",    "owners",
-                                         "private", "readonly", "secret", "setuid", "shared",
-                                         "socket",  "sub",      "team",   "user",   longName};
+    std::vector<std::string> expected = {
+        "chain",  "dangling", "fifo",   "input",   "link",     "link2", "lost",
+        "named",  "new",      "owners", "private", "readonly", "root",  "secret",
+        "setuid", "shared",   "socket", "sub",     "team",     "user",  longName};
     if (device.parent_path() == dir)
         expected.push_back("null");
     std::sort(expected.begin(), expected.end());

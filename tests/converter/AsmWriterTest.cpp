@@ -55,6 +55,64 @@ std::string splitDisplacement(const std::string &dh, const std::string &dl,
     return text;
 }
 
+// mini.tr with "ld" taking a scaled index with a displacement: base, the scale in sh [20:19]
+// and sl [9:5] around the displacement [18:10], and the index ix [4:0].
+std::string splitScale() {
+    std::string text = edit(fixture("mini.tr"), "addr_mode { RIwDisp , addr , Resource , GR }",
+                            "addr_mode { RIwDispScaledIndex , addr , Resource , GR }");
+    text = edit(
+        text,
+        "Operand { name { \"disp\" } , width { \"20\" , \"0\" } , addr_mode { RIwDisp , addr , "
+        "Displacement , none } }",
+        "Operand { name { \"sh\" } , width { \"20\" , \"19\" } , addr_mode { RIwDispScaledIndex "
+        ", addr , Scale , none } } , Operand { name { \"disp\" } , width { \"18\" , \"10\" } , "
+        "addr_mode { RIwDispScaledIndex , addr , Displacement , none } } , Operand { name { "
+        "\"sl\" } , width { \"9\" , \"5\" } , addr_mode { RIwDispScaledIndex , addr , Scale , "
+        "none } } , Operand { name { \"ix\" } , width { \"4\" , \"0\" } , addr_mode { "
+        "RIwDispScaledIndex , addr , Resource , GR } }");
+    return edit(text, "Operand { name { \"disp\" } , width { \"20\" , \"0\" } }",
+                "Operand { name { \"sh\" } , width { \"20\" , \"19\" } } , Operand { name { "
+                "\"disp\" } , width { \"18\" , \"10\" } } , Operand { name { \"sl\" } , width { "
+                "\"9\" , \"5\" } } , Operand { name { \"ix\" } , width { \"4\" , \"0\" } }");
+}
+
+// mini.tr with "ld" taking a second operand of its mode: `to`, a base register base2 [10:9]
+// and a displacement disp2 [8:0], after `addr`, whose displacement keeps [20:11].
+std::string twoDisplacementOperands() {
+    std::string text =
+        edit(fixture("mini.tr"),
+             "Operand { name { \"disp\" } , width { \"20\" , \"0\" } , addr_mode { "
+             "RIwDisp , addr , Displacement , none } }",
+             "Operand { name { \"disp\" } , width { \"20\" , \"11\" } , addr_mode { "
+             "RIwDisp , addr , Displacement , none } } , Operand { name { \"base2\" } "
+             ", width { \"10\" , \"9\" } , addr_mode { RIwDisp , to , Resource , GR } "
+             "} , Operand { name { \"disp2\" } , width { \"8\" , \"0\" } , addr_mode "
+             "{ RIwDisp , to , Displacement , none } }");
+    text = edit(text, "Operand { name { \"disp\" } , width { \"20\" , \"0\" } }",
+                "Operand { name { \"disp\" } , width { \"20\" , \"11\" } } , Operand { name { "
+                "\"base2\" } , width { \"10\" , \"9\" } } , Operand { name { \"disp2\" } , "
+                "width { \"8\" , \"0\" } }");
+    return edit(text, "format { \"ld\" addr }", "format { \"ld\" addr \",\" to }");
+}
+
+// mini.tr with the registers rd and rs of type R each in a second field, rd2 [15:8] and
+// rs2 [7:0], in place of the reserved bits: two operands of one instruction that the
+// assembler cannot fill.
+std::string bothRegistersSplit() {
+    const std::string values = "Operand { name { \"rd2\" } , width { \"15\" , \"8\" } } , "
+                               "Operand { name { \"rs2\" } , width { \"7\" , \"0\" } }";
+    std::string text = edit(fixture("mini.tr"),
+                            "Reserved { binary { \"0\" } , width { \"15\" , \"0\" } , addr_mode "
+                            "{ none , none , none , none } }",
+                            "Operand { name { \"rd2\" } , width { \"15\" , \"8\" } , addr_mode { "
+                            "RDirect , rd , Resource , GR } } , Operand { name { \"rs2\" } , width "
+                            "{ \"7\" , \"0\" } , addr_mode { RDirect , rs , Resource , GR } }");
+    for (int instruction = 0; instruction < 2; ++instruction) // add and sub
+        text = edit(text, "Reserved { binary { \"0000000000000000\" } , width { \"15\" , \"0\" } }",
+                    values);
+    return text;
+}
+
 const char *const kMiniDescription = R"(Resource_tbl {
   "GR" {
     {"r0","00"},
@@ -243,6 +301,13 @@ TEST(AsmWriter, ModelsTheAssemblerCouldNotReadAreRefused) {
                            "Immediate_data , addr , Immediate , none"),
          "Fatal Error : AsmDescWriter : the operand \"addr\" of instruction \"ld\" lies in the "
          "fields \"base\", \"dh\", \"dl\", which the assembler cannot fill from one operand.\n"},
+        {"two operands split in one instruction: the first is named", bothRegistersSplit(),
+         "Fatal Error : AsmDescWriter : the operand \"rd\" of instruction \"add\" lies in the "
+         "fields \"rd\", \"rd2\", which the assembler cannot fill from one operand.\n"},
+        {"two displacement operands in one type", twoDisplacementOperands(),
+         "Fatal Error : AsmDescWriter : the operands \"addr\" and \"to\" of instruction \"ld\" "
+         "both have the addressing mode RIwDisp; an instruction type may have one operand of that "
+         "mode only.\n"},
         // Found after every other fault.
         {"instruction without a value for a field, and an operand split over two modes",
          edit(splitDisplacement("RIwDisp , addr , Displacement , none",
@@ -289,8 +354,8 @@ TEST(AsmWriter, IndexModesGatherTheirFieldsInTheAssemblersOrder) {
 }
 
 TEST(AsmWriter, ValueSplitOverFieldsIsWrittenWhole) {
-    // The fields of one value, in the type's order; a displacement's further slices follow the
-    // components its mode requires.
+    // The fields of one value, in the type's order; a displacement's or a scale's further
+    // slices follow the components its mode requires.
     const struct {
         const char *what;
         std::string text;
@@ -309,6 +374,13 @@ TEST(AsmWriter, ValueSplitOverFieldsIsWrittenWhole) {
          "          \"Immediate_data\" {\n"
          "            \"Immediate\"{\"dh\",\"\"},\n"
          "            \"Immediate\"{\"dl\",\"\"}},\n"},
+        {"scale of a scaled index", splitScale(),
+         "          \"RIwDispScaledIndex\" {\n"
+         "            \"Resource\"{\"base\",\"GR\"},\n"
+         "            \"Resource\"{\"ix\",\"GR\"},\n"
+         "            \"Scale\"{\"sh\",\"\"},\n"
+         "            \"Displacement\"{\"disp\",\"\"},\n"
+         "            \"Scale\"{\"sl\",\"\"}}\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
