@@ -114,7 +114,7 @@ TEST_F(FixtureManageTest, BadNamesNeverBecomePaths) {
 }
 
 TEST_F(FixtureManageTest, RemovingATreeNeverFollowsLinks) {
-    const fs::path outside = root().parent_path() / (root().filename().string() + "_outside");
+    const fs::path outside = root() / "outside";
     fs::create_directories(outside / "sub");
     writeFile(outside / "sub/keep.txt", "keep");
     fs::create_directory_symlink(outside, root() / "std/alu/link");
@@ -126,7 +126,6 @@ TEST_F(FixtureManageTest, RemovingATreeNeverFollowsLinks) {
     ASSERT_EQ(vorn_basic_delete_library("std"), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(root() / "std")));
     EXPECT_EQ(readFile(outside / "sub/keep.txt"), "keep");
-    fs::remove_all(outside);
 
     // The other libraries and their models are untouched.
     EXPECT_EQ(structure().find("\"std\""), std::string::npos);
@@ -140,7 +139,7 @@ TEST_F(FixtureManageTest, RemovingATreeNeverFollowsLinks) {
 // the walk goes on in the folders it entered, and nothing outside goes, not even an empty folder
 // of a class's name.
 TEST_F(FixtureManageTest, FolderSwappedForALinkDuringARemovalLeadsNowhere) {
-    const fs::path outside = root().parent_path() / (root().filename().string() + "_outside");
+    const fs::path outside = root() / "outside";
     for (const char *folder : {"alu", "reg"})
         fs::create_directories(outside / folder);
     fs::create_directory_symlink(outside, root() / "decoy");
@@ -160,7 +159,6 @@ TEST_F(FixtureManageTest, FolderSwappedForALinkDuringARemovalLeadsNowhere) {
     EXPECT_TRUE(swapped);
     EXPECT_TRUE(fs::is_directory(outside / "alu"));
     EXPECT_TRUE(fs::is_directory(outside / "reg"));
-    fs::remove_all(outside);
 }
 
 TEST_F(FixtureManageTest, FailedRemovalKeepsTheStructureFile) {
