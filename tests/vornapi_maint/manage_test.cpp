@@ -2,8 +2,10 @@
 // that must not become paths; the language and cell files.
 #include "maint_helpers.h"
 
+#include "common/descriptor.h"
 #include "tests/support/ChildDeadline.h"
 #include "tests/support/FileSystemChanges.h"
+#include "tests/support/ProcessRunner.h"
 #include "vornapi/vornapi.h"
 
 #include <chrono>
@@ -203,32 +205,66 @@ TEST_F(FixtureManageTest, LibraryOrClassThatIsALinkIsKept) {
     }
 }
 
-// A library deeper than the descriptors the process may hold goes whole: the walk holds a
-// bounded number of them, whatever the depth.
-TEST_F(FixtureManageTest, LibraryDeeperThanTheDescriptorLimitGoesWhole) {
-    constexpr int kDepth = 300;
-    constexpr rlim_t kDescriptors = 256;
-    fs::path folder = root() / "ext" / "alu";
-    for (int level = 0; level < kDepth; ++level) {
-        folder /= "d";
-        fs::create_directory(folder);
-        // A file on either side of the folder in its parent's listing, so that the walk goes
-        // on in each parent after climbing back into it.
-        writeFile(folder / "a", "");
-        writeFile(folder / "z", "");
+// Makes `depth` folders "d", each in the one before, under `top`, by descriptors so that no path
+// grows longer than the system allows. Each holds a file on either side of the next folder in
+// its listing, so that a walk goes on in each folder after climbing back into it.
+void makeNestedFolders(const fs::path &top, int depth) {
+    orvane::Descriptor folder(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    for (int level = 0; level < depth; ++level) {
+        ASSERT_EQ(::mkdirat(folder.get(), "d", 0755), 0) << level;
+        folder =
+            orvane::Descriptor(::openat(folder.get(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(folder) << level;
+        for (const char *side : {"a", "z"})
+            ASSERT_TRUE(orvane::Descriptor(
+                ::openat(folder.get(), side, O_WRONLY | O_CREAT | O_CLOEXEC, 0644)))
+                << level;
     }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const struct rlimit limit = {kDescriptors, kDescriptors};
-        ::_exit(::setrlimit(RLIMIT_NOFILE, &limit) == 0 ? vorn_basic_delete_library("ext") : 99);
+}
+
+// A library or class goes whole however deep it is, deeper than a path may be long or than the
+// descriptors the process may hold: both the check before the change and the removal walk the
+// tree holding a bounded number of them.
+TEST_F(FixtureManageTest, DeepTreeGoesWhole) {
+    constexpr rlim_t kNoLimit = 0;
+    const struct {
+        const char *what;
+        const char *nestedIn; // the class folder the deep folders go in
+        int depth;
+        rlim_t descriptors; // the child's limit on open files
+        int (*removal)();
+        const char *gone; // what the call removes
+    } cases[] = {
+        {"library deeper than the descriptor limit", "ext/alu", 300, 256,
+         [] { return vorn_basic_delete_library("ext"); }, "ext"},
+        {"class deeper than a path may be long", "std/alu", 2100, kNoLimit,
+         [] { return vorn_basic_delete_class("alu", "std"); }, "std/alu"},
+        {"library of a class deeper than a path may be long", "std2/alu", 2100, kNoLimit,
+         [] { return vorn_basic_delete_library("std2"); }, "std2"},
+        {"class deeper than 16 descriptors", "std/reg", 50, 16,
+         [] { return vorn_basic_delete_class("reg", "std"); }, "std/reg"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(root() / c.nestedIn);
+        makeNestedFolders(root() / c.nestedIn, c.depth);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const struct rlimit limit = {c.descriptors, c.descriptors};
+            const bool limited =
+                c.descriptors == kNoLimit || ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+            ::_exit(limited ? c.removal() : 99);
+        }
+        const auto status = testing_support::waitWithin(child, std::chrono::seconds(60));
+        ASSERT_TRUE(status);
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root() / c.gone)));
     }
-    const auto status = testing_support::waitWithin(child, std::chrono::seconds(60));
-    ASSERT_TRUE(status);
-    ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(root() / "ext")));
-    EXPECT_EQ(structure().find("\"ext\""), std::string::npos);
+    EXPECT_EQ(structure(), "<VORN_Structure>\n\t<library name=\"std\">\n\t</library>\n"
+                           "</VORN_Structure>\n");
 }
 
 TEST_F(FixtureManageTest, LanguageAndCellEntries) {
