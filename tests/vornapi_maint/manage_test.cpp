@@ -177,32 +177,53 @@ TEST_F(FixtureManageTest, FailedRemovalKeepsTheStructureFile) {
               std::string::npos);
 }
 
-// A library or class folder that is a symbolic link (also one that leads nowhere) is no folder
-// of the tree: its removal gives 53 and changes nothing, neither the structure file, nor the
-// link, nor what the link leads to.
-TEST_F(FixtureManageTest, LibraryOrClassThatIsALinkIsKept) {
+// A library or class folder that is a symbolic link (also one that leads nowhere) or a file is
+// no folder of the tree: its removal gives 53 and changes nothing, neither the structure file,
+// nor the link or file, nor what the link leads to. Taking it away leaves the entry listed with
+// nothing to remove; an empty folder in its place lets the removal go through.
+TEST_F(FixtureManageTest, LibraryOrClassThatIsNoFolderIsKept) {
     const testing_support::TempDir outside;
     const struct {
-        const char *entry;  // the folder under the root that becomes a link
-        const char *target; // what it leads to under `outside`, where the folder is moved
+        const char *entry;  // the folder under the root that becomes a link or a file
+        bool link;          // a link to `target`, else a file
+        const char *target; // where under `outside` the folder is moved
         const char *kept;   // a file of the folder, under `outside`; none for a dangling link
         int (*removal)();
     } cases[] = {
-        {"ext", "ext", "ext/alu/adder.vorn", [] { return vorn_basic_delete_library("ext"); }},
-        {"std/alu", "alu", "alu/adder.vorn", [] { return vorn_basic_delete_class("alu", "std"); }},
-        {"std2", "nothing", nullptr, [] { return vorn_basic_delete_library("std2"); }},
+        {"ext", true, "ext", "ext/alu/adder.vorn", [] { return vorn_basic_delete_library("ext"); }},
+        {"std/alu", true, "alu", "alu/adder.vorn",
+         [] { return vorn_basic_delete_class("alu", "std"); }},
+        {"std2", true, "nothing", nullptr, [] { return vorn_basic_delete_library("std2"); }},
+        {"std/reg", false, "reg", "reg/regfile.vorn",
+         [] { return vorn_basic_delete_class("reg", "std"); }},
+        {"std", false, "std", "std", [] { return vorn_basic_delete_library("std"); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.entry);
+        const fs::path entry = root() / c.entry;
         if (c.kept)
-            fs::rename(root() / c.entry, outside.path() / c.target);
-        fs::create_directory_symlink(outside.path() / c.target, root() / c.entry);
+            fs::rename(entry, outside.path() / c.target);
+        if (c.link)
+            fs::create_directory_symlink(outside.path() / c.target, entry);
+        else
+            writeFile(entry, "no folder");
         const std::string before = structure();
         EXPECT_EQ(c.removal(), VORN_E_RMDIR);
         EXPECT_EQ(structure(), before);
-        EXPECT_TRUE(fs::is_symlink(root() / c.entry));
+        EXPECT_EQ(fs::is_symlink(entry), c.link);
+        EXPECT_TRUE(c.link || readFile(entry) == "no folder");
+        EXPECT_TRUE(!c.kept || fs::exists(outside.path() / c.kept));
+
+        fs::remove(entry);
+        EXPECT_EQ(c.removal(), VORN_E_RMDIR);
+        EXPECT_EQ(structure(), before);
+        fs::create_directory(entry);
+        EXPECT_EQ(c.removal(), VORN_OK);
+        EXPECT_NE(structure(), before);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
         EXPECT_TRUE(!c.kept || fs::exists(outside.path() / c.kept));
     }
+    EXPECT_EQ(structure(), "<VORN_Structure>\n</VORN_Structure>\n");
 }
 
 // Makes `depth` folders "d", each in the one before, under `top`, by descriptors so that no path
