@@ -27,7 +27,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <ftw.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,26 +99,23 @@ RenameCompanion newFolder(const std::string &dir, int failure) {
             {}};
 }
 
-// A folder the walk finds that the process may not read, enter or empty stops it.
-int checkFolder(const char *path, const struct stat *, int type, struct FTW *) {
-    if (type == FTW_DNR || type == FTW_NS)
-        return 1;
-    if (type == FTW_D && ::faccessat(AT_FDCWD, path, R_OK | W_OK | X_OK, AT_EACCESS) != 0)
-        return 1;
-    return 0;
-}
-
 // Whether the process can remove path: a folder with everything in it (`tree`), or anything
-// but a folder. A library or class that is a link is not removable: the link's target is no
-// part of the tree, and removing the link alone would leave the target where the library was.
+// but a folder. A library or class that is a link or a file is not removable: the link's target
+// is no part of the tree, and removing the link alone would leave the target where the library
+// was. The tree is walked as its removal walks it, by descriptors, so that no depth and no
+// limit on open files refuses what the removal would remove.
 bool removable(const std::string &path, bool tree) {
+    if (tree) {
+        const auto [folder, name] = orvane::splitPath(path);
+        const orvane::Descriptor holder(
+            ::open(orvane::openableFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return holder && checkTreeRemoval(holder.get(), name) == 0;
+    }
     struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0 || S_ISDIR(entry.st_mode) != tree)
+    if (::lstat(path.c_str(), &entry) != 0 || S_ISDIR(entry.st_mode))
         return false;
     const std::string parent = orvane::openableFolder(orvane::directoryOf(path));
-    if (::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        return false;
-    return !S_ISDIR(entry.st_mode) || ::nftw(path.c_str(), checkFolder, 16, FTW_PHYS) == 0;
+    return ::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // A folder tree (`tree`) or a model file, the entry `entry` under the root, that goes once the

@@ -8,12 +8,13 @@
 #include <memory>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace vornapi {
 
 namespace {
 
-// A folder being emptied, without its descriptor: its status, its name in the folder above, and
+// A folder being walked, without its descriptor: its status, its name in the folder above, and
 // the names in it, read before any of them goes so that no removal disturbs the reading.
 struct FolderLevel {
     struct stat status {};
@@ -48,17 +49,18 @@ int unlinkIn(int folder, const std::string &name, int flags) {
     return ::unlinkat(folder, name.c_str(), flags) == 0 ? 0 : errno;
 }
 
-// Removes the entry `name` of the level being emptied, open as `current`; a folder is entered
-// instead (pushed onto `levels` and made `current`), to be removed once it is empty.
-int removeOrEnter(orvane::Descriptor &current, std::vector<FolderLevel> &levels,
-                  const std::string &name, const RemovalCheck &mayRemove) {
+// Visits the entry `name` of the level being walked, open as `current`; a folder is entered
+// then (pushed onto `levels` and made `current`).
+template <class Visitor>
+int visitOrEnter(orvane::Descriptor &current, std::vector<FolderLevel> &levels,
+                 const std::string &name, Visitor &visitor) {
     struct stat status {};
     if (::fstatat(current.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
-    if (!mayRemove(current.get(), levels.back().status, status))
-        return EACCES;
+    if (const int error = visitor.visit(current.get(), levels.back().status, name, status))
+        return error;
     if (!S_ISDIR(status.st_mode))
-        return unlinkIn(current.get(), name, 0);
+        return 0;
     FolderLevel inner;
     orvane::Descriptor innerFd;
     if (const int error = enterFolder(current.get(), name, status, innerFd, inner))
@@ -67,6 +69,99 @@ int removeOrEnter(orvane::Descriptor &current, std::vector<FolderLevel> &levels,
     current = std::move(innerFd);
     return 0;
 }
+
+// The one walk of a tree, depth first, for its removal and for the rehearsal of one: `name` in
+// the folder open as `folder` and, when it is a folder, everything in it. The visitor is asked
+// about each entry, a folder before anything in it, by
+//     int visit(int folder, const struct stat &folderStatus, const std::string &name,
+//               const struct stat &entry)
+// (the entry `name` of status `entry` in the folder open as `folder`; a folder is entered after
+// a 0), and told of each folder once everything in it was visited by
+//     int leave(int folder, const std::string &name).
+// 0, or what stopped the walk: a visitor's nonzero answer, the errno of a failing call, ENOENT
+// for a folder that is no longer the one seen there.
+template <class Visitor> int walkTree(int folder, const std::string &name, Visitor &visitor) {
+    struct stat holder {};
+    struct stat entry {};
+    if (::fstat(folder, &holder) != 0 ||
+        ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (const int error = visitor.visit(folder, holder, name, entry))
+        return error;
+    if (!S_ISDIR(entry.st_mode))
+        return 0;
+    // The folders entered, innermost last, kept on the heap so that no depth exhausts the
+    // stack; only the innermost one is open.
+    std::vector<FolderLevel> levels(1);
+    orvane::Descriptor current;
+    if (const int error = enterFolder(folder, name, entry, current, levels.back()))
+        return error;
+    for (;;) {
+        FolderLevel &level = levels.back();
+        if (level.next < level.entries.size()) {
+            const std::string child = level.entries[level.next++];
+            if (const int error = visitOrEnter(current, levels, child, visitor))
+                return error;
+            continue;
+        }
+        const std::string walked = std::move(level.name);
+        levels.pop_back();
+        if (levels.empty())
+            return visitor.leave(folder, walked);
+        // Back up by "..", which must lead to the folder entered before: had the walked
+        // folder been moved meanwhile, the names still to come would be looked up elsewhere.
+        orvane::Descriptor above;
+        struct stat aboveStatus {};
+        if (const int error =
+                openSameFolder(current.get(), "..", levels.back().status, above, aboveStatus))
+            return error;
+        current = std::move(above);
+        if (const int error = visitor.leave(current.get(), walked))
+            return error;
+    }
+}
+
+// Removes each entry `mayRemove` lets go: anything but a folder when visited, a folder once
+// it is empty.
+class Removal {
+public:
+    explicit Removal(const RemovalCheck &mayRemove) : mayRemove_(mayRemove) {}
+
+    int visit(int folder, const struct stat &folderStatus, const std::string &name,
+              const struct stat &entry) {
+        if (!mayRemove_(folder, folderStatus, entry))
+            return EACCES;
+        return S_ISDIR(entry.st_mode) ? 0 : unlinkIn(folder, name, 0);
+    }
+    int leave(int folder, const std::string &name) { return unlinkIn(folder, name, AT_REMOVEDIR); }
+
+private:
+    const RemovalCheck &mayRemove_;
+};
+
+// Changes nothing and stops where a removal would be refused: at a tree that is no folder or
+// lies in a folder the process may not write and search, at a folder in it that the process
+// may not read, write and search.
+class RemovalRehearsal {
+public:
+    int visit(int folder, const struct stat &, const std::string &name, const struct stat &entry) {
+        if (std::exchange(top_, false)) {
+            if (!S_ISDIR(entry.st_mode))
+                return ENOTDIR;
+            if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
+                return errno;
+        }
+        if (!S_ISDIR(entry.st_mode))
+            return 0;
+        const int access =
+            ::faccessat(folder, name.c_str(), R_OK | W_OK | X_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW);
+        return access == 0 ? 0 : errno;
+    }
+    int leave(int, const std::string &) { return 0; }
+
+private:
+    bool top_ = true;
+};
 
 } // namespace
 
@@ -97,51 +192,13 @@ bool readFolder(int folder, std::vector<std::string> &names) {
 }
 
 int removeTree(int folder, const std::string &name, const RemovalCheck &mayRemove) {
-    struct stat holder {};
-    struct stat entry {};
-    if (::fstat(folder, &holder) != 0 ||
-        ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
-    if (!mayRemove(folder, holder, entry))
-        return EACCES;
-    if (!S_ISDIR(entry.st_mode))
-        return unlinkIn(folder, name, 0);
-    // The folders entered, innermost last, kept on the heap so that no depth exhausts the
-    // stack; only the innermost one is open.
-    std::vector<FolderLevel> levels(1);
-    orvane::Descriptor current;
-    if (const int error = enterFolder(folder, name, entry, current, levels.back()))
-        return error;
-    for (;;) {
-        FolderLevel &level = levels.back();
-        if (level.next < level.entries.size()) {
-            const std::string child = level.entries[level.next++];
-            if (const int error = removeOrEnter(current, levels, child, mayRemove))
-                return error;
-            continue;
-        }
-        const std::string emptied = std::move(level.name);
-        levels.pop_back();
-        if (levels.empty())
-            return unlinkIn(folder, emptied, AT_REMOVEDIR);
-        // Back up by "..", which must lead to the folder entered before: had the emptied
-        // folder been moved meanwhile, the names still to go would be looked up elsewhere.
-        orvane::Descriptor above;
-        struct stat aboveStatus {};
-        if (const int error =
-                openSameFolder(current.get(), "..", levels.back().status, above, aboveStatus))
-            return error;
-        current = std::move(above);
-        if (const int error = unlinkIn(current.get(), emptied, AT_REMOVEDIR))
-            return error;
-    }
+    Removal removal(mayRemove);
+    return walkTree(folder, name, removal);
 }
 
-bool removeTreeAt(int folder, const std::string &name, const RemovalCheck &mayRemove) {
-    const int error = removeTree(folder, name, mayRemove);
-    if (error != 0)
-        errno = error;
-    return error == 0;
+int checkTreeRemoval(int folder, const std::string &name) {
+    RemovalRehearsal rehearsal;
+    return walkTree(folder, name, rehearsal);
 }
 
 } // namespace vornapi

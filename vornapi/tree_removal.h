@@ -1,7 +1,7 @@
 // Reading and removing folders by descriptors: every folder is entered from the one that holds
 // it with openat(O_NOFOLLOW | O_DIRECTORY) and every entry removed with unlinkat from its
 // folder's descriptor, so that a folder swapped for a link meanwhile leads nowhere: a link is
-// removed as it is, never followed.
+// removed as it is, never followed. A removal's rehearsal walks the tree the same way.
 #ifndef VORNAPI_TREE_REMOVAL_H
 #define VORNAPI_TREE_REMOVAL_H
 
@@ -35,8 +35,13 @@ using RemovalCheck =
 // that it reaches the folder it came from.
 int removeTree(int folder, const std::string &name, const RemovalCheck &mayRemove);
 
-// removeTree's answer as true when `name` is gone; false with errno set to the cause.
-bool removeTreeAt(int folder, const std::string &name, const RemovalCheck &mayRemove);
+// Whether this process could remove `name` in the folder open as `folder` with everything in
+// it, walking the tree as removeTree does and changing nothing: 0, or what would stop the
+// removal: ENOTDIR when `name` is no folder (a link or a file in its place), the errno of
+// faccessat for `folder` when the process may not write and search it or for a folder of the
+// tree that it may not read, write and search, the errno of a folder that cannot be entered or
+// read, ENOENT for a folder that is no longer the one seen there.
+int checkTreeRemoval(int folder, const std::string &name);
 
 } // namespace vornapi
 

@@ -1,6 +1,6 @@
 // Internal units of the library: message tables, notice lines, path expansion, atomic
-// rewriting, change notes, folder reading, the search-path rules and the index of the
-// structure file.
+// rewriting, change notes, folder reading and tree walks, the search-path rules and the index of
+// the structure file.
 #include "vornapi/atomic_write.h"
 #include "vornapi/c_string.h"
 #include "vornapi/change_note.h"
@@ -16,6 +16,8 @@
 #include "vornapi/tree_removal.h"
 #include "vornapi/write_lock.h"
 
+#include "common/descriptor.h"
+#include "common/same_file.h"
 #include "db_fixture.h"
 #include "tests/support/ChildDeadline.h"
 
@@ -26,11 +28,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -280,6 +286,159 @@ TEST_F(TreeRemovalTest, FolderChangedDuringTheWalkStopsIt) {
         EXPECT_TRUE(changed);
         EXPECT_TRUE(fs::exists(top / c.kept));
         fs::remove_all(top);
+    }
+}
+
+// A file system mounted on a folder for as long as the object lives.
+class ScopedMount {
+public:
+    // A fresh tmpfs on `target`.
+    explicit ScopedMount(const std::filesystem::path &target)
+        : ScopedMount(target, "tmpfs", "tmpfs", 0) {}
+    // The folder `bound` seen on `target` too.
+    ScopedMount(const std::filesystem::path &target, const std::filesystem::path &bound)
+        : ScopedMount(target, bound.c_str(), nullptr, MS_BIND) {}
+    ScopedMount(const ScopedMount &) = delete;
+    ScopedMount &operator=(const ScopedMount &) = delete;
+    ~ScopedMount() {
+        if (error_ == 0)
+            ::umount2(target_.c_str(), MNT_DETACH);
+    }
+    // 0 once mounted, else the cause.
+    int error() const { return error_; }
+
+private:
+    ScopedMount(const std::filesystem::path &target, const char *source, const char *type,
+                unsigned long flags)
+        : target_(target) {
+        error_ = ::mount(source, target.c_str(), type, flags, nullptr) == 0 ? 0 : errno;
+    }
+
+    std::filesystem::path target_;
+    int error_ = 0;
+};
+
+orvane::Descriptor openFolder(const std::filesystem::path &folder) {
+    return orvane::Descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool removeAll(int, const struct stat &, const struct stat &) { return true; }
+
+// A folder that cannot go (a mount point in the tree) stops the walk with EBUSY: every entry it
+// had not reached stays.
+TEST_F(TreeRemovalTest, FolderThatCannotGoStopsTheWalk) {
+    namespace fs = std::filesystem;
+    const fs::path tree = root() / "tree";
+    fs::create_directories(tree / "mounted");
+    const ScopedMount mount(tree / "mounted");
+    if (mount.error() != 0)
+        GTEST_SKIP() << "no file system may be mounted here: " << std::strerror(mount.error());
+    writeFile(tree / "mounted/inside", "");
+    fs::create_directories(tree / "sub");
+    std::vector<fs::path> entries = {tree / "sub"};
+    for (const char *name : {"a", "b", "c", "sub/d", "x", "y", "z"}) {
+        writeFile(tree / name, "");
+        entries.push_back(tree / name);
+    }
+    std::map<fs::path, struct stat> seenBefore;
+    for (const fs::path &entry : entries)
+        ASSERT_EQ(::lstat(entry.c_str(), &seenBefore[entry]), 0);
+    std::vector<struct stat> asked;
+    const auto record = [&asked](int, const struct stat &, const struct stat &entry) {
+        asked.push_back(entry);
+        return true;
+    };
+    const orvane::Descriptor holder = openFolder(root());
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(removeTree(holder.get(), "tree", record), EBUSY);
+    EXPECT_TRUE(fs::is_directory(tree / "mounted"));
+    for (const auto &[entry, status] : seenBefore) {
+        const auto reached = [&status = status](const struct stat &seen) {
+            return orvane::sameEntry(seen, status);
+        };
+        if (std::none_of(asked.begin(), asked.end(), reached)) {
+            EXPECT_TRUE(fs::exists(entry)) << entry;
+        }
+    }
+}
+
+// A folder swapped, between its status being read and its opening, for a folder of another file
+// system that has the same inode number is no longer the one seen: the walk stops with ENOENT,
+// and nothing of the other file system goes.
+TEST_F(TreeRemovalTest, FolderSwappedForOneOnAnotherFileSystemStopsTheWalk) {
+    namespace fs = std::filesystem;
+    const fs::path near = root() / "near", far = root() / "far";
+    fs::create_directories(near);
+    fs::create_directories(far);
+    const ScopedMount nearFs(near);
+    const ScopedMount farFs(far);
+    if (nearFs.error() != 0 || farFs.error() != 0)
+        GTEST_SKIP() << "no file system may be mounted here: "
+                     << std::strerror(nearFs.error() ? nearFs.error() : farFs.error());
+    // Two fresh file systems number the same shape made in them alike.
+    for (const fs::path &top : {near, far}) {
+        fs::create_directories(top / "tree/sub");
+        writeFile(top / "tree/sub/file", "");
+    }
+    struct stat nearSub {};
+    struct stat farSub {};
+    ASSERT_EQ(::lstat((near / "tree/sub").c_str(), &nearSub), 0);
+    ASSERT_EQ(::lstat((far / "tree/sub").c_str(), &farSub), 0);
+    if (nearSub.st_ino != farSub.st_ino)
+        GTEST_SKIP() << "this system numbers the files of two file systems apart";
+    std::optional<ScopedMount> swapped;
+    const auto swapAtCheck = [&](int, const struct stat &, const struct stat &entry) {
+        if (!swapped && orvane::sameEntry(entry, nearSub))
+            swapped.emplace(near / "tree/sub", far / "tree/sub");
+        return true;
+    };
+    const orvane::Descriptor holder = openFolder(near);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(removeTree(holder.get(), "tree", swapAtCheck), ENOENT);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(swapped->error(), 0);
+    EXPECT_TRUE(fs::exists(far / "tree/sub/file"));
+}
+
+// A folder that cannot be read for want of descriptors stops the walk with that cause, EMFILE,
+// before anything goes: in the removal and in its rehearsal.
+TEST_F(TreeRemovalTest, FolderReadFailureKeepsItsCause) {
+    namespace fs = std::filesystem;
+    const fs::path tree = root() / "tree";
+    fs::create_directories(tree / "sub");
+    writeFile(tree / "sub/file", "");
+    const struct {
+        const char *what;
+        int (*walk)(int holder);
+    } walks[] = {
+        {"removal", [](int holder) { return removeTree(holder, "tree", removeAll); }},
+        {"rehearsal", [](int holder) { return checkTreeRemoval(holder, "tree"); }},
+    };
+    for (const auto &w : walks) {
+        SCOPED_TRACE(w.what);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            constexpr rlim_t kDescriptors = 64;
+            const struct rlimit limit = {kDescriptors, kDescriptors};
+            const orvane::Descriptor holder = openFolder(root());
+            if (!holder || ::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                ::_exit(200);
+            // Every descriptor but one taken: the walk opens the tree's folder with it and has
+            // none left to read the folder with.
+            int last = -1;
+            for (int copy; (copy = ::dup(holder.get())) >= 0;)
+                last = copy;
+            if (errno != EMFILE || last < 0)
+                ::_exit(201);
+            ::close(last);
+            ::_exit(w.walk(holder.get()));
+        }
+        const auto status = testing_support::waitWithin(child, std::chrono::seconds(60));
+        ASSERT_TRUE(status);
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), EMFILE);
+        EXPECT_TRUE(fs::exists(tree / "sub/file"));
     }
 }
 

@@ -2,8 +2,10 @@
 // that must not become paths; the language and cell files.
 #include "maint_helpers.h"
 
+#include "common/descriptor.h"
 #include "tests/support/ChildDeadline.h"
 #include "tests/support/FileSystemChanges.h"
+#include "tests/support/ProcessRunner.h"
 #include "vornapi/vornapi.h"
 
 #include <chrono>
@@ -114,7 +116,7 @@ TEST_F(FixtureManageTest, BadNamesNeverBecomePaths) {
 }
 
 TEST_F(FixtureManageTest, RemovingATreeNeverFollowsLinks) {
-    const fs::path outside = root().parent_path() / (root().filename().string() + "_outside");
+    const fs::path outside = root() / "outside";
     fs::create_directories(outside / "sub");
     writeFile(outside / "sub/keep.txt", "keep");
     fs::create_directory_symlink(outside, root() / "std/alu/link");
@@ -126,7 +128,6 @@ TEST_F(FixtureManageTest, RemovingATreeNeverFollowsLinks) {
     ASSERT_EQ(vorn_basic_delete_library("std"), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(root() / "std")));
     EXPECT_EQ(readFile(outside / "sub/keep.txt"), "keep");
-    fs::remove_all(outside);
 
     // The other libraries and their models are untouched.
     EXPECT_EQ(structure().find("\"std\""), std::string::npos);
@@ -140,7 +141,7 @@ TEST_F(FixtureManageTest, RemovingATreeNeverFollowsLinks) {
 // the walk goes on in the folders it entered, and nothing outside goes, not even an empty folder
 // of a class's name.
 TEST_F(FixtureManageTest, FolderSwappedForALinkDuringARemovalLeadsNowhere) {
-    const fs::path outside = root().parent_path() / (root().filename().string() + "_outside");
+    const fs::path outside = root() / "outside";
     for (const char *folder : {"alu", "reg"})
         fs::create_directories(outside / folder);
     fs::create_directory_symlink(outside, root() / "decoy");
@@ -160,7 +161,6 @@ TEST_F(FixtureManageTest, FolderSwappedForALinkDuringARemovalLeadsNowhere) {
     EXPECT_TRUE(swapped);
     EXPECT_TRUE(fs::is_directory(outside / "alu"));
     EXPECT_TRUE(fs::is_directory(outside / "reg"));
-    fs::remove_all(outside);
 }
 
 TEST_F(FixtureManageTest, FailedRemovalKeepsTheStructureFile) {
@@ -177,60 +177,115 @@ TEST_F(FixtureManageTest, FailedRemovalKeepsTheStructureFile) {
               std::string::npos);
 }
 
-// A library or class folder that is a symbolic link (also one that leads nowhere) is no folder
-// of the tree: its removal gives 53 and changes nothing, neither the structure file, nor the
-// link, nor what the link leads to.
-TEST_F(FixtureManageTest, LibraryOrClassThatIsALinkIsKept) {
+// A library or class folder that is a symbolic link (also one that leads nowhere) or a file is
+// no folder of the tree: its removal gives 53 and changes nothing, neither the structure file,
+// nor the link or file, nor what the link leads to. Taking it away leaves the entry listed with
+// nothing to remove; an empty folder in its place lets the removal go through.
+TEST_F(FixtureManageTest, LibraryOrClassThatIsNoFolderIsKept) {
     const testing_support::TempDir outside;
     const struct {
-        const char *entry;  // the folder under the root that becomes a link
-        const char *target; // what it leads to under `outside`, where the folder is moved
+        const char *entry;  // the folder under the root that becomes a link or a file
+        bool link;          // a link to `target`, else a file
+        const char *target; // where under `outside` the folder is moved
         const char *kept;   // a file of the folder, under `outside`; none for a dangling link
         int (*removal)();
     } cases[] = {
-        {"ext", "ext", "ext/alu/adder.vorn", [] { return vorn_basic_delete_library("ext"); }},
-        {"std/alu", "alu", "alu/adder.vorn", [] { return vorn_basic_delete_class("alu", "std"); }},
-        {"std2", "nothing", nullptr, [] { return vorn_basic_delete_library("std2"); }},
+        {"ext", true, "ext", "ext/alu/adder.vorn", [] { return vorn_basic_delete_library("ext"); }},
+        {"std/alu", true, "alu", "alu/adder.vorn",
+         [] { return vorn_basic_delete_class("alu", "std"); }},
+        {"std2", true, "nothing", nullptr, [] { return vorn_basic_delete_library("std2"); }},
+        {"std/reg", false, "reg", "reg/regfile.vorn",
+         [] { return vorn_basic_delete_class("reg", "std"); }},
+        {"std", false, "std", "std", [] { return vorn_basic_delete_library("std"); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.entry);
+        const fs::path entry = root() / c.entry;
         if (c.kept)
-            fs::rename(root() / c.entry, outside.path() / c.target);
-        fs::create_directory_symlink(outside.path() / c.target, root() / c.entry);
+            fs::rename(entry, outside.path() / c.target);
+        if (c.link)
+            fs::create_directory_symlink(outside.path() / c.target, entry);
+        else
+            writeFile(entry, "no folder");
         const std::string before = structure();
         EXPECT_EQ(c.removal(), VORN_E_RMDIR);
         EXPECT_EQ(structure(), before);
-        EXPECT_TRUE(fs::is_symlink(root() / c.entry));
+        EXPECT_EQ(fs::is_symlink(entry), c.link);
+        EXPECT_TRUE(c.link || readFile(entry) == "no folder");
         EXPECT_TRUE(!c.kept || fs::exists(outside.path() / c.kept));
+
+        fs::remove(entry);
+        EXPECT_EQ(c.removal(), VORN_E_RMDIR);
+        EXPECT_EQ(structure(), before);
+        fs::create_directory(entry);
+        EXPECT_EQ(c.removal(), VORN_OK);
+        EXPECT_NE(structure(), before);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+        EXPECT_TRUE(!c.kept || fs::exists(outside.path() / c.kept));
+    }
+    EXPECT_EQ(structure(), "<VORN_Structure>\n</VORN_Structure>\n");
+}
+
+// Makes `depth` folders "d", each in the one before, under `top`, by descriptors so that no path
+// grows longer than the system allows. Each holds a file on either side of the next folder in
+// its listing, so that a walk goes on in each folder after climbing back into it.
+void makeNestedFolders(const fs::path &top, int depth) {
+    orvane::Descriptor folder(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    for (int level = 0; level < depth; ++level) {
+        ASSERT_EQ(::mkdirat(folder.get(), "d", 0755), 0) << level;
+        folder =
+            orvane::Descriptor(::openat(folder.get(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(folder) << level;
+        for (const char *side : {"a", "z"})
+            ASSERT_TRUE(orvane::Descriptor(
+                ::openat(folder.get(), side, O_WRONLY | O_CREAT | O_CLOEXEC, 0644)))
+                << level;
     }
 }
 
-// A library deeper than the descriptors the process may hold goes whole: the walk holds a
-// bounded number of them, whatever the depth.
-TEST_F(FixtureManageTest, LibraryDeeperThanTheDescriptorLimitGoesWhole) {
-    constexpr int kDepth = 300;
-    constexpr rlim_t kDescriptors = 256;
-    fs::path folder = root() / "ext" / "alu";
-    for (int level = 0; level < kDepth; ++level) {
-        folder /= "d";
-        fs::create_directory(folder);
-        // A file on either side of the folder in its parent's listing, so that the walk goes
-        // on in each parent after climbing back into it.
-        writeFile(folder / "a", "");
-        writeFile(folder / "z", "");
+// A library or class goes whole however deep it is, deeper than a path may be long or than the
+// descriptors the process may hold: both the check before the change and the removal walk the
+// tree holding a bounded number of them.
+TEST_F(FixtureManageTest, DeepTreeGoesWhole) {
+    constexpr rlim_t kNoLimit = 0;
+    const struct {
+        const char *what;
+        const char *nestedIn; // the class folder the deep folders go in
+        int depth;
+        rlim_t descriptors; // the child's limit on open files
+        int (*removal)();
+        const char *gone; // what the call removes
+    } cases[] = {
+        {"library deeper than the descriptor limit", "ext/alu", 300, 256,
+         [] { return vorn_basic_delete_library("ext"); }, "ext"},
+        {"class deeper than a path may be long", "std/alu", 2100, kNoLimit,
+         [] { return vorn_basic_delete_class("alu", "std"); }, "std/alu"},
+        {"library of a class deeper than a path may be long", "std2/alu", 2100, kNoLimit,
+         [] { return vorn_basic_delete_library("std2"); }, "std2"},
+        {"class deeper than 16 descriptors", "std/reg", 50, 16,
+         [] { return vorn_basic_delete_class("reg", "std"); }, "std/reg"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(root() / c.nestedIn);
+        makeNestedFolders(root() / c.nestedIn, c.depth);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const struct rlimit limit = {c.descriptors, c.descriptors};
+            const bool limited =
+                c.descriptors == kNoLimit || ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+            ::_exit(limited ? c.removal() : 99);
+        }
+        const auto status = testing_support::waitWithin(child, std::chrono::seconds(60));
+        ASSERT_TRUE(status);
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root() / c.gone)));
     }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const struct rlimit limit = {kDescriptors, kDescriptors};
-        ::_exit(::setrlimit(RLIMIT_NOFILE, &limit) == 0 ? vorn_basic_delete_library("ext") : 99);
-    }
-    const auto status = testing_support::waitWithin(child, std::chrono::seconds(60));
-    ASSERT_TRUE(status);
-    ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(root() / "ext")));
-    EXPECT_EQ(structure().find("\"ext\""), std::string::npos);
+    EXPECT_EQ(structure(), "<VORN_Structure>\n\t<library name=\"std\">\n\t</library>\n"
+                           "</VORN_Structure>\n");
 }
 
 TEST_F(FixtureManageTest, LanguageAndCellEntries) {

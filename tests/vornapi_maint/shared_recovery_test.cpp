@@ -800,4 +800,41 @@ TEST_F(SharedDatabaseTest, NoteOfAChangeThatEndedNeverActs) {
     }
 }
 
+// A member's removal of a library or class that the member could not remove whole is refused
+// before any change, with 53, however deep the folder that stops it lies: one in the tree that
+// the member may not write, read or search, or the library that holds the class, which the
+// member may not write. The same tree goes once the member may change all of it.
+TEST_F(SharedDatabaseTest, RemovalTheMemberCannotFinishChangesNothing) {
+    const auto deleteClass = [] { return vorn_basic_delete_class("cls", "lib"); };
+    const auto deleteLibrary = [] { return vorn_basic_delete_library("lib"); };
+    const struct {
+        const char *what;
+        const char *folder; // the folder given `mode`
+        mode_t mode;
+        int (*removal)();
+    } cases[] = {
+        {"a folder in the class not writable", "lib/cls/inner/deeper", 02555, deleteClass},
+        {"a folder in the class not readable", "lib/cls/inner/deeper", 02335, deleteClass},
+        {"a folder in the class not searchable", "lib/cls/inner/deeper", 02665, deleteClass},
+        {"a folder in the library not writable", "lib/cls/inner/deeper", 02555, deleteLibrary},
+        {"the library that holds the class not writable", "lib", 02555, deleteClass},
+        {"every folder writable", "lib/cls/inner/deeper", 02775, deleteLibrary},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        restore(false);
+        makeTree(root() / "lib/cls/inner", kOwner, 02775, {"a"});
+        makeTree(root() / "lib/cls/inner/deeper", kOwner, 02775, {"b"});
+        own(root() / c.folder, kOwner, kGroup, c.mode);
+        const auto before = databaseState(root());
+        const bool removable = c.mode == 02775;
+        EXPECT_EQ(runAs(kMember, c.removal), removable ? VORN_OK : VORN_E_RMDIR);
+        EXPECT_EQ(fs::exists(root() / "lib"), !removable);
+        if (!removable) {
+            EXPECT_EQ(databaseState(root()), before);
+        }
+        EXPECT_EQ(databaseLeftovers(root()), "");
+    }
+}
+
 } // namespace
