@@ -295,6 +295,32 @@ TEST_F(MethodTest, ScriptFailuresAndExitStatuses) {
     EXPECT_EQ(missing.text, "<no file>");
 }
 
+// A script starts as the caller's own child would: with the caller's signal mask, not the one
+// the library holds while it starts the script, and with SIGPIPE at its default action, even
+// where the caller ignores it (as every program of the project does). Each script here goes on
+// and ends with status 0 only where that is not so.
+TEST_F(MethodTest, ScriptsStartWithTheCallersMaskAndDefaultPipeSignal) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &before), 0);
+    const struct {
+        const char *name;
+        const char *source;
+    } cases[] = {
+        {"selfterm", "kill 'TERM', $$; print \"went on\\n\";"},
+        {"brokenpipe",
+         "pipe(my $r, my $w) or exit 2; close $r; syswrite($w, 'x'); print \"went on\\n\";"},
+    };
+    for (const auto &c : cases) {
+        writeScriptModel(c.name, c.source);
+        const FileResult r = fileMethod(scratch("out"), model(c.name), VORN_METHOD_PORTINFO, 0, "");
+        EXPECT_EQ(r.status, VORN_E_PERL) << c.name;
+        EXPECT_EQ(r.text, "<no file>") << c.name;
+    }
+    ::sigaction(SIGPIPE, &before, nullptr);
+}
+
 TEST_F(MethodTest, SizeQueryAndBufferSizes) {
     const std::string plain = model("plain");
     const std::string script = model("script");
