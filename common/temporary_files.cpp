@@ -40,21 +40,21 @@ constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
 // blocked, so the handler always finds a whole list.
 TemporaryName *registeredNames = nullptr;
 
-// The child groups to end if the process is stopped by a signal, threaded through their
+// The children to end if the process is stopped by a signal, threaded through their
 // registrations. Changed only with those signals blocked, like the names.
-ChildGroupEndedWithProcess *registeredChildren = nullptr;
+ChildEndedWithProcess *registeredChildren = nullptr;
 
 } // namespace
 
 // The operations on that list, which reach into the registrations.
-struct ChildGroupList {
-    static void add(ChildGroupEndedWithProcess *child) {
+struct ChildList {
+    static void add(ChildEndedWithProcess *child) {
         child->next_ = registeredChildren;
         if (registeredChildren)
             registeredChildren->previous_ = child;
         registeredChildren = child;
     }
-    static void remove(ChildGroupEndedWithProcess *child) {
+    static void remove(ChildEndedWithProcess *child) {
         if (child->previous_)
             child->previous_->next_ = child->next_;
         else
@@ -62,11 +62,10 @@ struct ChildGroupList {
         if (child->next_)
             child->next_->previous_ = child->previous_;
     }
-    // Async-signal-safe: SIGKILL, which no script can catch, to every registered group.
+    // Async-signal-safe: each registered child's own signal to end.
     static void endAll() {
-        for (const ChildGroupEndedWithProcess *child = registeredChildren; child;
-             child = child->next_)
-            ::kill(-child->group_, SIGKILL);
+        for (const ChildEndedWithProcess *child = registeredChildren; child; child = child->next_)
+            ::kill(child->child_, child->signal_);
     }
 };
 
@@ -89,7 +88,7 @@ int signalIndex(int signal) {
 
 extern "C" void removeTemporariesAndStop(int signal) {
     // The children first: once ended, they write into no file, removed or not.
-    ChildGroupList::endAll();
+    ChildList::endAll();
     for (const TemporaryName *name = registeredNames; name; name = name->next)
         ::unlink(name->path.get());
     if (void (*chained)(int) = chainedHandlers[signalIndex(signal)]; chained != SIG_DFL) {
@@ -303,15 +302,16 @@ TerminationSignalsBlocked::~TerminationSignalsBlocked() {
     ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-ChildGroupEndedWithProcess::ChildGroupEndedWithProcess(pid_t group) : group_(group) {
+ChildEndedWithProcess::ChildEndedWithProcess(pid_t child, int signal)
+    : child_(child), signal_(signal) {
     installHandlers();
     TerminationSignalsBlocked blocked;
-    ChildGroupList::add(this);
+    ChildList::add(this);
 }
 
-ChildGroupEndedWithProcess::~ChildGroupEndedWithProcess() {
+ChildEndedWithProcess::~ChildEndedWithProcess() {
     TerminationSignalsBlocked blocked;
-    ChildGroupList::remove(this);
+    ChildList::remove(this);
 }
 
 } // namespace orvane

@@ -88,31 +88,29 @@ public:
     TerminationSignalsBlocked &operator=(const TerminationSignalsBlocked &) = delete;
     ~TerminationSignalsBlocked();
 
-    // The signal mask in force before: the one a child started meanwhile should run with.
-    const sigset_t &previous() const { return previous_; }
-
 private:
     sigset_t previous_{};
 };
 
-// A child that leads a process group of its own: while this lives, SIGINT, SIGTERM or SIGHUP
-// ending the process first sends SIGKILL to that whole group, so that no child outlives the
-// process and keeps writing into its removed temporaries. Make it with those signals blocked,
-// from the child's start, and let it go only once the child has ended and before it is reaped
-// (a reaped child's id may be given to another process).
-class ChildGroupEndedWithProcess {
+// A child told to end when SIGINT, SIGTERM or SIGHUP ends the process: while this lives, the
+// handler first sends `signal` to it, on which the child ends and ends whatever it started, so
+// that nothing outlives the process and keeps writing into its removed temporaries. Make it with
+// those signals blocked, from the child's start, and let it go only once the child has ended and
+// before it is reaped (a reaped child's id may be given to another process).
+class ChildEndedWithProcess {
 public:
-    explicit ChildGroupEndedWithProcess(pid_t group);
-    ChildGroupEndedWithProcess(const ChildGroupEndedWithProcess &) = delete;
-    ChildGroupEndedWithProcess &operator=(const ChildGroupEndedWithProcess &) = delete;
-    ~ChildGroupEndedWithProcess();
+    ChildEndedWithProcess(pid_t child, int signal);
+    ChildEndedWithProcess(const ChildEndedWithProcess &) = delete;
+    ChildEndedWithProcess &operator=(const ChildEndedWithProcess &) = delete;
+    ~ChildEndedWithProcess();
 
 private:
     // Read by the handler: a list threaded through the registered objects, no allocation.
-    friend struct ChildGroupList;
-    pid_t group_;
-    ChildGroupEndedWithProcess *previous_ = nullptr;
-    ChildGroupEndedWithProcess *next_ = nullptr;
+    friend struct ChildList;
+    pid_t child_;
+    int signal_;
+    ChildEndedWithProcess *previous_ = nullptr;
+    ChildEndedWithProcess *next_ = nullptr;
 };
 
 } // namespace orvane

@@ -10,7 +10,7 @@
 # a named output the system fails (an empty name, a ".." after a folder that does not exist, a
 # trailing '/', the root folder alone or as a link's text).
 # Then the generator on the bundled processor under a low descriptor limit, with a read-only
-# module, stopped by SIGTERM while it commits, and stopped by each terminating signal while a
+# module, stopped by SIGTERM while it commits, and ended by a signal, caught or not, while a
 # model script runs.
 #   output_targets.sh ZORP ORDO_QLN ESTIMATOR TESSAR PILGO_VERILOG PROJECT
 set -u
@@ -299,9 +299,10 @@ no_temporaries .
 md5sum -c --quiet "$work/before.md5" || fail "generator: an older output changed"
 [ -p rtl/risc5.v ] || fail "generator: the FIFO was replaced"
 
-# A model script still running when SIGINT, SIGTERM or SIGHUP ends the generator ends with it,
-# and so does the child the script started: the pipe both hold closes once they have ended (and
-# no longer hold the space of the output the generator removed), and no temporary stays.
+# A model script still running when a signal ends the generator ends with it, and so does the
+# child the script started: the pipe both hold closes once they have ended (and no longer hold
+# the space of the output the generator removed). After SIGINT, SIGTERM or SIGHUP no temporary
+# stays; SIGKILL and SIGQUIT, which the generator cannot answer, may leave the script's two.
 scriptdb=$work/scriptdb
 cp -r "$examples/vorndb" "$scriptdb" || exit 1
 # Every script of the program counter's model, once given a descriptor, writes for ever.
@@ -311,11 +312,13 @@ export HOLDING_LOOP='if (defined $ENV{VORN_TEST_HOLD}) { $| = 1;
   while (1) { print "x" x 4096; select(undef, undef, undef, 0.002) } }'
 perl -pi -e 's/<script><!\[CDATA\[/$&$ENV{HOLDING_LOOP}\n/' "$scriptdb/risc32/register/pc32.vorn"
 mkdir -p "$work/scripted/rtl" "$work/scripted/tmp" && cd "$work/scripted" || exit 1
-for signal in INT TERM HUP; do
+ulimit -c 0
+for signal in INT TERM HUP KILL QUIT; do
   # A pipe: a FIFO opened both ways to open its two ends without waiting, then unlinked.
   mkfifo hold && exec 5<>hold 4<hold 6>hold 5>&- && rm hold || exit 1
-  # A background job of a script starts with SIGINT ignored: the generator gets it back.
-  VORNROOT=$scriptdb TMPDIR=$work/scripted/tmp VORN_TEST_HOLD=6 env --default-signal=INT \
+  # A background job of a script starts with SIGINT and SIGQUIT ignored: the generator gets
+  # them back.
+  VORNROOT=$scriptdb TMPDIR=$work/scripted/tmp VORN_TEST_HOLD=6 env --default-signal=INT,QUIT \
       "$pilgo" -d rtl "$examples/processor/arch.param" "$examples/processor/processor.desc" \
       >/dev/null 2>&1 &
   pid=$!
@@ -328,6 +331,9 @@ for signal in INT TERM HUP; do
     kill -KILL $script $child; fail "generator: scripts $script $child outlived SIG$signal"; }
   exec 4<&-
   [ $status -eq $((128 + $(kill -l $signal))) ] || fail "generator: status $status after SIG$signal"
-  [ -z "$(ls -A tmp)" ] || fail "generator: $(ls tmp) left after SIG$signal"
+  case $signal in
+    KILL | QUIT) rm -f tmp/* ;;
+    *) [ -z "$(ls -A tmp)" ] || fail "generator: $(ls tmp) left after SIG$signal" ;;
+  esac
 done
 echo PASS

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -294,6 +295,32 @@ TEST_F(MethodTest, ScriptFailuresAndExitStatuses) {
     EXPECT_EQ(missing.text, "<no file>");
 }
 
+// A script starts as the caller's own child would: with the caller's signal mask, not the one
+// the library holds while it starts the script, and with SIGPIPE at its default action, even
+// where the caller ignores it (as every program of the project does). Each script here goes on
+// and ends with status 0 only where that is not so.
+TEST_F(MethodTest, ScriptsStartWithTheCallersMaskAndDefaultPipeSignal) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &before), 0);
+    const struct {
+        const char *name;
+        const char *source;
+    } cases[] = {
+        {"selfterm", "kill 'TERM', $$; print \"went on\\n\";"},
+        {"brokenpipe",
+         "pipe(my $r, my $w) or exit 2; close $r; syswrite($w, 'x'); print \"went on\\n\";"},
+    };
+    for (const auto &c : cases) {
+        writeScriptModel(c.name, c.source);
+        const FileResult r = fileMethod(scratch("out"), model(c.name), VORN_METHOD_PORTINFO, 0, "");
+        EXPECT_EQ(r.status, VORN_E_PERL) << c.name;
+        EXPECT_EQ(r.text, "<no file>") << c.name;
+    }
+    ::sigaction(SIGPIPE, &before, nullptr);
+}
+
 TEST_F(MethodTest, SizeQueryAndBufferSizes) {
     const std::string plain = model("plain");
     const std::string script = model("script");
@@ -347,6 +374,7 @@ TEST_F(MethodTest, ScriptAndOutputFilesAreRemoved) {
         setEnv("VORN_TEST_SIGNAL", std::to_string(signal));
         const pid_t pid = ::fork();
         if (pid == 0) {
+            setEnv("VORN_TEST_CALLER", std::to_string(::getpid()));
             fileMethod(scratch("out"), model("script"), VORN_METHOD_INSTANCE, 0,
                        "depth=4 width=8 instance=u0");
             ::_exit(0);
@@ -393,31 +421,37 @@ PipeText readUntilClosed(int fd, std::chrono::milliseconds limit) {
 }
 
 // A script that starts a child of its own and then, with the child, writes for ever is ended
-// with its caller, whichever terminating signal ends the caller: the pipe both hold closes
-// (they have ended, and so no longer hold the removed output file's space) and no file stays.
+// with its caller, however the caller ends: the pipe both hold closes (they have ended, and so
+// no longer hold the removed output file's space). A terminating signal the library handles
+// leaves no file; after one it cannot handle the temporaries may stay, but nothing writes into
+// them.
 TEST_F(MethodTest, ScriptsEndWithTheirCaller) {
-    writeFile(
-        root() / "q/m/writer.vorn",
-        "<VORN>\n<model_name> writer </model_name>\n\t<model>\n"
-        "\t\t<design_level> rt </design_level>\n\t\t<parameter>\n\t\t</parameter>\n"
-        "\t\t<function_port>\n\t\t  <script>\n<![CDATA[$| = 1;\n"
-        "open(my $hold, '>&=', $ENV{VORN_TEST_HOLD}) or exit 2;\n"
-        "my $child = fork() // exit 2;\n"
-        "if ($child) { syswrite($hold, \"$$ $child\");\n"
-        "  kill $ENV{VORN_TEST_SIGNAL}, getppid(); }\n"
-        "while (1) { print 'x' x 4096; select(undef, undef, undef, 0.002); }]]>\n"
-        "\t\t  </script>\n\t\t</function_port>\n\t</model>\n</VORN>\n");
+    writeScriptModel("writer",
+                     "$| = 1;\n"
+                     "open(my $hold, '>&=', $ENV{VORN_TEST_HOLD}) or exit 2;\n"
+                     "my $child = fork() // exit 2;\n"
+                     "if ($child) { syswrite($hold, \"$$ $child\");\n"
+                     "  kill $ENV{VORN_TEST_SIGNAL}, $ENV{VORN_TEST_CALLER}; }\n"
+                     "while (1) { print 'x' x 4096; select(undef, undef, undef, 0.002); }");
     const std::filesystem::path tmpdir = scratch("tmp");
     std::filesystem::create_directory(tmpdir);
     setEnv("TMPDIR", tmpdir.string());
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const struct {
+        int signal;
+        bool handled;
+    } cases[] = {
+        {SIGINT, true}, {SIGTERM, true}, {SIGHUP, true}, {SIGKILL, false}, {SIGQUIT, false}};
+    for (const auto &c : cases) {
         int hold[2];
         ASSERT_EQ(::pipe(hold), 0);
         setEnv("VORN_TEST_HOLD", std::to_string(hold[1]));
-        setEnv("VORN_TEST_SIGNAL", std::to_string(signal));
+        setEnv("VORN_TEST_SIGNAL", std::to_string(c.signal));
         const pid_t caller = ::fork();
         if (caller == 0) {
             ::close(hold[0]);
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            setEnv("VORN_TEST_CALLER", std::to_string(::getpid()));
             char buf[16];
             vorn_basic_portinfo(buf, sizeof buf, model("writer").c_str(), kRt, "");
             ::_exit(0);
@@ -425,7 +459,7 @@ TEST_F(MethodTest, ScriptsEndWithTheirCaller) {
         ::close(hold[1]);
         const PipeText scripts = readUntilClosed(hold[0], std::chrono::seconds(20));
         ::close(hold[0]);
-        EXPECT_TRUE(scripts.ended) << "scripts " << scripts.text << " outlived signal " << signal;
+        EXPECT_TRUE(scripts.ended) << "scripts " << scripts.text << " outlived signal " << c.signal;
         if (!scripts.ended) {
             std::istringstream ids(scripts.text);
             for (pid_t id = 0; ids >> id;)
@@ -434,8 +468,10 @@ TEST_F(MethodTest, ScriptsEndWithTheirCaller) {
         const std::optional<int> status =
             testing_support::waitWithin(caller, std::chrono::seconds(20));
         ASSERT_TRUE(status.has_value());
-        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << *status;
-        EXPECT_TRUE(std::filesystem::is_empty(tmpdir)) << signal;
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << *status;
+        EXPECT_TRUE(!c.handled || std::filesystem::is_empty(tmpdir)) << c.signal;
+        for (const auto &left : std::filesystem::directory_iterator(tmpdir))
+            std::filesystem::remove(left.path());
     }
 }
 

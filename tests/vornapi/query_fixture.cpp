@@ -25,4 +25,13 @@ void QueryDbTest::TearDown() {
     guards_.clear();
 }
 
+void QueryDbTest::writeScriptModel(const std::string &name, const std::string &source) const {
+    writeFile(root_ / "q/m" / (name + ".vorn"),
+              "<VORN>\n<model_name> " + name +
+                  " </model_name>\n\t<model>\n"
+                  "\t\t<design_level> rt </design_level>\n\t\t<parameter>\n\t\t</parameter>\n"
+                  "\t\t<function_port>\n\t\t  <script>\n<![CDATA[" +
+                  source + "]]>\n\t\t  </script>\n\t\t</function_port>\n\t</model>\n</VORN>\n");
+}
+
 } // namespace vornapi_test

@@ -22,6 +22,8 @@ protected:
     static std::string model(const char *name) { return std::string("$VORNROOT/q/m/") + name; }
     // A file in this test's scratch directory.
     std::string scratch(const char *name) const { return (root_ / "scratch" / name).string(); }
+    // Writes the model `name`, whose port information is made by the perl `source`.
+    void writeScriptModel(const std::string &name, const std::string &source) const;
 
 private:
     std::vector<std::unique_ptr<EnvGuard>> guards_;

@@ -1,0 +1,23 @@
+// The process of a model script: the interpreter, found through PATH, started directly with an
+// argument vector. It runs in the caller's process group, with the caller's terminal, standard
+// input and standard error, so the terminal's job control treats it as part of the caller; it
+// ends when the caller ends, however the caller ends, and so does whatever it started.
+#ifndef VORNAPI_SCRIPT_PROCESS_H
+#define VORNAPI_SCRIPT_PROCESS_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vornapi {
+
+// Runs `program` (a name looked up in PATH) with `args` after its name, its standard output on
+// `outputFd`, and waits for it to end. The program's wait status: an exit status of 127 when
+// it could not be executed; nullopt when it is not found, or no process could be started or
+// waited for.
+std::optional<int> runScriptProcess(const std::string &program,
+                                    const std::vector<std::string> &args, int outputFd);
+
+} // namespace vornapi
+
+#endif
