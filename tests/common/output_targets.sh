@@ -12,9 +12,10 @@
 # Then the generator on the bundled processor under a low descriptor limit, with a read-only
 # module, stopped by SIGTERM while it commits, and ended by a signal, caught or not, while a
 # model script runs.
-#   output_targets.sh ZORP ORDO_QLN ESTIMATOR TESSAR PILGO_VERILOG PROJECT
+# The client too, ended by a signal it does not catch while a model script runs.
+#   output_targets.sh ZORP ORDO_QLN ESTIMATOR TESSAR PILGO_VERILOG PROJECT VORN_CLIENT
 set -u
-zorp=$1 qln=$2 estimator=$3 tessar=$4 pilgo=$5 project=$6
+zorp=$1 qln=$2 estimator=$3 tessar=$4 pilgo=$5 project=$6 client=$7
 examples=$project/examples
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -335,5 +336,22 @@ for signal in INT TERM HUP KILL QUIT; do
     KILL | QUIT) rm -f tmp/* ;;
     *) [ -z "$(ls -A tmp)" ] || fail "generator: $(ls tmp) left after SIG$signal" ;;
   esac
+done
+# The client's query runs the same scripts; a signal it does not catch ends them with it.
+for signal in KILL USR1 ALRM; do
+  mkfifo hold && exec 5<>hold 4<hold 6>hold 5>&- && rm hold || exit 1
+  VORNROOT=$scriptdb TMPDIR=$work/scripted/tmp VORN_TEST_HOLD=6 \
+      "$client" 'function(pc32,rt,bit_width=32)' >/dev/null 2>&1 &
+  pid=$!
+  exec 6>&-
+  read -r -t 120 -u 4 script child || { kill $pid; fail "client: no script started"; }
+  kill -$signal $pid
+  wait $pid
+  status=$?
+  timeout 60 cat <&4 >/dev/null || {
+    kill -KILL $script $child; fail "client: scripts $script $child outlived SIG$signal"; }
+  exec 4<&-
+  [ $status -eq $((128 + $(kill -l $signal))) ] || fail "client: status $status after SIG$signal"
+  rm -f tmp/*
 done
 echo PASS
