@@ -12,8 +12,9 @@ use VornScan qw(read_text element trim model_block design_block cdata);
 
 our @EXPORT = qw(
     $ROOT $WORK $NS @LEVELS @LANGS $CELL_LIBRARY @EST $failures
-    setup failure note models parameters combinations item_script instance_script notice_lines
-    write_file run_script library_ok tool run_tool instance_text port_info
+    setup failure note models all_models whole_database parameters combinations item_script
+    instance_script notice_lines write_file run_script library_ok tool run_tool instance_text
+    port_info
 );
 
 our @LEVELS = ('rt', 'synthesis');
@@ -24,12 +25,14 @@ our $NS = 'ns_tiny';
 our ($ROOT, $WORK);
 our $failures = 0;
 my $run_count = 0;
+my @selected;    # the model names the checks are limited to; empty: every model
 
-# Database root and a fresh scratch directory; the project's version comes from the
-# environment (ORVANE_VERSION) for the notice lines.
+# Database root, a fresh scratch directory and the models to check (none named: all); the
+# project's version comes from the environment (ORVANE_VERSION) for the notice lines.
 sub setup {
-    my ($root, $work) = @_;
+    my ($root, $work, @models) = @_;
     die "ORVANE_VERSION is not set\n" unless defined $ENV{ORVANE_VERSION};
+    @selected = @models;
     $ROOT = File::Spec->rel2abs($root);
     $WORK = File::Spec->rel2abs($work);
     remove_tree($WORK);
@@ -40,7 +43,19 @@ sub failure { print "FAIL: $_[0]\n"; $failures++; }
 
 sub note { print "ok: $_[0]\n"; }
 
+# The models to check: those named to setup, or every model of the structure file.
 sub models {
+    my @all = all_models();
+    return @all unless @selected;
+    my %known = map { $_->{name} => 1 } @all;
+    $known{$_} or die "no model $_ in the structure file\n" for @selected;
+    my %wanted = map { $_ => 1 } @selected;
+    return grep { $wanted{$_->{name}} } @all;
+}
+
+sub whole_database { return !@selected; }
+
+sub all_models {
     my $t = read_text("$ROOT/vorndbstruct");
     my @models;
     my ($rb, $re) = element($t, 'VORN_Structure', 0, length($t)) or die "no VORN_Structure\n";

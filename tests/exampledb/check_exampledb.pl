@@ -1,8 +1,10 @@
 #!/usr/bin/perl
-# Checks of the example model database.
-#   check_exampledb.pl ROOT WORKDIR CHECK
+# Checks of the example model database, or of models of one's own.
+#   check_exampledb.pl [--vectors DIR] [--model NAME]... ROOT WORKDIR CHECK
 # with ORVANE_VERSION set to the project's version.
-# ROOT is the database root, WORKDIR a scratch directory, CHECK one of
+# ROOT is the database root, WORKDIR a scratch directory, DIR the folder of the test vectors
+# (MODEL.vec; default vectors/ beside this script); with --model only the models named are
+# checked (sources always looks at the whole database). CHECK one of
 #   tags       every database file is well formed for the library's scanner
 #   sources    the model files are what src/mkvorn.pl assembles from the sources
 #   texts      port information and function descriptions parse as the generator reads them
@@ -20,6 +22,7 @@ use warnings;
 use File::Basename qw(dirname);
 use File::Path qw(make_path);
 use File::Spec;
+use Getopt::Long qw(GetOptions);
 use JSON::PP ();
 use lib dirname(File::Spec->rel2abs(__FILE__));
 use VornScan qw(read_text element content attr_element cdata trim model_block design_block
@@ -27,9 +30,13 @@ use VornScan qw(read_text element content attr_element cdata trim model_block de
 use ExampleDb;
 use Benches;
 
-die "usage: check_exampledb.pl ROOT WORKDIR CHECK\n" unless @ARGV == 3;
+my $USAGE = "usage: check_exampledb.pl [--vectors DIR] [--model NAME]... ROOT WORKDIR CHECK\n";
+my $VECTORS = File::Spec->catdir(dirname(File::Spec->rel2abs(__FILE__)), 'vectors');
+my @only;
+GetOptions('vectors=s' => \$VECTORS, 'model=s' => \@only) or die $USAGE;
+die $USAGE unless @ARGV == 3;
 my $CHECK = $ARGV[2];
-setup($ARGV[0], "$ARGV[1]/$CHECK");
+setup($ARGV[0], "$ARGV[1]/$CHECK", @only);
 
 # ---------------------------------------------------------------- tags
 
@@ -112,7 +119,7 @@ sub cdata_hazards {
 sub check_sources {
     my $out = "$WORK/assembled";
     return unless run_tool('mkvorn', 'perl', "$ROOT/src/mkvorn.pl", $out);
-    my @files = ('vorndbstruct', 'vornlang', 'vorncell', map { File::Spec->abs2rel($_->{path}, $ROOT) } models());
+    my @files = ('vorndbstruct', 'vornlang', 'vorncell', map { File::Spec->abs2rel($_->{path}, $ROOT) } all_models());
     my $n = 0;
     my $assembled = `cd '$out' && find . -type f | sort`;
     my @made = map { s{\A\./}{}r } split(/\n/, $assembled);
@@ -253,6 +260,7 @@ sub check_texts {
             }
         }
     }
+    return unless whole_database();
     my @multi;
     for my $m (models()) {
         my ($b, $e) = model_block($m->{text}, 'rt');
@@ -579,9 +587,8 @@ END
 # ---------------------------------------------------------------- behaviour
 
 sub check_behaviour {
-    my $vdir = File::Spec->catdir(dirname(File::Spec->rel2abs(__FILE__)), 'vectors');
     for my $m (models()) {
-        my $vec = "$vdir/$m->{name}.vec";
+        my $vec = "$VECTORS/$m->{name}.vec";
         if (!-e $vec) { failure("$m->{name}: no test vectors"); next; }
         my ($b, $e) = model_block($m->{text}, 'rt');
         my @values = map { $_->[1][0] } parameters($m->{text}, $b, $e);

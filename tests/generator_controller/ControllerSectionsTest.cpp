@@ -185,6 +185,10 @@ TEST_F(ControllerSectionsTest, DescriptionMistakesAreUserErrors) {
     } table[] = {
         {"2", false, "num_delayed_slots (2) must be less than the number of pipeline stages (2)."},
         {"x1", false, "invalid 'num_delayed_slots' value, \"x1\"."},
+        // The table's own limit: 63 passes it (and fails the stage count), 64 does not.
+        {"63", false,
+         "num_delayed_slots (63) must be less than the number of pipeline stages (2)."},
+        {"64", false, "invalid 'num_delayed_slots' value, \"64\"."},
         {"99999999999", false, "invalid 'num_delayed_slots' value, \"99999999999\"."},
         {"0", true, "use_interrupt is \"yes\", but the description declares no reset_interrupt."},
     };

@@ -39,6 +39,14 @@ processor_settings() {
       proc_defines=(-DNO_IRQ)
       proc_expected=$here/designs/expected/split4
       ;;
+    lane4)
+      # quad4 with byte and half-word loads and stores (tests/risc5/designs/lane4/), for its
+      # assembler table.
+      proc_dir=tests/risc5/designs/lane4
+      proc_isa_args=(--no-delay-slot --quad4 --subword --no-interrupts --write-distance 3)
+      proc_defines=(-DNO_IRQ)
+      proc_expected=$here/designs/expected/lane4
+      ;;
     *)
       echo "unknown processor \`$1'" >&2
       exit 2

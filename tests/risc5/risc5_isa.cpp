@@ -2,8 +2,8 @@
 // and prints the architectural end state in the format the RTL testbench prints.
 //
 //   risc5_isa IMAGE.hex [--irq | --pulses] [--nmi] [--no-delay-slot] [--delay-slots N] [--mul]
-//             [--no-interrupts] [--write-distance N] [--quad4] [--split-store] [--traps] [--rfe]
-//             [--max-steps N]
+//             [--no-interrupts] [--write-distance N] [--quad4] [--split-store] [--subword]
+//             [--traps] [--rfe] [--max-steps N]
 //
 // The image is loaded into the instruction memory and, as a separate copy, into the data
 // memory. A taken branch or jump takes effect after the instruction behind it (its delay
@@ -29,7 +29,12 @@
 // the older one's) and, in the status register, the slot's number behind it (1 for the first).
 // --rfe adds RFE alone of these (irq4, which has no delay slot). --split-store, with --quad4, is
 // split4's SW: the stored register in [15:11] and the displacement split over [25:21] (its high
-// five bits) and [10:0].
+// five bits) and [10:0]. --subword, with --quad4, adds lane4's byte and half-word loads and
+// stores: LB, LH, LBU, LHU, SB and SH, in quad4's I format as LW and SW. The data memory's byte
+// order is big endian, as the assembler's images and the compiler description have it: the
+// byte at a word's address is its most significant. A loaded byte or half word is sign-extended
+// (LB, LH) or zero-extended (LBU, LHU); a store writes the low byte or half word of its
+// register into its lanes and leaves the other lanes of the word.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +63,12 @@ enum class Op {
     ADDI,
     LW,
     SW,
+    LB,
+    LH,
+    LBU,
+    LHU,
+    SB,
+    SH,
     BEQ,
     BNE,
     J,
@@ -108,11 +119,19 @@ bool isTrapsInstruction(Op op) {
 
 // quad4: op [31:26]; R: rd [25:21], rs [20:16], rt [15:11], pad [10:4] = 0, fn [3:0];
 // I: rd [25:21], rs [20:16], imm [15:0]; J: target [25:0]. Its decoder checks the pad bits.
+// LB to SH (opcodes 0x08 to 0x0d) with --subword only.
 const Encoding QUAD4_ENCODINGS[] = {
     {0x01, 0x0, Op::ADD}, {0x01, 0x1, Op::SUB}, {0x01, 0x2, Op::AND}, {0x01, 0x3, Op::OR},
     {0x01, 0x4, Op::XOR}, {0x01, 0x6, Op::SLT}, {0x02, -1, Op::ADDI}, {0x04, -1, Op::LW},
-    {0x05, -1, Op::SW},   {0x06, -1, Op::BNE},  {0x07, -1, Op::J},
+    {0x05, -1, Op::SW},   {0x06, -1, Op::BNE},  {0x07, -1, Op::J},    {0x08, -1, Op::LB},
+    {0x09, -1, Op::LH},   {0x0a, -1, Op::LBU},  {0x0b, -1, Op::LHU},  {0x0c, -1, Op::SB},
+    {0x0d, -1, Op::SH},
 };
+
+bool isSubwordInstruction(Op op) {
+    return op == Op::LB || op == Op::LH || op == Op::LBU || op == Op::LHU || op == Op::SB ||
+           op == Op::SH;
+}
 
 // What the modelled processor has.
 struct Features {
@@ -121,6 +140,7 @@ struct Features {
     bool interrupts = true; // and with them MTSR, EPC and MSR
     bool quad4 = false;
     bool splitStore = false;
+    bool subword = false; // lane4's byte and half-word loads and stores
     bool traps = false;
     bool rfe = false; // RFE without the other --traps instructions
 };
@@ -140,6 +160,8 @@ Decoded decodeQuad4(uint32_t word, const Features &features) {
     const int field1 = (word >> 21) & 31, field2 = (word >> 16) & 31, field3 = (word >> 11) & 31;
     for (const Encoding &e : QUAD4_ENCODINGS)
         if (e.op == op && (e.fn < 0 || (e.fn == fn && padClear))) {
+            if (isSubwordInstruction(e.kind) && !features.subword)
+                return {};
             if (e.fn >= 0)
                 return {e.kind, field2, field3, field1};
             if (e.kind == Op::SW && features.splitStore)
@@ -190,6 +212,25 @@ struct Machine {
     uint32_t load(const std::map<uint32_t, uint32_t> &mem, uint32_t address) const {
         auto it = mem.find(address >> 2);
         return it == mem.end() ? 0 : it->second;
+    }
+    // A byte (2 bytes: a half word) of the data memory, big endian: the shift of its lanes in
+    // their word. A half word's address is even.
+    static unsigned laneShift(uint32_t address, unsigned bytes) {
+        return (4 - bytes - (address & 3)) * 8;
+    }
+    uint32_t loadPart(uint32_t address, unsigned bytes, bool signExtended) const {
+        const unsigned bits = bytes * 8;
+        const uint32_t part =
+            (load(dmem, address) >> laneShift(address, bytes)) & ((1u << bits) - 1);
+        const uint32_t sign = 1u << (bits - 1);
+        return signExtended && (part & sign) ? part | ~((1u << bits) - 1) : part;
+    }
+    void storePart(uint32_t address, unsigned bytes, uint32_t value) {
+        const uint32_t lanes = ((1u << bytes * 8) - 1) << laneShift(address, bytes);
+        const uint32_t word =
+            (load(dmem, address) & ~lanes) | ((value << laneShift(address, bytes)) & lanes);
+        dmem[address >> 2] = word;
+        written[address & ~3u] = word;
     }
     void set(int r, uint32_t value) {
         if (r != 0)
@@ -345,6 +386,26 @@ Outcome run(Machine m, const Features &features, const Request &request, long ma
         case Op::LW:
             m.set(rt, m.load(m.dmem, a + static_cast<uint32_t>(signExtend16(word))));
             break;
+        case Op::LB:
+        case Op::LH:
+        case Op::LBU:
+        case Op::LHU:
+        case Op::SB:
+        case Op::SH: {
+            const uint32_t at = a + static_cast<uint32_t>(signExtend16(word));
+            const bool half = op == Op::LH || op == Op::LHU || op == Op::SH;
+            if (half && (at & 1)) {
+                std::fprintf(stderr, "risc5_isa: half word at the odd address %08x (at %08x)\n", at,
+                             address);
+                return outcome;
+            }
+            const unsigned bytes = half ? 2 : 1;
+            if (op == Op::SB || op == Op::SH)
+                m.storePart(at, bytes, b);
+            else
+                m.set(rt, m.loadPart(at, bytes, op == Op::LB || op == Op::LH));
+            break;
+        }
         case Op::SW: {
             const uint32_t offset =
                 features.splitStore ? ((word >> 21) & 0x1f) << 11 | (word & 0x7ff) : word;
@@ -432,8 +493,8 @@ int main(int argc, char **argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: risc5_isa IMAGE.hex [--irq | --pulses] [--nmi] "
                              "[--no-delay-slot] [--delay-slots N] [--mul] [--no-interrupts] "
-                             "[--write-distance N] [--quad4] [--split-store] [--traps] [--rfe] "
-                             "[--max-steps N]\n");
+                             "[--write-distance N] [--quad4] [--split-store] [--subword] "
+                             "[--traps] [--rfe] [--max-steps N]\n");
         return 2;
     }
     bool irq = false;
@@ -466,6 +527,8 @@ int main(int argc, char **argv) {
             features.quad4 = true;
         else if (std::strcmp(argv[i], "--split-store") == 0)
             features.splitStore = true;
+        else if (std::strcmp(argv[i], "--subword") == 0)
+            features.subword = true;
         else if (std::strcmp(argv[i], "--traps") == 0)
             features.traps = true;
         else if (std::strcmp(argv[i], "--rfe") == 0)
@@ -489,6 +552,10 @@ int main(int argc, char **argv) {
     }
     if (irq && pulses) {
         std::fprintf(stderr, "risc5_isa: --irq and --pulses exclude each other\n");
+        return 2;
+    }
+    if (features.subword && !features.quad4) {
+        std::fprintf(stderr, "risc5_isa: --subword needs quad4's encoding\n");
         return 2;
     }
     if (features.traps && (!features.interrupts || features.quad4)) {

@@ -1,5 +1,6 @@
 // Testbench of a generated SystemC processor with the risc5 memory and interrupt ports, the
-// SystemC twin of risc5_tb.v: the same memories, cycles, printed end state and port trace.
+// SystemC twin of risc5_tb.v: the same memories, cycles, printed end state and port trace. The
+// data memory serves bytes, half words and words in risc5_tb.v's big-endian lanes.
 //
 // Arguments as risc5_tb.v's plusargs: +image=FILE +halt=HEX [+latency=N] [+irq=1]
 // [+trace=FILE] [+maxcycles=N].
@@ -89,6 +90,31 @@ bool readImage(const std::string &path, std::vector<uint32_t> &memory) {
     return true;
 }
 
+// A byte's (dm_mode 0) or half word's (1) shift in its word, big endian: the byte at a word's
+// address is its most significant; and its bits, in the low bits.
+unsigned laneShift(uint32_t address, unsigned mode) {
+    return mode == 0 ? (3 - (address & 3)) * 8 : (1 - ((address >> 1) & 1)) * 16;
+}
+uint32_t laneMask(unsigned mode) { return mode == 0 ? 0xffu : 0xffffu; }
+
+// What a load of `word' returns: the whole word (mode 2, 3), or the addressed lanes in the low
+// bits, sign-extended with `ext' and zero-extended without.
+uint32_t loaded(uint32_t word, uint32_t address, unsigned mode, bool ext) {
+    if (mode & 2)
+        return word;
+    const uint32_t mask = laneMask(mode);
+    const uint32_t part = (word >> laneShift(address, mode)) & mask;
+    return ext && (part & ~(mask >> 1)) != 0 ? part | ~mask : part;
+}
+
+// `word' after a store of `data': the whole word, or data's low byte or half word in its lanes.
+uint32_t stored(uint32_t word, uint32_t data, uint32_t address, unsigned mode) {
+    if (mode & 2)
+        return data;
+    const uint32_t lanes = laneMask(mode) << laneShift(address, mode);
+    return (word & ~lanes) | ((data << laneShift(address, mode)) & lanes);
+}
+
 SC_MODULE(Bench) {
     sc_core::sc_clock clk;
     sc_signal<bool> rst, irq, im_req, im_cancel, im_ack, im_err, dm_req, dm_rw, dm_ext, dm_cancel,
@@ -172,7 +198,8 @@ private:
     }
 
     // The registered answers: the instruction memory's when latency is not 0, the data
-    // memory's after `latency' waiting cycles; a write stores on its acknowledge.
+    // memory's after `latency' waiting cycles; a write stores on its acknowledge, into the lanes
+    // that dm_mode and the address select.
     void memories() {
         imAckQ_.write(false);
         if (answersAtOnce()) {
@@ -195,14 +222,17 @@ private:
         dm_ack.write(false);
         if (!rst.read() && dm_req.read() && !dm_ack.read() && !dm_cancel.read()) {
             if (dcount_ >= settings_.latency) {
-                const unsigned index = (static_cast<uint32_t>(dm_addr.read()) >> 2) % kWords;
+                const uint32_t address = dm_addr.read();
+                const unsigned index = (address >> 2) % kWords;
+                const unsigned mode = dm_mode.read();
                 dm_ack.write(true);
                 dcount_ = 0;
                 if (dm_rw.read()) {
-                    dmem_[index] = static_cast<uint32_t>(dm_wdata.read());
+                    dmem_[index] =
+                        stored(dmem_[index], static_cast<uint32_t>(dm_wdata.read()), address, mode);
                     written_[index] = true;
                 } else
-                    dm_rdata.write(dmem_[index]);
+                    dm_rdata.write(loaded(dmem_[index], address, mode, dm_ext.read()));
             } else
                 ++dcount_;
         } else

@@ -18,6 +18,12 @@
 // DWIDTH the width of the data port's address and data and of a register (default 32), NREGS
 // the number of registers printed (default 32). Addresses count bytes; a memory word is
 // IWIDTH or DWIDTH bits wide, and the image fills both memories word by word.
+// The data memory serves dmem32's accesses: dm_mode 00 a byte, 01 a half word, 10 (and 11)
+// the whole word. Its byte order is big endian, the assembler's and the compiler
+// description's: the byte at a word's address is the word's most significant. A byte or half
+// word loads into dm_rdata's low bits, sign-extended when dm_ext is 1 and zero-extended when it
+// is 0; a store writes dm_wdata's low byte or half word into its lanes and keeps the others.
+// The address bits below the access's size are not looked at (dmem32 refuses such an address).
 // Macros: PROCESSOR names the processor's top module (default risc5); NO_IRQ leaves out the
 // interrupt port and the saved-address and status registers of a processor without
 // interrupts; RISC5_GPR names the register file's vector of NREGS words, RISC5_EPC and
@@ -135,6 +141,41 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
     dcount = 0;
   end
 
+  // A byte or half word's shift in its word (big endian), and its mask in the low bits.
+  function integer lane_shift(input [DWIDTH-1:0] address, input [1:0] mode);
+    lane_shift = mode == 2'b00 ? (DBYTES - 1 - address % DBYTES) * 8
+                               : (DBYTES / 2 - 1 - address / 2 % (DBYTES / 2)) * 16;
+  endfunction
+  function [DWIDTH-1:0] lane_mask(input [1:0] mode);
+    lane_mask = mode == 2'b00 ? 'hff : 'hffff;
+  endfunction
+
+  // What a load of `word' returns: the addressed lanes in the low bits, extended.
+  function [DWIDTH-1:0] loaded(input [DWIDTH-1:0] word, input [DWIDTH-1:0] address,
+                               input [1:0] mode, input ext);
+    reg [DWIDTH-1:0] part, mask;
+    begin
+      mask = lane_mask(mode);
+      part = (word >> lane_shift(address, mode)) & mask;
+      if (mode[1])
+        loaded = word;
+      else if (ext && (part & ~(mask >> 1)) != 0)
+        loaded = part | ~mask;
+      else
+        loaded = part;
+    end
+  endfunction
+
+  // `word' after a store of `data' into the addressed lanes.
+  function [DWIDTH-1:0] stored(input [DWIDTH-1:0] word, input [DWIDTH-1:0] data,
+                               input [DWIDTH-1:0] address, input [1:0] mode);
+    reg [DWIDTH-1:0] lanes;
+    begin
+      lanes = lane_mask(mode) << lane_shift(address, mode);
+      stored = mode[1] ? data : (word & ~lanes) | ((data << lane_shift(address, mode)) & lanes);
+    end
+  endfunction
+
   // The request map in path.
   task read_map;
     begin
@@ -217,7 +258,8 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
     end
   end
 
-  // Data memory: the same handshake; a write stores on its acknowledge. The reset takes back
+  // Data memory: the same handshake; a write stores on its acknowledge, into the lanes that
+  // dm_mode and the address select (loaded and stored). The reset takes back
   // what an earlier run wrote. Only this block and the printing at the falling edge use the
   // words, so they are written at once (verilator delays no write to an array in a loop).
   always @(posedge clk) begin
@@ -235,10 +277,10 @@ module risc5_tb #(parameter IWIDTH = 32, parameter DWIDTH = 32, parameter NREGS 
         dm_ack <= 1'b1;
         dcount <= 0;
         if (dm_rw) begin
-          dmem[dm_word] = dm_wdata;
+          dmem[dm_word] = stored(dmem[dm_word], dm_wdata, dm_addr, dm_mode);
           written[dm_word] = 1'b1;
         end else
-          dm_rdata <= dmem[dm_word];
+          dm_rdata <= loaded(dmem[dm_word], dm_addr, dm_mode, dm_ext);
       end else
         dcount <= dcount + 1;
     end else

@@ -1,5 +1,6 @@
 -- Testbench of a generated processor with the risc5 memory and interrupt ports, the VHDL twin
--- of risc5_tb.v: the same memories, cycles, printed end state and port trace.
+-- of risc5_tb.v: the same memories, cycles, printed end state and port trace. The data memory
+-- serves bytes, half words and words in risc5_tb.v's big-endian lanes (loaded and stored).
 --
 -- Generics: image (read into both memories), halt (the address of the final self-jump),
 -- latency (cycles the memories wait before they answer; the instruction memory answers at
@@ -152,6 +153,57 @@ architecture sim of risc5_tb is
     return to_integer(unsigned(address(15 downto 2)));
   end function;
 
+  -- A byte's (dm_mode "00") or half word's ("01") shift in its word, big endian: the byte at a
+  -- word's address is its most significant.
+  function lane_shift(address : std_logic_vector(31 downto 0);
+                      mode : std_logic_vector(1 downto 0)) return natural is
+  begin
+    if is_x(address(1 downto 0)) then
+      return 0;
+    elsif mode = "00" then
+      return (3 - to_integer(unsigned(address(1 downto 0)))) * 8;
+    end if;
+    return (1 - to_integer(unsigned(address(1 downto 1)))) * 16;
+  end function;
+
+  -- The byte's or half word's bits, in the low bits.
+  function lane_mask(mode : std_logic_vector(1 downto 0)) return unsigned is
+  begin
+    if mode = "00" then
+      return to_unsigned(16#ff#, 32);
+    end if;
+    return to_unsigned(16#ffff#, 32);
+  end function;
+
+  -- What a load of word returns: the whole word ("10", "11"), or the addressed lanes in the low
+  -- bits, sign-extended when ext is '1' and zero-extended otherwise.
+  function loaded(word, address : std_logic_vector(31 downto 0);
+                  mode : std_logic_vector(1 downto 0); ext : std_logic) return std_logic_vector is
+    constant mask : unsigned(31 downto 0) := lane_mask(mode);
+    constant part : unsigned(31 downto 0) :=
+      shift_right(unsigned(word), lane_shift(address, mode)) and mask;
+  begin
+    if mode(1) = '1' then
+      return word;
+    elsif ext = '1' and (part and not shift_right(mask, 1)) /= 0 then
+      return std_logic_vector(part or not mask);
+    end if;
+    return std_logic_vector(part);
+  end function;
+
+  -- word after a store of data: the whole word, or data's low byte or half word in its lanes.
+  function stored(word, data, address : std_logic_vector(31 downto 0);
+                  mode : std_logic_vector(1 downto 0)) return std_logic_vector is
+    constant shift : natural := lane_shift(address, mode);
+    constant lanes : unsigned(31 downto 0) := shift_left(lane_mask(mode), shift);
+  begin
+    if mode(1) = '1' then
+      return data;
+    end if;
+    return std_logic_vector((unsigned(word) and not lanes)
+                            or (shift_left(unsigned(data), shift) and lanes));
+  end function;
+
   procedure print(text : string) is
     variable l : line;
   begin
@@ -284,17 +336,19 @@ begin
           end if;
           icount := 0;
         end if;
-        -- Data memory: the same handshake; a write stores on its acknowledge.
+        -- Data memory: the same handshake; a write stores on its acknowledge, into the lanes
+        -- that dm_mode and the address select.
         dm_ack <= '0';
         if rst = '0' and dm_req = '1' and dm_ack = '0' and dm_cancel = '0' then
           if dcount >= latency then
             dm_ack <= '1';
             dcount := 0;
             if dm_rw = '1' then
-              dmem(word_index(dm_addr)) := dm_wdata;
+              dmem(word_index(dm_addr)) :=
+                stored(dmem(word_index(dm_addr)), dm_wdata, dm_addr, dm_mode);
               written(word_index(dm_addr)) := '1';
             else
-              dm_rdata <= dmem(word_index(dm_addr));
+              dm_rdata <= loaded(dmem(word_index(dm_addr)), dm_addr, dm_mode, dm_ext);
             end if;
           else
             dcount := dcount + 1;

@@ -18,7 +18,9 @@
 # kite5_ex: kite5 with BEQ and BNE writing the program counter in EX; kite5_nmi: kite5 with a
 # non-maskable request on its irq port; kite5_id_jump: kite5 with J writing the program
 # counter in ID (the generator refuses it); split4: quad4 whose SW takes its displacement from
-# ir[25:21] (the high five bits) and ir[10:0] and its stored register from ir[15:11] (split4/).
+# ir[25:21] (the high five bits) and ir[10:0] and its stored register from ir[15:11] (split4/);
+# lane4: quad4 with LB, LH, LBU, LHU, SB and SH, each LW or SW calling dmem32's byte or
+# half-word function instead (lane4/).
 set -euo pipefail
 design=$1
 dir=$2
@@ -57,6 +59,25 @@ case $design in
       s/(instruction SW : I .*?stage 2 : \{ wire \[31:0\] ir; wire \[4:0\] rd; wire \[4:0\] rs; wire s;) wire \[15:0\] lo;(.*?)rd = ir\[25:21\];(.*?)s = ir\[15\];\n    lo = ir\[15:0\];\n    imm = < s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, lo >;/$1 wire [4:0] hi; wire [10:0] lo;$2rd = ir[15:11];$3s = ir[25];\n    hi = ir[25:21];\n    lo = ir[10:0];\n    imm = < s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, hi, lo >;/s
     ' "$root/examples/processor4/processor.desc" >"$dir/processor.desc"
     grep -q 'hi = ir\[25:21\];' "$dir/processor.desc"
+    ;;
+  lane4)
+    cp "$root/examples/processor4/arch.param" "$dir/"
+    # NAME:OPCODE:FUNCTION, each a copy of LW (a load) or SW (a store) before the closing brace.
+    perl -0pe '
+      my ($load) = /^(instruction LW : I \{.*?^\};\n)/ms;
+      my ($store) = /^(instruction SW : I \{.*?^\};\n)/ms;
+      my $more = "";
+      for (qw(LB:001000:read_byte LH:001001:read_half LBU:001010:read_ubyte
+              LHU:001011:read_uhalf SB:001100:write_byte SH:001101:write_half)) {
+        my ($name, $op, $function) = split /:/;
+        my $copy = $function =~ /^read/ ? $load : $store;
+        $copy =~ s/^instruction (?:LW|SW) : I \{ opecode op = "\d+";/instruction $name : I { opecode op = "$op";/;
+        $copy =~ s/DMEM\.(?:read|write)\(/DMEM.$function(/;
+        $more .= "// $name rd, imm(rs)\n$copy";
+      }
+      s/\}\n\z/$more}\n/;
+    ' "$root/examples/processor4/processor.desc" >"$dir/processor.desc"
+    [ "$(grep -cE 'DMEM\.(read|write)_u?(byte|half)\(' "$dir/processor.desc")" = 6 ]
     ;;
   duo2) cp "$here/duo2/arch.param" "$here/duo2/processor.desc" "$dir/" ;;
   irq4) cp "$here/irq4/arch.param" "$here/irq4/processor.desc" "$dir/" ;;
