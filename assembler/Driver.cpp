@@ -46,7 +46,7 @@ int assemble(Settings &settings, const RunStreams &streams) {
     const InputText input = readInputFile(settings.srcFile);
     const std::string &source = input.text;
     Program program;
-    readSource(source, settings.srcFile, tables, program, settings, streams, input.cut);
+    readSource(source, settings.srcFile, tables, program, settings, streams, input.extent);
     const std::vector<DumpList> lists = makeDumpLists(tables, program, settings, streams.err);
     writeListing(program, lists, settings, source, streams);
     if (settings.debug)

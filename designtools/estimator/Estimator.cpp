@@ -1,6 +1,7 @@
 #include "designtools/estimator/Estimator.h"
 
 #include "common/file_handle.h"
+#include "common/input_extent.h"
 #include "common/notice.h"
 #include "common/pending_file.h"
 #include "common/same_file.h"
@@ -325,11 +326,11 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
     orvane::ReadStatus status;
     const std::string component = readTextFile(args.component, status);
     const std::string unread = orvane::format("Cant't open %s\n", args.component);
-    const bool cut = status == orvane::ReadStatus::TooLong;
-    if (status != orvane::ReadStatus::Ok && !cut)
+    const orvane::InputExtent extent(status);
+    if (status != orvane::ReadStatus::Ok && !extent.cut())
         throw orvane::ToolError(unread, 1);
     const DesignTree tree =
-        rw_parse_design_text(component, out, err, Dialect::Estimator, cut ? unread : "");
+        rw_parse_design_text(component, out, err, Dialect::Estimator, extent, unread);
     int failures = 0;
     estimate_table table;
     {
@@ -367,9 +368,9 @@ int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQ
             std::string text = readTextFile(files.formula, status);
             // Of a stream past the bound, only a line without a colon among its first lines
             // is told; the keys cannot be looked up without the rest.
-            const bool cut = status == orvane::ReadStatus::TooLong;
-            if ((status != orvane::ReadStatus::Ok && !cut) ||
-                (cut && FormulaFile(text, "formula.dat").lineWithoutColon() == 0))
+            const orvane::InputExtent extent(status);
+            if ((status != orvane::ReadStatus::Ok && !extent.cut()) ||
+                (extent.cut() && FormulaFile(text, "formula.dat").lineWithoutColon() == 0))
                 throw orvane::ToolError("ERROR : Cannot open formula.dat\n", 1);
             return text;
         },
