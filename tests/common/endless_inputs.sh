@@ -168,6 +168,10 @@ done
 # Streams whose whole lines within the bound leave the reader wanting what follows them: the
 # input is unread.
 for kind in fifo stdin; do
+  # A design whose lines end in a quoted text that a later quote may close.
+  feed_file=$project/tests/designtools/fixtures/escaped-quote-at-cut.mod
+  row $kind in.mod 1 "can't open: in.mod" "$tessar" in.mod
+  row $kind in.mod 1 "Cant't open in.mod" "$estimator" -c in.mod
   # A source without a line end, where the parse finds no statement.
   feed_file=/dev/null
   row $kind in.s 2 "read error on in.s" "$zorp" -des risc5.des -src in.s
