@@ -37,7 +37,8 @@ struct DesignParseState {
     // The text being scanned (see common/scan_text.h): where its NUL bytes lie, and whether
     // the scanner needed the text past its end.
     orvane::ScanText *scanned = nullptr;
-    bool textCut = false; // the text is the first lines of a longer input
+    bool textCut = false;     // the text is the first lines of a longer input
+    bool outOfMemory = false; // an allocation of the parse failed, which ended it
 };
 
 } // namespace dt

@@ -11,6 +11,7 @@
 #include "DesignScanner.hpp"
 
 #include <cstdint>
+#include <new>
 
 namespace dt {
 namespace {
@@ -46,8 +47,12 @@ DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std:
     state.scanned = &scanned;
     rwdesign_scan_buffer(scanned.data(), scanned.size(), scanner.get());
     bool failed = false;
-    if (!extent.parseDecides(scanned,
-                             [&] { failed = rwdesignparse(state) != 0 || !state.error.empty(); })) {
+    if (!extent.parseDecides(scanned, [&] {
+            failed = rwdesignparse(state) != 0 || !state.error.empty();
+            // The parser has freed what it held: the failure is left to the caller.
+            if (state.outOfMemory)
+                throw std::bad_alloc();
+        })) {
         rw_free_tree(state.root);
         throw orvane::ToolError(unreadMessage, 1);
     }
