@@ -45,7 +45,7 @@ DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std:
     // NUL bytes are scanned through a stand-in (see common/scan_text.h).
     orvane::ScanText scanned(text.data() + start, text.size() - start);
     state.scanned = &scanned;
-    rwdesign_scan_buffer(scanned.data(), scanned.size(), scanner.get());
+    startDesignScan(scanned, scanner.get());
     bool failed = false;
     if (!extent.parseDecides(scanned, [&] {
             failed = rwdesignparse(state) != 0 || !state.error.empty();
