@@ -46,7 +46,7 @@ int assemble(Settings &settings, const RunStreams &streams) {
     const InputText input = readInputFile(settings.srcFile);
     const std::string &source = input.text;
     Program program;
-    readSource(source, settings.srcFile, tables, program, settings, streams, input.cut);
+    readSource(source, settings.srcFile, tables, program, settings, streams, input.extent);
     const std::vector<DumpList> lists = makeDumpLists(tables, program, settings, streams.err);
     writeListing(program, lists, settings, source, streams);
     if (settings.debug)
@@ -81,30 +81,28 @@ int runWithErrorBuffer(const std::vector<std::string> &words, std::ostream &out,
     }
 }
 
-// Memory that ran out before the error buffer was made: told straight on `err`.
-int outOfMemoryUnbuffered(std::ostream &out, std::ostream &err) {
-    out.flush();
-    err << kOutOfMemory << std::flush;
-    return 255;
+// The run on the words `makeWords` gives, its errors buffered. Memory that runs out before the
+// buffer is made (the words too) or while an error is told in it is told straight on `err`.
+template <class MakeWords>
+int runGuarded(const MakeWords &makeWords, std::ostream &out, std::ostream &err) {
+    try {
+        BufferedErrors errors(out, err);
+        return runWithErrorBuffer(makeWords(), out, errors);
+    } catch (const std::bad_alloc &) {
+        out.flush();
+        err << kOutOfMemory << std::flush;
+        return 255;
+    }
 }
 
 } // namespace
 
 int runAssembler(const std::vector<std::string> &words, std::ostream &out, std::ostream &err) {
-    try {
-        BufferedErrors errors(out, err);
-        return runWithErrorBuffer(words, out, errors);
-    } catch (const std::bad_alloc &) {
-        return outOfMemoryUnbuffered(out, err);
-    }
+    return runGuarded([&]() -> const std::vector<std::string> & { return words; }, out, err);
 }
 
 int runAssembler(int argc, const char *const *argv, std::ostream &out, std::ostream &err) {
-    try {
-        return runAssembler(std::vector<std::string>(argv + 1, argv + argc), out, err);
-    } catch (const std::bad_alloc &) {
-        return outOfMemoryUnbuffered(out, err);
-    }
+    return runGuarded([&] { return std::vector<std::string>(argv + 1, argv + argc); }, out, err);
 }
 
 } // namespace zorp

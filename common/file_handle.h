@@ -70,7 +70,7 @@ ReadStatus readWholeFile(const char *path, std::string &contents);
 // kMaxStreamInputBytes gives TooLong, with contents holding its whole lines within the bound
 // (up to the last line end there; empty without one): the reader reports the first error it
 // finds in them as it would for that input alone, and fails the read where it finds none
-// before it needs the text past them.
+// before it needs the text past them (see InputExtent).
 ReadStatus readTextFile(const char *path, std::string &contents);
 
 } // namespace orvane

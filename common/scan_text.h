@@ -39,8 +39,8 @@ public:
     std::size_t firstNul(const char *text, std::size_t length) const;
 
     // The scanner marks where it needed more than the text: at its end, or in a token that
-    // only the text after it could end. A reader of an input cut short (see readTextFile)
-    // reports an error found after the mark as an input it cannot read.
+    // only the text after it could end or make longer. A reader of an input cut short reports
+    // an error found after the mark as an input it cannot read (see InputExtent).
     void markEndReached() { endReached_ = true; }
     bool endReached() const { return endReached_; }
 

@@ -10,8 +10,8 @@ namespace zorp {
 InputText readInputFile(const std::string &path) {
     InputText input;
     const orvane::ReadStatus status = orvane::readTextFile(path.c_str(), input.text);
-    input.cut = status == orvane::ReadStatus::TooLong;
-    if (status == orvane::ReadStatus::Ok || input.cut)
+    input.extent = orvane::InputExtent(status);
+    if (status == orvane::ReadStatus::Ok || input.extent.cut())
         return input;
     std::error_code error;
     if (status == orvane::ReadStatus::OpenFailed || std::filesystem::is_directory(path, error))

@@ -2,15 +2,17 @@
 #ifndef ASSEMBLER_INPUTFILE_H
 #define ASSEMBLER_INPUTFILE_H
 
+#include "common/input_extent.h"
+
 #include <string>
 
 namespace zorp {
 
 struct InputText {
     std::string text;
-    // A stream past the bound (see orvane::readTextFile): `text` holds its first lines, and a
-    // reader that finds no error before their end fails the read (failRead).
-    bool cut = false;
+    // Whether `text` is the first lines of a longer stream, whose reader fails the read
+    // (failRead) where it finds no error before their end.
+    orvane::InputExtent extent;
 };
 
 // The contents of `path`. A file that cannot be opened, or that is a directory, ends the run

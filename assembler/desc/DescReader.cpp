@@ -17,7 +17,7 @@
 namespace zorp {
 
 void readDescription(const std::string &text, const std::string &name, DescTables &tables,
-                     bool cut) {
+                     orvane::InputExtent extent) {
     if (text.size() > std::size_t(INT_MAX) - 2)
         throw orvane::ToolError("read error on " + name + "\n", 2);
     DescContext ctx(name, tables);
@@ -27,13 +27,7 @@ void readDescription(const std::string &text, const std::string &name, DescTable
     orvane::ScanText scanned(text.data(), text.size());
     ctx.setScanText(&scanned);
     des__scan_buffer(scanned.data(), scanned.size(), scanner.get());
-    try {
-        des_parse(ctx, scanner.get());
-    } catch (const orvane::ToolError &) {
-        if (!cut || !scanned.endReached())
-            throw;
-    }
-    if (cut && scanned.endReached())
+    if (!extent.parseDecides(scanned, [&] { des_parse(ctx, scanner.get()); }))
         failRead(name);
     tables.fileName = name;
     tables.lastLine = ctx.line;
@@ -41,7 +35,7 @@ void readDescription(const std::string &text, const std::string &name, DescTable
 
 void readDescriptionFile(const std::string &path, DescTables &tables) {
     const InputText input = readInputFile(path);
-    readDescription(input.text, path, tables, input.cut);
+    readDescription(input.text, path, tables, input.extent);
 }
 
 } // namespace zorp

@@ -4,6 +4,7 @@
 #define ASSEMBLER_DESC_DESCREADER_H
 
 #include "assembler/core/DescTables.h"
+#include "common/input_extent.h"
 
 #include <string>
 
@@ -12,11 +13,11 @@ namespace zorp {
 // Reads the file `path`; "could not open" when it cannot be opened.
 void readDescriptionFile(const std::string &path, DescTables &tables);
 
-// Reads the description held in `text`; `name` prefixes the messages. When `cut` (the text is
-// the first lines of a longer input), a read without an error before their end fails as a
-// read error of `name`.
+// Reads the description held in `text`; `name` prefixes the messages. When `extent` says the
+// text is the first lines of a longer input, a read without an error before their end fails
+// as a read error of `name`.
 void readDescription(const std::string &text, const std::string &name, DescTables &tables,
-                     bool cut = false);
+                     orvane::InputExtent extent = {});
 
 } // namespace zorp
 

@@ -17,7 +17,8 @@
 namespace zorp {
 
 void readSource(const std::string &text, const std::string &name, const DescTables &tables,
-                Program &program, Settings &settings, const RunStreams &streams, bool cut) {
+                Program &program, Settings &settings, const RunStreams &streams,
+                orvane::InputExtent extent) {
     if (text.size() > std::size_t(INT_MAX) - 2)
         throw orvane::ToolError("read error on " + name + "\n", 2);
     SourceContext ctx(name, tables, program, settings, streams);
@@ -27,13 +28,7 @@ void readSource(const std::string &text, const std::string &name, const DescTabl
     orvane::ScanText scanned(text.data(), text.size());
     ctx.setScanText(&scanned);
     src__scan_buffer(scanned.data(), scanned.size(), scanner.get());
-    try {
-        src_parse(ctx, scanner.get());
-    } catch (const orvane::ToolError &) {
-        if (!cut || !scanned.endReached())
-            throw;
-    }
-    if (cut && scanned.endReached())
+    if (!extent.parseDecides(scanned, [&] { src_parse(ctx, scanner.get()); }))
         failRead(name);
 }
 

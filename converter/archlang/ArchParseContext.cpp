@@ -94,7 +94,7 @@ int readDecimal(const std::string &text) {
 ArchParseContext::ArchParseContext(ArchitectureFile &target, bool xmlRule)
     : xmlTexts(xmlRule), file(target) {}
 
-bool ArchParseContext::run(const std::string &text, bool cut) {
+bool ArchParseContext::run(const std::string &text, orvane::InputExtent extent) {
     using Scanner = orvane::FlexScanner<ArchParseContext, archlex_init_extra, archlex_destroy>;
     // One buffer for the whole text, its NUL bytes scanned through a stand-in (see
     // common/scan_text.h).
@@ -103,10 +103,11 @@ bool ArchParseContext::run(const std::string &text, bool cut) {
     arch_scan_buffer(scannedText.data(), scannedText.size(), owner.get());
     scanned = &scannedText;
     scanner = owner.get();
-    const int result = archparse(*this);
+    int result = 0;
+    const bool decided = extent.parseDecides(scannedText, [&] { result = archparse(*this); });
     scanner = nullptr;
     scanned = nullptr;
-    if (cut && scannedText.endReached())
+    if (!decided)
         return false;
     if (hasFailure)
         throw orvane::ToolError(failureMessage, failureStatus);

@@ -4,6 +4,7 @@
 #ifndef ORDO_ARCHLANG_ARCHPARSECONTEXT_H
 #define ORDO_ARCHLANG_ARCHPARSECONTEXT_H
 
+#include "common/input_extent.h"
 #include "common/scan_text.h"
 #include "common/tool_error.h"
 #include "converter/archlang/ArchitectureFile.h"
@@ -48,9 +49,9 @@ public:
     ArchParseContext &operator=(const ArchParseContext &) = delete;
 
     // Parses the whole text into the container; throws orvane::ToolError on any error. When
-    // `cut` (the text is the first lines of a longer input, see orvane::readTextFile), false,
-    // with nothing reported, where the parse needed the text past them.
-    bool run(const std::string &text, bool cut = false);
+    // `extent` says the text is the first lines of a longer input, false, with nothing
+    // reported, where the parse needed the text past them.
+    bool run(const std::string &text, orvane::InputExtent extent = {});
 
     // --- scanner side
     void *scanner = nullptr; // the running scanner, set for the time of run()

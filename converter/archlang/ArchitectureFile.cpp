@@ -1,6 +1,7 @@
 #include "converter/archlang/ArchitectureFile.h"
 
 #include "common/file_handle.h"
+#include "common/input_extent.h"
 #include "common/tool_error.h"
 #include "converter/archlang/ArchParseContext.h"
 
@@ -13,9 +14,9 @@ void ArchitectureFile::parse(const std::string &path, QuotedTexts texts) {
     // reported the same way.
     std::string text;
     const orvane::ReadStatus status = orvane::readTextFile(path.c_str(), text);
-    const bool cut = status == orvane::ReadStatus::TooLong;
-    if ((status != orvane::ReadStatus::Ok && !cut) ||
-        !ArchParseContext(*this, texts == QuotedTexts::Xml).run(text, cut))
+    const orvane::InputExtent extent(status);
+    if ((status != orvane::ReadStatus::Ok && !extent.cut()) ||
+        !ArchParseContext(*this, texts == QuotedTexts::Xml).run(text, extent))
         throw orvane::ToolError("The architecture file cannot be opend.\nfilename: " + path + "\n",
                                 255);
 }

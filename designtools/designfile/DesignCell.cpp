@@ -1,7 +1,5 @@
 #include "designtools/designfile/DesignCell.h"
 
-#include <vector>
-
 namespace dt {
 
 rw_cell *rw_mkcell() { return new rw_cell(); }
@@ -20,15 +18,19 @@ rw_cell *rw_reverse(rw_cell *list) {
 int rw_free_tree(rw_cell *cell) {
     if (!cell)
         return -1;
-    std::vector<rw_cell *> pending{cell};
-    while (!pending.empty()) {
-        rw_cell *current = pending.back();
-        pending.pop_back();
-        if (current->next)
-            pending.push_back(current->next);
-        if (current->child)
-            pending.push_back(current->child);
-        delete current;
+    // A cell with a child list is turned below its first child: the first child takes the
+    // cell's place and the cell the place of the child's rest, until the first cell has none;
+    // it goes, and its rest follows. Each turn moves one cell out of a child list for good.
+    while (cell) {
+        if (rw_cell *child = cell->child) {
+            cell->child = child->next;
+            child->next = cell;
+            cell = child;
+        } else {
+            rw_cell *next = cell->next;
+            delete cell;
+            cell = next;
+        }
     }
     return 0;
 }

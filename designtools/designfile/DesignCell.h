@@ -24,8 +24,9 @@ rw_cell *rw_mkcell();
 // Reverses a sibling list in place; returns its new first cell.
 rw_cell *rw_reverse(rw_cell *list);
 
-// Frees the cell, its child list and the rest of its sibling list. Walks with a work list,
-// so neither long lists nor deep nesting use the call stack. -1 for null, else 0.
+// Frees the cell, its child list and the rest of its sibling list. Neither long lists nor deep
+// nesting use the call stack, and nothing is allocated, so that a destructor may call it when
+// memory has run out. -1 for null, else 0.
 int rw_free_tree(rw_cell *cell);
 
 // Owns one tree for the length of a run.

@@ -12,31 +12,68 @@
 %code {
 #include "DesignScanner.hpp"
 
+#include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 
 namespace {
 
+// Keeps the first error that stopped the parse.
+void noteError(dt::DesignParseState &state, const char *message) {
+    if (!state.error.empty())
+        return;
+    try {
+        state.error = message;
+    } catch (const std::bad_alloc &) {
+        state.outOfMemory = true;
+    }
+}
+
+// Memory that runs out in the parse ends it as an error does, so that the parser frees what
+// its stack holds (the reader then throws std::bad_alloc): through the error token in the
+// scanner, through YYABORT in an action that has freed what it took.
 int rwdesignlex(RWDESIGNSTYPE *value, dt::DesignParseState &state) {
     try {
         return ::rwdesignlex(value, state.scanner);
     } catch (const dt::ScannerFault &fault) {
         // The error token ends the parse; the scanner is not called again.
-        if (state.error.empty())
-            state.error = fault.message;
+        noteError(state, fault.message);
+        return TOK_RWDESIGNerror;
+    } catch (const std::bad_alloc &) {
+        state.outOfMemory = true;
         return TOK_RWDESIGNerror;
     }
 }
 
-void rwdesignerror(dt::DesignParseState &state, const char *message) {
-    if (state.error.empty())
-        state.error = message;
-}
+void rwdesignerror(dt::DesignParseState &state, const char *message) { noteError(state, message); }
 
-std::string takeText(char *text) {
-    std::string copy(text);
-    delete[] text;
-    return copy;
+// A text an action takes off the parser's stack.
+using OwnedText = std::unique_ptr<char[]>;
+
+struct FreeTree {
+    void operator()(dt::rw_cell *cell) const { dt::rw_free_tree(cell); }
+};
+
+// The cell of an item, which takes its parts (the children last first); null, with the parts
+// freed, when memory runs out.
+dt::rw_cell *makeItem(char *name, int line, int uitype, int uiactive, char *title,
+                      dt::rw_cell *children) noexcept {
+    const OwnedText nameText(name), titleText(title);
+    std::unique_ptr<dt::rw_cell, FreeTree> childList(children);
+    try {
+        auto cell = std::make_unique<dt::rw_cell>();
+        cell->name = nameText.get();
+        cell->line = line;
+        cell->uitype = uitype;
+        cell->uiactive = uiactive;
+        if (titleText)
+            cell->uititle = std::string(titleText.get());
+        cell->child = dt::rw_reverse(childList.release());
+        return cell.release();
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -84,14 +121,11 @@ data
 expression
     : %empty { $$ = nullptr; }
     | ident opt_body decl_body {
-          $$ = dt::rw_mkcell();
-          $$->name = takeText($1.text);
-          $$->line = $1.line;
-          $$->uitype = $2.uitype;
-          $$->uiactive = $2.uiactive;
-          if ($2.uititle)
-              $$->uititle = takeText($2.uititle);
-          $$->child = dt::rw_reverse($3);
+          $$ = makeItem($1.text, $1.line, $2.uitype, $2.uiactive, $2.uititle, $3);
+          if (!$$) {
+              state.outOfMemory = true;
+              YYABORT;
+          }
       }
     ;
 
@@ -124,15 +158,15 @@ opt_body
 
 // Nothing uses the two numbers of an option: one beyond an int is clamped, never refused.
 uitype
-    : STR { $$ = dt::rw_strtoi_clamped(takeText($1)); }
+    : STR { $$ = dt::rw_strtoi_clamped(OwnedText($1).get()); }
     ;
 
 uiactive
     : STR {
-          const std::string text = takeText($1);
-          $$ = dt::rw_strtoi_clamped(text);
+          const OwnedText text($1);
+          $$ = dt::rw_strtoi_clamped(text.get());
           if ($$ != 0 && $$ != 1) {
-              state.err << "Reader: uiactive error " << text << "\n";
+              state.err << "Reader: uiactive error " << text.get() << "\n";
               $$ = 0;
           }
       }

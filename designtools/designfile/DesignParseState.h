@@ -17,9 +17,9 @@ namespace dt {
 // well inside the stack's 10000 entries whatever the shape of the tree.
 constexpr int kMaxDesignNesting = 1000;
 
-// What the scanner throws when flex itself fails (a buffer it cannot allocate, an internal
-// fault): the parse then stops at the current line like any other error, instead of flex
-// ending the process.
+// What the scanner throws when flex itself fails (an internal fault; memory it cannot have is
+// a std::bad_alloc): the parse then stops at the current line like any other error, instead of
+// flex ending the process.
 struct ScannerFault {
     const char *message;
 };
@@ -37,8 +37,13 @@ struct DesignParseState {
     // The text being scanned (see common/scan_text.h): where its NUL bytes lie, and whether
     // the scanner needed the text past its end.
     orvane::ScanText *scanned = nullptr;
-    bool textCut = false; // the text is the first lines of a longer input
+    bool textCut = false;     // the text is the first lines of a longer input
+    bool outOfMemory = false; // an allocation of the parse failed, which ended it
 };
+
+// Hands `text` to the scanner; memory the scanner cannot have for it throws std::bad_alloc
+// and leaves nothing behind.
+void startDesignScan(orvane::ScanText &text, void *scanner);
 
 } // namespace dt
 

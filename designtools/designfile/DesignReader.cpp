@@ -11,6 +11,7 @@
 #include "DesignScanner.hpp"
 
 #include <cstdint>
+#include <new>
 
 namespace dt {
 namespace {
@@ -32,20 +33,26 @@ using Scanner = orvane::FlexScanner<DesignParseState, rwdesignlex_init_extra, rw
 } // namespace
 
 DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std::ostream &err,
-                                Dialect dialect, const std::string &unreadMessage) {
+                                Dialect dialect, orvane::InputExtent extent,
+                                const std::string &unreadMessage) {
     const std::size_t start = skipCommentHeader(text);
     if (text.size() - start > static_cast<std::size_t>(INT32_MAX))
         throw orvane::ToolError("design file too large\n", 1);
     DesignParseState state{out, err, 1, nullptr, {}, nullptr};
-    state.textCut = !unreadMessage.empty();
+    state.textCut = extent.cut();
     Scanner scanner(&state);
     state.scanner = scanner.get();
     // NUL bytes are scanned through a stand-in (see common/scan_text.h).
     orvane::ScanText scanned(text.data() + start, text.size() - start);
     state.scanned = &scanned;
-    rwdesign_scan_buffer(scanned.data(), scanned.size(), scanner.get());
-    const bool failed = rwdesignparse(state) != 0 || !state.error.empty();
-    if (state.textCut && scanned.endReached()) {
+    startDesignScan(scanned, scanner.get());
+    bool failed = false;
+    if (!extent.parseDecides(scanned, [&] {
+            failed = rwdesignparse(state) != 0 || !state.error.empty();
+            // The parser has freed what it held: the failure is left to the caller.
+            if (state.outOfMemory)
+                throw std::bad_alloc();
+        })) {
         rw_free_tree(state.root);
         throw orvane::ToolError(unreadMessage, 1);
     }
@@ -67,15 +74,20 @@ DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std:
     return DesignTree(state.root);
 }
 
-DesignTree rw_read_design_file(const std::string &path, std::ostream &out, std::ostream &err,
-                               Dialect dialect) {
+DesignTree rw_read_design_file(const std::string &path, const std::string &unreadMessage,
+                               std::ostream &out, std::ostream &err, Dialect dialect) {
     std::string text;
     const orvane::ReadStatus status = orvane::readTextFile(path.c_str(), text);
-    const std::string unread = orvane::format("can't open: %s\n", path.c_str());
-    if (status != orvane::ReadStatus::Ok && status != orvane::ReadStatus::TooLong)
-        throw orvane::ToolError(unread, 1);
-    return rw_parse_design_text(text, out, err, dialect,
-                                status == orvane::ReadStatus::TooLong ? unread : std::string());
+    const orvane::InputExtent extent(status);
+    if (status != orvane::ReadStatus::Ok && !extent.cut())
+        throw orvane::ToolError(unreadMessage, 1);
+    return rw_parse_design_text(text, out, err, dialect, extent, unreadMessage);
+}
+
+DesignTree rw_read_design_file(const std::string &path, std::ostream &out, std::ostream &err,
+                               Dialect dialect) {
+    return rw_read_design_file(path, orvane::format("can't open: %s\n", path.c_str()), out, err,
+                               dialect);
 }
 
 } // namespace dt

@@ -2,6 +2,7 @@
 #ifndef ORVANE_DESIGNTOOLS_DESIGNREADER_H
 #define ORVANE_DESIGNTOOLS_DESIGNREADER_H
 
+#include "common/input_extent.h"
 #include "designtools/designfile/DesignCell.h"
 #include "designtools/designfile/DesignConversion.h"
 
@@ -15,14 +16,18 @@ namespace dt {
 // error. The tree is empty for a text without items.
 // Both dialects read one grammar; the estimator's messages call an empty element after a
 // comma a syntax error and a too deep nesting a stack overflow.
-// A non-empty `unreadMessage` says that the text is the first lines of a longer input (see
-// orvane::readTextFile): without an error before its end it throws ToolError with that
-// message (status 1).
+// When `extent` says the text is the first lines of a longer input, a text without an error
+// before the scanner needs what follows it throws ToolError with `unreadMessage` (status 1).
 DesignTree rw_parse_design_text(const std::string &text, std::ostream &out, std::ostream &err,
                                 Dialect dialect = Dialect::Converter,
+                                orvane::InputExtent extent = {},
                                 const std::string &unreadMessage = {});
 
-// Reads the file at `path` ("can't open: PATH" when it cannot be read) and parses it.
+// Reads the file at `path` and parses it; one it cannot read throws ToolError with
+// `unreadMessage` (status 1).
+DesignTree rw_read_design_file(const std::string &path, const std::string &unreadMessage,
+                               std::ostream &out, std::ostream &err, Dialect dialect);
+// The same with tessar's message, "can't open: PATH".
 DesignTree rw_read_design_file(const std::string &path, std::ostream &out, std::ostream &err,
                                Dialect dialect = Dialect::Converter);
 

@@ -76,9 +76,11 @@ std::optional<int> rw_strtoi(const std::string &text) {
     return static_cast<int>(value);
 }
 
-int rw_strtoi_clamped(const std::string &text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
+int rw_strtoi_clamped(const char *text) {
+    const long value = std::strtol(text, nullptr, 10);
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
+
+int rw_strtoi_clamped(const std::string &text) { return rw_strtoi_clamped(text.c_str()); }
 
 } // namespace dt

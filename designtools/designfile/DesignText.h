@@ -31,6 +31,7 @@ std::optional<int> rw_strtoi(const std::string &text);
 
 // The same, with a number beyond an int taken as the nearest of INT_MIN and INT_MAX, as strtol
 // clamps it where a long is 32 bits wide.
+int rw_strtoi_clamped(const char *text);
 int rw_strtoi_clamped(const std::string &text);
 
 } // namespace dt

@@ -1,6 +1,7 @@
 #include "designtools/estimator/Estimator.h"
 
 #include "common/file_handle.h"
+#include "common/input_extent.h"
 #include "common/notice.h"
 #include "common/pending_file.h"
 #include "common/same_file.h"
@@ -84,14 +85,6 @@ void reportFailure(EstimatorStreams &streams, const rw_resource &resource, const
     streams.queryLog << line;
     streams.out << "estimator: " << resource.name.value_or("") << ": " << line;
     ++failures;
-}
-
-// The text of an input; `status` says whether it was read whole, cut short (a stream past
-// the bound: its first lines) or not at all.
-std::string readTextFile(const std::string &path, orvane::ReadStatus &status) {
-    std::string text;
-    status = orvane::readTextFile(path.c_str(), text);
-    return text;
 }
 
 void printRow(const est_triple &triple, const char *const labels[3], const char *unit,
@@ -318,94 +311,124 @@ void refuseResultOnInputs(const Arguments &args, const std::vector<std::string> 
         refuseResult(*clash);
 }
 
-int estimate(const Arguments &args, std::ostream &out, std::ostream &err, ModelQueries &models,
-             const EstimatorFiles &files, RunLogs &logs) {
-    const std::vector<std::string> inputs{args.component, files.formula};
-    refuseResultOnInputs(args, inputs, {});
-    orvane::ReadStatus status;
-    const std::string component = readTextFile(args.component, status);
-    const std::string unread = orvane::format("Cant't open %s\n", args.component);
-    const bool cut = status == orvane::ReadStatus::TooLong;
-    if (status != orvane::ReadStatus::Ok && !cut)
-        throw orvane::ToolError(unread, 1);
-    const DesignTree tree =
-        rw_parse_design_text(component, out, err, Dialect::Estimator, cut ? unread : "");
-    int failures = 0;
-    estimate_table table;
-    {
-        const auto resources = rw_read_resources(tree.root(), out, Dialect::Estimator);
-        const int priority = rw_read_priority(tree.root());
-        std::vector<std::string> modelFiles;
-        if (resources) {
-            for (const rw_resource &resource : *resources)
-                if (const auto modelPath = resourceModelPath(resource))
-                    modelFiles.push_back(vornapi::modelFilePath(*modelPath));
-            refuseResultOnInputs(args, {}, modelFiles);
-        }
-        const std::vector<std::string> logPaths{files.queryLog, files.formulaLog};
-        logs.refuse(orvane::findOutputOnInput(logPaths, inputs));
-        logs.refuse(vornapi::findOutputOnDatabase(logPaths, modelFiles));
-        if (args.result)
-            logs.leaveToResult(args.result);
-        LogFile queryLog(logs.start(files.queryLog));
-        EstimatorStreams streams{out, err, queryLog};
-        if (resources) {
-            CachedModelQueries answers(models);
-            table = estimate_resources(*resources, priority, answers, streams, failures);
-        }
+// What one run works with.
+struct EstimatorRun {
+    const Arguments &args;
+    std::ostream &out;
+    std::ostream &err;
+    ModelQueries &models;
+    const EstimatorFiles &files;
+    RunLogs &logs;
+
+    // The files the run reads by name.
+    std::vector<std::string> inputs() const { return {args.component, files.formula}; }
+};
+
+// The design, with the estimator's message for one it cannot read.
+DesignTree readComponent(const EstimatorRun &run) {
+    return rw_read_design_file(run.args.component,
+                               orvane::format("Cant't open %s\n", run.args.component), run.out,
+                               run.err, Dialect::Estimator);
+}
+
+// The model database's estimates of the design's resources, logged in the query log. The logs
+// start here, once the resources' model files are known: no output may land on them.
+estimate_table estimateResources(const EstimatorRun &run, const rw_cell *root, int &failures) {
+    const auto resources = rw_read_resources(root, run.out, Dialect::Estimator);
+    const int priority = rw_read_priority(root);
+    std::vector<std::string> modelFiles;
+    if (resources) {
+        for (const rw_resource &resource : *resources)
+            if (const auto modelPath = resourceModelPath(resource))
+                modelFiles.push_back(vornapi::modelFilePath(*modelPath));
+        refuseResultOnInputs(run.args, {}, modelFiles);
     }
+    const std::vector<std::string> logPaths{run.files.queryLog, run.files.formulaLog};
+    run.logs.refuse(orvane::findOutputOnInput(logPaths, run.inputs()));
+    run.logs.refuse(vornapi::findOutputOnDatabase(logPaths, modelFiles));
+    if (run.args.result)
+        run.logs.leaveToResult(run.args.result);
+    LogFile queryLog(run.logs.start(run.files.queryLog));
+    EstimatorStreams streams{run.out, run.err, queryLog};
+    if (!resources)
+        return {};
+    CachedModelQueries answers(run.models);
+    return estimate_resources(*resources, priority, answers, streams, failures);
+}
 
-    LogFile formulaLog(logs.start(files.formulaLog));
-    const arch_variables variables = read_arch_variables(tree.root(), out);
-    if (!args.result)
-        print_arch_variables(variables, out);
+// The text of formula.dat. Of a stream past the bound, only a line without a colon among its
+// first lines is told; the keys cannot be looked up without the rest.
+std::string readFormulaFile(const std::string &path) {
+    std::string text;
+    const orvane::ReadStatus status = orvane::readTextFile(path.c_str(), text);
+    const orvane::InputExtent extent(status);
+    if ((status != orvane::ReadStatus::Ok && !extent.cut()) ||
+        (extent.cut() && FormulaFile(text, "formula.dat").lineWithoutColon() == 0))
+        throw orvane::ToolError("ERROR : Cannot open formula.dat\n", 1);
+    return text;
+}
 
+// The design's area, delay and static power by the formulas of formula.dat.
+struct DesignEstimate {
+    est_triple area;
+    est_triple delay;
+    est_triple spower;
+};
+
+DesignEstimate evaluateFormulas(const estimate_table &table, const arch_variables &variables,
+                                const std::string &formulaPath, std::ostream &formulaLog) {
     FormulaEvaluator evaluator(
-        table, variables,
-        [&files] {
-            orvane::ReadStatus status;
-            std::string text = readTextFile(files.formula, status);
-            // Of a stream past the bound, only a line without a colon among its first lines
-            // is told; the keys cannot be looked up without the rest.
-            const bool cut = status == orvane::ReadStatus::TooLong;
-            if ((status != orvane::ReadStatus::Ok && !cut) ||
-                (cut && FormulaFile(text, "formula.dat").lineWithoutColon() == 0))
-                throw orvane::ToolError("ERROR : Cannot open formula.dat\n", 1);
-            return text;
-        },
-        formulaLog);
+        table, variables, [&formulaPath] { return readFormulaFile(formulaPath); }, formulaLog);
     double values[9];
     static const char *const kKeys[] = {"area.max",   "area.typ",   "area.min",
                                         "delay.max",  "delay.typ",  "delay.min",
                                         "spower.max", "spower.typ", "spower.min"};
     for (int i = 0; i < 9; ++i)
         values[i] = evaluator.evaluate_formula(kKeys[i], 0);
-    const est_triple area{values[2], values[1], values[0]};
-    est_triple delay{0, 0, 0};
-    est_triple_max(delay, {values[5], values[4], values[3]});
-    const est_triple spower{values[8], values[7], values[6]};
-    const est_triple none{-1, -1, -1};
+    DesignEstimate estimate;
+    estimate.area = {values[2], values[1], values[0]};
+    est_triple_max(estimate.delay, {values[5], values[4], values[3]});
+    estimate.spower = {values[8], values[7], values[6]};
+    return estimate;
+}
 
-    // The table goes to standard output, or into the result file of a run that succeeds: a run
-    // whose queries failed fails as a whole and keeps the older result file, as every failed run
-    // does (the queries' lines above tell what failed).
-    const bool success = failures == 0;
+// The table goes to standard output, or into the result file of a run that succeeds: a run
+// whose queries failed fails as a whole and keeps the older result file, as every failed run
+// does (the queries' lines above tell what failed). Then the outputs are published; the run's
+// status.
+int reportEstimate(const EstimatorRun &run, const DesignEstimate &estimate, bool success) {
+    const est_triple none{-1, -1, -1};
     orvane::PendingFiles result;
-    if (!args.result) {
-        print_estimate(area, delay, spower, none, none, success, out);
+    if (!run.args.result) {
+        print_estimate(estimate.area, estimate.delay, estimate.spower, none, none, success,
+                       run.out);
     } else if (success) {
         // A result file that is one of the logs holds the table (that log was not started).
         std::ostringstream text;
-        print_estimate(area, delay, spower, none, none, success, text);
-        orvane::PendingFile &file = openOutput(result, args.result);
+        print_estimate(estimate.area, estimate.delay, estimate.spower, none, none, success, text);
+        orvane::PendingFile &file = openOutput(result, run.args.result);
         if (!file.write(text.str()))
             cannotWrite(file);
     }
     // What keeps a log from being published is told last, below a table already printed.
-    logs.check();
-    if (!publishOutputs(logs, result, out))
+    run.logs.check();
+    if (!publishOutputs(run.logs, result, run.out))
         return 1;
     return success ? 0 : 1;
+}
+
+int estimate(const EstimatorRun &run) {
+    refuseResultOnInputs(run.args, run.inputs(), {});
+    const DesignTree tree = readComponent(run);
+    int failures = 0;
+    const estimate_table table = estimateResources(run, tree.root(), failures);
+    LogFile formulaLog(run.logs.start(run.files.formulaLog));
+    const arch_variables variables = read_arch_variables(tree.root(), run.out);
+    if (!run.args.result)
+        print_arch_variables(variables, run.out);
+    const DesignEstimate estimate =
+        evaluateFormulas(table, variables, run.files.formula, formulaLog);
+    return reportEstimate(run, estimate, failures == 0);
 }
 
 // The run's status; an error that stops it is told on `out` and gives its status.
@@ -433,8 +456,8 @@ int run_estimator(int argc, const char *const *argv, std::ostream &out, std::ost
         return 1;
     }
     RunLogs logs;
-    const int status =
-        reportingErrors(out, [&] { return estimate(args, out, err, models, files, logs); });
+    const EstimatorRun run{args, out, err, models, files, logs};
+    const int status = reportingErrors(out, [&] { return estimate(run); });
     // A run that stopped on an error publishes the logs it started too: they show what it did
     // up to the error. (A run that completed has published them already.)
     reportingErrors(out, [&] {

@@ -128,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (const std::size_t lineEnd = input.rfind('\n'); lineEnd != std::string::npos) {
         std::string cutError;
         try {
-            dt::rw_parse_design_text(input.substr(0, lineEnd + 1), out, err,
-                                     dt::Dialect::Converter, "unread\n");
+            dt::rw_parse_design_text(input.substr(0, lineEnd + 1), out, err, dt::Dialect::Converter,
+                                     orvane::InputExtent(orvane::ReadStatus::TooLong), "unread\n");
         } catch (const orvane::ToolError &error) {
             cutError = error.what();
         }

@@ -1,6 +1,7 @@
 #include "generator/core/ArchParamFile.h"
 
 #include "common/file_handle.h"
+#include "common/input_extent.h"
 #include "generator/core/ErrorReport.h"
 #include "generator/core/RunState.h"
 #include "generator/core/TextUtil.h"
@@ -119,7 +120,7 @@ int readArchParams(const char *path, Map<int, String> &table) {
     }
 
     // A stream past the bound without a bad line among its first lines.
-    if (status == orvane::ReadStatus::TooLong) {
+    if (orvane::InputExtent(status).cut()) {
         errorArguments[0] = path;
         return 10;
     }

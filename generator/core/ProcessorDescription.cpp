@@ -18,7 +18,7 @@ int readDescriptionInput(const char *path, DescriptionInput &input) {
         return 24;
     }
     input.closeFailed = status == orvane::ReadStatus::CloseFailed;
-    input.cut = status == orvane::ReadStatus::TooLong;
+    input.extent = orvane::InputExtent(status);
     input.start = skipCommentHeader(input.text, 0, "//");
     return 0;
 }
@@ -46,14 +46,9 @@ int parseProcessorDescription(ModelDatabase &db, Diagnostics &diagnostics) {
         ParseContext ctx(db, diagnostics, input.text.data() + input.start,
                          input.text.size() - input.start);
         int result = 0;
-        try {
-            result = parseDescriptionText(ctx);
-        } catch (...) {
-            if (!input.cut || !ctx.endReached())
-                throw;
-        }
         // An input cut short whose first lines hold no error: what follows them is unread.
-        if (input.cut && ctx.endReached()) {
+        if (!input.extent.parseDecides(ctx.scanText(),
+                                       [&] { result = parseDescriptionText(ctx); })) {
             errorArguments[0] = path;
             return 24;
         }

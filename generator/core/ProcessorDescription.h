@@ -6,6 +6,7 @@
 #ifndef PLG_PROCESSORDESCRIPTION_H
 #define PLG_PROCESSORDESCRIPTION_H
 
+#include "common/input_extent.h"
 #include "generator/core/Diagnostics.h"
 #include "generator/core/ModelDatabase.h"
 
@@ -18,7 +19,7 @@ struct DescriptionInput {
     std::string text;      // the whole file
     std::size_t start = 0; // first character after the comment header
     bool closeFailed = false;
-    bool cut = false; // a stream past the bound: `text` holds its first lines
+    orvane::InputExtent extent; // `text` may be the first lines of a longer stream
 };
 
 // Reads the file at `path` into `input` and skips its header; 0, or 24 with the path in error

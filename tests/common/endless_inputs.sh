@@ -42,23 +42,34 @@ bounded() {
   fi
 }
 
+# feeding: what a FIFO or standard input is fed: `yes "$feed"`, or with $feed_file set, that
+# file's text and then one line without end.
+feed=nocolon
+feed_file=
+feeding() {
+  if [ -n "$feed_file" ]; then
+    cat -- "$feed_file" && yes | tr -d '\n'
+  else
+    yes -- "$feed"
+  fi
+}
+
 # row KIND NAME STATUS MESSAGE COMMAND...: COMMAND, with NAME in the working folder an input of
 # KIND, ends with STATUS and prints the line MESSAGE. KIND is zero (a link to /dev/zero), fifo
-# (a FIFO that `yes "$feed"` writes into), stdin (a link to /dev/stdin, with standard input fed
-# by `yes "$feed"`) or huge (a sparse regular file of 2 GiB).
-feed=nocolon
+# (a FIFO fed by `feeding`), stdin (a link to /dev/stdin, with standard input fed by `feeding`)
+# or huge (a sparse regular file of 2 GiB).
 row() {
   local kind=$1 name=$2 want=$3 message=$4 got feeder=
   shift 4
   rm -f "$name"
   case $kind in
     zero) ln -s /dev/zero "$name" ;;
-    fifo) mkfifo "$name" && { yes -- "$feed" >"$name" & feeder=$!; } ;;
+    fifo) mkfifo "$name" && { feeding >"$name" & feeder=$!; } ;;
     stdin) ln -s /dev/stdin "$name" ;;
     huge) truncate -s 2G "$name" ;;
   esac
   if [ "$kind" = stdin ]; then
-    yes -- "$feed" | bounded "$@" >out.txt 2>&1
+    feeding | bounded "$@" >out.txt 2>&1
     got=${PIPESTATUS[1]}
   else
     bounded "$@" >out.txt 2>&1 </dev/null
@@ -152,6 +163,19 @@ for kind in fifo stdin; do
   row $kind in.mod 1 "2: syntax error" "$estimator" -c in.mod
   (cd formula && row $kind formula.dat 1 'ERROR : Cannot find ":" in formula.dat,line1' \
       "$estimator" -c ../risc5.mod) || failed=1
+done
+
+# Streams whose whole lines within the bound leave the reader wanting what follows them: the
+# input is unread.
+for kind in fifo stdin; do
+  # A design whose lines end in a quoted text that a later quote may close.
+  feed_file=$project/tests/designtools/fixtures/escaped-quote-at-cut.mod
+  row $kind in.mod 1 "can't open: in.mod" "$tessar" in.mod
+  row $kind in.mod 1 "Cant't open in.mod" "$estimator" -c in.mod
+  # A source without a line end, where the parse finds no statement.
+  feed_file=/dev/null
+  row $kind in.s 2 "read error on in.s" "$zorp" -des risc5.des -src in.s
+  feed_file=
 done
 
 # A regular input larger than the memory bound: each tool's table.

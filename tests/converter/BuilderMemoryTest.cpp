@@ -12,33 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
 #include <set>
-#include <streambuf>
 #include <string>
 
 namespace {
 
 using namespace ordotest;
 
-// A stream into a fixed buffer: what the run writes needs no memory of the test's own.
-class FixedStream : public std::ostream {
-public:
-    FixedStream() : std::ostream(&buffer_) {}
-    std::string text() const { return buffer_.text(); }
-
-private:
-    struct Buffer : std::streambuf {
-        char bytes[4096];
-        Buffer() { setp(bytes, bytes + sizeof bytes); }
-        std::string text() const { return std::string(pbase(), pptr()); }
-    } buffer_;
-};
-
 // ordo-qln on file with the nth allocation of the run failing.
 RunResult runFailing(long n, const std::string &file) {
     const char *argv[] = {"ordo-qln", "-i", file.c_str()};
-    FixedStream out, err;
+    testing_support::FixedStream out, err;
     testing_support::failAllocation(n);
     const int status = ordo::runQln(3, argv, out, err);
     testing_support::failAllocation(0);

@@ -216,6 +216,33 @@ TEST(DesignReader, WarningsAndStrayQuotesLetTheParseGoOn) {
     EXPECT_EQ(stray.out, "\"");
 }
 
+// Whole lines of a longer input (a stream past the bound) report the error their scanner finds
+// before it needs what follows them, and else the message for an input that cannot be read.
+TEST(DesignReader, FirstLinesOfALongerInputReportWhatTheyDecide) {
+    const ErrorCase cases[] = {
+        {"a { b } }\nc\n", "1: syntax error\n"},
+        {"a { \"b\" c\n", "1: syntax error\n"},
+        {"a {\n b,\n", "unread\n"},
+        {"a { \"b\nc\n", "unread\n"},
+        // A closing quote after a backslash may be one inside the text, closed further on.
+        {"a { \"b\\\" c\n", "unread\n"},
+        {"a { \"b\\\"\n c\n", "unread\n"},
+        {"a { \"\\\" c\n", "unread\n"},
+    };
+    for (const ErrorCase &c : cases)
+        for (const dt::Dialect dialect : {dt::Dialect::Converter, dt::Dialect::Estimator}) {
+            std::ostringstream out, err;
+            try {
+                dt::rw_parse_design_text(c.text, out, err, dialect,
+                                         orvane::InputExtent(orvane::ReadStatus::TooLong),
+                                         "unread\n");
+                ADD_FAILURE() << c.text;
+            } catch (const orvane::ToolError &error) {
+                EXPECT_EQ(error.what(), std::string(c.message)) << c.text;
+            }
+        }
+}
+
 TEST(DesignReader, LaterSlashLinesAreWords) { EXPECT_EQ(parse("a {\n//b }").tree, "a{//b}"); }
 
 TEST(DesignReader, UnreadableFileIsReported) {

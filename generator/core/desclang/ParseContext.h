@@ -59,7 +59,8 @@ public:
     void *scanner() { return scanner_.get(); }
     // The scanner needed the text past its end (see common/scan_text.h).
     void markEndReached() { scanned_.markEndReached(); }
-    bool endReached() const { return scanned_.endReached(); }
+    // The text as the scanner reads it, and whether it reached the end.
+    const orvane::ScanText &scanText() const { return scanned_; }
     // The value of the token just read: the number, or the kept text of a text token.
     int tokenNumber = 0;
     const char *tokenValue = "";

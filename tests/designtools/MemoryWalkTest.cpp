@@ -1,0 +1,199 @@
+// Memory the design tools cannot have: each allocation of a design file's reading, and of a
+// tessar run and an estimator run, is made to fail in turn, the reader's scanner's own among
+// them. The reading then throws std::bad_alloc, which each tool tells as it tells every failed
+// allocation, and leaves nothing behind; no run ends with an exception that nothing caught.
+//
+// The allocations are counted by this program's own operator new, so the program is a test of
+// its own and no other test runs with it.
+#include "designtools/designfile/DesignReader.h"
+#include "designtools/estimator/Estimator.h"
+#include "designtools/tessar/Tessar.h"
+
+#include "tests/support/FailingAllocations.h"
+#include "tests/support/ProcessRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <functional>
+#include <new>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using testing_support::FixedStream;
+using testing_support::TempDir;
+using testing_support::writeFile;
+
+const char *const kDesign = R"(// design
+cpu {
+  Vorn_workname { cpu },
+  Pipeline_architecture {
+    Number_of_stages { 2 },
+    stage { stage1 { "IF,f,fetch" }, stage2 { "ID,d,decode&register_read" } },
+    Multi_cycle_interlock { Yes }, Data_hazard_interlock { No }, Register_bypass { No },
+    Delayed_branch { No }
+  },
+  Port_declaration {
+    entity_name { "top" },
+    Port {
+      clk { direction { in }, width { 1 }, attribute { clock } },
+      rst { direction { in }, width { 1 }, attribute { reset } }
+    }
+  },
+  Instruction_type {
+    sub_field_name { op },
+    width { 7, 0 },
+    type { T { "OP-code" { "binary" { "10" }, width { 7, 6 } },
+               "Reserved" { "binary" { "000000" }, width { 5, 0 } } } }
+  },
+  Instruction { isa { NOP { type { T }, "OP-code" { "binary" { "10" }, width { 7, 6 } } } } },
+  Resource {
+    IM { class { m }, classpath { /p/ }, use { "Inst. Memory" },
+         parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },
+    DM { class { m }, classpath { /p/ }, use { "Data Memory" },
+         parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },
+    IR { class { m }, classpath { /p/ }, use { "Inst. Register" },
+         parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },
+    PC { class { m }, classpath { /p/ }, use { "Prog. Counter" },
+         parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } }
+  },
+  MOT { mnemonic { NOP { text { "wire x;" }, clk(1) { "x = \"1\";" }, clk(2) { "" } } } },
+  Exception {
+    RST { Type { Reset }, Condition { Internal_Condition { "" }, rst, Active_Value { 1 } },
+          Cycles { 1 }, MOD { variable { "" }, clk(1) { "" } } }
+  }
+}
+)";
+
+const char *const kFormulas = "area.max:(Sum_area_max)\narea.typ:(Sum_area_typ)\n"
+                              "area.min:(Sum_area_min)\ndelay.max:(Max_delay_max)\n"
+                              "delay.typ:(Max_delay_typ)\ndelay.min:(Max_delay_min)\n"
+                              "spower.max:(Sum_power_max)\nspower.typ:(Sum_power_typ)\n"
+                              "spower.min:(Sum_power_min)\n";
+
+// Every model is found and takes every parameter; its ports and its one function.
+class AnyModels : public dt::ModelLookup {
+public:
+    std::optional<std::string> search(const std::string &model) override { return "/db/" + model; }
+    bool acceptsParameter(const std::string &, int, const std::string &,
+                          const std::string &) override {
+        return true;
+    }
+    dt::ModelTexts modelTexts(const std::string &, int, const std::string &) override {
+        return dt::ModelTexts{0, "q out bit_vector 7 0 data\n",
+                              "function read { input { } output { bit [7:0] q ; } }\n"};
+    }
+};
+
+// Every query answers 3 2 1 (max, typ, min), every factor 1.
+class FixedAnswers : public dt::ModelQueries {
+public:
+    int estimate(Kind, double out[3], const std::string &, int, const std::string &) override {
+        out[0] = 3, out[1] = 2, out[2] = 1;
+        return 0;
+    }
+    int gateFactor(double &factor, const std::string &, int) override {
+        factor = 1;
+        return 0;
+    }
+};
+
+// What a walk runs: one reading or run with its allocations counted.
+struct WalkRow {
+    const char *name;
+    std::function<void(std::ostream &out, std::ostream &err)> run;
+};
+
+// Runs `row` with its first, second, ... allocation failing until it makes fewer than that,
+// each time calling `check` with what the run made of the failure.
+template <class Check> void walkAllocations(const WalkRow &row, Check check) {
+    SCOPED_TRACE(row.name);
+    // A first run makes what lives as long as the process, so that the runs below make the
+    // same allocations and the walk reaches each of them.
+    {
+        FixedStream out, err;
+        row.run(out, err);
+    }
+    for (long n = 1;; ++n) {
+        FixedStream out, err;
+        testing_support::failAllocation(n);
+        std::exception_ptr thrown;
+        try {
+            row.run(out, err);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        testing_support::failAllocation(0);
+        if (testing_support::allocationsCounted() < n) // the nth allocation was never made
+            break;
+        check(n, thrown);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+class DesignToolsMemoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(design_, kDesign);
+        writeFile(dir_.path() / "formula.dat", kFormulas);
+        files_.formula = (dir_.path() / "formula.dat").string();
+        files_.queryLog = (dir_.path() / "vorn.log").string();
+        files_.formulaLog = (dir_.path() / "formula.log").string();
+    }
+
+    TempDir dir_;
+    const std::string design_ = (dir_.path() / "cpu.mod").string();
+    const std::string archFile_ = (dir_.path() / "arch.file").string();
+    dt::EstimatorFiles files_;
+};
+
+TEST_F(DesignToolsMemoryTest, ReadingThrowsBadAlloc) {
+    for (const dt::Dialect dialect : {dt::Dialect::Converter, dt::Dialect::Estimator}) {
+        const WalkRow row{dialect == dt::Dialect::Converter ? "tessar's reading"
+                                                            : "the estimator's reading",
+                          [&](std::ostream &out, std::ostream &err) {
+                              dt::rw_read_design_file(design_, out, err, dialect);
+                          }};
+        walkAllocations(row, [](long n, const std::exception_ptr &thrown) {
+            ASSERT_TRUE(thrown) << n;
+            try {
+                std::rethrow_exception(thrown);
+            } catch (const std::bad_alloc &) {
+            } catch (...) {
+                FAIL() << n << ": an exception other than std::bad_alloc";
+            }
+        });
+    }
+}
+
+TEST_F(DesignToolsMemoryTest, RunsEndWithTheirStatus) {
+    AnyModels models;
+    FixedAnswers answers;
+    const char *const tessarArgs[] = {"tessar", design_.c_str()};
+    const char *const estimatorArgs[] = {"estimator", "-c", design_.c_str()};
+    int status = 0;
+    const WalkRow rows[] = {
+        {"tessar",
+         [&](std::ostream &out, std::ostream &err) {
+             status = dt::run_tessar(2, tessarArgs, out, err, models, archFile_.c_str());
+         }},
+        {"estimator",
+         [&](std::ostream &out, std::ostream &err) {
+             status = dt::run_estimator(3, estimatorArgs, out, err, answers, files_);
+         }},
+    };
+    for (const WalkRow &row : rows) {
+        FixedStream out, err;
+        row.run(out, err);
+        ASSERT_EQ(status, 0) << row.name << ": " << out.text() << err.text();
+        walkAllocations(row, [&](long n, const std::exception_ptr &thrown) {
+            ASSERT_FALSE(thrown) << n;
+            ASSERT_TRUE(status == 0 || status == 1) << n << ": " << status;
+        });
+    }
+}
+
+} // namespace
