@@ -48,8 +48,8 @@ private:
 
 enum class ReadStatus {
     Ok,
-    OpenFailed, // cannot be opened
-    ReadFailed, // opened but not readable (a directory, an I/O error)
+    OpenFailed,  // cannot be opened
+    ReadFailed,  // opened but not readable (a directory, an I/O error)
     CloseFailed, // read completely but the close failed
     TooLong      // a stream that goes on past kMaxStreamInputBytes (readTextFile only)
 };

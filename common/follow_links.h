@@ -15,10 +15,11 @@ struct FollowedPath {
     // creates where the last link dangles.
     std::string target;
     // 0, or the errno that stopped the walk: EACCES for a planted link, ELOOP after as many
-    // links as the system follows, ENOENT for an empty path, ENOENT or ENOTDIR where a component that does not exist or
-    // is no folder has another after it (as the system fails "missing/../name" and "file/."),
-    // EISDIR for a path that ends in '/' (as the system fails "name/" opened with O_CREAT,
-    // whether name is a file, a folder, nothing or a link, which is then not followed).
+    // links as the system follows, ENOENT for an empty path, ENOENT or ENOTDIR where a component
+    // that does not exist or is no folder has another after it (as the system fails
+    // "missing/../name" and "file/."), EISDIR for a path that ends in '/' (as the system fails
+    // "name/" opened with O_CREAT, whether name is a file, a folder, nothing or a link, which is
+    // then not followed).
     int error = 0;
     // The planted link that stopped the walk; empty otherwise.
     std::string refused;

@@ -223,8 +223,7 @@ TemporaryFile::TemporaryFile(const std::string &directory, const std::string &pr
     TerminationSignalsBlocked blocked;
     const int attempts = letters.empty() ? 100 : 1;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        std::string path =
-            directory + (letters.empty() ? uniqueName(prefix) : prefix + letters);
+        std::string path = directory + (letters.empty() ? uniqueName(prefix) : prefix + letters);
         std::unique_ptr<TemporaryName> name = nameFor(path);
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd_ >= 0) {

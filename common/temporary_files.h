@@ -37,7 +37,8 @@ std::string_view temporaryLetters(std::string_view name);
 mode_t creationMode(mode_t mode);
 
 // A new empty file, created exclusively with mode 0600 (or the mode given, less the umask) and
-// registered for removal on those signals. The file is removed when this object goes unless it was moved to its final name.
+// registered for removal on those signals. The file is removed when this object goes unless it was
+// moved to its final name.
 class TemporaryFile {
 public:
     // In `directory` ("" or ending in '/'), named ".orvane-" and eight letters or digits.

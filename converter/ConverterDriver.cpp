@@ -4,9 +4,9 @@
 #include "common/pending_file.h"
 #include "common/same_file.h"
 #include "common/tool_error.h"
+#include "converter/CheckVisitor.h"
 #include "converter/archlang/ArchitectureFile.h"
 #include "converter/archlang/BuilderMemoryFailure.h"
-#include "converter/CheckVisitor.h"
 
 #include <cerrno>
 #include <new>

@@ -370,9 +370,8 @@ NoteOutcome undoNewEntry(int root, const WriterRights &writer, const std::string
     if (named.names.empty() || named.holder.get() < 0)
         return NoteOutcome::done();
     const int folder = named.holder.get();
-    const std::vector<std::string> temporaries = named.names.size() == 3
-                                                     ? databaseEntries(folder).temporaries
-                                                     : std::vector<std::string>{};
+    const std::vector<std::string> temporaries =
+        named.names.size() == 3 ? databaseEntries(folder).temporaries : std::vector<std::string>{};
     const bool bound = stands(found) && found == structureIdentity(root);
     const NoteOutcome outcome =
         bound ? undoEntry(named, writer, temporaries, listing) : unboundNote(named, listing);
@@ -412,12 +411,11 @@ void removeRewriteTemporary(const std::string &path, std::string_view letters,
     const orvane::Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder)
         return;
-    removeTemporaries(folder.get(), {std::string(kTemporaryPrefix) + std::string(letters)},
-                      [&writer](int holder, const struct stat &holderStatus,
-                                const struct stat &status) {
-                          return writer.owns(status) &&
-                                 writer.mayRemove(holder, holderStatus, status);
-                      });
+    removeTemporaries(
+        folder.get(), {std::string(kTemporaryPrefix) + std::string(letters)},
+        [&writer](int holder, const struct stat &holderStatus, const struct stat &status) {
+            return writer.owns(status) && writer.mayRemove(holder, holderStatus, status);
+        });
 }
 
 // The lines of a note, each without its newline; none when the note was cut short before its
@@ -457,8 +455,7 @@ NoteOutcome finishNote(int root, const std::string &note, StructureListing &list
         return NoteOutcome::done();
     if (const auto made = after(lines[0], kMakes)) {
         const auto found = lines.size() == 2 ? after(lines[1], kFoundBinding) : std::nullopt;
-        return undoNewEntry(root, writer, std::string(*made), found.value_or(kNoIdentity),
-                            listing);
+        return undoNewEntry(root, writer, std::string(*made), found.value_or(kNoIdentity), listing);
     }
     if (const auto removed = after(lines[0], kRemoves)) {
         const auto written = lines.size() == 3 ? after(lines[1], kWroteBinding) : std::nullopt;

@@ -2,9 +2,9 @@
 //
 // Input: the note's text, in which "@S" stands for the structure file as it stands (what a new
 // entry's note and a removal's note name) and "@E" for the class folder lib/cls (what a
-// removal's note names), so that well-bound notes are reached. Whatever the note says, the change goes on with its own
-// result, every entry the structure file lists keeps its folder or file, the root's own files
-// stay as they were, and nothing outside the root changes.
+// removal's note names), so that well-bound notes are reached. Whatever the note says, the change
+// goes on with its own result, every entry the structure file lists keeps its folder or file, the
+// root's own files stay as they were, and nothing outside the root changes.
 #include "fuzz/generator/scratch_folder.h"
 #include "fuzz/vornapi/fuzz_support.h"
 #include "vornapi/vornapi.h"

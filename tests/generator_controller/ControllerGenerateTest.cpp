@@ -134,25 +134,35 @@ TEST_F(ControllerGenerateTest, InstructionRegisterIsWrittenRightBeforeTheDecodeS
         const char *message;                              // null: generated
     } table[] = {
         {{"IF", "ID", "EX"}, "ID", {{"a", 1}}, nullptr},
-        {{"IF", "GAP", "ID", "EX"}, "ID", {{"a", 1}},
+        {{"IF", "GAP", "ID", "EX"},
+         "ID",
+         {{"a", 1}},
          "the instruction register `ir' is written in stage `IF' (by `a'), 2 stages before the "
          "decode stage `ID', which then reads a younger instruction from it: write it in stage "
          "`GAP', the stage right before the decode stage."},
-        {{"IF", "GAP", "ID", "EX"}, "ID", {{"a", 2}, {"a", 1}},
+        {{"IF", "GAP", "ID", "EX"},
+         "ID",
+         {{"a", 2}, {"a", 1}},
          "the instruction register `ir' is written in stage `IF' (by `a'), 2 stages before the "
          "decode stage `ID', which then reads a younger instruction from it: write it in stage "
          "`GAP', the stage right before the decode stage."},
         // The earliest write of all instructions counts, not the first one found (instructions
         // share what they do before the decode stage, so only later writes can differ).
-        {{"IF", "ID", "EX"}, "ID", {{"a", 3}, {"b", 2}},
+        {{"IF", "ID", "EX"},
+         "ID",
+         {{"a", 3}, {"b", 2}},
          "the instruction register `ir' is written in stage `ID' (by `b'), not before the "
          "decode stage `ID', which then reads an older instruction from it: write it in stage "
          "`IF', the stage right before the decode stage."},
-        {{"IF", "ID", "EX"}, "ID", {{"a", 3}, {"a", 2}},
+        {{"IF", "ID", "EX"},
+         "ID",
+         {{"a", 3}, {"a", 2}},
          "the instruction register `ir' is written in stage `ID' (by `a'), not before the "
          "decode stage `ID', which then reads an older instruction from it: write it in stage "
          "`IF', the stage right before the decode stage."},
-        {{"IF", "EX"}, "IF", {{"a", 1}},
+        {{"IF", "EX"},
+         "IF",
+         {{"a", 1}},
          "the instruction register `ir' is written in stage `IF' (by `a'), not before the "
          "decode stage `IF', which then reads an older instruction from it: make a later stage "
          "the decode stage and write the register in the stage right before it."},

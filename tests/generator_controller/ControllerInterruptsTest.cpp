@@ -384,13 +384,11 @@ TEST_F(ControllerInterruptsTest, InterruptPipelineWithoutDelaySlots) {
     // declared.
     EXPECT_EQ(slotBookkeeping(*c), std::vector<std::string>{"branch_history_in_IF"});
     // Nothing enters the pipeline in front of the first stage: its entries are declared alone.
-    const std::vector<std::string> firstStage{"intrpipe_code_in_IF undriven unread",
-                                              "intrpipe_code_IF undriven unread",
-                                              "intrpipe_req_in_IF undriven unread",
-                                              "intrpipe_saved_pc_in_IF undriven unread",
-                                              "intrpipe_saved_pc_IF undriven unread",
-                                              "intrpipe_ds_offset_in_IF undriven unread",
-                                              "intrpipe_ds_offset_IF undriven unread"};
+    const std::vector<std::string> firstStage{
+        "intrpipe_code_in_IF undriven unread",  "intrpipe_code_IF undriven unread",
+        "intrpipe_req_in_IF undriven unread",   "intrpipe_saved_pc_in_IF undriven unread",
+        "intrpipe_saved_pc_IF undriven unread", "intrpipe_ds_offset_in_IF undriven unread",
+        "intrpipe_ds_offset_IF undriven unread"};
     EXPECT_EQ(idleSignals(*c, lines, "intrpipe_"), firstStage);
     EXPECT_EQ(idleSignals(*c, lines, "branch_history_"),
               std::vector<std::string>{"branch_history_in_IF undriven unread"});

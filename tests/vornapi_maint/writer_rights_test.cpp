@@ -171,9 +171,7 @@ TEST(WriterRights, JudgedByTheRootsAndTheFoldersModes) {
         ASSERT_GE(folderFd, 0);
         bool answer = false;
         EXPECT_TRUE(judgedAsActingUser(
-            [&] {
-                return vornapi::WriterRights(note, rootFd).mayRemove(folderFd, folder, entry);
-            },
+            [&] { return vornapi::WriterRights(note, rootFd).mayRemove(folderFd, folder, entry); },
             answer));
         ::close(folderFd);
         ::close(rootFd);
