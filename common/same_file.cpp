@@ -9,20 +9,17 @@ namespace orvane {
 
 namespace {
 
-struct FileId {
-    dev_t device;
-    ino_t inode;
-};
+using FileId = struct stat;
 
 std::optional<FileId> fileId(const std::string &path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
         return std::nullopt;
-    return FileId{status.st_dev, status.st_ino};
+    return status;
 }
 
 bool same(const std::optional<FileId> &a, const std::optional<FileId> &b) {
-    return a && b && a->device == b->device && a->inode == b->inode;
+    return a && b && sameEntry(*a, *b);
 }
 
 } // namespace
