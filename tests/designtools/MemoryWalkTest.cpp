@@ -1,8 +1,9 @@
-// Memory the design tools cannot have: each allocation of a design file's reading, and of a
-// tessar run and an estimator run, is made to fail in turn, the reader's scanner's own among
-// them. The reading then throws std::bad_alloc and leaves nothing behind; each run ends with
-// status 1 and the memory message, whatever stream or model text it was writing or reading, and
-// with no exception that nothing caught.
+// Memory the design tools cannot have: each allocation of a design file's reading, of a tessar
+// run and an estimator run, and of tessar's questions to the model database, is made to fail in
+// turn, the reader's scanner's and the database library's own among them. The reading and the
+// questions then throw std::bad_alloc and leave nothing behind; each run ends with status 1 and
+// the memory message, whatever stream or model text it was writing or reading, and with no
+// exception that nothing caught.
 //
 // The allocations are counted by this program's own operator new, so the program is a test of
 // its own and no other test runs with it.
@@ -19,6 +20,7 @@
 #include <exception>
 #include <functional>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -220,6 +222,55 @@ TEST_F(DesignToolsMemoryTest, RunsEndWithTheirStatus) {
             EXPECT_TRUE(said.compare(before, std::string::npos, memory) == 0 &&
                         complete.compare(0, before, said, 0, before) == 0)
                 << n << ": " << said;
+        });
+    }
+}
+
+// The lookup tessar asks the model database through, over a model of the bundled database:
+// memory the library cannot have ends each question as a failed allocation, never as an answer
+// about the model (not found, a parameter refused, no texts) that would be told as the design's
+// fault.
+TEST_F(DesignToolsMemoryTest, DatabaseLookupThrowsBadAlloc) {
+    dt::VornModelLookup lookup;
+    const std::optional<std::string> model = lookup.search("pc32");
+    ASSERT_TRUE(model);
+    std::string answer;
+    const struct {
+        WalkRow walk;
+        const char *completeStart; // how the answer of a run with all its memory starts
+    } rows[] = {
+        {{"search",
+          [&](std::ostream &, std::ostream &) { answer = lookup.search("pc32").value_or(""); }},
+         "$VORNROOT/risc32/register/pc32"},
+        {{"parameter",
+          [&](std::ostream &, std::ostream &) {
+              answer = lookup.acceptsParameter(*model, 2, "bit_width", "32") ? "accepted" : "";
+          }},
+         "accepted"},
+        {{"texts",
+          [&](std::ostream &, std::ostream &) {
+              const dt::ModelTexts texts = lookup.modelTexts(*model, 2, "bit_width=32");
+              answer = std::to_string(texts.result) + "\n" + texts.ports + texts.functions;
+          }},
+         "0\nclk in bit"},
+    };
+    for (const auto &row : rows) {
+        FixedStream out, err;
+        row.walk.run(out, err);
+        const std::string complete = answer;
+        ASSERT_EQ(complete.rfind(row.completeStart, 0), 0u) << row.walk.name << ": " << complete;
+        walkAllocations(row.walk, [&](long n, const std::exception_ptr &thrown, const FixedStream &,
+                                      const FixedStream &) {
+            if (!thrown) {
+                EXPECT_EQ(answer, complete) << n;
+                return;
+            }
+            try {
+                std::rethrow_exception(thrown);
+            } catch (const std::bad_alloc &) {
+            } catch (...) {
+                ADD_FAILURE() << n << ": an exception other than std::bad_alloc";
+            }
         });
     }
 }
