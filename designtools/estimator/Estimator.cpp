@@ -9,6 +9,7 @@
 #include "designtools/designfile/DesignConversion.h"
 #include "designtools/designfile/DesignReader.h"
 #include "designtools/designfile/DesignText.h"
+#include "designtools/designfile/TextStreams.h"
 #include "designtools/estimator/CachedModelQueries.h"
 #include "designtools/estimator/FormulaEvaluator.h"
 #include "designtools/estimator/FormulaFile.h"
@@ -22,7 +23,6 @@
 #include <iterator>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -404,7 +404,7 @@ int reportEstimate(const EstimatorRun &run, const DesignEstimate &estimate, bool
                        run.out);
     } else if (success) {
         // A result file that is one of the logs holds the table (that log was not started).
-        std::ostringstream text;
+        OutputText text;
         print_estimate(estimate.area, estimate.delay, estimate.spower, none, none, success, text);
         orvane::PendingFile &file = openOutput(result, run.args.result);
         if (!file.write(text.str()))

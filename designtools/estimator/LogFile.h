@@ -14,8 +14,9 @@ namespace dt {
 class LogFile : private std::streambuf, public std::ostream {
 public:
     // `file` must outlive the log; without one the text goes nowhere (a log that will not be
-    // published). A failed write leaves the file failed (it reports why) and the stream bad, so
-    // that nothing more is written to it.
+    // published). A failed write leaves the file failed (it reports why), and the text after it
+    // goes nowhere. The stream passes on what writing throws (memory the text needs) rather
+    // than going bad with a log cut short.
     explicit LogFile(orvane::PendingFile *file);
     LogFile(const LogFile &) = delete;
     LogFile &operator=(const LogFile &) = delete;

@@ -1,7 +1,8 @@
 #include "designtools/tessar/ModelPorts.h"
 
+#include "designtools/designfile/TextStreams.h"
+
 #include <cstdlib>
-#include <sstream>
 #include <strings.h>
 #include <vector>
 
@@ -43,10 +44,10 @@ std::vector<std::string> functionWords(const std::string &text) {
 } // namespace
 
 std::optional<ModelPort> find_model_port(const std::string &portText, const std::string &name) {
-    std::istringstream lines(portText);
+    InputText lines(portText);
     std::string line;
     while (std::getline(lines, line)) {
-        std::istringstream fields(line);
+        InputText fields(line);
         std::vector<std::string> words;
         for (std::string word; fields >> word;)
             words.push_back(word);

@@ -7,6 +7,7 @@
 #include "designtools/designfile/DesignConversion.h"
 #include "designtools/designfile/DesignReader.h"
 #include "designtools/designfile/DesignText.h"
+#include "designtools/designfile/TextStreams.h"
 #include "designtools/tessar/ArchFileWriter.h"
 #include "designtools/tessar/CachedModelLookup.h"
 #include "designtools/tessar/DescriptionChecks.h"
@@ -17,7 +18,6 @@
 #include <new>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,11 +116,11 @@ int convert(const std::string &designPath, std::ostream &out, std::ostream &err,
     requireSections(design);
     check_reserved_words(design);
 
-    std::ostringstream arch;
+    OutputText arch;
     write_file_banner(arch, "//", "");
     write_arch_file(arch, design);
 
-    std::ostringstream description;
+    OutputText description;
     write_file_banner(description, "//", "");
     CachedModelLookup answers(lookup);
     RecordingLookup models(answers);

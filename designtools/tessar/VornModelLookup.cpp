@@ -3,11 +3,26 @@
 #include "vornapi/vornapi.h"
 
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace dt {
 
 namespace {
+
+// A text the library allocated with malloc.
+struct FreeText {
+    void operator()(char *text) const { std::free(text); }
+};
+
+// The library's result, with memory it could not have thrown as any other failed allocation of
+// the run: it is no answer about the design's models.
+int unlessOutOfMemory(int result) {
+    if (result == VORN_E_MEMORY)
+        throw std::bad_alloc();
+    return result;
+}
 
 // A buffer that holds the texts of most models, so that one script run gives the text.
 constexpr std::size_t kFirstTextBuffer = 1 << 16;
@@ -17,17 +32,18 @@ constexpr std::size_t kFirstTextBuffer = 1 << 16;
 int modelText(int method, const std::string &modelPath, int level, const std::string &parameters,
               std::string &text) {
     std::vector<char> buffer(kFirstTextBuffer);
-    int result = vorn_common_exec_method(buffer.data(), static_cast<int>(buffer.size()),
-                                         modelPath.c_str(), level, 0, parameters.c_str(), method);
+    int result = unlessOutOfMemory(
+        vorn_common_exec_method(buffer.data(), static_cast<int>(buffer.size()), modelPath.c_str(),
+                                level, 0, parameters.c_str(), method));
     if (result == VORN_E_BUFFER_SIZE) {
         int size = 0;
-        result = vorn_basic_get_size_of_object(&size, method, modelPath.c_str(), level, 0,
-                                               parameters.c_str());
+        result = unlessOutOfMemory(vorn_basic_get_size_of_object(&size, method, modelPath.c_str(),
+                                                                 level, 0, parameters.c_str()));
         if (result == 0) {
             buffer.assign(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-            result = vorn_common_exec_method(buffer.data(), static_cast<int>(buffer.size()),
-                                             modelPath.c_str(), level, 0, parameters.c_str(),
-                                             method);
+            result = unlessOutOfMemory(
+                vorn_common_exec_method(buffer.data(), static_cast<int>(buffer.size()),
+                                        modelPath.c_str(), level, 0, parameters.c_str(), method));
         }
     }
     if (result == 0)
@@ -39,18 +55,18 @@ int modelText(int method, const std::string &modelPath, int level, const std::st
 
 std::optional<std::string> VornModelLookup::search(const std::string &model) {
     char *path = nullptr;
-    if (vorn_basic_search(&path, model.c_str()) != 0 || !path) {
-        std::free(path);
+    const int result = vorn_basic_search(&path, model.c_str());
+    // The library's copy is freed also when the run's own copy cannot be made.
+    const std::unique_ptr<char, FreeText> found(path);
+    if (unlessOutOfMemory(result) != 0 || !found)
         return std::nullopt;
-    }
-    std::string result(path);
-    std::free(path);
-    return result;
+    return std::string(found.get());
 }
 
 bool VornModelLookup::acceptsParameter(const std::string &modelPath, int level,
                                        const std::string &key, const std::string &value) {
-    return vorn_basic_parameter(modelPath.c_str(), level, key.c_str(), value.c_str()) == 0;
+    return unlessOutOfMemory(
+               vorn_basic_parameter(modelPath.c_str(), level, key.c_str(), value.c_str())) == 0;
 }
 
 ModelTexts VornModelLookup::modelTexts(const std::string &modelPath, int level,

@@ -1,7 +1,9 @@
-// Memory the design tools cannot have: each allocation of a design file's reading, and of a
-// tessar run and an estimator run, is made to fail in turn, the reader's scanner's own among
-// them. The reading then throws std::bad_alloc, which each tool tells as it tells every failed
-// allocation, and leaves nothing behind; no run ends with an exception that nothing caught.
+// Memory the design tools cannot have: each allocation of a design file's reading, of a tessar
+// run and an estimator run, and of tessar's questions to the model database, is made to fail in
+// turn, the reader's scanner's and the database library's own among them. The reading and the
+// questions then throw std::bad_alloc and leave nothing behind; each run ends with status 1 and
+// the memory message, whatever stream or model text it was writing or reading, and with no
+// exception that nothing caught.
 //
 // The allocations are counted by this program's own operator new, so the program is a test of
 // its own and no other test runs with it.
@@ -14,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -107,7 +111,7 @@ struct WalkRow {
 };
 
 // Runs `row` with its first, second, ... allocation failing until it makes fewer than that,
-// each time calling `check` with what the run made of the failure.
+// each time calling `check` with what the run made of the failure: what it threw, and wrote.
 template <class Check> void walkAllocations(const WalkRow &row, Check check) {
     SCOPED_TRACE(row.name);
     // A first run makes what lives as long as the process, so that the runs below make the
@@ -128,7 +132,7 @@ template <class Check> void walkAllocations(const WalkRow &row, Check check) {
         testing_support::failAllocation(0);
         if (testing_support::allocationsCounted() < n) // the nth allocation was never made
             break;
-        check(n, thrown);
+        check(n, thrown, out, err);
         if (::testing::Test::HasFatalFailure())
             return;
     }
@@ -157,7 +161,8 @@ TEST_F(DesignToolsMemoryTest, ReadingThrowsBadAlloc) {
                           [&](std::ostream &out, std::ostream &err) {
                               dt::rw_read_design_file(design_, out, err, dialect);
                           }};
-        walkAllocations(row, [](long n, const std::exception_ptr &thrown) {
+        walkAllocations(row, [](long n, const std::exception_ptr &thrown, const FixedStream &,
+                                const FixedStream &) {
             ASSERT_TRUE(thrown) << n;
             try {
                 std::rethrow_exception(thrown);
@@ -174,24 +179,98 @@ TEST_F(DesignToolsMemoryTest, RunsEndWithTheirStatus) {
     FixedAnswers answers;
     const char *const tessarArgs[] = {"tessar", design_.c_str()};
     const char *const estimatorArgs[] = {"estimator", "-c", design_.c_str()};
+    const std::string result = (dir_.path() / "result.txt").string();
+    const char *const resultArgs[] = {"estimator", "-c", design_.c_str(), "-o", result.c_str()};
     int status = 0;
-    const WalkRow rows[] = {
-        {"tessar",
-         [&](std::ostream &out, std::ostream &err) {
-             status = dt::run_tessar(2, tessarArgs, out, err, models, archFile_.c_str());
-         }},
-        {"estimator",
-         [&](std::ostream &out, std::ostream &err) {
-             status = dt::run_estimator(3, estimatorArgs, out, err, answers, files_);
-         }},
+    // Each run with the stream its messages go to: tessar's error stream, the estimator's
+    // output.
+    struct RunRow {
+        WalkRow walk;
+        bool messagesOnOut;
     };
-    for (const WalkRow &row : rows) {
+    const RunRow rows[] = {
+        {{"tessar",
+          [&](std::ostream &out, std::ostream &err) {
+              status = dt::run_tessar(2, tessarArgs, out, err, models, archFile_.c_str());
+          }},
+         false},
+        {{"estimator",
+          [&](std::ostream &out, std::ostream &err) {
+              status = dt::run_estimator(3, estimatorArgs, out, err, answers, files_);
+          }},
+         true},
+        {{"estimator with a result file",
+          [&](std::ostream &out, std::ostream &err) {
+              status = dt::run_estimator(5, resultArgs, out, err, answers, files_);
+          }},
+         true},
+    };
+    for (const RunRow &row : rows) {
         FixedStream out, err;
-        row.run(out, err);
-        ASSERT_EQ(status, 0) << row.name << ": " << out.text() << err.text();
-        walkAllocations(row, [&](long n, const std::exception_ptr &thrown) {
+        row.walk.run(out, err);
+        ASSERT_EQ(status, 0) << row.walk.name << ": " << out.text() << err.text();
+        // A run that fails says what the complete run says up to the failure, then the memory
+        // message: no success with an output cut short, no design error the failure made up.
+        const std::string complete = (row.messagesOnOut ? out : err).text();
+        const std::string memory = "memory allocation error.\n";
+        walkAllocations(row.walk, [&](long n, const std::exception_ptr &thrown,
+                                      const FixedStream &failedOut, const FixedStream &failedErr) {
             ASSERT_FALSE(thrown) << n;
-            ASSERT_TRUE(status == 0 || status == 1) << n << ": " << status;
+            EXPECT_EQ(status, 1) << n;
+            const std::string said = (row.messagesOnOut ? failedOut : failedErr).text();
+            const std::size_t before = said.size() - std::min(said.size(), memory.size());
+            EXPECT_TRUE(said.compare(before, std::string::npos, memory) == 0 &&
+                        complete.compare(0, before, said, 0, before) == 0)
+                << n << ": " << said;
+        });
+    }
+}
+
+// The lookup tessar asks the model database through, over a model of the bundled database:
+// memory the library cannot have ends each question as a failed allocation, never as an answer
+// about the model (not found, a parameter refused, no texts) that would be told as the design's
+// fault.
+TEST_F(DesignToolsMemoryTest, DatabaseLookupThrowsBadAlloc) {
+    dt::VornModelLookup lookup;
+    const std::optional<std::string> model = lookup.search("pc32");
+    ASSERT_TRUE(model);
+    std::string answer;
+    const struct {
+        WalkRow walk;
+        const char *completeStart; // how the answer of a run with all its memory starts
+    } rows[] = {
+        {{"search",
+          [&](std::ostream &, std::ostream &) { answer = lookup.search("pc32").value_or(""); }},
+         "$VORNROOT/risc32/register/pc32"},
+        {{"parameter",
+          [&](std::ostream &, std::ostream &) {
+              answer = lookup.acceptsParameter(*model, 2, "bit_width", "32") ? "accepted" : "";
+          }},
+         "accepted"},
+        {{"texts",
+          [&](std::ostream &, std::ostream &) {
+              const dt::ModelTexts texts = lookup.modelTexts(*model, 2, "bit_width=32");
+              answer = std::to_string(texts.result) + "\n" + texts.ports + texts.functions;
+          }},
+         "0\nclk in bit"},
+    };
+    for (const auto &row : rows) {
+        FixedStream out, err;
+        row.walk.run(out, err);
+        const std::string complete = answer;
+        ASSERT_EQ(complete.rfind(row.completeStart, 0), 0u) << row.walk.name << ": " << complete;
+        walkAllocations(row.walk, [&](long n, const std::exception_ptr &thrown, const FixedStream &,
+                                      const FixedStream &) {
+            if (!thrown) {
+                EXPECT_EQ(answer, complete) << n;
+                return;
+            }
+            try {
+                std::rethrow_exception(thrown);
+            } catch (const std::bad_alloc &) {
+            } catch (...) {
+                ADD_FAILURE() << n << ": an exception other than std::bad_alloc";
+            }
         });
     }
 }
