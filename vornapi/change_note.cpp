@@ -257,19 +257,6 @@ std::string entryIdentity(int folder, const std::string &name) {
 // Whether the identity names a file that stands.
 bool stands(std::string_view identity) { return identity != kNoIdentity; }
 
-// A removal's note: the entry, the new structure file `written` and the entry as the change
-// finds it.
-std::string removalNoteText(int root, const std::string &entry, const std::string &written) {
-    const std::vector<std::string> names = entryNames(entry);
-    const EntryHolder holder(root, names);
-    const std::string found = !names.empty() && holder.get() >= 0
-                                  ? entryIdentity(holder.get(), entry.substr(entry.rfind('/') + 1))
-                                  : std::string(kNoIdentity);
-    return std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) +
-           identity(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW) + "\n" +
-           std::string(kEntryBinding) + found + "\n";
-}
-
 // What every user who may have written the note may remove.
 RemovalCheck writersRight(const WriterRights &writer) {
     return [&writer](int folder, const struct stat &folderStatus, const struct stat &entry) {
@@ -315,13 +302,26 @@ struct NamedEntry {
     NamedEntry(int root, const std::string &entry)
         : names(entryNames(entry)), holder(root, names), name(entry.substr(entry.rfind('/') + 1)) {
         struct stat found {};
-        if (!names.empty() && holder.get() >= 0 &&
-            ::fstatat(holder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0)
+        if (located() && ::fstatat(holder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0)
             status = found;
+    }
+    // Whether the entry names one of ours and every folder on its way stands.
+    bool located() const { return !names.empty() && holder.get() >= 0; }
+    // Its identity, a link not followed; "none" where it does not stand.
+    std::string identity() const {
+        return located() ? entryIdentity(holder.get(), name) : std::string(kNoIdentity);
     }
     // Whether it stands, of the kind its names call for.
     bool standsAsItsKind() const { return status && entryKind(names, *status); }
 };
+
+// A removal's note: the entry, the new structure file `written` and the entry as the change
+// finds it.
+std::string removalNoteText(int root, const std::string &entry, const std::string &written) {
+    return std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) +
+           identity(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW) + "\n" +
+           std::string(kEntryBinding) + NamedEntry(root, entry).identity() + "\n";
+}
 
 // A note that cannot be bound to its change: it stays, not obeyed, while its entry stands of its
 // kind and the structure file does not list it, half changed; otherwise it records nothing that
@@ -367,7 +367,7 @@ NoteOutcome undoNewEntry(int root, const WriterRights &writer, const std::string
                          std::string_view found, StructureListing &listing) {
     const NamedEntry named(root, entry);
     // Nothing of ours, or nothing left to undo.
-    if (named.names.empty() || named.holder.get() < 0)
+    if (!named.located())
         return NoteOutcome::done();
     const int folder = named.holder.get();
     const std::vector<std::string> temporaries =
@@ -390,8 +390,8 @@ NoteOutcome finishRemoval(int root, const WriterRights &writer, const std::strin
     const NamedEntry named(root, entry);
     if (!named.standsAsItsKind())
         return NoteOutcome::done();
-    const bool bound = stands(written) && written == structureIdentity(root) &&
-                       entryIdentity(named.holder.get(), named.name) == found;
+    const bool bound =
+        stands(written) && written == structureIdentity(root) && named.identity() == found;
     if (!bound)
         return unboundNote(named, listing);
     const std::optional<bool> listed = listing.lists(named.names);
