@@ -314,24 +314,32 @@ export HOLDING_LOOP='if (defined $ENV{VORN_TEST_HOLD}) { $| = 1;
 perl -pi -e 's/<script><!\[CDATA\[/$&$ENV{HOLDING_LOOP}\n/' "$scriptdb/risc32/register/pc32.vorn"
 mkdir -p "$work/scripted/rtl" "$work/scripted/tmp" && cd "$work/scripted" || exit 1
 ulimit -c 0
-for signal in INT TERM HUP KILL QUIT; do
+# Runs the command in the background, its script's pipe on descriptor 6, sends it SIG$2 once the
+# script has started, and checks that it ended by that signal and the script and the script's
+# child with it; $1 names the caller in the messages.
+signal_ends_script() {
+  local caller=$1 signal=$2 pid status script child
+  shift 2
   # A pipe: a FIFO opened both ways to open its two ends without waiting, then unlinked.
   mkfifo hold && exec 5<>hold 4<hold 6>hold 5>&- && rm hold || exit 1
-  # A background job of a script starts with SIGINT and SIGQUIT ignored: the generator gets
-  # them back.
-  VORNROOT=$scriptdb TMPDIR=$work/scripted/tmp VORN_TEST_HOLD=6 env --default-signal=INT,QUIT \
-      "$pilgo" -d rtl "$examples/processor/arch.param" "$examples/processor/processor.desc" \
-      >/dev/null 2>&1 &
+  VORN_TEST_HOLD=6 "$@" >/dev/null 2>&1 &
   pid=$!
   exec 6>&-
-  read -r -t 120 -u 4 script child || { kill $pid; fail "generator: no script started"; }
+  read -r -t 120 -u 4 script child || { kill $pid; fail "$caller: no script started"; }
   kill -$signal $pid
   wait $pid
   status=$?
   timeout 60 cat <&4 >/dev/null || {
-    kill -KILL $script $child; fail "generator: scripts $script $child outlived SIG$signal"; }
+    kill -KILL $script $child; fail "$caller: scripts $script $child outlived SIG$signal"; }
   exec 4<&-
-  [ $status -eq $((128 + $(kill -l $signal))) ] || fail "generator: status $status after SIG$signal"
+  [ $status -eq $((128 + $(kill -l $signal))) ] || fail "$caller: status $status after SIG$signal"
+}
+for signal in INT TERM HUP KILL QUIT; do
+  # A background job of a script starts with SIGINT and SIGQUIT ignored: the generator gets
+  # them back.
+  signal_ends_script generator $signal env --default-signal=INT,QUIT VORNROOT="$scriptdb" \
+      TMPDIR="$work/scripted/tmp" "$pilgo" -d rtl "$examples/processor/arch.param" \
+      "$examples/processor/processor.desc"
   case $signal in
     KILL | QUIT) rm -f tmp/* ;;
     *) [ -z "$(ls -A tmp)" ] || fail "generator: $(ls tmp) left after SIG$signal" ;;
@@ -339,19 +347,8 @@ for signal in INT TERM HUP KILL QUIT; do
 done
 # The client's query runs the same scripts; a signal it does not catch ends them with it.
 for signal in KILL USR1 ALRM; do
-  mkfifo hold && exec 5<>hold 4<hold 6>hold 5>&- && rm hold || exit 1
-  VORNROOT=$scriptdb TMPDIR=$work/scripted/tmp VORN_TEST_HOLD=6 \
-      "$client" 'function(pc32,rt,bit_width=32)' >/dev/null 2>&1 &
-  pid=$!
-  exec 6>&-
-  read -r -t 120 -u 4 script child || { kill $pid; fail "client: no script started"; }
-  kill -$signal $pid
-  wait $pid
-  status=$?
-  timeout 60 cat <&4 >/dev/null || {
-    kill -KILL $script $child; fail "client: scripts $script $child outlived SIG$signal"; }
-  exec 4<&-
-  [ $status -eq $((128 + $(kill -l $signal))) ] || fail "client: status $status after SIG$signal"
+  signal_ends_script client $signal env VORNROOT="$scriptdb" TMPDIR="$work/scripted/tmp" \
+      "$client" 'function(pc32,rt,bit_width=32)'
   rm -f tmp/*
 done
 echo PASS
