@@ -1,13 +1,18 @@
 // The interpreter is not the caller's child but its grandchild: between them stands a keeper, a
 // copy of the caller that makes nothing but system calls. The keeper is the interpreter's parent
 // and the reaper of every process the interpreter leaves behind (PR_SET_CHILD_SUBREAPER), so it
-// can end them all once the caller has ended: the caller's handler of SIGINT, SIGTERM and SIGHUP
-// sends it kEndSignal, and any other end of the caller, SIGKILL included, does the same through
-// the keeper's parent-death signal. Should the keeper itself be killed, the interpreter dies with
-// it (its parent-death signal is SIGKILL). All three stay in the caller's process group.
+// can end them all: once the interpreter has ended, however it ended, and once the caller has
+// ended (the caller's handler of SIGINT, SIGTERM and SIGHUP sends it kEndSignal, and any other
+// end of the caller, SIGKILL included, does the same through the keeper's parent-death signal).
+// Only then does it report the interpreter's status to the call, through a socket, which holds
+// whatever the caller does with SIGCHLD. Should the keeper itself be killed, the interpreter dies
+// with it (its parent-death signal is SIGKILL), but what the interpreter started has no reaper
+// left to end it. All three stay in the caller's process group.
 #include "vornapi/script_process.h"
 
+#include "common/descriptor.h"
 #include "common/temporary_files.h"
+#include "vornapi/process_tree.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +21,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +45,8 @@ struct StartPlan {
     char *const *argv;
     char *const *envp;
     int outputFd;
+    // The keeper's end of its channel to the call.
+    int channel;
     pid_t caller;
     sigset_t callerMask;
     bool callerIgnoresChildren;
@@ -120,61 +128,74 @@ void setAction(int signal, void (*handler)(int)) {
     ::_exit(kCannotStart);
 }
 
-// Sends SIGKILL to every child of the calling single-threaded process. False when the list of
-// children cannot be read.
-bool killChildren() {
-    const int fd = ::open("/proc/thread-self/children", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char chunk[256];
-    pid_t child = 0;
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
-        for (ssize_t i = 0; i < n; ++i) {
-            if (chunk[i] >= '0' && chunk[i] <= '9') {
-                child = child * 10 + (chunk[i] - '0');
-                continue;
-            }
-            if (child > 0)
-                ::kill(child, SIGKILL);
-            child = 0;
-        }
-    if (child > 0)
-        ::kill(child, SIGKILL);
-    ::close(fd);
-    return true;
-}
+// What the keeper tells the call, once nothing the script started runs any more: whether the
+// interpreter ended on its own, and then its wait status.
+struct Report {
+    int ended;
+    int status;
+};
 
-// Kills the interpreter and then everything it started: each process whose parent ends comes to
-// the keeper and is killed in its turn, until the keeper has no child left.
-[[noreturn]] void endScript(pid_t interpreter) {
-    ::kill(interpreter, SIGKILL);
-    const bool seesChildren = killChildren();
+// The byte by which the call lets the keeper end, once the keeper's id may go to another
+// process.
+constexpr char kGo = 'g';
+
+// Waits for the interpreter to end and returns its end; sends it SIGKILL when the caller orders
+// the end (by its signal handler or by its own end, whose parent-death signal carries the
+// caller's id too). Other children, left behind by the script, are reaped as they end.
+Report awaitInterpreter(const StartPlan &plan, pid_t interpreter) {
+    sigset_t awaited;
+    sigemptyset(&awaited);
+    sigaddset(&awaited, SIGCHLD);
+    sigaddset(&awaited, kEndSignal);
     for (;;) {
-        const pid_t ended = ::waitpid(seesChildren ? -1 : interpreter, nullptr, 0);
-        if (ended < 0 || (!seesChildren && ended == interpreter))
-            ::_exit(0);
-        killChildren();
+        int status = 0;
+        for (pid_t ended; (ended = ::waitpid(-1, &status, WNOHANG)) > 0;)
+            if (ended == interpreter)
+                return {1, status};
+        siginfo_t info{};
+        if (::sigwaitinfo(&awaited, &info) == kEndSignal && info.si_pid == plan.caller) {
+            ::kill(interpreter, SIGKILL);
+            return {0, 0};
+        }
     }
 }
 
-// Ends the keeper as the interpreter ended, so that the caller sees the interpreter's status:
-// with its exit status, or by its signal (without a core of this copy of the caller).
-[[noreturn]] void endAs(int status) {
-    if (WIFEXITED(status))
-        ::_exit(WEXITSTATUS(status));
-    const int signal = WTERMSIG(status);
-    ::prctl(PR_SET_DUMPABLE, 0);
-    setAction(signal, SIG_DFL);
-    ::kill(::getpid(), signal);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    ::_exit(kCannotStart); // a signal the system keeps for itself
+// Kills and reaps every child of the keeper until none is left: what the script left running
+// comes to the keeper, its reaper, as each parent ends, and is killed in its turn. The list of
+// children is read again at every end and at least every 50 ms, so a child that was starting
+// while it was read is not missed.
+void endLeftovers(pid_t keeper) {
+    sigset_t children;
+    sigemptyset(&children);
+    sigaddset(&children, SIGCHLD);
+    const timespec recheck{0, 50 * 1000 * 1000};
+    for (;;) {
+        pid_t ended = 0;
+        while ((ended = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
+        }
+        if (ended < 0 && errno == ECHILD)
+            return;
+        // Without /proc the children that are left cannot be found: they go on, as they would
+        // without a keeper.
+        if (!killChildrenOf(keeper))
+            return;
+        ::sigtimedwait(&children, nullptr, &recheck);
+    }
+}
+
+// Gives the call the report and waits for its leave to end: the call unregisters the keeper
+// before its id may be reaped and given to another process.
+void tellCaller(int channel, const Report &report) {
+    while (::send(channel, &report, sizeof report, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+    char go = 0;
+    while (::recv(channel, &go, 1, 0) < 0 && errno == EINTR) {
+    }
 }
 
 // The keeper's side of the first fork, with every signal blocked: it takes the two it waits for
-// with sigwaitinfo, and the caller's handlers never run in it.
+// with sigwaitinfo, and the caller's handlers never run in it. It ends without a report (the
+// call then gives up on the script) when it cannot start the interpreter.
 [[noreturn]] void keepInterpreter(const StartPlan &plan) {
     // Sent by the kernel when the caller's thread that forked ends; the call that started the
     // script waits in that thread, so this is when the caller ends. A caller already gone
@@ -191,24 +212,31 @@ bool killChildren() {
         execInterpreter(plan, keeper);
     if (interpreter < 0)
         ::_exit(kCannotStart);
-    // The caller's descriptors stay with the caller and the interpreter alone.
-    ::close_range(0, ~0U, 0);
-    sigset_t awaited;
-    sigemptyset(&awaited);
-    sigaddset(&awaited, SIGCHLD);
-    sigaddset(&awaited, kEndSignal);
-    for (;;) {
-        // Reaps what the interpreter left behind as it ends; those still running when the
-        // interpreter ends go on, as they would have without a keeper.
-        int status = 0;
-        for (pid_t ended; (ended = ::waitpid(-1, &status, WNOHANG)) > 0;)
-            if (ended == interpreter)
-                endAs(status);
-        siginfo_t info{};
-        if (::sigwaitinfo(&awaited, &info) == kEndSignal &&
-            (info.si_pid == plan.caller || ::getppid() != plan.caller))
-            endScript(interpreter);
+    // The caller's descriptors stay with the caller and the interpreter alone: a pipe the
+    // caller closes ends for its reader while the script runs, and a lock it drops is free.
+    if (::dup2(plan.channel, 0) < 0)
+        ::_exit(kCannotStart);
+    closeDescriptorsFrom(1);
+    const Report report = awaitInterpreter(plan, interpreter);
+    endLeftovers(keeper);
+    tellCaller(0, report);
+    ::_exit(0);
+}
+
+// The keeper's report; nullopt when it ended without one (it was killed, or could not start
+// the interpreter).
+std::optional<Report> readReport(int channel) {
+    Report report{};
+    auto *bytes = reinterpret_cast<char *>(&report);
+    for (std::size_t got = 0; got < sizeof report;) {
+        const ssize_t n = ::recv(channel, bytes + got, sizeof report - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        got += static_cast<std::size_t>(n);
     }
+    return report;
 }
 
 } // namespace
@@ -226,6 +254,11 @@ std::optional<int> runScriptProcess(const std::string &program,
     argv.push_back(nullptr);
     struct sigaction children {};
     ::sigaction(SIGCHLD, nullptr, &children);
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return std::nullopt;
+    const orvane::Descriptor channel(ends[0]);
+    orvane::Descriptor keepersEnd(ends[1]);
 
     pid_t keeper = -1;
     std::optional<orvane::ChildEndedWithProcess> endedWithCaller;
@@ -236,6 +269,7 @@ std::optional<int> runScriptProcess(const std::string &program,
                              argv.data(),
                              environ,
                              outputFd,
+                             keepersEnd.get(),
                              ::getpid(),
                              blocked.previous(),
                              !(children.sa_flags & SA_SIGINFO) && children.sa_handler == SIG_IGN};
@@ -246,18 +280,20 @@ std::optional<int> runScriptProcess(const std::string &program,
             return std::nullopt;
         endedWithCaller.emplace(keeper, kEndSignal);
     }
-    // The registration goes once the keeper has ended and before it is reaped, while its id
-    // cannot yet name another process.
-    siginfo_t ended{};
-    while (::waitid(P_PID, static_cast<id_t>(keeper), &ended, WEXITED | WNOWAIT) != 0)
-        if (errno != EINTR)
-            return std::nullopt;
+    keepersEnd.reset();
+    // The status comes through the channel, not from waiting for the keeper: a caller that
+    // ignores SIGCHLD, or reaps every child in a handler of its own, cannot wait for it.
+    const std::optional<Report> report = readReport(channel.get());
+    // The keeper waits for the go, so that its id names no other process until it is let go.
     endedWithCaller.reset();
-    int status = 0;
-    while (::waitpid(keeper, &status, 0) < 0)
-        if (errno != EINTR)
-            return std::nullopt;
-    return status;
+    while (::send(channel.get(), &kGo, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+    // Reaped here unless the caller's SIGCHLD disposition or handler reaps it first.
+    while (::waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (!report || !report->ended)
+        return std::nullopt;
+    return report->status;
 }
 
 } // namespace vornapi

@@ -1,7 +1,8 @@
 // The process of a model script: the interpreter, found through PATH, started directly with an
 // argument vector. It runs in the caller's process group, with the caller's terminal, standard
 // input and standard error, so the terminal's job control treats it as part of the caller; it
-// ends when the caller ends, however the caller ends, and so does whatever it started.
+// ends when the caller ends, however the caller ends, and whatever it started ends with it, or
+// with the script when the script ends first.
 #ifndef VORNAPI_SCRIPT_PROCESS_H
 #define VORNAPI_SCRIPT_PROCESS_H
 
@@ -12,9 +13,10 @@
 namespace vornapi {
 
 // Runs `program` (a name looked up in PATH) with `args` after its name, its standard output on
-// `outputFd`, and waits for it to end. The program's wait status: an exit status of 127 when
-// it could not be executed; nullopt when it is not found, or no process could be started or
-// waited for.
+// `outputFd`, and waits for it and everything it started to end. The program's wait status,
+// whatever the caller does with SIGCHLD: an exit status of 127 when it could not be executed;
+// nullopt when it is not found, no process could be started, or it was ended before it ended on
+// its own (the caller's end, or its keeper killed).
 std::optional<int> runScriptProcess(const std::string &program,
                                     const std::vector<std::string> &args, int outputFd);
 
