@@ -36,11 +36,19 @@ run_qln() { $as "$qln" -i "${1%.xml}.tr"; }
 inputs_tessar() { cp "$examples/processor/risc5.mod" .; }
 run_tessar() { $as "$tessar" risc5.mod; }
 
-# As an unprivileged user: the tests' own when they do not run as root.
+# As an unprivileged user: the tests' own when they do not run as root. Under setpriv that user
+# gets a TMPDIR of its own, made by it in /tmp: the tests' TMPDIR may be a folder it cannot
+# write or reach.
 root=false
 [ "$(id -u)" = 0 ] && root=true && chmod 755 "$work"
+as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"; }
+nobody_tmp=
+if $root; then
+  nobody_tmp=$(as_nobody mktemp -d -p /tmp) || fail "uid 65534 cannot make a folder in /tmp"
+  trap 'rm -rf "$work" "$nobody_tmp"' EXIT
+fi
 unprivileged() {
-  if $root; then setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"; else "$@"; fi
+  if $root; then as_nobody env TMPDIR="$nobody_tmp" "$@"; else "$@"; fi
 }
 # A build in a folder that user cannot reach leaves the rows run as that user out.
 reachable=true
@@ -351,4 +359,10 @@ for signal in KILL USR1 ALRM; do
       "$client" 'function(pc32,rt,bit_width=32)'
   rm -f tmp/*
 done
+# Started with SIGCHLD ignored, as a server may start it, the client still gets its scripts'
+# answers.
+env --ignore-signal=CHLD VORNROOT="$scriptdb" TMPDIR="$work/scripted/tmp" \
+    "$client" 'portinfo(pc32,rt,bit_width=32)' >answer.txt 2>&1 ||
+  fail "client: status $? with SIGCHLD ignored: $(cat answer.txt)"
+grep -q '^clk in bit clock' answer.txt || fail "client: no answer with SIGCHLD ignored"
 echo PASS
