@@ -81,8 +81,7 @@ bool closeDescriptorsFrom(int first) {
 }
 
 bool closeListedDescriptorsFrom(int first) {
-    const orvane::Descriptor listing(
-        ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const orvane::Descriptor listing(::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!listing)
         return false;
     forEachNumberedEntry(listing.get(), [&](long fd, const char *) {

@@ -14,8 +14,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <string>
 #include <poll.h>
+#include <string>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
