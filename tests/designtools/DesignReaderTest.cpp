@@ -247,6 +247,16 @@ TEST(DesignReader, FirstLinesOfALongerInputReportWhatTheyDecide) {
         }
 }
 
+// A tree moved onto another frees the older one, its child lists too (LeakSanitizer sees it).
+TEST(DesignReader, ATreeMovedOntoAnotherFreesTheOlder) {
+    std::ostringstream out, err;
+    dt::DesignTree tree = dt::rw_parse_design_text("a { b, c { d } }", out, err);
+    tree = dt::rw_parse_design_text("e { f }", out, err);
+    std::string text;
+    dump(tree.root(), text);
+    EXPECT_EQ(text, "e{f}");
+}
+
 TEST(DesignReader, LaterSlashLinesAreWords) { EXPECT_EQ(parse("a {\n//b }").tree, "a{//b}"); }
 
 TEST(DesignReader, UnreadableFileIsReported) {
