@@ -17,10 +17,10 @@ public:
     OutputText() { exceptions(std::ios_base::badbit); }
 };
 
-// A text read in lines or words; its end still only sets eofbit and failbit.
-class InputText : public std::istringstream {
+// A stream over a text read in lines or words; its end still only sets eofbit and failbit.
+class InputStream : public std::istringstream {
 public:
-    explicit InputText(const std::string &text) : std::istringstream(text) {
+    explicit InputStream(const std::string &text) : std::istringstream(text) {
         exceptions(std::ios_base::badbit);
     }
 };

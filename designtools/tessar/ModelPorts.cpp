@@ -44,10 +44,10 @@ std::vector<std::string> functionWords(const std::string &text) {
 } // namespace
 
 std::optional<ModelPort> find_model_port(const std::string &portText, const std::string &name) {
-    InputText lines(portText);
+    InputStream lines(portText);
     std::string line;
     while (std::getline(lines, line)) {
-        InputText fields(line);
+        InputStream fields(line);
         std::vector<std::string> words;
         for (std::string word; fields >> word;)
             words.push_back(word);

@@ -218,6 +218,11 @@ TEST(ZorpDescription, AcceptedFormsAssemble) {
                                         R"(width{"17","14"}},"Reserved" {"binary"{"1111"},)"
                                         R"(width{"15","12"}},)"),
          "mv %r1\n", "0001"},
+        {"a Reserved field's ones are part of the code",
+         edited(R"("OP-code" {"binary"{"00000000000000"},width{"15","2"}})",
+                R"("OP-code" {"binary"{"000000000000"},width{"15","4"}},)"
+                R"("Reserved" {"binary"{"11"},width{"3","2"}})"),
+         "mv %r1\n", "000d"},
     };
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);

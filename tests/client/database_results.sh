@@ -48,6 +48,7 @@ client 'timing(delay,alu32,rt,bit_width=32:priority=area)' db/vornlang \
        "$(refused db/vornlang "$work/db/vornlang")"
 client 'bogus(x)' db/risc32/alu/mul32.vorn 'vorn_server: Error: "bogus(x)" command not supported'
 estimator "$alu" "ERROR : Result file $alu is the input file $alu"
+estimator alu-link "ERROR : Result file alu-link is the input file $alu"
 estimator db/vorndbstruct "ERROR : Result file db/vorndbstruct is the input file $work/db/vorndbstruct"
 estimator db/vorncell "ERROR : Result file db/vorncell is the input file $work/db/vorncell"
 # The estimator's logs are refused as its result file is.

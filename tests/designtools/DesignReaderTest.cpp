@@ -217,13 +217,16 @@ TEST(DesignReader, WarningsAndStrayQuotesLetTheParseGoOn) {
 }
 
 // Whole lines of a longer input (a stream past the bound) report the error their scanner finds
-// before it needs what follows them, and else the message for an input that cannot be read.
+// before it needs what follows them, and else the message for an input that cannot be read. A
+// quote that the rest may close is no stray one: nothing is echoed.
 TEST(DesignReader, FirstLinesOfALongerInputReportWhatTheyDecide) {
     const ErrorCase cases[] = {
         {"a { b } }\nc\n", "1: syntax error\n"},
         {"a { \"b\" c\n", "1: syntax error\n"},
         {"a {\n b,\n", "unread\n"},
         {"a { \"b\nc\n", "unread\n"},
+        // A complete item, which the rest may follow, and a quote that it may close.
+        {"a { b } \"\n", "unread\n"},
         // A closing quote after a backslash may be one inside the text, closed further on.
         {"a { \"b\\\" c\n", "unread\n"},
         {"a { \"b\\\"\n c\n", "unread\n"},
@@ -240,7 +243,18 @@ TEST(DesignReader, FirstLinesOfALongerInputReportWhatTheyDecide) {
             } catch (const orvane::ToolError &error) {
                 EXPECT_EQ(error.what(), std::string(c.message)) << c.text;
             }
+            EXPECT_EQ(out.str(), "") << c.text;
         }
+}
+
+// A tree moved onto another frees the older one, its child lists too (LeakSanitizer sees it).
+TEST(DesignReader, ATreeMovedOntoAnotherFreesTheOlder) {
+    std::ostringstream out, err;
+    dt::DesignTree tree = dt::rw_parse_design_text("a { b, c { d } }", out, err);
+    tree = dt::rw_parse_design_text("e { f }", out, err);
+    std::string text;
+    dump(tree.root(), text);
+    EXPECT_EQ(text, "e{f}");
 }
 
 TEST(DesignReader, LaterSlashLinesAreWords) { EXPECT_EQ(parse("a {\n//b }").tree, "a{//b}"); }

@@ -11,6 +11,7 @@
 #include "designtools/estimator/Estimator.h"
 #include "designtools/tessar/Tessar.h"
 
+#include "tests/designtools/TwoStageDesign.h"
 #include "tests/support/FailingAllocations.h"
 #include "tests/support/ProcessRunner.h"
 
@@ -30,47 +31,6 @@ using testing_support::FixedStream;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
-const char *const kDesign = R"(// design
-cpu {
-  Vorn_workname { cpu },
-  Pipeline_architecture {
-    Number_of_stages { 2 },
-    stage { stage1 { "IF,f,fetch" }, stage2 { "ID,d,decode&register_read" } },
-    Multi_cycle_interlock { Yes }, Data_hazard_interlock { No }, Register_bypass { No },
-    Delayed_branch { No }
-  },
-  Port_declaration {
-    entity_name { "top" },
-    Port {
-      clk { direction { in }, width { 1 }, attribute { clock } },
-      rst { direction { in }, width { 1 }, attribute { reset } }
-    }
-  },
-  Instruction_type {
-    sub_field_name { op },
-    width { 7, 0 },
-    type { T { "OP-code" { "binary" { "10" }, width { 7, 6 } },
-               "Reserved" { "binary" { "000000" }, width { 5, 0 } } } }
-  },
-  Instruction { isa { NOP { type { T }, "OP-code" { "binary" { "10" }, width { 7, 6 } } } } },
-  Resource {
-    IM { class { m }, classpath { /p/ }, use { "Inst. Memory" },
-         parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },
-    DM { class { m }, classpath { /p/ }, use { "Data Memory" },
-         parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },
-    IR { class { m }, classpath { /p/ }, use { "Inst. Register" },
-         parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },
-    PC { class { m }, classpath { /p/ }, use { "Prog. Counter" },
-         parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } }
-  },
-  MOT { mnemonic { NOP { text { "wire x;" }, clk(1) { "x = \"1\";" }, clk(2) { "" } } } },
-  Exception {
-    RST { Type { Reset }, Condition { Internal_Condition { "" }, rst, Active_Value { 1 } },
-          Cycles { 1 }, MOD { variable { "" }, clk(1) { "" } } }
-  }
-}
-)";
-
 const char *const kFormulas = "area.max:(Sum_area_max)\narea.typ:(Sum_area_typ)\n"
                               "area.min:(Sum_area_min)\ndelay.max:(Max_delay_max)\n"
                               "delay.typ:(Max_delay_typ)\ndelay.min:(Max_delay_min)\n"
@@ -86,8 +46,7 @@ public:
         return true;
     }
     dt::ModelTexts modelTexts(const std::string &, int, const std::string &) override {
-        return dt::ModelTexts{0, "q out bit_vector 7 0 data\n",
-                              "function read { input { } output { bit [7:0] q ; } }\n"};
+        return dt::ModelTexts{0, designtest::kModelPorts, designtest::kModelFunctions};
     }
 };
 
@@ -141,7 +100,7 @@ template <class Check> void walkAllocations(const WalkRow &row, Check check) {
 class DesignToolsMemoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeFile(design_, kDesign);
+        writeFile(design_, designtest::kTwoStageDesign);
         writeFile(dir_.path() / "formula.dat", kFormulas);
         files_.formula = (dir_.path() / "formula.dat").string();
         files_.queryLog = (dir_.path() / "vorn.log").string();

@@ -6,6 +6,7 @@
 #include "common/tool_error.h"
 #include "designtools/tessar/EncodingCheck.h"
 
+#include "tests/designtools/TwoStageDesign.h"
 #include "tests/support/ProcessRunner.h"
 
 #include <gtest/gtest.h>
@@ -50,69 +51,12 @@ public:
         if (modelPath == "/db/one")
             return dt::ModelTexts{0, "q out bit data\n",
                                   "function read { output { bit q ; } }\n"};
-        return dt::ModelTexts{0,
-                              "d in bit_vector 7 0 data\nq out bit_vector 7 0 data\n"
-                              "addr2mem out bit_vector 7 0 data\ndata2cpu in bit data\n",
-                              "/* read */ function read { input { } output { bit [7:0] q ; } "
-                              "protocol { } }\n"};
+        return dt::ModelTexts{0, designtest::kModelPorts, designtest::kModelFunctions};
     }
 };
 
-const char *const kBase = R"(// design
-cpu {
-  Vorn_workname { cpu },
-  Pipeline_architecture {
-    Number_of_stages { 2 },
-    stage { stage1 { "IF,f,fetch" }, stage2 { "ID,d,decode&register_read" } },
-    Multi_cycle_interlock { Yes }, Data_hazard_interlock { No }, Register_bypass { No },
-    Delayed_branch { No }
-  },
-  Port_declaration {
-    entity_name { "top" },
-    Port {
-      clk { direction { in }, width { 1 }, attribute { clock } },
-      rst { direction { in }, width { 1 }, attribute { reset } },
-      a { direction { out }, width { 8 }, attribute { data_memory_address_bus } },
-      q { direction { in }, width { 1 }, attribute { IM.data2cpu } }
-    }
-  },
-  Instruction_type {
-    sub_field_name { op },
-    width { 7, 0 },
-    type {
-      T { "OP-code" { "binary" { "10" }, width { 7, 6 } },
-          "Operand" { "name" { bin000 }, width { 5, 3 } },
-          "Operand" { "name" { r }, width { 2, 2 } },
-          "Reserved" { "binary" { "00" }, width { 1, 0 } } }
-    }
-  },
-  Instruction { isa { NOP { type { T }, "OP-code" { "binary" { "10" }, width { 7, 6 } } } } },
-  Resource {
-    IM { class { m }, classpath { p }, use { "Inst. Memory" },
-         parameter { l { for_simulation { RT }, for_synthesis { Behavior } }, w { 8 }, refused { 1 } } },
-    DM { class { m }, classpath { p }, use { "Data Memory" },
-         parameter { l { for_simulation { Gate }, for_synthesis { Gate } }, w { 8 } } },
-    IR { class { m }, classpath { p }, use { "Inst. Register" },
-         parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } },
-    PC { class { m }, classpath { p }, use { "Prog. Counter" },
-         parameter { l { for_simulation { RT }, for_synthesis { RT } }, w { 8 } } }
-  },
-  MOT { mnemonic { NOP { text { "wire x;" },
-    clk(1) { "y = \"1\";" },
-    clk(2) { "wire a;
-wire b;
-
-a = b;" } } } },
-  Exception {
-    RST { Type { Reset }, Condition { Internal_Condition { "" }, rst, Active_Value { 1 } },
-          Cycles { 1 }, MOD { variable { "" }, clk(1) { "" } } },
-    INT { Type { Internal }, Mask { Maskable { No } },
-          Condition { Internal_Condition { decode_error } }, Cycles { 1 },
-          MOD { variable { "wire v;" }, clk(1) { "v = \\\"0\\\";
-null = v;" } } }
-  }
-}
-)";
+// The design each case edits.
+const char *const kBase = designtest::kTwoStageDesign;
 
 struct TessarRun {
     int status;
