@@ -4,10 +4,12 @@
 # cannot hold it), a member who may only read the lock file still locks it, and the rewritten
 # structure file stays in the group. A lock that is no regular file (a FIFO the member may only
 # read, a folder, a link) fails the entry at once with 17 and changes nothing. Runs the members as other users with setpriv, so it needs root; skipped
-# otherwise.
-#   group_database.sh ENTRY_TOOL
+# otherwise. A class and model a member enters under umask 077 stay closed to the others until
+# `chmod -R g+rwX` opens them.
+#   group_database.sh ENTRY_TOOL ITEM_ENTRY_TOOL
 set -u
 entry=$1
+item_entry=$2
 if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
   echo "SKIP: needs root and setpriv"
   exit 77
@@ -68,5 +70,38 @@ for kind in fifo folder link dangling; do
   cmp -s "$db/vorndbstruct" "$work/structure" || fail "a lock that is a $kind: the structure changed"
   [ ! -e "$db/lib/cls/$kind.vorn" ] || fail "a lock that is a $kind: a model file was made"
 done
+
+# A member's class and model made under umask 077, then opened (or not) by their maker with
+# chmod: what the other member gets for the model (an item's entry) and for a model of its own
+# beside it. Behind a folder the member may not search, the model file can be neither found (18)
+# nor made (17); once open, the file is found (4: the new model's skeleton has no block for the
+# level) and the entry lands. The library's folder is set-group-ID, as the guide sets up a shared
+# database, so that new folders and files take the shared group.
+rm -f "$db/vorndb.lock"
+chmod g+s "$db/lib"
+printf '0.1\n' >"$work/version"
+chmod 0644 "$work/version"
+as_member() {
+  (umask "$2" && setpriv --reuid="$1" --regid="$1" --groups=$group --inh-caps=-all \
+     timeout 30 env VORNROOT="$db" "${@:3}" >/dev/null)
+}
+while read -r opening found beside; do
+  cls=closed-${opening//[^a-zA-Z]/}
+  as_member 4301 077 "$entry" --class "$cls" lib || fail "$opening: class entry: status $?"
+  as_member 4301 077 "$entry" own lib "$cls" || fail "$opening: model entry: status $?"
+  if [ "$opening" != none ]; then
+    as_member 4301 077 chmod -R "$opening" "$db/lib/$cls" || fail "$opening: chmod: status $?"
+  fi
+  as_member 4302 022 "$item_entry" "$work/version" "\$VORNROOT/lib/$cls/own" 2
+  status=$?
+  [ $status -eq "$found" ] || fail "$opening: the other member's item entry: status $status"
+  as_member 4302 022 "$entry" beside lib "$cls"
+  status=$?
+  [ $status -eq "$beside" ] || fail "$opening: the other member's model entry: status $status"
+done <<'ROWS'
+none 18 17
+g+w 18 17
+g+rwX 4 0
+ROWS
 [ $failed -eq 0 ] && echo "PASS"
 exit $failed
