@@ -204,8 +204,9 @@ sub run_script {
     return ($status, read_text($out), read_text($err));
 }
 
-# Status the library gives a script run: 0 success, else a failure.
-sub library_ok { my ($s) = @_; return $s != 127 && $s != 255 && $s != 100; }
+# Whether the library takes a script run's output: exit status 0 only (100 still delivers it,
+# but the query fails with code 49).
+sub library_ok { my ($s) = @_; return $s == 0; }
 
 # Runs a command list; returns its combined output and sets $ok.
 sub tool {
