@@ -1,8 +1,8 @@
 package ExampleDb;
 # The example database as the checks see it: its models, their parameters and
-# method scripts (read with VornScan, as the library finds them), and script
-# runs done the way the library does them.  Also the checks' shared report
-# helpers and their scratch directory.
+# text items, scripts or plain texts (read with VornScan, as the library finds
+# them), and script runs done the way the library does them.  Also the checks'
+# shared report helpers and their scratch directory.
 use strict;
 use warnings;
 use Exporter qw(import);
@@ -12,9 +12,9 @@ use VornScan qw(read_text element trim model_block design_block cdata);
 
 our @EXPORT = qw(
     $ROOT $WORK $NS @LEVELS @LANGS $CELL_LIBRARY @EST $failures
-    setup failure note models all_models whole_database parameters combinations item_script
-    instance_script notice_lines write_file run_script library_ok tool run_tool instance_text
-    port_info
+    setup failure note skip models all_models whole_database parameters combinations level_block
+    first_level text_item instance_item item_text notice_lines write_file run_script library_ok
+    tool run_tool instance_text port_info
 );
 
 our @LEVELS = ('rt', 'synthesis');
@@ -42,6 +42,9 @@ sub setup {
 sub failure { print "FAIL: $_[0]\n"; $failures++; }
 
 sub note { print "ok: $_[0]\n"; }
+
+# What a model lacks (a level, a language, an item) is no failure; the line says it was not checked.
+sub skip { print "skip: $_[0]\n"; }
 
 # The models to check: those named to setup, or every model of the structure file.
 sub models {
@@ -109,20 +112,61 @@ sub combinations {
     return @combos;
 }
 
-# The script of a method item (<script> holding a CDATA block).
-sub item_script {
-    my ($t, $b, $e, $item) = @_;
-    my ($ib, $ie) = element($t, $item, $b, $e) or die "no $item\n";
-    my ($sb, $se) = element($t, 'script', $ib, $ie) or die "no script in $item\n";
-    my $src = cdata($t, $sb, $se);
-    die "no CDATA in the $item script\n" unless defined $src;
-    return $src;
+# A model's block of a level and its declared parameters: (b, e, [parameters]). Nothing when the
+# model has no such block (a line says so) or when the block has no <parameter>, a failure: the
+# library answers no query on it.
+sub level_block {
+    my ($m, $level) = @_;
+    my ($b, $e) = model_block($m->{text}, $level)
+        or do { skip("$m->{name} has no $level block"); return };
+    my @params = eval { parameters($m->{text}, $b, $e) };
+    if ($@) { failure("$m->{name} $level: $@"); return; }
+    return ($b, $e, \@params);
 }
 
-sub instance_script {
+# The first level of @LEVELS the model has a block for; without one, nothing and a line for
+# each level.
+sub first_level {
+    my ($m) = @_;
+    for my $level (@LEVELS) {
+        return $level if model_block($m->{text}, $level);
+    }
+    skip("$m->{name} has no $_ block") for @LEVELS;
+    return;
+}
+
+# A text item of a range (a model block, a design) as the library reads it: a <script> holding
+# a CDATA block of perl ({script => SOURCE}) or else a CDATA block taken as it stands ({text =>
+# TEXT}, trimmed). Nothing when the range has no such item or an empty one.
+sub text_item {
+    my ($t, $b, $e, $item) = @_;
+    my ($ib, $ie) = element($t, $item, $b, $e) or return;
+    return if trim(substr($t, $ib, $ie - $ib)) eq '';
+    if (my ($sb, $se) = element($t, 'script', $ib, $ie)) {
+        my $src = cdata($t, $sb, $se);
+        die "no CDATA in the $item script\n" unless defined $src;
+        return { script => $src };
+    }
+    my $text = cdata($t, $ib, $ie);
+    die "$item holds neither a script nor a CDATA block\n" unless defined $text;
+    return { text => trim($text) };
+}
+
+# The instance item of a language's design; nothing when the model has no such design or
+# instance, which the library reports alike.
+sub instance_item {
     my ($t, $b, $e, $lang) = @_;
-    my ($db, $de) = design_block($t, $b, $e, $lang) or die "no design for $lang\n";
-    return item_script($t, $db, $de, 'instance');
+    my ($db, $de) = design_block($t, $b, $e, $lang) or return;
+    return text_item($t, $db, $de, 'instance');
+}
+
+# The text the library delivers for an item and an argument vector.
+sub item_text {
+    my ($item, $what, @args) = @_;
+    return $item->{text} if defined $item->{text};
+    my ($status, $out, $err) = run_script($item->{script}, @args);
+    die "$what script status $status: $err\n" unless library_ok($status);
+    return $out;
 }
 
 sub notice_lines {
@@ -160,8 +204,9 @@ sub run_script {
     return ($status, read_text($out), read_text($err));
 }
 
-# Status the library gives a script run: 0 success, else a failure.
-sub library_ok { my ($s) = @_; return $s != 127 && $s != 255 && $s != 100; }
+# Whether the library takes a script run's output: exit status 0 only (100 still delivers it,
+# but the query fails with code 49).
+sub library_ok { my ($s) = @_; return $s == 0; }
 
 # Runs a command list; returns its combined output and sets $ok.
 sub tool {
@@ -187,15 +232,16 @@ sub run_tool {
     return $ok;
 }
 
-# Instance text of one model, level, language and parameter combination, as
-# the library writes it into the instance file.
+# Instance text of one model, level, language and parameter combination, as the library writes
+# it into the instance file: a CDATA text as it stands, a script's output after a notice block.
 sub instance_text {
     my ($m, $level, $lang, $inst, $values) = @_;
     my $t = $m->{text};
     my ($b, $e) = model_block($t, $level) or die "$m->{name}: no $level block\n";
-    my $src = instance_script($t, $b, $e, $lang);
+    my $item = instance_item($t, $b, $e, $lang) or die "$m->{name}: no $lang instance\n";
+    return $item->{text} if defined $item->{text};
     my @args = ($lang =~ /SystemC/ ? ($NS) : (), $inst, @$values);
-    my ($status, $out, $err) = run_script($src, @args);
+    my ($status, $out, $err) = run_script($item->{script}, @args);
     die "$m->{name} $lang (@args): script status $status: $err\n" unless library_ok($status);
     die "$m->{name} $lang (@args): no output\n" if $out eq '';
     my %prefix = (vhdl => '--', Verilog => '//');
@@ -208,8 +254,8 @@ sub port_info {
     my ($m, $level, $values) = @_;
     my $t = $m->{text};
     my ($b, $e) = model_block($t, $level) or die "no $level block\n";
-    my ($status, $out, $err) = run_script(item_script($t, $b, $e, 'function_port'), @$values);
-    die "port information script status $status: $err\n" unless library_ok($status);
+    my $item = text_item($t, $b, $e, 'function_port') or die "no function_port\n";
+    my $out = item_text($item, 'port information', @$values);
     my @ports;
     my $kind;
     for my $line (split(/\n/, $out, -1)) {

@@ -17,6 +17,8 @@
 # Scripts run as the library runs them: a script file with the interpreter
 # line and notice lines, perl started directly with the argument vector
 # ([namespace] instance, then the parameter values in declared order).
+# Each check reads what a model has; a design level, language or item that it
+# lacks is a line "skip: ...", never a failure.
 use strict;
 use warnings;
 use File::Basename qw(dirname);
@@ -39,6 +41,9 @@ my $CHECK = $ARGV[2];
 setup($ARGV[0], "$ARGV[1]/$CHECK", @only);
 
 # ---------------------------------------------------------------- tags
+
+my %CDATA_HOLDERS = map { $_ => 1 } qw(script function_port function_conv function_description
+                                        instance entity testvector synthesis);
 
 sub check_tags {
     my %plain = map { $_ => 1 } @{PLAIN_TAGS()};
@@ -63,7 +68,10 @@ sub check_tags {
                 my $body = $1;
                 my @why = cdata_hazards($body, \%plain, \%attr);
                 if (@why) { $bad->("CDATA text the scanner would misread: @why"); $ok = 0; }
-                if (!@stack || $stack[-1] ne 'script') { $bad->('CDATA outside a script element'); $ok = 0; }
+                if (!cdata_allowed(\@stack)) {
+                    $bad->('CDATA outside a text item or script');
+                    $ok = 0;
+                }
                 next;
             }
             unless ($t =~ /\G([^<>]*)>/gc) { $bad->('unterminated tag'); $ok = 0; next; }
@@ -95,6 +103,17 @@ sub check_tags {
         if ($ok && @stack) { failure("$f: unclosed <$stack[-1]>"); $ok = 0; }
         note("$f well formed") if $ok;
     }
+}
+
+# Where a CDATA block is read: as a text item's text or a script, and in an estimation
+# method's index or key, where the library runs the first one it finds.
+sub cdata_allowed {
+    my ($stack) = @_;
+    return 0 unless @$stack;
+    my $in = $stack->[-1];
+    return 1 if $CDATA_HOLDERS{$in};
+    return ($in eq 'est_index' || $in eq 'parameters')
+        && grep { $_ eq 'estimation_method' } @$stack;
 }
 
 # Pieces of a CDATA body that the library's scanner, which does not skip
@@ -231,41 +250,58 @@ sub check_texts {
     for my $m (models()) {
         for my $level (@LEVELS) {
             my $t = $m->{text};
-            my ($b, $e) = model_block($t, $level) or do { failure("$m->{name}: no $level block"); next };
-            my @params = parameters($t, $b, $e);
+            my ($b, $e, $params) = level_block($m, $level) or next;
+            my @params = @$params;
             failure("$m->{name} $level: bit_width is not declared")
                 unless grep { $_->[0] eq 'bit_width' } @params;
-            my $conv = item_script($t, $b, $e, 'function_conv');
-            failure("$m->{name} $level: function description and conversion differ")
-                unless $conv eq item_script($t, $b, $e, 'function_description');
+            my %item;
+            for my $name (qw(function_port function_conv function_description)) {
+                $item{$name} = eval { text_item($t, $b, $e, $name) };
+                if ($@) { failure("$m->{name} $level: $@"); next; }
+                skip("$m->{name} $level has no $name") unless $item{$name};
+            }
             for my $values (combinations(@params)) {
                 my $what = "$m->{name} $level (@$values)";
+                # Text for people, of any form: it only has to be delivered.
+                my $description = $item{function_description};
+                if ($description && !eval { item_text($description, 'function_description', @$values); 1 }) {
+                    failure("$what $@");
+                }
+                next unless $item{function_port};
                 my @ports = eval { port_info($m, $level, $values) };
                 if ($@) { failure("$what port information: $@"); next; }
                 my %names;
                 failure("$what: port $_->{name} given twice") for grep { $names{$_->{name}}++ } @ports;
-                my ($status, $out, $err) = run_script($conv, @$values);
-                if (!library_ok($status)) { failure("$what function script: $err"); next; }
-                my $f = eval { check_function_text($out, \@ports) };
-                if ($@) { failure("$what function description: $@"); next; }
-                my @ctrl = grep { $_->{kind} eq 'ctrl' && $_->{dir} eq 'in' } @ports;
-                if (@ctrl) {
-                    failure("$what: control ports but no nop function") unless $f->{nop};
-                    failure("$what: nop is not single-cycle")
-                        if $f->{nop} && $f->{nop}{protocol} ne 'single_cycle_protocol';
+                my $functions = '';
+                if ($item{function_conv}) {
+                    my $f = eval {
+                        my $text = item_text($item{function_conv}, 'function', @$values);
+                        check_function_text($text, \@ports);
+                    };
+                    if ($@) { failure("$what function description: $@"); next; }
+                    my @ctrl = grep { $_->{kind} eq 'ctrl' && $_->{dir} eq 'in' } @ports;
+                    if (@ctrl) {
+                        failure("$what: control ports but no nop function") unless $f->{nop};
+                        failure("$what: nop is not single-cycle")
+                            if $f->{nop} && $f->{nop}{protocol} ne 'single_cycle_protocol';
+                    }
+                    failure("$what: read must have exactly one output")
+                        if $f->{read} && $f->{read}{outputs} != 1;
+                    $functions = ', functions ' . join(' ', sort keys %$f);
                 }
-                failure("$what: read must have exactly one output")
-                    if $f->{read} && $f->{read}{outputs} != 1;
-                note("$what: " . scalar(@ports) . " ports, functions " . join(' ', sort keys %$f));
+                note("$what: " . scalar(@ports) . " ports$functions");
             }
         }
     }
     return unless whole_database();
     my @multi;
     for my $m (models()) {
-        my ($b, $e) = model_block($m->{text}, 'rt');
-        my ($s, $out) = run_script(item_script($m->{text}, $b, $e, 'function_conv'),
-                                   map { $_->[1][0] } parameters($m->{text}, $b, $e));
+        my ($b, $e) = model_block($m->{text}, 'rt') or next;
+        my $out = eval {
+            my $conv = text_item($m->{text}, $b, $e, 'function_conv');
+            my @first = map { $_->[1][0] } parameters($m->{text}, $b, $e);
+            $conv ? item_text($conv, 'function', @first) : '';
+        } // '';
         push @multi, $m->{name} if $out =~ /multi_cycle_protocol/;
     }
     @multi ? note("multi-cycle functions in @multi") : failure('no model has a multi-cycle function');
@@ -277,18 +313,28 @@ sub check_args {
     my @bad_values = ('', '64', '32;touch x', '$(id)', "32\n", '3 2');
     for my $m (models()) {
         my $t = $m->{text};
-        my ($b, $e) = model_block($t, 'rt');
-        my @params = parameters($t, $b, $e);
+        my $level = first_level($m) or next;
+        my ($b, $e, $params) = level_block($m, $level) or next;
+        my @params = @$params;
         my @good = map { $_->[1][0] } @params;
-        my %scripts = (
-            'port information' => [item_script($t, $b, $e, 'function_port'), 0, 0],
-            'function description' => [item_script($t, $b, $e, 'function_conv'), 0, 0],
-        );
-        for my $lang (@LANGS) {
-            $scripts{$lang} = [instance_script($t, $b, $e, $lang), 1, $lang =~ /SystemC/ ? 1 : 0];
-        }
-        for my $what (sort keys %scripts) {
-            my ($src, $is_instance, $ns) = @{$scripts{$what}};
+        my %items = ('port information' => 'function_port', 'function description' => 'function_conv');
+        $items{$_} = 'instance' for @LANGS;
+        for my $what (sort keys %items) {
+            my $is_instance = $items{$what} eq 'instance';
+            my $ns = $what =~ /SystemC/;
+            my $item = eval {
+                $is_instance ? instance_item($t, $b, $e, $what) : text_item($t, $b, $e, $items{$what});
+            };
+            if ($@) { failure("$m->{name} $what: $@"); next; }
+            if (!$item) {
+                skip("$m->{name} $level has no " . ($is_instance ? "$what instance" : $items{$what}));
+                next;
+            }
+            if (!defined $item->{script}) {
+                skip("$m->{name} $level $what is plain text, run by no script");
+                next;
+            }
+            my $src = $item->{script};
             my @head = $is_instance ? (($ns ? ($NS) : ()), 'u0') : ();
             my @cases = (
                 ['no arguments', []],
@@ -304,8 +350,9 @@ sub check_args {
             }
             if ($is_instance) {
                 my %reserved = (vhdl => 'entity', Verilog => 'module');
-                my $port = (port_info($m, 'rt', \@good))[0]{name};
-                for my $name ('1abc', 'a;b', 'a b', 'x$y', $reserved{$what} // 'class', $port, '') {
+                my ($port) = map { $_->{name} } eval { port_info($m, $level, \@good) };
+                my @names = ('1abc', 'a;b', 'a b', 'x$y', $reserved{$what} // 'class', $port // (), '');
+                for my $name (@names) {
                     push @cases, ["instance '$name'", [($ns ? ($NS) : ()), $name, @good]];
                 }
                 push @cases, ['no namespace', ['u0', @good]] if $ns;
@@ -332,8 +379,11 @@ sub check_args {
         write_file("$WORK/good.dat", '<data name="32"> 100 </data>');
         write_file("$WORK/empty.dat", '<data name="16"> 100 </data>');
         for my $kind (map { $_->[0] } @EST) {
+            est_block($t, $b, $e, 'data', $kind, $CELL_LIBRARY)
+                or do { skip("$m->{name} $level has no $kind estimate for $CELL_LIBRARY"); next };
             my ($mb, $me) = est_block($t, $b, $e, 'method', $kind) or do { failure("$m->{name} $kind: no method"); next };
             my $src = cdata($t, $mb, $me);
+            defined $src or do { skip("$m->{name} $level $kind estimate has no script"); next };
             my @bw16 = map { $_->[0] eq 'bit_width' ? '16' : $_->[1][0] } @params;
             my @cases = (
                 ['no arguments', []],
@@ -359,89 +409,141 @@ sub check_args {
 
 sub check_estimates {
     for my $m (models()) {
-        my $t = $m->{text};
         for my $level (@LEVELS) {
-            my ($b, $e) = model_block($t, $level);
-            my @params = parameters($t, $b, $e);
-            my @widths = @{(grep { $_->[0] eq 'bit_width' } @params)[0][1]};
-            for my $est (@EST) {
-                my ($kind, $index) = @$est;
-                my $what = "$m->{name} $level $kind";
-                my ($db, $de) = est_block($t, $b, $e, 'data', $kind, $CELL_LIBRARY)
-                    or do { failure("$what: no data"); next };
-                my ($mb, $me) = est_block($t, $b, $e, 'method', $kind)
-                    or do { failure("$what: no method"); next };
-                my ($ib, $ie) = attr_element($t, 'est_index', $index, $db, $de)
-                    or do { failure("$what: no data index $index"); next };
-                my ($jb, $je) = attr_element($t, 'est_index', $index, $mb, $me)
-                    or do { failure("$what: no method index $index"); next };
-                my ($tb, $te) = element($t, 'translate', $ib, $ie);
-                my ($gb, $ge) = $tb ? attr_element($t, 'translate_value', 'gate', $tb, $te) : ();
-                my $gate = defined $gb ? trim(substr($t, $gb, $ge - $gb)) : '';
-                failure("$what: no translation to gate") unless $gate =~ /\A[0-9.]+\z/ && $gate > 0;
-                failure("$what: no unit") unless defined content($t, 'unit', $ib, $ie);
-                for my $values (combinations(@params)) {
-                    my %v = map { $params[$_][0] => $values->[$_] } 0 .. $#params;
-                    my $key = join(',', map { $v{$_->[0]} } grep { $_->[0] ne 'bit_width' } @params);
-                    my ($pb, $pe) = attr_element($t, 'parameters', $key, $ib, $ie)
-                        or do { failure("$what: no data for key '$key'"); next };
-                    my ($qb, $qe) = attr_element($t, 'parameters', $key, $jb, $je)
-                        or do { failure("$what: no method for key '$key'"); next };
-                    my $src = cdata($t, $qb, $qe);
-                    for my $sel ('max', 'typ', 'min') {
-                        my @blocks = $sel eq 'typ'
-                            ? map { [$_, attr_element($t, 'priority', $_, $pb, $pe)] } qw(area delay power)
-                            : (['', element($t, $sel, $pb, $pe)]);
-                        for my $blk (@blocks) {
-                            my ($prio, $cb, $ce) = @$blk;
-                            if (!defined $cb) { failure("$what key '$key' $sel $prio: missing"); next; }
-                            my $data = substr($t, $cb, $ce - $cb);
-                            my ($xb, $xe) = attr_element($t, 'data', $v{bit_width}, $cb, $ce);
-                            my $stored = defined $xb ? trim(substr($t, $xb, $xe - $xb)) : undef;
-                            write_file("$WORK/data", $data);
-                            my ($status, $out, $err) = run_script($src, $sel, @$values, "$WORK/data");
-                            my $label = "$what key '$key' $sel $prio bit_width=$v{bit_width}";
-                            if (!library_ok($status) || $out !~ /\A\s*([-+]?[0-9]*\.?[0-9]+(?:[eE][-+]?\d+)?)\s*\z/) {
-                                failure("$label: script printed '$out' (status $status) $err");
-                                next;
-                            }
-                            my $value = $1;
-                            if (defined $stored) {
-                                failure("$label: script $value disagrees with data $stored")
-                                    if abs($value - $stored) > 1e-3 * abs($stored);
-                            } elsif ($value <= 0) {
-                                failure("$label: script gives $value");
-                            } else {
-                                note("$label: script computes $value");
-                            }
-                        }
-                    }
-                }
-            }
+            my ($b, $e, $params) = level_block($m, $level) or next;
+            check_estimate($m, $level, $b, $e, $params, @$_) for @EST;
         }
     }
+}
+
+my $NUMBER = qr/[-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][-+]?[0-9]+)?/;
+
+# One kind of estimate of a model block, read as the library reads it: the cell library's data
+# gives the value of each bit width it holds, the method's script (the key's, or the index's
+# first) any other, and only shape is translated (into gates). Where both give a value, they
+# must agree.
+sub check_estimate {
+    my ($m, $level, $b, $e, $params, $kind, $index) = @_;
+    my $t = $m->{text};
+    my @params = @$params;
+    my $what = "$m->{name} $level $kind";
+    my ($db, $de) = est_block($t, $b, $e, 'data', $kind, $CELL_LIBRARY)
+        or return skip("$m->{name} $level has no $kind estimate for $CELL_LIBRARY");
+    return failure("$what: bit_width is not declared")
+        unless grep { $_->[0] eq 'bit_width' } @params;
+    my ($mb, $me) = est_block($t, $b, $e, 'method', $kind) or return failure("$what: no method");
+    my ($ib, $ie) = attr_element($t, 'est_index', $index, $db, $de)
+        or return failure("$what: no data index $index");
+    my ($jb, $je) = attr_element($t, 'est_index', $index, $mb, $me)
+        or return failure("$what: no method index $index");
+    my ($tb, $te) = element($t, 'translate', $ib, $ie);
+    my ($gb, $ge) = $tb ? attr_element($t, 'translate_value', 'gate', $tb, $te) : ();
+    if ($kind eq 'shape' || defined $gb) {
+        my $gate = defined $gb ? trim(substr($t, $gb, $ge - $gb)) : '';
+        failure("$what: no translation to gate") unless $gate =~ /\A[0-9.]+\z/ && $gate > 0;
+    }
+    failure("$what: no unit") unless defined content($t, 'unit', $ib, $ie);
+    for my $values (combinations(@params)) {
+        my %v = map { $params[$_][0] => $values->[$_] } 0 .. $#params;
+        my $key = join(',', map { $v{$_->[0]} } grep { $_->[0] ne 'bit_width' } @params);
+        my ($pb, $pe) = attr_element($t, 'parameters', $key, $ib, $ie)
+            or do { failure("$what: no data for key '$key'"); next };
+        my $src = estimation_script($t, $jb, $je, $key);
+        my $from_data = 0;
+        my @blocks = (['', 'max', element($t, 'max', $pb, $pe)],
+                      (map { [$_, 'typ', attr_element($t, 'priority', $_, $pb, $pe)] }
+                           qw(area delay power)),
+                      ['', 'min', element($t, 'min', $pb, $pe)]);
+        for my $blk (@blocks) {
+            my ($prio, $sel, $cb, $ce) = @$blk;
+            if (!defined $cb) { failure("$what key '$key' $sel $prio: missing"); next; }
+            my $label = "$what key '$key' $sel $prio bit_width=$v{bit_width}";
+            my ($xb, $xe) = attr_element($t, 'data', $v{bit_width}, $cb, $ce);
+            my $stored = defined $xb ? trim(substr($t, $xb, $xe - $xb)) : undef;
+            if (defined $stored && $stored !~ /\A$NUMBER\z/) {
+                failure("$label: data '$stored' is no number");
+                next;
+            }
+            if (!defined $src) {
+                defined $stored ? $from_data++ : failure("$label: no data and no method script");
+                next;
+            }
+            write_file("$WORK/data", substr($t, $cb, $ce - $cb));
+            my ($status, $out, $err) = run_script($src, $sel, @$values, "$WORK/data");
+            if (!library_ok($status) || $out !~ /\A\s*($NUMBER)\s*\z/) {
+                failure("$label: script printed '$out' (status $status) $err");
+                next;
+            }
+            my $value = $1;
+            if (defined $stored) {
+                failure("$label: script $value disagrees with data $stored")
+                    if abs($value - $stored) > 1e-3 * abs($stored);
+            } elsif ($value <= 0) {
+                failure("$label: script gives $value");
+            } else {
+                note("$label: script computes $value");
+            }
+        }
+        note("$what key '$key' bit_width=$v{bit_width}: $from_data values from the data, no script")
+            if $from_data == @blocks;
+    }
+}
+
+# The script the library runs for a key of a method index: with a key, the first CDATA block in
+# <parameters name="KEY">; without one, the index's first.
+sub estimation_script {
+    my ($t, $b, $e, $key) = @_;
+    ($b, $e) = attr_element($t, 'parameters', $key, $b, $e) or return if $key ne '';
+    return cdata($t, $b, $e);
 }
 
 # ---------------------------------------------------------------- HDL
 
 sub instance_name { my ($m, $values) = @_; return join('_', 'u', $m->{name}, @$values); }
 
+# Whether a design holds an instance of the language; a broken one counts, so that reading it
+# fails the check.
+sub has_instance {
+    my ($t, $b, $e, $lang) = @_;
+    my $item = eval { instance_item($t, $b, $e, $lang) };
+    return $@ || defined $item;
+}
+
+# Runs $body on every parameter combination of each model with instances in the languages: those
+# of its first level of @LEVELS, which every other level must give alike. A level, language or
+# port information the model lacks is a line, and leaves out what needs it.
 sub each_instance {
     my ($lang, $body) = @_;
+    my @langs = ref $lang ? @$lang : ($lang);
     for my $m (models()) {
-        my ($b, $e) = model_block($m->{text}, 'rt');
-        my @params = parameters($m->{text}, $b, $e);
-        for my $values (combinations(@params)) {
+        my $t = $m->{text};
+        my @levels;
+        for my $level (@LEVELS) {
+            my ($b, $e) = model_block($t, $level)
+                or do { skip("$m->{name} has no $level block"); next };
+            my @missing = grep { !has_instance($t, $b, $e, $_) } @langs;
+            skip("$m->{name} $level has no $_ instance") for @missing;
+            push @levels, $level unless @missing;
+        }
+        next unless @levels;
+        my ($b, $e, $params) = level_block($m, $levels[0]) or next;
+        if (!eval { text_item($t, $b, $e, 'function_port') } && !$@) {
+            skip("$m->{name} $levels[0] has no function_port");
+            next;
+        }
+        for my $values (combinations(@$params)) {
             my $inst = instance_name($m, $values);
             my %text;
             my @ports = eval {
-                for my $l (ref $lang ? @$lang : ($lang)) {
-                    $text{$l} = instance_text($m, 'rt', $l, $inst, $values);
-                    die "the synthesis level gives another $l text\n"
-                        if strip_notice(instance_text($m, 'synthesis', $l, $inst, $values))
-                           ne strip_notice($text{$l});
+                for my $l (@langs) {
+                    $text{$l} = instance_text($m, $levels[0], $l, $inst, $values);
+                    for my $other (@levels[1 .. $#levels]) {
+                        die "the $other level gives another $l text\n"
+                            if strip_notice(instance_text($m, $other, $l, $inst, $values))
+                               ne strip_notice($text{$l});
+                    }
                 }
-                port_info($m, 'rt', $values);
+                port_info($m, $levels[0], $values);
             };
             if ($@) { failure("$m->{name} (@$values): $@"); next; }
             $body->($m, $inst, \%text, \@ports, "$m->{name} (@$values)");
@@ -586,21 +688,27 @@ END
 
 # ---------------------------------------------------------------- behaviour
 
+# The test benches of each language: the designs whose instances it runs, and the bench.
+my @BENCHES = (
+    [['Verilog'], \&verilog_behaviour],
+    [['vhdl'], \&vhdl_behaviour],
+    [['SystemC Header', 'SystemC Program'], \&systemc_behaviour],
+);
+
 sub check_behaviour {
     for my $m (models()) {
         my $vec = "$VECTORS/$m->{name}.vec";
         if (!-e $vec) { failure("$m->{name}: no test vectors"); next; }
-        my ($b, $e) = model_block($m->{text}, 'rt');
-        my @values = map { $_->[1][0] } parameters($m->{text}, $b, $e);
+        my $level = first_level($m) or next;
+        my ($b, $e, $params) = level_block($m, $level) or next;
+        my @values = map { $_->[1][0] } @$params;
         my $inst = instance_name($m, \@values);
         my $dir = "$WORK/$inst";
         make_path($dir);
         my ($ports, $in, $out, $rows);
-        my %text;
         eval {
             ($in, $out, $rows) = read_vectors($vec);
-            $ports = [port_info($m, 'rt', \@values)];
-            $text{$_} = instance_text($m, 'rt', $_, $inst, \@values) for @LANGS;
+            $ports = [port_info($m, $level, \@values)];
             1;
         } or do { failure("$m->{name}: $@"); next; };
         my %known = map { $_->{name} => $_ } @$ports;
@@ -613,31 +721,57 @@ sub check_behaviour {
             }
         }
         next unless $columns_ok;
+        my %text;
+        my @benches;
+        for my $bench (@BENCHES) {
+            my @missing = grep { !has_instance($m->{text}, $b, $e, $_) } @{$bench->[0]};
+            skip("$m->{name} $level has no $_ instance") for @missing;
+            push @benches, $bench unless @missing;
+        }
+        eval {
+            my @langs = map { @{$_->[0]} } @benches;
+            $text{$_} = instance_text($m, $level, $_, $inst, \@values) for @langs;
+            1;
+        } or do { failure("$m->{name}: $@"); next; };
         my $what = "$m->{name} (@values)";
-        write_file("$dir/$inst.v", $text{Verilog});
-        write_file("$dir/bench.v", verilog_bench($inst, $ports, $in, $out, $rows));
-        my $ok;
-        my $log = '';
-        if (run_tool("$what iverilog bench", 'iverilog', '-g2005', '-o', "$dir/bench.vvp", "$dir/bench.v", "$dir/$inst.v")) {
-            $log = tool(\$ok, 'vvp', '-n', "$dir/bench.vvp");
-            $ok && $log =~ /^PASS$/m && $log !~ /FAIL/ ? note("$what: Verilog behaviour") : failure("$what Verilog behaviour:\n$log");
-        }
-        write_file("$dir/$inst.vhd", $text{vhdl});
-        write_file("$dir/bench.vhd", vhdl_bench($inst, $ports, $in, $out, $rows));
-        my @g = ('--std=08', "--workdir=$dir");
-        if (run_tool("$what ghdl bench", 'ghdl', '-a', @g, "$dir/$inst.vhd", "$dir/bench.vhd")
-            && run_tool("$what ghdl elaborate bench", 'sh', '-c', 'cd "$1" && shift && exec ghdl -e "$@"', 'sh', $dir, @g, 'bench')) {
-            $log = tool(\$ok, 'sh', '-c', 'cd "$1" && shift && exec ghdl -r "$@"', 'sh', $dir, @g, 'bench', '--assert-level=error');
-            $ok && $log =~ /PASS/ ? note("$what: VHDL behaviour") : failure("$what VHDL behaviour:\n$log");
-        }
-        write_file("$dir/$inst.h", $text{'SystemC Header'});
-        write_file("$dir/$inst.cpp", $text{'SystemC Program'});
-        write_file("$dir/bench.cpp", systemc_bench($inst, $ports, $in, $out, $rows));
-        if (run_tool("$what g++ bench", 'g++', '-std=c++17', "-I$dir", '-o', "$dir/bench", "$dir/bench.cpp", "$dir/$inst.cpp", '-lsystemc')) {
-            $log = tool(\$ok, "$dir/bench");
-            $ok && $log =~ /^PASS$/m ? note("$what: SystemC behaviour") : failure("$what SystemC behaviour:\n$log");
-        }
+        $_->[1]->($what, $dir, $inst, \%text, $ports, $in, $out, $rows) for @benches;
     }
+}
+
+sub verilog_behaviour {
+    my ($what, $dir, $inst, $text, $ports, $in, $out, $rows) = @_;
+    write_file("$dir/$inst.v", $text->{Verilog});
+    write_file("$dir/bench.v", verilog_bench($inst, $ports, $in, $out, $rows));
+    return unless run_tool("$what iverilog bench", 'iverilog', '-g2005', '-o', "$dir/bench.vvp",
+                           "$dir/bench.v", "$dir/$inst.v");
+    my $log = tool(\my $ok, 'vvp', '-n', "$dir/bench.vvp");
+    $ok && $log =~ /^PASS$/m && $log !~ /FAIL/
+        ? note("$what: Verilog behaviour") : failure("$what Verilog behaviour:\n$log");
+}
+
+sub vhdl_behaviour {
+    my ($what, $dir, $inst, $text, $ports, $in, $out, $rows) = @_;
+    write_file("$dir/$inst.vhd", $text->{vhdl});
+    write_file("$dir/bench.vhd", vhdl_bench($inst, $ports, $in, $out, $rows));
+    my @g = ('--std=08', "--workdir=$dir");
+    return unless run_tool("$what ghdl bench", 'ghdl', '-a', @g, "$dir/$inst.vhd", "$dir/bench.vhd")
+        && run_tool("$what ghdl elaborate bench", 'sh', '-c', 'cd "$1" && shift && exec ghdl -e "$@"',
+                    'sh', $dir, @g, 'bench');
+    my $log = tool(\my $ok, 'sh', '-c', 'cd "$1" && shift && exec ghdl -r "$@"', 'sh', $dir, @g, 'bench',
+                   '--assert-level=error');
+    $ok && $log =~ /PASS/ ? note("$what: VHDL behaviour") : failure("$what VHDL behaviour:\n$log");
+}
+
+sub systemc_behaviour {
+    my ($what, $dir, $inst, $text, $ports, $in, $out, $rows) = @_;
+    write_file("$dir/$inst.h", $text->{'SystemC Header'});
+    write_file("$dir/$inst.cpp", $text->{'SystemC Program'});
+    write_file("$dir/bench.cpp", systemc_bench($inst, $ports, $in, $out, $rows));
+    return unless run_tool("$what g++ bench", 'g++', '-std=c++17', "-I$dir", '-o', "$dir/bench",
+                           "$dir/bench.cpp", "$dir/$inst.cpp", '-lsystemc');
+    my $log = tool(\my $ok, "$dir/bench");
+    $ok && $log =~ /^PASS$/m
+        ? note("$what: SystemC behaviour") : failure("$what SystemC behaviour:\n$log");
 }
 
 my %checks = (tags => \&check_tags, sources => \&check_sources, texts => \&check_texts,
