@@ -155,18 +155,19 @@ class TutorialModelTest(unittest.TestCase):
                 self.assertHolds(output, lines + ["\n%s: all passed\n" % check])
 
     def test_args_judges_each_script_the_model_has(self):
-        # Whether the page's scripts refuse bad arguments is their own matter; the check must
-        # judge every one of them and say what it left out.
-        _, output = run_check(os.path.join(self.scratch, "db"), "args", self.scratch)
-        self.assertNotIn("stopped", output)
+        # The page's scripts refuse the arguments they cannot use, as the page asks.
+        status, output = run_check(os.path.join(self.scratch, "db"), "args", self.scratch)
+        self.assertEqual(status, 0, output)
         self.assertHolds(output, ["skip: xorw rt has no vhdl instance",
                                   "skip: xorw rt has no SystemC Header instance",
                                   "skip: xorw rt has no SystemC Program instance",
                                   "skip: xorw rt shape estimate has no script",
                                   "skip: xorw rt timing estimate has no script",
-                                  "skip: xorw rt has no power estimate for vorn_generic"])
+                                  "skip: xorw rt has no power estimate for vorn_generic",
+                                  "\nargs: all passed\n"])
         for script in ("Verilog", "function description", "port information"):
-            self.assertRegex(output, r"(?m)^(ok|FAIL): xorw %s[: ]" % script)
+            self.assertRegex(output, r"(?m)^ok: xorw %s: \d+ bad argument vectors refused$"
+                             % script)
         plain = replace_item("function_conv", "<![CDATA[function xor { input { bit [15:0] a; } "
                                               "output { bit [15:0] y; } protocol { } }]]>")
         _, output = self.check_edited("plain", plain, "args")
@@ -191,6 +192,9 @@ class TutorialModelTest(unittest.TestCase):
              "behaviour", 1,
              ["FAIL: xorw (16) Verilog behaviour:", "FAIL row 3: y = fff0, expected 0ff0",
               "skip: xorw rt has no vhdl instance"]),
+            ("Verilog takes any instance name",
+             replace_once(" && $inst !~ /\\A(?:module|a|b|y)\\z/", ""), "args", 1,
+             ["FAIL: xorw Verilog with instance 'module': status 0"]),
             ("port script ends with status 1",
              replace_once('print "y out bit_vector $m 0 data\\n";',
                           'print "y out bit_vector $m 0 data\\n";\nexit 1;'),
