@@ -270,25 +270,14 @@ bool entryKind(const std::vector<std::string> &names, const struct stat &status)
     return names.size() == 3 ? !S_ISDIR(status.st_mode) : S_ISDIR(status.st_mode);
 }
 
-// What a recovery made of a note: done with, so that it goes; or kept, and why.
-struct NoteOutcome {
-    enum class Kind {
-        // Its change is finished or undone, or it records nothing that stands.
-        Done,
-        // The structure file cannot be read, or its tags are broken.
-        CannotBeJudged,
-        // A removal could not be made: `error` says why (EACCES for one its writer may not make).
-        StoppedShort,
-        // It can no longer be bound to its change, whose entry stands half changed.
-        Unbound,
-        // No note of a change: another name of a file, or no regular file.
-        NotANote,
-    };
-    Kind kind;
-    int error = 0;
-
-    static NoteOutcome done() { return {Kind::Done}; }
-    static NoteOutcome stoppedShort(int error) { return {Kind::StoppedShort, error}; }
+// What becomes of a note once the recovery met it.
+enum class NoteFate {
+    // Its change is finished or undone, or it records nothing that stands.
+    Goes,
+    // Its change cannot be judged (the structure file unreadable, or its tags broken) or stopped
+    // short; or it can no longer be bound to its change, whose entry stands half changed; or it
+    // is no note (another name of a file, or no regular file).
+    Stays,
 };
 
 // The entry a tree change's note names, where it stands now: the folder that holds it, and its
@@ -326,82 +315,79 @@ std::string removalNoteText(int root, const std::string &entry, const std::strin
 // A note that cannot be bound to its change: it stays, not obeyed, while its entry stands of its
 // kind and the structure file does not list it, half changed; otherwise it records nothing that
 // stands.
-NoteOutcome unboundNote(const NamedEntry &named, StructureListing &listing) {
+NoteFate unboundNote(const NamedEntry &named, StructureListing &listing) {
     if (!named.standsAsItsKind())
-        return NoteOutcome::done();
-    const std::optional<bool> listed = listing.lists(named.names);
-    if (!listed)
-        return {NoteOutcome::Kind::CannotBeJudged};
-    return *listed ? NoteOutcome::done() : NoteOutcome{NoteOutcome::Kind::Unbound};
+        return NoteFate::Goes;
+    // Unlisted, half changed, or not to be judged: it stays.
+    return listing.lists(named.names).value_or(false) ? NoteFate::Goes : NoteFate::Stays;
 }
 
 // Undoes a new entry whose change did not land: an entry the structure file does not list loses
 // what its change made (a folder only when empty, a model file only when still linked to its
 // draft, either only when the note's owner made it and every user who may have written the
 // note may remove it).
-NoteOutcome undoEntry(const NamedEntry &named, const WriterRights &writer,
-                      const std::vector<std::string> &temporaries, StructureListing &listing) {
+NoteFate undoEntry(const NamedEntry &named, const WriterRights &writer,
+                   const std::vector<std::string> &temporaries, StructureListing &listing) {
     const std::optional<bool> listed = listing.lists(named.names);
     if (!listed)
-        return {NoteOutcome::Kind::CannotBeJudged};
+        return NoteFate::Stays;
     const int folder = named.holder.get();
     const bool modelFile = named.names.size() == 3;
     if (*listed || !named.standsAsItsKind() || !writer.owns(*named.status) ||
         (modelFile && !linkedToTemporary(folder, *named.status, temporaries)))
-        return NoteOutcome::done();
+        return NoteFate::Goes;
     struct stat holderStatus {};
-    if (::fstat(folder, &holderStatus) != 0)
-        return NoteOutcome::stoppedShort(errno);
-    if (!writer.mayRemove(folder, holderStatus, *named.status))
-        return NoteOutcome::stoppedShort(EACCES);
+    if (::fstat(folder, &holderStatus) != 0 ||
+        !writer.mayRemove(folder, holderStatus, *named.status))
+        return NoteFate::Stays;
     // A folder that holds something now is no longer only what the change made.
     if (::unlinkat(folder, named.name.c_str(), modelFile ? 0 : AT_REMOVEDIR) != 0 &&
         errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT)
-        return NoteOutcome::stoppedShort(errno);
-    return NoteOutcome::done();
+        return NoteFate::Stays;
+    return NoteFate::Goes;
 }
 
 // A new entry: while the structure file is the one the change found, the change did not land
 // and is undone. A new model file's drafts beside it go once nothing of the change is left.
-NoteOutcome undoNewEntry(int root, const WriterRights &writer, const std::string &entry,
-                         std::string_view found, StructureListing &listing) {
+NoteFate undoNewEntry(int root, const WriterRights &writer, const std::string &entry,
+                      std::string_view found, StructureListing &listing) {
     const NamedEntry named(root, entry);
     // Nothing of ours, or nothing left to undo.
     if (!named.located())
-        return NoteOutcome::done();
+        return NoteFate::Goes;
     const int folder = named.holder.get();
     const std::vector<std::string> temporaries =
         named.names.size() == 3 ? databaseEntries(folder).temporaries : std::vector<std::string>{};
     const bool bound = stands(found) && found == structureIdentity(root);
-    const NoteOutcome outcome =
+    const NoteFate fate =
         bound ? undoEntry(named, writer, temporaries, listing) : unboundNote(named, listing);
-    if (outcome.kind == NoteOutcome::Kind::Done)
+    if (fate == NoteFate::Goes)
         removeTemporaries(folder, temporaries, writersRight(writer));
-    return outcome;
+    return fate;
 }
 
 // A removal the structure file shows is carried out as far as its writer could remove each
 // entry itself, while the structure file in place is the one the change wrote and the entry the
 // one it found; where it stops short the database is half changed, and the note stays for a
 // later writer.
-NoteOutcome finishRemoval(int root, const WriterRights &writer, const std::string &entry,
-                          std::string_view written, std::string_view found,
-                          StructureListing &listing) {
+NoteFate finishRemoval(int root, const WriterRights &writer, const std::string &entry,
+                       std::string_view written, std::string_view found,
+                       StructureListing &listing) {
     const NamedEntry named(root, entry);
     if (!named.standsAsItsKind())
-        return NoteOutcome::done();
+        return NoteFate::Goes;
     const bool bound =
         stands(written) && written == structureIdentity(root) && named.identity() == found;
     if (!bound)
         return unboundNote(named, listing);
     const std::optional<bool> listed = listing.lists(named.names);
     if (!listed)
-        return {NoteOutcome::Kind::CannotBeJudged};
+        return NoteFate::Stays;
     // Listed again by hand: the removal is taken back.
     if (*listed)
-        return NoteOutcome::done();
-    const int error = removeTree(named.holder.get(), named.name, writersRight(writer));
-    return error == 0 ? NoteOutcome::done() : NoteOutcome::stoppedShort(error);
+        return NoteFate::Goes;
+    return removeTree(named.holder.get(), named.name, writersRight(writer)) == 0 ? NoteFate::Goes
+                                                                                 : NoteFate::Stays;
 }
 
 // The one temporary a rewrite's note stands for, `letters` after the database's prefix in the
@@ -441,18 +427,18 @@ std::optional<std::string_view> after(std::string_view line, std::string_view pr
 
 // Acts on the note `note` in the root, as far as every user who may have written it could have
 // acted itself.
-NoteOutcome finishNote(int root, const std::string &note, StructureListing &listing) {
+NoteFate finishNote(int root, const std::string &note, StructureListing &listing) {
     const std::optional<RegularFile> file = readRegularFile(root, note, true, kNoteLimit);
     // A note is a file of its own: one with another name may have been written through that
     // name as another file, by whoever may write that (the owner's file linked into the root).
     if (!file || file->status.st_nlink != 1)
-        return {NoteOutcome::Kind::NotANote};
+        return NoteFate::Stays;
     if (file->text.size() >= kNoteLimit)
-        return NoteOutcome::done();
+        return NoteFate::Goes;
     const std::vector<std::string_view> lines = noteLines(file->text);
     const WriterRights writer(file->status, root);
     if (lines.empty())
-        return NoteOutcome::done();
+        return NoteFate::Goes;
     if (const auto made = after(lines[0], kMakes)) {
         const auto found = lines.size() == 2 ? after(lines[1], kFoundBinding) : std::nullopt;
         return undoNewEntry(root, writer, std::string(*made), found.value_or(kNoIdentity), listing);
@@ -469,7 +455,7 @@ NoteOutcome finishNote(int root, const std::string &note, StructureListing &list
     const auto folder = after(lines[0], kRewrites);
     if (lines.size() == 1 && folder && startsWith(*folder, "/"))
         removeRewriteTemporary(std::string(*folder), orvane::temporaryLetters(note), writer);
-    return NoteOutcome::done();
+    return NoteFate::Goes;
 }
 
 } // namespace
@@ -594,7 +580,7 @@ void finishInterruptedChanges() {
     const DatabaseEntries entries = databaseEntries(root.get());
     StructureListing listing(root.get());
     for (const std::string &note : entries.notes)
-        if (finishNote(root.get(), note, listing).kind == NoteOutcome::Kind::Done)
+        if (finishNote(root.get(), note, listing) == NoteFate::Goes)
             ::unlinkat(root.get(), note.c_str(), 0);
     // No writer has one while the lock is held, whoever made it.
     removeTemporaries(root.get(), entries.temporaries,
