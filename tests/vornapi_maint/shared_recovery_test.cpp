@@ -5,7 +5,7 @@
 // owner's next change remove nothing the member could not remove itself, while one user's change
 // killed half way is still finished or undone by another's.
 // The users are other user ids, which only root can take on; skipped otherwise.
-#include "maint_helpers.h"
+#include "shared_database.h"
 
 #include "tests/support/FileSystemChanges.h"
 #include "vornapi/vornapi.h"
@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -27,48 +26,6 @@ using namespace vornapi_maint_test;
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr uid_t kOwner = 4300;
-constexpr uid_t kMember = 4301;
-constexpr uid_t kOtherMember = 4302;
-constexpr gid_t kGroup = 4242;
-
-// Takes on the user (whose own group has its number) with the shared group as its one other
-// group, in a child about to run a call; ends the child when that fails.
-void becomeUser(uid_t user) {
-    if (::setgroups(1, &kGroup) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
-        ::_exit(126);
-    ::umask(022);
-}
-
-// Runs call as the user in a child; its exit status, or -1 when it did not exit.
-int runAs(uid_t user, const std::function<int()> &call) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        becomeUser(user);
-        ::_exit(call());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void own(const fs::path &path, uid_t user, gid_t group, mode_t mode) {
-    ASSERT_EQ(::lchown(path.c_str(), user, group), 0) << path;
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
-}
-
-// A folder with the mode given and files in it, made for the user in the group.
-void makeTree(const fs::path &folder, uid_t user, mode_t folderMode,
-              const std::vector<std::string> &files) {
-    fs::create_directories(folder);
-    own(folder, user, kGroup, folderMode);
-    for (const std::string &name : files) {
-        vornapi_test::writeFile(folder / name, user == kOwner ? "the owner's\n" : "a member's\n");
-        own(folder / name, user, kGroup, 0664);
-    }
-}
 
 // Writes a note's text as the user, with the mode, as a change writes its note: its change time
 // its last write's.
@@ -86,62 +43,6 @@ bool movedSinceWritten(const fs::path &path) {
 }
 
 int noteEachModel(const char *, void *) { return 1; }
-
-class SharedDatabaseTest : public EmptyDbTest {
-protected:
-    void SetUp() override {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "needs root to act as other users";
-        EmptyDbTest::SetUp();
-        ASSERT_EQ(vorn_basic_entry_library("lib"), 0);
-        ASSERT_EQ(vorn_basic_entry_class("cls", "lib"), 0);
-        for (const char *model : {"m", "n"})
-            ASSERT_EQ(vorn_basic_entry_model(model, "lib", "cls"), 0);
-        ASSERT_EQ(vorn_basic_entry_design_lang("vhdl"), 0);
-        scratch_ = root().parent_path() / (root().filename().string() + "_scratch");
-        fs::create_directory(scratch_);
-        ASSERT_EQ(::chmod(scratch_.c_str(), 0755), 0);
-        fs::copy(root(), scratch_ / "pristine", fs::copy_options::recursive);
-        share(false);
-        if (runAs(kMember, [this] { return ::access(root().c_str(), W_OK | X_OK); }) != 0)
-            GTEST_SKIP() << "other users cannot reach " << root();
-    }
-    void TearDown() override {
-        if (!scratch_.empty())
-            fs::remove_all(scratch_);
-        if (!root().empty())
-            EmptyDbTest::TearDown();
-    }
-    // The pristine database back in place, shared; `sticky` makes the root sticky, so that a
-    // member may remove no one else's entries in it.
-    void restore(bool sticky) const {
-        for (const auto &entry : fs::directory_iterator(root()))
-            fs::remove_all(entry.path());
-        fs::copy(scratch_ / "pristine", root(), fs::copy_options::recursive);
-        share(sticky);
-    }
-    // The owner's folder outside the database, empty.
-    fs::path outside() const {
-        const fs::path folder = scratch_ / "outside";
-        fs::remove_all(folder);
-        fs::create_directory(folder);
-        own(folder, kOwner, kOwner, 0755);
-        return folder;
-    }
-
-private:
-    // As the guide shares a database: the owner's, in the group, group-writable, folders
-    // set-group-ID; with the lock file the first change makes.
-    void share(bool sticky) const {
-        vornapi_test::writeFile(root() / "vorndb.lock", "");
-        for (const auto &entry : fs::recursive_directory_iterator(root()))
-            own(entry.path(), kOwner, kGroup, entry.is_directory() ? 02775 : 0664);
-        own(root() / "vorndb.lock", kOwner, kGroup, 0660);
-        own(root(), kOwner, kGroup, sticky ? 03775 : 02775);
-    }
-
-    fs::path scratch_;
-};
 
 // The file a member plants its note in: one of its own; one of the owner's group-writable files
 // that it wrote and then moved or linked into the root under a note's name; a note of the
@@ -468,39 +369,6 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriterAndTheirChange
         EXPECT_EQ(::lstat((root() / "vorndb.lock").c_str(), &lockAfter), 0);
         EXPECT_EQ(lockAfter.st_ino, lock.st_ino);
     }
-}
-
-// Runs call as the user, traced, and kills it after its change `stop` (none when 0); its changes
-// are counted into `changes`. The call's wait status.
-int killedAfter(uid_t user, const std::function<int()> &call, int stop, int &changes) {
-    return testing_support::traceChanges(
-        [user, &call] {
-            becomeUser(user);
-            return call();
-        },
-        [stop, &changes](pid_t child, int change, const char *) {
-            changes = change;
-            if (change == stop)
-                ::kill(child, SIGKILL);
-        });
-}
-
-// The database's notes, moved to `away` (made when missing); their names.
-std::vector<std::string> takeNotes(const fs::path &root, const fs::path &away) {
-    fs::create_directories(away);
-    std::vector<std::string> taken;
-    for (const auto &entry : fs::directory_iterator(root))
-        if (entry.path().filename().string().rfind(".orvane-db-note-", 0) == 0) {
-            taken.push_back(entry.path().filename().string());
-            fs::rename(entry.path(), away / taken.back());
-        }
-    return taken;
-}
-
-void bringNotesBack(const std::vector<std::string> &notes, const fs::path &away,
-                    const fs::path &root) {
-    for (const std::string &note : notes)
-        fs::rename(away / note, root / note);
 }
 
 // A change of one user's killed at each of its steps, and the change of another user that
