@@ -304,14 +304,6 @@ struct NamedEntry {
     bool standsAsItsKind() const { return status && entryKind(names, *status); }
 };
 
-// A removal's note: the entry, the new structure file `written` and the entry as the change
-// finds it.
-std::string removalNoteText(int root, const std::string &entry, const std::string &written) {
-    return std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) +
-           identity(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW) + "\n" +
-           std::string(kEntryBinding) + NamedEntry(root, entry).identity() + "\n";
-}
-
 // A note that cannot be bound to its change: it stays, not obeyed, while its entry stands of its
 // kind and the structure file does not list it, half changed; otherwise it records nothing that
 // stands.
@@ -471,7 +463,7 @@ ChangeNote ChangeNote::forNewEntry(const std::string &entry) {
     std::string found = structureIdentity(folder.get());
     note.record(std::string(kMakes) + entry + "\n" + std::string(kFoundBinding) + found + "\n");
     if (note.note_)
-        note.found_ = std::move(found);
+        note.structure_ = std::move(found);
     return note;
 }
 
@@ -479,8 +471,13 @@ ChangeNote ChangeNote::forRemoval(const std::string &entry, const std::string &w
     ChangeNote note;
     const char *root = rootFolder();
     const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-    if (folder)
-        note.record(removalNoteText(folder.get(), entry, written));
+    if (!folder)
+        return note;
+    std::string wrote = identity(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW);
+    note.record(std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) + wrote + "\n" +
+                std::string(kEntryBinding) + NamedEntry(folder.get(), entry).identity() + "\n");
+    if (note.note_)
+        note.structure_ = std::move(wrote);
     return note;
 }
 
@@ -513,7 +510,7 @@ ChangeNote &ChangeNote::operator=(ChangeNote &&other) noexcept {
 void ChangeNote::swap(ChangeNote &other) noexcept {
     std::swap(note_, other.note_);
     std::swap(written_, other.written_);
-    std::swap(found_, other.found_);
+    std::swap(structure_, other.structure_);
     std::swap(holdsLock_, other.holdsLock_);
 }
 
@@ -542,11 +539,11 @@ bool ChangeNote::atItsName() const {
 }
 
 int ChangeNote::ended(int rc) {
-    if (rc == VORN_OK || !note_ || found_.empty() || atItsName())
+    if (!note_ || structure_.empty() || atItsName())
         return rc;
     const char *root = rootFolder();
     const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-    if (!folder || !stands(found_) || structureIdentity(folder.get()) != found_)
+    if (!folder || !stands(structure_) || structureIdentity(folder.get()) != structure_)
         return rc;
     // The copy takes the place of the file the note binds to; its text is the same.
     if (std::optional<RegularFile> file = readRegularFile(folder.get(), kStructureFile, false))

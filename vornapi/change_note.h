@@ -69,10 +69,11 @@ public:
     // The change stopped short with the database half changed: the note is let go as it is, for
     // a later writer with the rights to finish it.
     void release();
-    // The change ends with the result `rc`, which this returns. A new entry's change that failed
-    // leaves the structure file it found in place: should its note have left its name meanwhile
-    // (moved or linked by another hand), that file is replaced by a copy of itself, so that the
-    // note, wherever it is, binds to nothing that stands.
+    // The change ends with the result `rc`, which this returns. Should its note have left its
+    // name meanwhile (moved or linked by another hand) while the structure file it binds to
+    // still stands (the one a new entry's change that failed found, the one a removal that was
+    // made wrote), that file is replaced by a copy of itself, so that the note, wherever it is,
+    // binds to nothing that stands.
     int ended(int rc);
 
 private:
@@ -84,8 +85,9 @@ private:
     std::unique_ptr<orvane::TemporaryFile> note_;
     // The note as written: its device and inode.
     struct stat written_ {};
-    // A new entry's note: the structure file it found, as the note names it.
-    std::string found_;
+    // The structure file a tree change's note binds to, as it names it: the one a new entry's
+    // change found, or the one a removal wrote.
+    std::string structure_;
     bool holdsLock_ = false;
 };
 

@@ -596,75 +596,128 @@ TEST_F(SharedDatabaseTest, KilledChangeIsFinishedAfterOrdinaryAdministration) {
     }
 }
 
-// A change that ended leaves a note that never acts, wherever another hand took it meanwhile:
-// here the owner's removal that fails (a folder in the class it may not empty, which it makes
-// private afterwards) and the owner's class entry that fails (the library's folder it may not
-// write). A member takes every note the
-// change makes as soon as it is made, unlists the class or makes the entry itself by hand in the
-// group-writable database, and brings the notes back; the owner's next change removes nothing.
+// A change that ended leaves a note that never acts, wherever another hand took it meanwhile. A
+// member takes every note the owner's change makes as soon as it is made, and acts on the
+// database while the change goes on and once it ended, in the group-writable database; then it
+// brings the notes back, and the owner's next change removes nothing. Failing changes: the
+// owner's removal that fails (a folder in the class it may not empty, which it makes private
+// afterwards), its removal whose new structure file cannot take its place (a folder there
+// meanwhile), its class entry that fails (the library's folder it may not write) and its library
+// entry that fails (the folder made meanwhile); each leaves the structure file as it was, which
+// the member edits in place or makes the entry by hand. A removal that was made: the member
+// swaps the class for an empty folder before it goes, and once the change ended puts it back with
+// the owner's private folder inside.
 TEST_F(SharedDatabaseTest, NoteOfAChangeThatEndedNeverActs) {
-    struct Failing {
+    struct Ended {
         const char *name;
         std::function<void()> prepare;
         std::function<int()> call;
-        int failure;
+        int result;
+        // What the member does after each change of the call's once it took the notes, given
+        // the change's kind ("create", "rename", ...).
+        std::function<void(const std::string &change)> meanwhile;
         // What the member does once the change ended.
         std::function<void()> byHand;
         // What must stay.
         const char *kept;
     };
     const fs::path structure = root() / "vorndbstruct";
-    const std::vector<Failing> failing = {
+    const fs::path away = root().parent_path() / (root().filename().string() + "_scratch/taken");
+    fs::create_directory(away);
+    const auto unlistClass = [&structure] {
+        std::string text = vornapi_test::readFile(structure);
+        const std::size_t from = text.find("\t\t<class name=\"cls\">");
+        const std::size_t to = text.find("</class>\n", from) + 9;
+        ASSERT_EQ(runAs(kMember,
+                        [&] {
+                            vornapi_test::writeFile(structure, text.erase(from, to - from));
+                            return 0;
+                        }),
+                  0);
+    };
+    const auto nothing = [](const std::string &) {};
+    const std::vector<Ended> ended = {
         {"the owner's class removal",
          [this] { makeTree(root() / "lib/cls/inner", kOwner, 0555, {"a"}); },
-         [] { return vorn_basic_delete_class("cls", "lib"); }, VORN_E_RMDIR,
-         [this, &structure] {
+         [] { return vorn_basic_delete_class("cls", "lib"); }, VORN_E_RMDIR, nothing,
+         [this, &unlistClass] {
              // The owner makes its folder in the class private again.
              own(root() / "lib/cls/inner", kOwner, kGroup, 0700);
-             std::string text = vornapi_test::readFile(structure);
-             const std::size_t from = text.find("\t\t<class name=\"cls\">");
-             const std::size_t to = text.find("</class>\n", from) + 9;
-             ASSERT_EQ(runAs(kMember,
-                             [&] {
-                                 vornapi_test::writeFile(structure, text.erase(from, to - from));
-                                 return 0;
-                             }),
-                       0);
+             unlistClass();
          },
          "lib/cls/inner/a"},
+        {"the owner's class removal whose structure file cannot take its place", [] {},
+         [] { return vorn_basic_delete_class("cls", "lib"); }, VORN_E_CANT_WRITE,
+         [&structure, &away](const std::string &) {
+             if (fs::is_directory(structure))
+                 return;
+             fs::rename(structure, away / "vorndbstruct");
+             makeTree(structure, kMember, 02775, {"a"});
+         },
+         [&structure, &away, &unlistClass] {
+             fs::remove_all(structure);
+             fs::rename(away / "vorndbstruct", structure);
+             unlistClass();
+         },
+         "lib/cls/m.vorn"},
         {"the owner's class entry",
          [this] { ASSERT_EQ(::chmod((root() / "lib").c_str(), 02555), 0); },
-         [] { return vorn_basic_entry_class("newcls", "lib"); }, VORN_E_MKDIR_CLASS,
+         [] { return vorn_basic_entry_class("newcls", "lib"); }, VORN_E_MKDIR_CLASS, nothing,
          [this] {
              ASSERT_EQ(::chmod((root() / "lib").c_str(), 02775), 0);
              makeTree(root() / "lib/newcls", kOwner, 02775, {});
          },
          "lib/newcls"},
+        {"the owner's library entry", [] {}, [] { return vorn_basic_entry_library("newlib"); },
+         VORN_E_LIBRARY_EXISTS,
+         [this](const std::string &) {
+             if (!fs::exists(root() / "newlib"))
+                 makeTree(root() / "newlib", kOwner, 02775, {});
+         },
+         [] {}, "newlib"},
+        {"the owner's class removal made",
+         [this] {
+             makeTree(root() / "lib/other", kOwner, 02775, {});
+             makeTree(root() / "lib/other/private", kOwner, 0700, {"secret"});
+         },
+         [] { return vorn_basic_delete_class("cls", "lib"); }, VORN_OK,
+         [this, &away](const std::string &change) {
+             // Once the structure file no longer lists the class, before the class goes.
+             if (change != "rename" || fs::exists(away / "cls"))
+                 return;
+             fs::rename(root() / "lib/cls", away / "cls");
+             makeTree(root() / "lib/cls", kOwner, 02775, {});
+         },
+         [this, &away] {
+             fs::rename(away / "cls", root() / "lib/cls");
+             fs::rename(root() / "lib/other", root() / "lib/cls/other");
+         },
+         "lib/cls/other/private/secret"},
     };
-    const fs::path away = root().parent_path() / (root().filename().string() + "_scratch/taken");
-    fs::create_directory(away);
-    for (const Failing &f : failing) {
-        SCOPED_TRACE(f.name);
+    for (const Ended &e : ended) {
+        SCOPED_TRACE(e.name);
         restore(false);
-        f.prepare();
+        e.prepare();
         std::vector<std::string> taken;
         const int status = testing_support::traceChanges(
-            [&f] {
+            [&e] {
                 becomeUser(kOwner);
-                return f.call();
+                return e.call();
             },
-            [&](pid_t, int, const char *) {
+            [&](pid_t, int, const char *change) {
                 for (const std::string &note : takeNotes(root(), away))
                     taken.push_back(note);
+                if (!taken.empty())
+                    e.meanwhile(change);
             });
         if (status == testing_support::kTracingForbidden)
             GTEST_SKIP() << "this system lets no process trace its child";
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == f.failure) << status;
-        f.byHand();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == e.result) << status;
+        e.byHand();
         bringNotesBack(taken, away, root());
         EXPECT_EQ(runAs(kOwner, [] { return vorn_basic_entry_design_lang("vhdl"); }),
                   VORN_E_LANG_EXISTS);
-        EXPECT_TRUE(fs::exists(root() / f.kept)) << f.kept;
+        EXPECT_TRUE(fs::exists(root() / e.kept)) << e.kept;
     }
 }
 
