@@ -6,6 +6,7 @@
 #include "common/same_file.h"
 #include "common/write_all.h"
 #include "vornapi/atomic_write.h"
+#include "vornapi/file_identity.h"
 #include "vornapi/model_file.h"
 #include "vornapi/structure_entries.h"
 #include "vornapi/text_edit.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -39,7 +41,6 @@ constexpr std::string_view kRewrites = "rewrites ";
 constexpr std::string_view kFoundBinding = "found ";
 constexpr std::string_view kWroteBinding = "wrote ";
 constexpr std::string_view kEntryBinding = "entry ";
-constexpr std::string_view kNoIdentity = "none";
 constexpr std::string_view kModelSuffix = ".vorn";
 constexpr const char *kStructureFile = "vorndbstruct";
 // Far more than any note holds; a longer file of a note's name is none of ours.
@@ -229,33 +230,11 @@ private:
     int folder_;
 };
 
-std::string timeText(const struct statx_timestamp &time) {
-    return std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec);
+// The structure file in place, its link followed as every reader follows it; named for a note
+// where `lasting` is given (vornapi/file_identity.h).
+std::string structureIdentity(int root, const LastingGenerations *lasting = nullptr) {
+    return fileIdentity(root, kStructureFile, 0, lasting);
 }
-
-// "MAJOR:MINOR INODE BIRTH" of the file `name` in the folder open as `folder` (`flags` for
-// statx): another file in its place, a copy of it included, differs, and its birth time tells a
-// reused inode number apart where the file system keeps one ("-" where it does not); a change
-// of its mode, owner or name leaves all three as they are. "none" when there is no such file.
-std::string identity(int folder, const char *name, int flags) {
-    struct statx status {};
-    if (::statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
-        return std::string(kNoIdentity);
-    return std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor) + " " +
-           std::to_string(status.stx_ino) + " " +
-           ((status.stx_mask & STATX_BTIME) != 0 ? timeText(status.stx_btime) : std::string("-"));
-}
-
-// The structure file in place, its link followed as every reader follows it.
-std::string structureIdentity(int root) { return identity(root, kStructureFile, 0); }
-
-// The entry `name` of the folder open as `folder`, a link not followed.
-std::string entryIdentity(int folder, const std::string &name) {
-    return identity(folder, name.c_str(), AT_SYMLINK_NOFOLLOW);
-}
-
-// Whether the identity names a file that stands.
-bool stands(std::string_view identity) { return identity != kNoIdentity; }
 
 // What every user who may have written the note may remove.
 RemovalCheck writersRight(const WriterRights &writer) {
@@ -296,9 +275,11 @@ struct NamedEntry {
     }
     // Whether the entry names one of ours and every folder on its way stands.
     bool located() const { return !names.empty() && holder.get() >= 0; }
-    // Its identity, a link not followed; "none" where it does not stand.
-    std::string identity() const {
-        return located() ? entryIdentity(holder.get(), name) : std::string(kNoIdentity);
+    // Its identity, a link not followed (named for a note where `lasting` is given); "none"
+    // where it does not stand.
+    std::string identity(const LastingGenerations *lasting = nullptr) const {
+        return located() ? fileIdentity(holder.get(), name.c_str(), AT_SYMLINK_NOFOLLOW, lasting)
+                         : std::string(kNoIdentity);
     }
     // Whether it stands, of the kind its names call for.
     bool standsAsItsKind() const { return status && entryKind(names, *status); }
@@ -350,9 +331,9 @@ NoteFate undoNewEntry(int root, const WriterRights &writer, const std::string &e
     const int folder = named.holder.get();
     const std::vector<std::string> temporaries =
         named.names.size() == 3 ? databaseEntries(folder).temporaries : std::vector<std::string>{};
-    const bool bound = stands(found) && found == structureIdentity(root);
-    const NoteFate fate =
-        bound ? undoEntry(named, writer, temporaries, listing) : unboundNote(named, listing);
+    const NoteFate fate = binds(found, structureIdentity(root))
+                              ? undoEntry(named, writer, temporaries, listing)
+                              : unboundNote(named, listing);
     if (fate == NoteFate::Goes)
         removeTemporaries(folder, temporaries, writersRight(writer));
     return fate;
@@ -368,9 +349,7 @@ NoteFate finishRemoval(int root, const WriterRights &writer, const std::string &
     const NamedEntry named(root, entry);
     if (!named.standsAsItsKind())
         return NoteFate::Goes;
-    const bool bound =
-        stands(written) && written == structureIdentity(root) && named.identity() == found;
-    if (!bound)
+    if (!binds(written, structureIdentity(root)) || !binds(found, named.identity()))
         return unboundNote(named, listing);
     const std::optional<bool> listed = listing.lists(named.names);
     if (!listed)
@@ -460,8 +439,11 @@ ChangeNote ChangeNote::forNewEntry(const std::string &entry) {
     const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     if (!folder)
         return note;
-    std::string found = structureIdentity(folder.get());
-    note.record(std::string(kMakes) + entry + "\n" + std::string(kFoundBinding) + found + "\n");
+    std::string found;
+    note.record([&](const LastingGenerations &lasting) {
+        found = structureIdentity(folder.get(), &lasting);
+        return std::string(kMakes) + entry + "\n" + std::string(kFoundBinding) + found + "\n";
+    });
     if (note.note_)
         note.structure_ = std::move(found);
     return note;
@@ -473,9 +455,13 @@ ChangeNote ChangeNote::forRemoval(const std::string &entry, const std::string &w
     const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     if (!folder)
         return note;
-    std::string wrote = identity(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW);
-    note.record(std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) + wrote + "\n" +
-                std::string(kEntryBinding) + NamedEntry(folder.get(), entry).identity() + "\n");
+    std::string wrote;
+    note.record([&](const LastingGenerations &lasting) {
+        wrote = fileIdentity(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW, &lasting);
+        return std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) + wrote + "\n" +
+               std::string(kEntryBinding) + NamedEntry(folder.get(), entry).identity(&lasting) +
+               "\n";
+    });
     if (note.note_)
         note.structure_ = std::move(wrote);
     return note;
@@ -495,7 +481,9 @@ ChangeNote ChangeNote::forRewrite(const std::string &file) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
     if (!error)
-        note.record(std::string(kRewrites) + absolute.lexically_normal().string() + "\n");
+        note.record([&absolute](const LastingGenerations &) {
+            return std::string(kRewrites) + absolute.lexically_normal().string() + "\n";
+        });
     return note;
 }
 
@@ -543,7 +531,7 @@ int ChangeNote::ended(int rc) {
         return rc;
     const char *root = rootFolder();
     const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-    if (!folder || !stands(structure_) || structureIdentity(folder.get()) != structure_)
+    if (!folder || !binds(structure_, structureIdentity(folder.get())))
         return rc;
     // The copy takes the place of the file the note binds to; its text is the same.
     if (std::optional<RegularFile> file = readRegularFile(folder.get(), kStructureFile, false))
@@ -551,7 +539,7 @@ int ChangeNote::ended(int rc) {
     return rc;
 }
 
-void ChangeNote::record(const std::string &text) {
+void ChangeNote::record(const std::function<std::string(const LastingGenerations &)> &text) {
     const char *root = rootFolder();
     // Only under the lock: another writer would take a note made without it for a killed
     // change's, and finish or undo this change while it goes on.
@@ -562,7 +550,12 @@ void ChangeNote::record(const std::string &text) {
     // the umask lets a new model file be.
     auto note = std::make_unique<orvane::TemporaryFile>(
         std::string(root) + "/", std::string(kNotePrefix), std::string(), 0644);
-    if (note->ok() && orvane::writeAll(note->fd(), text) && ::fstat(note->fd(), &written_) == 0 &&
+    if (!note->ok())
+        return;
+    // The note, the process's own file on the root's file system, tells whose generation
+    // numbers last.
+    const LastingGenerations lasting(note->fd());
+    if (orvane::writeAll(note->fd(), text(lasting)) && ::fstat(note->fd(), &written_) == 0 &&
         note->close() == 0)
         note_ = std::move(note);
 }
