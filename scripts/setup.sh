@@ -22,6 +22,8 @@ packages=(
   llvm
   # mips-linux-gnu-as: the assembler benchmark's reference
   binutils-mips-linux-gnu
+  # mkfs.ext4 and mount -o loop: a file system without birth times for the change-note tests
+  e2fsprogs mount
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "common/same_file.h"
 #include "common/write_all.h"
 #include "vornapi/atomic_write.h"
+#include "vornapi/file_identity.h"
 #include "vornapi/model_file.h"
 #include "vornapi/structure_entries.h"
 #include "vornapi/text_edit.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -39,7 +41,6 @@ constexpr std::string_view kRewrites = "rewrites ";
 constexpr std::string_view kFoundBinding = "found ";
 constexpr std::string_view kWroteBinding = "wrote ";
 constexpr std::string_view kEntryBinding = "entry ";
-constexpr std::string_view kNoIdentity = "none";
 constexpr std::string_view kModelSuffix = ".vorn";
 constexpr const char *kStructureFile = "vorndbstruct";
 // Far more than any note holds; a longer file of a note's name is none of ours.
@@ -229,33 +230,11 @@ private:
     int folder_;
 };
 
-std::string timeText(const struct statx_timestamp &time) {
-    return std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec);
+// The structure file in place, its link followed as every reader follows it; named for a note
+// where `lasting` is given (vornapi/file_identity.h).
+std::string structureIdentity(int root, const LastingGenerations *lasting = nullptr) {
+    return fileIdentity(root, kStructureFile, 0, lasting);
 }
-
-// "MAJOR:MINOR INODE BIRTH" of the file `name` in the folder open as `folder` (`flags` for
-// statx): another file in its place, a copy of it included, differs, and its birth time tells a
-// reused inode number apart where the file system keeps one ("-" where it does not); a change
-// of its mode, owner or name leaves all three as they are. "none" when there is no such file.
-std::string identity(int folder, const char *name, int flags) {
-    struct statx status {};
-    if (::statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
-        return std::string(kNoIdentity);
-    return std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor) + " " +
-           std::to_string(status.stx_ino) + " " +
-           ((status.stx_mask & STATX_BTIME) != 0 ? timeText(status.stx_btime) : std::string("-"));
-}
-
-// The structure file in place, its link followed as every reader follows it.
-std::string structureIdentity(int root) { return identity(root, kStructureFile, 0); }
-
-// The entry `name` of the folder open as `folder`, a link not followed.
-std::string entryIdentity(int folder, const std::string &name) {
-    return identity(folder, name.c_str(), AT_SYMLINK_NOFOLLOW);
-}
-
-// Whether the identity names a file that stands.
-bool stands(std::string_view identity) { return identity != kNoIdentity; }
 
 // What every user who may have written the note may remove.
 RemovalCheck writersRight(const WriterRights &writer) {
@@ -270,25 +249,14 @@ bool entryKind(const std::vector<std::string> &names, const struct stat &status)
     return names.size() == 3 ? !S_ISDIR(status.st_mode) : S_ISDIR(status.st_mode);
 }
 
-// What a recovery made of a note: done with, so that it goes; or kept, and why.
-struct NoteOutcome {
-    enum class Kind {
-        // Its change is finished or undone, or it records nothing that stands.
-        Done,
-        // The structure file cannot be read, or its tags are broken.
-        CannotBeJudged,
-        // A removal could not be made: `error` says why (EACCES for one its writer may not make).
-        StoppedShort,
-        // It can no longer be bound to its change, whose entry stands half changed.
-        Unbound,
-        // No note of a change: another name of a file, or no regular file.
-        NotANote,
-    };
-    Kind kind;
-    int error = 0;
-
-    static NoteOutcome done() { return {Kind::Done}; }
-    static NoteOutcome stoppedShort(int error) { return {Kind::StoppedShort, error}; }
+// What becomes of a note once the recovery met it.
+enum class NoteFate {
+    // Its change is finished or undone, or it records nothing that stands.
+    Goes,
+    // Its change cannot be judged (the structure file unreadable, or its tags broken) or stopped
+    // short; or it can no longer be bound to its change, whose entry stands half changed; or it
+    // is no note (another name of a file, or no regular file).
+    Stays,
 };
 
 // The entry a tree change's note names, where it stands now: the folder that holds it, and its
@@ -307,101 +275,90 @@ struct NamedEntry {
     }
     // Whether the entry names one of ours and every folder on its way stands.
     bool located() const { return !names.empty() && holder.get() >= 0; }
-    // Its identity, a link not followed; "none" where it does not stand.
-    std::string identity() const {
-        return located() ? entryIdentity(holder.get(), name) : std::string(kNoIdentity);
+    // Its identity, a link not followed (named for a note where `lasting` is given); "none"
+    // where it does not stand.
+    std::string identity(const LastingGenerations *lasting = nullptr) const {
+        return located() ? fileIdentity(holder.get(), name.c_str(), AT_SYMLINK_NOFOLLOW, lasting)
+                         : std::string(kNoIdentity);
     }
     // Whether it stands, of the kind its names call for.
     bool standsAsItsKind() const { return status && entryKind(names, *status); }
 };
 
-// A removal's note: the entry, the new structure file `written` and the entry as the change
-// finds it.
-std::string removalNoteText(int root, const std::string &entry, const std::string &written) {
-    return std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) +
-           identity(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW) + "\n" +
-           std::string(kEntryBinding) + NamedEntry(root, entry).identity() + "\n";
-}
-
 // A note that cannot be bound to its change: it stays, not obeyed, while its entry stands of its
 // kind and the structure file does not list it, half changed; otherwise it records nothing that
 // stands.
-NoteOutcome unboundNote(const NamedEntry &named, StructureListing &listing) {
+NoteFate unboundNote(const NamedEntry &named, StructureListing &listing) {
     if (!named.standsAsItsKind())
-        return NoteOutcome::done();
-    const std::optional<bool> listed = listing.lists(named.names);
-    if (!listed)
-        return {NoteOutcome::Kind::CannotBeJudged};
-    return *listed ? NoteOutcome::done() : NoteOutcome{NoteOutcome::Kind::Unbound};
+        return NoteFate::Goes;
+    // Unlisted, half changed, or not to be judged: it stays.
+    return listing.lists(named.names).value_or(false) ? NoteFate::Goes : NoteFate::Stays;
 }
 
 // Undoes a new entry whose change did not land: an entry the structure file does not list loses
 // what its change made (a folder only when empty, a model file only when still linked to its
 // draft, either only when the note's owner made it and every user who may have written the
 // note may remove it).
-NoteOutcome undoEntry(const NamedEntry &named, const WriterRights &writer,
-                      const std::vector<std::string> &temporaries, StructureListing &listing) {
+NoteFate undoEntry(const NamedEntry &named, const WriterRights &writer,
+                   const std::vector<std::string> &temporaries, StructureListing &listing) {
     const std::optional<bool> listed = listing.lists(named.names);
     if (!listed)
-        return {NoteOutcome::Kind::CannotBeJudged};
+        return NoteFate::Stays;
     const int folder = named.holder.get();
     const bool modelFile = named.names.size() == 3;
     if (*listed || !named.standsAsItsKind() || !writer.owns(*named.status) ||
         (modelFile && !linkedToTemporary(folder, *named.status, temporaries)))
-        return NoteOutcome::done();
+        return NoteFate::Goes;
     struct stat holderStatus {};
-    if (::fstat(folder, &holderStatus) != 0)
-        return NoteOutcome::stoppedShort(errno);
-    if (!writer.mayRemove(folder, holderStatus, *named.status))
-        return NoteOutcome::stoppedShort(EACCES);
+    if (::fstat(folder, &holderStatus) != 0 ||
+        !writer.mayRemove(folder, holderStatus, *named.status))
+        return NoteFate::Stays;
     // A folder that holds something now is no longer only what the change made.
     if (::unlinkat(folder, named.name.c_str(), modelFile ? 0 : AT_REMOVEDIR) != 0 &&
         errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT)
-        return NoteOutcome::stoppedShort(errno);
-    return NoteOutcome::done();
+        return NoteFate::Stays;
+    return NoteFate::Goes;
 }
 
 // A new entry: while the structure file is the one the change found, the change did not land
 // and is undone. A new model file's drafts beside it go once nothing of the change is left.
-NoteOutcome undoNewEntry(int root, const WriterRights &writer, const std::string &entry,
-                         std::string_view found, StructureListing &listing) {
+NoteFate undoNewEntry(int root, const WriterRights &writer, const std::string &entry,
+                      std::string_view found, StructureListing &listing) {
     const NamedEntry named(root, entry);
     // Nothing of ours, or nothing left to undo.
     if (!named.located())
-        return NoteOutcome::done();
+        return NoteFate::Goes;
     const int folder = named.holder.get();
     const std::vector<std::string> temporaries =
         named.names.size() == 3 ? databaseEntries(folder).temporaries : std::vector<std::string>{};
-    const bool bound = stands(found) && found == structureIdentity(root);
-    const NoteOutcome outcome =
-        bound ? undoEntry(named, writer, temporaries, listing) : unboundNote(named, listing);
-    if (outcome.kind == NoteOutcome::Kind::Done)
+    const NoteFate fate = binds(found, structureIdentity(root))
+                              ? undoEntry(named, writer, temporaries, listing)
+                              : unboundNote(named, listing);
+    if (fate == NoteFate::Goes)
         removeTemporaries(folder, temporaries, writersRight(writer));
-    return outcome;
+    return fate;
 }
 
 // A removal the structure file shows is carried out as far as its writer could remove each
 // entry itself, while the structure file in place is the one the change wrote and the entry the
 // one it found; where it stops short the database is half changed, and the note stays for a
 // later writer.
-NoteOutcome finishRemoval(int root, const WriterRights &writer, const std::string &entry,
-                          std::string_view written, std::string_view found,
-                          StructureListing &listing) {
+NoteFate finishRemoval(int root, const WriterRights &writer, const std::string &entry,
+                       std::string_view written, std::string_view found,
+                       StructureListing &listing) {
     const NamedEntry named(root, entry);
     if (!named.standsAsItsKind())
-        return NoteOutcome::done();
-    const bool bound =
-        stands(written) && written == structureIdentity(root) && named.identity() == found;
-    if (!bound)
+        return NoteFate::Goes;
+    if (!binds(written, structureIdentity(root)) || !binds(found, named.identity()))
         return unboundNote(named, listing);
     const std::optional<bool> listed = listing.lists(named.names);
     if (!listed)
-        return {NoteOutcome::Kind::CannotBeJudged};
+        return NoteFate::Stays;
     // Listed again by hand: the removal is taken back.
     if (*listed)
-        return NoteOutcome::done();
-    const int error = removeTree(named.holder.get(), named.name, writersRight(writer));
-    return error == 0 ? NoteOutcome::done() : NoteOutcome::stoppedShort(error);
+        return NoteFate::Goes;
+    return removeTree(named.holder.get(), named.name, writersRight(writer)) == 0 ? NoteFate::Goes
+                                                                                 : NoteFate::Stays;
 }
 
 // The one temporary a rewrite's note stands for, `letters` after the database's prefix in the
@@ -441,18 +398,18 @@ std::optional<std::string_view> after(std::string_view line, std::string_view pr
 
 // Acts on the note `note` in the root, as far as every user who may have written it could have
 // acted itself.
-NoteOutcome finishNote(int root, const std::string &note, StructureListing &listing) {
+NoteFate finishNote(int root, const std::string &note, StructureListing &listing) {
     const std::optional<RegularFile> file = readRegularFile(root, note, true, kNoteLimit);
     // A note is a file of its own: one with another name may have been written through that
     // name as another file, by whoever may write that (the owner's file linked into the root).
     if (!file || file->status.st_nlink != 1)
-        return {NoteOutcome::Kind::NotANote};
+        return NoteFate::Stays;
     if (file->text.size() >= kNoteLimit)
-        return NoteOutcome::done();
+        return NoteFate::Goes;
     const std::vector<std::string_view> lines = noteLines(file->text);
     const WriterRights writer(file->status, root);
     if (lines.empty())
-        return NoteOutcome::done();
+        return NoteFate::Goes;
     if (const auto made = after(lines[0], kMakes)) {
         const auto found = lines.size() == 2 ? after(lines[1], kFoundBinding) : std::nullopt;
         return undoNewEntry(root, writer, std::string(*made), found.value_or(kNoIdentity), listing);
@@ -469,7 +426,7 @@ NoteOutcome finishNote(int root, const std::string &note, StructureListing &list
     const auto folder = after(lines[0], kRewrites);
     if (lines.size() == 1 && folder && startsWith(*folder, "/"))
         removeRewriteTemporary(std::string(*folder), orvane::temporaryLetters(note), writer);
-    return NoteOutcome::done();
+    return NoteFate::Goes;
 }
 
 } // namespace
@@ -482,10 +439,13 @@ ChangeNote ChangeNote::forNewEntry(const std::string &entry) {
     const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
     if (!folder)
         return note;
-    std::string found = structureIdentity(folder.get());
-    note.record(std::string(kMakes) + entry + "\n" + std::string(kFoundBinding) + found + "\n");
+    std::string found;
+    note.record([&](const LastingGenerations &lasting) {
+        found = structureIdentity(folder.get(), &lasting);
+        return std::string(kMakes) + entry + "\n" + std::string(kFoundBinding) + found + "\n";
+    });
     if (note.note_)
-        note.found_ = std::move(found);
+        note.structure_ = std::move(found);
     return note;
 }
 
@@ -493,8 +453,17 @@ ChangeNote ChangeNote::forRemoval(const std::string &entry, const std::string &w
     ChangeNote note;
     const char *root = rootFolder();
     const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-    if (folder)
-        note.record(removalNoteText(folder.get(), entry, written));
+    if (!folder)
+        return note;
+    std::string wrote;
+    note.record([&](const LastingGenerations &lasting) {
+        wrote = fileIdentity(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW, &lasting);
+        return std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) + wrote + "\n" +
+               std::string(kEntryBinding) + NamedEntry(folder.get(), entry).identity(&lasting) +
+               "\n";
+    });
+    if (note.note_)
+        note.structure_ = std::move(wrote);
     return note;
 }
 
@@ -512,7 +481,9 @@ ChangeNote ChangeNote::forRewrite(const std::string &file) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
     if (!error)
-        note.record(std::string(kRewrites) + absolute.lexically_normal().string() + "\n");
+        note.record([&absolute](const LastingGenerations &) {
+            return std::string(kRewrites) + absolute.lexically_normal().string() + "\n";
+        });
     return note;
 }
 
@@ -527,7 +498,7 @@ ChangeNote &ChangeNote::operator=(ChangeNote &&other) noexcept {
 void ChangeNote::swap(ChangeNote &other) noexcept {
     std::swap(note_, other.note_);
     std::swap(written_, other.written_);
-    std::swap(found_, other.found_);
+    std::swap(structure_, other.structure_);
     std::swap(holdsLock_, other.holdsLock_);
 }
 
@@ -556,11 +527,11 @@ bool ChangeNote::atItsName() const {
 }
 
 int ChangeNote::ended(int rc) {
-    if (rc == VORN_OK || !note_ || found_.empty() || atItsName())
+    if (!note_ || structure_.empty() || atItsName())
         return rc;
     const char *root = rootFolder();
     const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-    if (!folder || !stands(found_) || structureIdentity(folder.get()) != found_)
+    if (!folder || !binds(structure_, structureIdentity(folder.get())))
         return rc;
     // The copy takes the place of the file the note binds to; its text is the same.
     if (std::optional<RegularFile> file = readRegularFile(folder.get(), kStructureFile, false))
@@ -568,7 +539,7 @@ int ChangeNote::ended(int rc) {
     return rc;
 }
 
-void ChangeNote::record(const std::string &text) {
+void ChangeNote::record(const std::function<std::string(const LastingGenerations &)> &text) {
     const char *root = rootFolder();
     // Only under the lock: another writer would take a note made without it for a killed
     // change's, and finish or undo this change while it goes on.
@@ -579,7 +550,12 @@ void ChangeNote::record(const std::string &text) {
     // the umask lets a new model file be.
     auto note = std::make_unique<orvane::TemporaryFile>(
         std::string(root) + "/", std::string(kNotePrefix), std::string(), 0644);
-    if (note->ok() && orvane::writeAll(note->fd(), text) && ::fstat(note->fd(), &written_) == 0 &&
+    if (!note->ok())
+        return;
+    // The note, the process's own file on the root's file system, tells whose generation
+    // numbers last.
+    const LastingGenerations lasting(note->fd());
+    if (orvane::writeAll(note->fd(), text(lasting)) && ::fstat(note->fd(), &written_) == 0 &&
         note->close() == 0)
         note_ = std::move(note);
 }
@@ -594,7 +570,7 @@ void finishInterruptedChanges() {
     const DatabaseEntries entries = databaseEntries(root.get());
     StructureListing listing(root.get());
     for (const std::string &note : entries.notes)
-        if (finishNote(root.get(), note, listing).kind == NoteOutcome::Kind::Done)
+        if (finishNote(root.get(), note, listing) == NoteFate::Goes)
             ::unlinkat(root.get(), note.c_str(), 0);
     // No writer has one while the lock is held, whoever made it.
     removeTemporaries(root.get(), entries.temporaries,

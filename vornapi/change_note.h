@@ -12,11 +12,13 @@
 // make again: a new entry's note to the structure file the change found, which stands until a
 // change lands; a removal's note to the new structure file the change wrote before its note
 // (which a failed change never puts in place, and any later change replaces) and to the entry
-// as the change found it. Each is named by device, inode and birth time, which changing modes,
-// owners or names leaves as they are, so a note moved away and back, or made group-writable
-// with its database, still finishes its change; and the note of a change that ended never acts.
-// A note that can no longer be bound (its database copied, or left by an older version) is not
-// obeyed; while its entry stands half changed it stays, for its change to be finished by hand.
+// as the change found it. Each is named by device, inode and birth time, or where the file
+// system keeps no birth time by a generation number no one may set (vornapi/file_identity.h),
+// which changing modes, owners or names leaves as they are, so a note moved away and back, or
+// made group-writable with its database, still finishes its change; and the note of a change
+// that ended never acts. A note that can no longer be bound (its database copied, left by an
+// older version, or written where a file is named by device and inode alone) is not obeyed;
+// while its entry stands half changed it stays, for its change to be finished by hand.
 //
 // The database's temporaries are named ".orvane-db-" and eight letters or digits, its notes
 // ".orvane-db-note-" and eight: no other program's temporary is named so, and every writer of
@@ -28,11 +30,14 @@
 
 #include "common/temporary_files.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
 
 namespace vornapi {
+
+class LastingGenerations;
 
 // The name prefix of the database's temporaries.
 inline constexpr const char *kDatabaseTemporaryPrefix = ".orvane-db-";
@@ -69,14 +74,17 @@ public:
     // The change stopped short with the database half changed: the note is let go as it is, for
     // a later writer with the rights to finish it.
     void release();
-    // The change ends with the result `rc`, which this returns. A new entry's change that failed
-    // leaves the structure file it found in place: should its note have left its name meanwhile
-    // (moved or linked by another hand), that file is replaced by a copy of itself, so that the
-    // note, wherever it is, binds to nothing that stands.
+    // The change ends with the result `rc`, which this returns. Should its note have left its
+    // name meanwhile (moved or linked by another hand) while the structure file it binds to
+    // still stands (the one a new entry's change that failed found, the one a removal that was
+    // made wrote), that file is replaced by a copy of itself, so that the note, wherever it is,
+    // binds to nothing that stands.
     int ended(int rc);
 
 private:
-    void record(const std::string &text);
+    // Makes the note and writes the text `text` gives, which names files as the note's own file
+    // system lets them be named for good.
+    void record(const std::function<std::string(const LastingGenerations &)> &text);
     // Whether the note's name still names the file this change wrote, and that file no other.
     bool atItsName() const;
     void swap(ChangeNote &other) noexcept;
@@ -84,8 +92,9 @@ private:
     std::unique_ptr<orvane::TemporaryFile> note_;
     // The note as written: its device and inode.
     struct stat written_ {};
-    // A new entry's note: the structure file it found, as the note names it.
-    std::string found_;
+    // The structure file a tree change's note binds to, as it names it: the one a new entry's
+    // change found, or the one a removal wrote.
+    std::string structure_;
     bool holdsLock_ = false;
 };
 

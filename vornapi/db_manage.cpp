@@ -283,7 +283,7 @@ VORNAPI_EXPORT int vorn_basic_delete_library(const char *library) {
             return VORN_E_RMDIR;
         ChangeNote note;
         const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR, library, note);
-        return s.file.close(&tree);
+        return note.ended(s.file.close(&tree));
     });
 }
 
@@ -309,7 +309,7 @@ VORNAPI_EXPORT int vorn_basic_delete_class(const char *class_name, const char *l
         ChangeNote note;
         const RenameCompanion tree =
             removal(dir, true, VORN_E_RMDIR, std::string(library) + "/" + class_name, note);
-        return s.file.close(&tree);
+        return note.ended(s.file.close(&tree));
     });
 }
 
@@ -340,7 +340,7 @@ VORNAPI_EXPORT int vorn_basic_delete_model(const char *model, const char *librar
             return VORN_E_UNLINK_MODEL;
         ChangeNote note;
         const RenameCompanion modelFile = removal(file, false, VORN_E_UNLINK_MODEL, entry, note);
-        return s.file.close(&modelFile);
+        return note.ended(s.file.close(&modelFile));
     });
 }
 

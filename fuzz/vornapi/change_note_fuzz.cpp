@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <linux/fs.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,8 +51,8 @@ void check(bool holds, const char *what) {
     }
 }
 
-// As a change's note names the file: device, inode and birth time ("-" where the file system
-// keeps none).
+// As a change's note names the file: device, inode and birth time, or where the file system
+// keeps none, "-" and the generation number it tells.
 std::string identity(const fs::path &path) {
     struct statx status {};
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
@@ -59,9 +61,17 @@ std::string identity(const fs::path &path) {
     const auto time = [](const struct statx_timestamp &t) {
         return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
     };
+    const auto generation = [&path] {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        long number = 0;
+        const bool told = fd >= 0 && ::ioctl(fd, FS_IOC_GETVERSION, &number) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return told ? " " + std::to_string(static_cast<unsigned long>(number)) : std::string();
+    };
     return std::to_string(status.stx_dev_major) + ":" + std::to_string(status.stx_dev_minor) + " " +
            std::to_string(status.stx_ino) + " " +
-           ((status.stx_mask & STATX_BTIME) ? time(status.stx_btime) : "-");
+           ((status.stx_mask & STATX_BTIME) ? time(status.stx_btime) : "-" + generation());
 }
 
 void replaceAll(std::string &text, const std::string &token, const std::string &with) {

@@ -200,6 +200,25 @@ TEST(AtomicWrite, ReplacesWholeAndKeepsPermissions) {
 
 using TreeRemovalTest = DbTest;
 
+// An entry the check keeps (one a note's writer may not remove) stops the walk with EACCES: it
+// stays, and so does every folder that holds it.
+TEST_F(TreeRemovalTest, EntryTheCheckKeepsStopsTheWalk) {
+    namespace fs = std::filesystem;
+    const fs::path tree = root() / "tree";
+    fs::create_directories(tree / "sub");
+    writeFile(tree / "sub/kept", "");
+    struct stat kept {};
+    ASSERT_EQ(::lstat((tree / "sub/kept").c_str(), &kept), 0);
+    const auto keepOne = [&kept](int, const struct stat &, const struct stat &entry) {
+        return !orvane::sameEntry(entry, kept);
+    };
+    const int holder = ::open(root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    EXPECT_EQ(removeTree(holder, "tree", keepOne), EACCES);
+    ::close(holder);
+    EXPECT_TRUE(fs::exists(tree / "sub/kept"));
+}
+
 // A folder's names are read whole however often its descriptor was read before: the reading
 // shares the descriptor's position.
 TEST_F(TreeRemovalTest, FolderNamesReadWholeEachTime) {

@@ -501,6 +501,48 @@ bool killedAfterCall(const std::function<int()> &call, const std::string &which)
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// A change whose note another hand moved away, and put another file at its name, leaves that file
+// when it ends, whether it was made or failed: the note's name no longer names the note.
+TEST_F(InterruptedChangeTest, NoteEndLeavesWhatAnotherHandPutAtItsName) {
+    static const std::regex noteName(R"(\.orvane-db-note-[a-z0-9]{8})");
+    const struct {
+        const char *name;
+        std::function<int()> call;
+        int result;
+        // A folder the other hand makes too, or none.
+        const char *madeMeanwhile;
+    } calls[] = {
+        {"a class entry", [] { return vorn_basic_entry_class("newcls", "lib"); }, VORN_OK, nullptr},
+        {"a class removal", [] { return vorn_basic_delete_class("cls", "lib"); }, VORN_OK, nullptr},
+        {"a library entry whose folder is made meanwhile",
+         [] { return vorn_basic_entry_library("newlib"); }, VORN_E_LIBRARY_EXISTS, "newlib"},
+    };
+    const fs::path taken = scratch() / "taken";
+    for (const auto &c : calls) {
+        SCOPED_TRACE(c.name);
+        restore();
+        std::vector<fs::path> putThere;
+        const int status = testing_support::traceChanges(c.call, [&](pid_t, int, const char *) {
+            for (const auto &entry : fs::directory_iterator(root()))
+                if (std::regex_match(entry.path().filename().string(), noteName) &&
+                    !fs::exists(taken)) {
+                    fs::rename(entry.path(), taken);
+                    vornapi_test::writeFile(entry.path(), "put there\n");
+                    putThere.push_back(entry.path());
+                    if (c.madeMeanwhile)
+                        fs::create_directory(root() / c.madeMeanwhile);
+                }
+        });
+        if (status == testing_support::kTracingForbidden)
+            GTEST_SKIP() << "this system lets no process trace its child";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.result) << status;
+        ASSERT_EQ(putThere.size(), 1u);
+        EXPECT_EQ(vornapi_test::readFile(putThere[0]), "put there\n");
+        fs::remove(putThere[0]);
+        fs::remove(taken);
+    }
+}
+
 // The structure file rewritten in place (the same file, another text) does not unbind a new
 // entry's note: the change it records did not land, and the entry is undone unless the text
 // lists it now.

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <optional>
 #include <regex>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -64,14 +66,26 @@ std::optional<struct statx> identity(const std::filesystem::path &path) {
     return status;
 }
 
-// "MAJOR:MINOR INODE BIRTH" as a note names a file, "none" when there is none.
+// The file's generation number, " GENERATION", where the file system tells it; empty otherwise.
+std::string generationText(const std::filesystem::path &path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    long generation = 0;
+    const bool told = fd >= 0 && ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return told ? " " + std::to_string(static_cast<unsigned long>(generation)) : "";
+}
+
+// "MAJOR:MINOR INODE BIRTH", or "MAJOR:MINOR INODE - GENERATION" where the file system keeps no
+// birth time, as a note names a file; "none" when there is none.
 std::string fileText(const std::filesystem::path &path) {
     const auto status = identity(path);
     if (!status)
         return "none";
     return std::to_string(status->stx_dev_major) + ":" + std::to_string(status->stx_dev_minor) +
            " " + std::to_string(status->stx_ino) + " " +
-           ((status->stx_mask & STATX_BTIME) ? timeText(status->stx_btime) : "-");
+           ((status->stx_mask & STATX_BTIME) ? timeText(status->stx_btime)
+                                             : "-" + generationText(path));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // owner's next change remove nothing the member could not remove itself, while one user's change
 // killed half way is still finished or undone by another's.
 // The users are other user ids, which only root can take on; skipped otherwise.
-#include "maint_helpers.h"
+#include "shared_database.h"
 
 #include "tests/support/FileSystemChanges.h"
 #include "vornapi/vornapi.h"
@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -27,48 +26,6 @@ using namespace vornapi_maint_test;
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr uid_t kOwner = 4300;
-constexpr uid_t kMember = 4301;
-constexpr uid_t kOtherMember = 4302;
-constexpr gid_t kGroup = 4242;
-
-// Takes on the user (whose own group has its number) with the shared group as its one other
-// group, in a child about to run a call; ends the child when that fails.
-void becomeUser(uid_t user) {
-    if (::setgroups(1, &kGroup) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
-        ::_exit(126);
-    ::umask(022);
-}
-
-// Runs call as the user in a child; its exit status, or -1 when it did not exit.
-int runAs(uid_t user, const std::function<int()> &call) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        becomeUser(user);
-        ::_exit(call());
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void own(const fs::path &path, uid_t user, gid_t group, mode_t mode) {
-    ASSERT_EQ(::lchown(path.c_str(), user, group), 0) << path;
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
-}
-
-// A folder with the mode given and files in it, made for the user in the group.
-void makeTree(const fs::path &folder, uid_t user, mode_t folderMode,
-              const std::vector<std::string> &files) {
-    fs::create_directories(folder);
-    own(folder, user, kGroup, folderMode);
-    for (const std::string &name : files) {
-        vornapi_test::writeFile(folder / name, user == kOwner ? "the owner's\n" : "a member's\n");
-        own(folder / name, user, kGroup, 0664);
-    }
-}
 
 // Writes a note's text as the user, with the mode, as a change writes its note: its change time
 // its last write's.
@@ -86,62 +43,6 @@ bool movedSinceWritten(const fs::path &path) {
 }
 
 int noteEachModel(const char *, void *) { return 1; }
-
-class SharedDatabaseTest : public EmptyDbTest {
-protected:
-    void SetUp() override {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "needs root to act as other users";
-        EmptyDbTest::SetUp();
-        ASSERT_EQ(vorn_basic_entry_library("lib"), 0);
-        ASSERT_EQ(vorn_basic_entry_class("cls", "lib"), 0);
-        for (const char *model : {"m", "n"})
-            ASSERT_EQ(vorn_basic_entry_model(model, "lib", "cls"), 0);
-        ASSERT_EQ(vorn_basic_entry_design_lang("vhdl"), 0);
-        scratch_ = root().parent_path() / (root().filename().string() + "_scratch");
-        fs::create_directory(scratch_);
-        ASSERT_EQ(::chmod(scratch_.c_str(), 0755), 0);
-        fs::copy(root(), scratch_ / "pristine", fs::copy_options::recursive);
-        share(false);
-        if (runAs(kMember, [this] { return ::access(root().c_str(), W_OK | X_OK); }) != 0)
-            GTEST_SKIP() << "other users cannot reach " << root();
-    }
-    void TearDown() override {
-        if (!scratch_.empty())
-            fs::remove_all(scratch_);
-        if (!root().empty())
-            EmptyDbTest::TearDown();
-    }
-    // The pristine database back in place, shared; `sticky` makes the root sticky, so that a
-    // member may remove no one else's entries in it.
-    void restore(bool sticky) const {
-        for (const auto &entry : fs::directory_iterator(root()))
-            fs::remove_all(entry.path());
-        fs::copy(scratch_ / "pristine", root(), fs::copy_options::recursive);
-        share(sticky);
-    }
-    // The owner's folder outside the database, empty.
-    fs::path outside() const {
-        const fs::path folder = scratch_ / "outside";
-        fs::remove_all(folder);
-        fs::create_directory(folder);
-        own(folder, kOwner, kOwner, 0755);
-        return folder;
-    }
-
-private:
-    // As the guide shares a database: the owner's, in the group, group-writable, folders
-    // set-group-ID; with the lock file the first change makes.
-    void share(bool sticky) const {
-        vornapi_test::writeFile(root() / "vorndb.lock", "");
-        for (const auto &entry : fs::recursive_directory_iterator(root()))
-            own(entry.path(), kOwner, kGroup, entry.is_directory() ? 02775 : 0664);
-        own(root() / "vorndb.lock", kOwner, kGroup, 0660);
-        own(root(), kOwner, kGroup, sticky ? 03775 : 02775);
-    }
-
-    fs::path scratch_;
-};
 
 // The file a member plants its note in: one of its own; one of the owner's group-writable files
 // that it wrote and then moved or linked into the root under a note's name; a note of the
@@ -470,39 +371,6 @@ TEST_F(SharedDatabaseTest, PlantedNotesActNoFurtherThanTheirWriterAndTheirChange
     }
 }
 
-// Runs call as the user, traced, and kills it after its change `stop` (none when 0); its changes
-// are counted into `changes`. The call's wait status.
-int killedAfter(uid_t user, const std::function<int()> &call, int stop, int &changes) {
-    return testing_support::traceChanges(
-        [user, &call] {
-            becomeUser(user);
-            return call();
-        },
-        [stop, &changes](pid_t child, int change, const char *) {
-            changes = change;
-            if (change == stop)
-                ::kill(child, SIGKILL);
-        });
-}
-
-// The database's notes, moved to `away` (made when missing); their names.
-std::vector<std::string> takeNotes(const fs::path &root, const fs::path &away) {
-    fs::create_directories(away);
-    std::vector<std::string> taken;
-    for (const auto &entry : fs::directory_iterator(root))
-        if (entry.path().filename().string().rfind(".orvane-db-note-", 0) == 0) {
-            taken.push_back(entry.path().filename().string());
-            fs::rename(entry.path(), away / taken.back());
-        }
-    return taken;
-}
-
-void bringNotesBack(const std::vector<std::string> &notes, const fs::path &away,
-                    const fs::path &root) {
-    for (const std::string &note : notes)
-        fs::rename(away / note, root / note);
-}
-
 // A change of one user's killed at each of its steps, and the change of another user that
 // finishes or undoes it.
 struct KilledChange {
@@ -728,75 +596,128 @@ TEST_F(SharedDatabaseTest, KilledChangeIsFinishedAfterOrdinaryAdministration) {
     }
 }
 
-// A change that ended leaves a note that never acts, wherever another hand took it meanwhile:
-// here the owner's removal that fails (a folder in the class it may not empty, which it makes
-// private afterwards) and the owner's class entry that fails (the library's folder it may not
-// write). A member takes every note the
-// change makes as soon as it is made, unlists the class or makes the entry itself by hand in the
-// group-writable database, and brings the notes back; the owner's next change removes nothing.
+// A change that ended leaves a note that never acts, wherever another hand took it meanwhile. A
+// member takes every note the owner's change makes as soon as it is made, and acts on the
+// database while the change goes on and once it ended, in the group-writable database; then it
+// brings the notes back, and the owner's next change removes nothing. Failing changes: the
+// owner's removal that fails (a folder in the class it may not empty, which it makes private
+// afterwards), its removal whose new structure file cannot take its place (a folder there
+// meanwhile), its class entry that fails (the library's folder it may not write) and its library
+// entry that fails (the folder made meanwhile); each leaves the structure file as it was, which
+// the member edits in place or makes the entry by hand. A removal that was made: the member
+// swaps the class for an empty folder before it goes, and once the change ended puts it back with
+// the owner's private folder inside.
 TEST_F(SharedDatabaseTest, NoteOfAChangeThatEndedNeverActs) {
-    struct Failing {
+    struct Ended {
         const char *name;
         std::function<void()> prepare;
         std::function<int()> call;
-        int failure;
+        int result;
+        // What the member does after each change of the call's once it took the notes, given
+        // the change's kind ("create", "rename", ...).
+        std::function<void(const std::string &change)> meanwhile;
         // What the member does once the change ended.
         std::function<void()> byHand;
         // What must stay.
         const char *kept;
     };
     const fs::path structure = root() / "vorndbstruct";
-    const std::vector<Failing> failing = {
+    const fs::path away = root().parent_path() / (root().filename().string() + "_scratch/taken");
+    fs::create_directory(away);
+    const auto unlistClass = [&structure] {
+        std::string text = vornapi_test::readFile(structure);
+        const std::size_t from = text.find("\t\t<class name=\"cls\">");
+        const std::size_t to = text.find("</class>\n", from) + 9;
+        ASSERT_EQ(runAs(kMember,
+                        [&] {
+                            vornapi_test::writeFile(structure, text.erase(from, to - from));
+                            return 0;
+                        }),
+                  0);
+    };
+    const auto nothing = [](const std::string &) {};
+    const std::vector<Ended> ended = {
         {"the owner's class removal",
          [this] { makeTree(root() / "lib/cls/inner", kOwner, 0555, {"a"}); },
-         [] { return vorn_basic_delete_class("cls", "lib"); }, VORN_E_RMDIR,
-         [this, &structure] {
+         [] { return vorn_basic_delete_class("cls", "lib"); }, VORN_E_RMDIR, nothing,
+         [this, &unlistClass] {
              // The owner makes its folder in the class private again.
              own(root() / "lib/cls/inner", kOwner, kGroup, 0700);
-             std::string text = vornapi_test::readFile(structure);
-             const std::size_t from = text.find("\t\t<class name=\"cls\">");
-             const std::size_t to = text.find("</class>\n", from) + 9;
-             ASSERT_EQ(runAs(kMember,
-                             [&] {
-                                 vornapi_test::writeFile(structure, text.erase(from, to - from));
-                                 return 0;
-                             }),
-                       0);
+             unlistClass();
          },
          "lib/cls/inner/a"},
+        {"the owner's class removal whose structure file cannot take its place", [] {},
+         [] { return vorn_basic_delete_class("cls", "lib"); }, VORN_E_CANT_WRITE,
+         [&structure, &away](const std::string &) {
+             if (fs::is_directory(structure))
+                 return;
+             fs::rename(structure, away / "vorndbstruct");
+             makeTree(structure, kMember, 02775, {"a"});
+         },
+         [&structure, &away, &unlistClass] {
+             fs::remove_all(structure);
+             fs::rename(away / "vorndbstruct", structure);
+             unlistClass();
+         },
+         "lib/cls/m.vorn"},
         {"the owner's class entry",
          [this] { ASSERT_EQ(::chmod((root() / "lib").c_str(), 02555), 0); },
-         [] { return vorn_basic_entry_class("newcls", "lib"); }, VORN_E_MKDIR_CLASS,
+         [] { return vorn_basic_entry_class("newcls", "lib"); }, VORN_E_MKDIR_CLASS, nothing,
          [this] {
              ASSERT_EQ(::chmod((root() / "lib").c_str(), 02775), 0);
              makeTree(root() / "lib/newcls", kOwner, 02775, {});
          },
          "lib/newcls"},
+        {"the owner's library entry", [] {}, [] { return vorn_basic_entry_library("newlib"); },
+         VORN_E_LIBRARY_EXISTS,
+         [this](const std::string &) {
+             if (!fs::exists(root() / "newlib"))
+                 makeTree(root() / "newlib", kOwner, 02775, {});
+         },
+         [] {}, "newlib"},
+        {"the owner's class removal made",
+         [this] {
+             makeTree(root() / "lib/other", kOwner, 02775, {});
+             makeTree(root() / "lib/other/private", kOwner, 0700, {"secret"});
+         },
+         [] { return vorn_basic_delete_class("cls", "lib"); }, VORN_OK,
+         [this, &away](const std::string &change) {
+             // Once the structure file no longer lists the class, before the class goes.
+             if (change != "rename" || fs::exists(away / "cls"))
+                 return;
+             fs::rename(root() / "lib/cls", away / "cls");
+             makeTree(root() / "lib/cls", kOwner, 02775, {});
+         },
+         [this, &away] {
+             fs::rename(away / "cls", root() / "lib/cls");
+             fs::rename(root() / "lib/other", root() / "lib/cls/other");
+         },
+         "lib/cls/other/private/secret"},
     };
-    const fs::path away = root().parent_path() / (root().filename().string() + "_scratch/taken");
-    fs::create_directory(away);
-    for (const Failing &f : failing) {
-        SCOPED_TRACE(f.name);
+    for (const Ended &e : ended) {
+        SCOPED_TRACE(e.name);
         restore(false);
-        f.prepare();
+        e.prepare();
         std::vector<std::string> taken;
         const int status = testing_support::traceChanges(
-            [&f] {
+            [&e] {
                 becomeUser(kOwner);
-                return f.call();
+                return e.call();
             },
-            [&](pid_t, int, const char *) {
+            [&](pid_t, int, const char *change) {
                 for (const std::string &note : takeNotes(root(), away))
                     taken.push_back(note);
+                if (!taken.empty())
+                    e.meanwhile(change);
             });
         if (status == testing_support::kTracingForbidden)
             GTEST_SKIP() << "this system lets no process trace its child";
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == f.failure) << status;
-        f.byHand();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == e.result) << status;
+        e.byHand();
         bringNotesBack(taken, away, root());
         EXPECT_EQ(runAs(kOwner, [] { return vorn_basic_entry_design_lang("vhdl"); }),
                   VORN_E_LANG_EXISTS);
-        EXPECT_TRUE(fs::exists(root() / f.kept)) << f.kept;
+        EXPECT_TRUE(fs::exists(root() / e.kept)) << e.kept;
     }
 }
 

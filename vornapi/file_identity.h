@@ -1,0 +1,50 @@
+// How a change note names a file it is bound to, so that it binds that file alone whatever
+// becomes of its mode, owner, group or name: by its device, its inode number and what tells a
+// reused inode number apart. That is the file's birth time where the file system keeps one.
+// Where it keeps none, a freed inode number comes back with the next file made there; the
+// inode's generation number (FS_IOC_GETVERSION), which every new inode draws afresh, then takes
+// the birth time's place, but only on a file system that lets no one set it (ext4 with metadata
+// checksums): elsewhere the owner of a reused inode could give it the number a note names. A
+// name with neither binds no file.
+#ifndef VORNAPI_FILE_IDENTITY_H
+#define VORNAPI_FILE_IDENTITY_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace vornapi {
+
+// The name of no file.
+inline constexpr std::string_view kNoIdentity = "none";
+
+// Which generation numbers name a file for good: those of the file system that holds a file the
+// process made and owns (open as `own`), asked once, when first needed.
+class LastingGenerations {
+public:
+    explicit LastingGenerations(int own) : own_(own) {}
+    // Whether the generation number of a file on the device `device` lasts.
+    bool on(dev_t device) const;
+
+private:
+    int own_;
+    // The device whose generation numbers last, once asked; nullopt in it when none do.
+    mutable std::optional<std::optional<dev_t>> lasting_;
+};
+
+// The file `name` in the folder open as `folder` as it stands now (`flags` for statx: a link
+// followed or not): "MAJOR:MINOR INODE BIRTH"; where the file system keeps no birth time,
+// "MAJOR:MINOR INODE - GENERATION", or "MAJOR:MINOR INODE -" where the file's generation number
+// cannot be read (the file no folder or regular file, or not readable) or, named for a note
+// (`lasting` given), does not last; "none" when there is no such file.
+std::string fileIdentity(int folder, const char *name, int flags,
+                         const LastingGenerations *lasting = nullptr);
+
+// Whether the name `recorded` that a note gives binds the file named `current` now: the same
+// file, named by what tells a reused inode number apart.
+bool binds(std::string_view recorded, std::string_view current);
+
+} // namespace vornapi
+
+#endif
