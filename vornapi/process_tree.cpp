@@ -1,78 +1,92 @@
 #include "vornapi/process_tree.h"
 
 #include "common/descriptor.h"
+#include "vornapi/numbered_entries.h"
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstring>
-#include <dirent.h>
+#include <cstddef>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace vornapi {
 
 namespace {
 
-// The number a name of /proc's consists of; -1 for any other name.
-long numberNamed(const char *name) {
-    if (*name == '\0')
-        return -1;
-    long value = 0;
-    for (; *name; ++name) {
-        if (*name < '0' || *name > '9' || value > (LONG_MAX - 9) / 10)
-            return -1;
-        value = value * 10 + (*name - '0');
-    }
-    return value;
-}
-
-// Calls visit(number) for each entry of the folder open as `folder` that a number names, read
-// with getdents64 into a buffer on the stack.
-template <class Visit> void forEachNumberedEntry(int folder, Visit visit) {
-    alignas(dirent64) char entries[4096];
-    for (ssize_t n; (n = ::getdents64(folder, entries, sizeof entries)) > 0;)
-        for (ssize_t at = 0; at < n;) {
-            const auto *entry = reinterpret_cast<const dirent64 *>(entries + at);
-            at += entry->d_reclen;
-            if (const long number = numberNamed(entry->d_name); number >= 0)
-                visit(number, entry->d_name);
-        }
-}
-
-// The parent of the process whose /proc folder is `name`, from its stat line "PID (COMM) STATE
-// PPID ..." (COMM may hold any character, so the last ')' ends it); -1 when it cannot be read.
-pid_t parentNamed(int proc, const char *name) {
-    char path[NAME_MAX + 8];
-    const std::size_t length = std::strlen(name);
-    std::memcpy(path, name, length);
-    std::memcpy(path + length, "/stat", sizeof "/stat");
-    const orvane::Descriptor stat(::openat(proc, path, O_RDONLY | O_CLOEXEC));
-    char line[512];
-    const ssize_t n = stat ? ::read(stat.get(), line, sizeof line - 1) : -1;
+// This process's id as the /proc open as `proc` names it: in the PID namespace that /proc
+// belongs to, which need not be this process's own. -1 when it does not show this process.
+pid_t idInProc(int proc) {
+    char link[32];
+    const ssize_t n = ::readlinkat(proc, "self", link, sizeof link - 1);
     if (n <= 0)
         return -1;
-    line[n] = '\0';
-    const char *at = std::strrchr(line, ')');
-    // ") S " and then the parent's id.
-    if (!at || at + 4 >= line + n)
-        return -1;
-    long parent = 0;
-    for (at += 4; *at >= '0' && *at <= '9'; ++at)
-        parent = parent * 10 + (*at - '0');
-    return static_cast<pid_t>(parent);
+    link[n] = '\0';
+    const long id = numberNamed(link);
+    return id > 0 && id <= INT_MAX ? static_cast<pid_t>(id) : -1;
+}
+
+// `id` in decimal, as /proc names its folder (no printf family in the copy fork makes).
+void decimalName(pid_t id, char (&name)[16]) {
+    char reversed[16];
+    std::size_t length = 0;
+    for (unsigned long rest = static_cast<unsigned long>(id); length == 0 || rest; rest /= 10)
+        reversed[length++] = static_cast<char>('0' + rest % 10);
+    for (std::size_t i = 0; i < length; ++i)
+        name[i] = reversed[length - 1 - i];
+    name[length] = '\0';
+}
+
+// What became of one descendant the table showed.
+enum class Outcome { Killed, Refused, Gone, LookAgain };
+
+// Kills `pid`, shown as a child of `parent`, through a descriptor of its /proc folder: the
+// kernel takes it as the process's own descriptor, so once the parent is checked through it,
+// no other process that took the id meanwhile can be hit. The parent may also be this process
+// (`self`), which adopts what its descendants leave. kill() serves only where the kernel has no
+// pidfd_send_signal and /proc numbers processes as this process does (`killById`).
+Outcome killDescendant(int proc, pid_t pid, pid_t parent, pid_t self, bool killById) {
+    char name[16];
+    decimalName(pid, name);
+    const orvane::Descriptor process(::openat(proc, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!process)
+        return Outcome::Gone;
+    const std::optional<StatFields> now = readStat(process.get(), "stat");
+    if (!now)
+        return Outcome::Gone;
+    if (now->parent != parent && now->parent != self)
+        return Outcome::LookAgain;
+    // Ended already; this process reaps its own, and the next round finds them gone.
+    if (now->state == 'Z' || now->state == 'X')
+        return now->parent == self ? Outcome::LookAgain : Outcome::Gone;
+    long sent = ::syscall(SYS_pidfd_send_signal, process.get(), SIGKILL, nullptr, 0);
+    if (sent != 0 && errno == ENOSYS && killById)
+        sent = ::kill(pid, SIGKILL);
+    if (sent == 0)
+        return Outcome::Killed;
+    if (errno == ESRCH)
+        return Outcome::Gone;
+    // EPERM: another user's, which this process may not end; ENOSYS: no safe way to signal.
+    return Outcome::Refused;
 }
 
 } // namespace
 
-bool killChildrenOf(pid_t parent) {
-    const orvane::Descriptor proc(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!proc)
-        return false;
-    forEachNumberedEntry(proc.get(), [&](long pid, const char *name) {
-        if (parentNamed(proc.get(), name) == parent)
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
+DescendantsRound killDescendants(const char *procFolder, ProcessTable &table) {
+    const orvane::Descriptor proc(::open(procFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const pid_t self = proc ? idInProc(proc.get()) : -1;
+    if (self < 0 || !table.read(proc.get()))
+        return DescendantsRound::Unsearchable;
+    const bool killById = self == ::getpid();
+    bool pending = false;
+    const bool walked = table.forEachDescendant(self, [&](pid_t pid, pid_t parent) {
+        const Outcome outcome = killDescendant(proc.get(), pid, parent, self, killById);
+        pending = pending || outcome == Outcome::Killed || outcome == Outcome::LookAgain;
     });
-    return true;
+    if (!walked)
+        return DescendantsRound::Unsearchable;
+    return pending ? DescendantsRound::Pending : DescendantsRound::Done;
 }
 
 bool closeDescriptorsFrom(int first) {
@@ -84,6 +98,7 @@ bool closeListedDescriptorsFrom(int first) {
     const orvane::Descriptor listing(::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!listing)
         return false;
+    // The listing's own descriptor stays open until its last batch is read.
     forEachNumberedEntry(listing.get(), [&](long fd, const char *) {
         if (fd >= first && fd != listing.get())
             ::close(static_cast<int>(fd));

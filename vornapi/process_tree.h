@@ -1,15 +1,29 @@
 // What a script's keeper does to the processes and descriptors it holds, in the copy of a
-// process that fork makes: only system calls, no allocation, so each is safe there.
+// process that fork makes: only system calls, and memory from mmap, so each is safe there.
 #ifndef VORNAPI_PROCESS_TREE_H
 #define VORNAPI_PROCESS_TREE_H
 
-#include <sys/types.h>
+#include "vornapi/process_table.h"
 
 namespace vornapi {
 
-// Sends SIGKILL to every process whose parent is `parent`, as /proc lists them. False when /proc
-// cannot be read.
-bool killChildrenOf(pid_t parent);
+// What a round of ending a process's descendants found.
+enum class DescendantsRound {
+    // The folder is no /proc that shows this process (none is mounted, or it is another PID
+    // namespace's that does not show it), or no memory for its table: nothing was signalled.
+    Unsearchable,
+    // No descendant is left that may be ended: there is none, or each one left refused the
+    // signal (another user's) and is given up on.
+    Done,
+    // Descendants were killed, or are to be reaped or looked at again: another round, once
+    // they have ended, finds what they leave.
+    Pending,
+};
+
+// Sends SIGKILL to every descendant of this process, however deep, that the folder `proc`
+// (a /proc) shows, reading it into `table`. Only a process found still below this one is
+// signalled, through its /proc folder, so an id reused meanwhile is never hit.
+DescendantsRound killDescendants(const char *proc, ProcessTable &table);
 
 // Closes every descriptor from `first` on: at once where the kernel can (Linux 5.9), else each
 // that /proc/self/fd lists. False when neither could be done.

@@ -4,20 +4,23 @@
 // can end them all: once the interpreter has ended, however it ended, and once the caller has
 // ended (the caller's handler of SIGINT, SIGTERM and SIGHUP sends it kEndSignal, and any other
 // end of the caller, SIGKILL included, does the same through the keeper's parent-death signal).
-// Only then does it report the interpreter's status to the call, through a socket, which holds
-// whatever the caller does with SIGCHLD. Should the keeper itself be killed, the interpreter dies
-// with it (its parent-death signal is SIGKILL), but what the interpreter started has no reaper
-// left to end it. All three stay in the caller's process group.
+// Only then, or at kLeftoverDeadline, does it report the interpreter's status to the call,
+// through a socket, which holds whatever the caller does with SIGCHLD. Should the keeper itself be
+// killed, the interpreter dies with it (its parent-death signal is SIGKILL), but what the
+// interpreter started has no reaper left to end it. All three stay in the caller's process group.
 #include "vornapi/script_process.h"
 
 #include "common/descriptor.h"
 #include "common/temporary_files.h"
+#include "vornapi/keeper_events.h"
 #include "vornapi/process_tree.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/prctl.h>
@@ -128,10 +131,11 @@ void setAction(int signal, void (*handler)(int)) {
     ::_exit(kCannotStart);
 }
 
-// What the keeper tells the call, once nothing the script started runs any more: whether the
-// interpreter ended on its own, and then its wait status.
+// What the keeper tells the call, once what the script started has ended or been given up on:
+// whether the interpreter ended on its own (rather than killed on the caller's order), and then
+// its wait status.
 struct Report {
-    int ended;
+    bool endedOnItsOwn;
     int status;
 };
 
@@ -139,63 +143,85 @@ struct Report {
 // process.
 constexpr char kGo = 'g';
 
+// How often the keeper looks again for what the script left, when no child's end wakes it.
+constexpr int kRecheckMs = 50;
+
+// Reaps every child that has ended, and gives the interpreter's status when it is among them
+// (`interpreter` -1: it is not awaited); false once the keeper has no child left.
+bool reapEndedChildren(pid_t interpreter, std::optional<int> &interpreterStatus) {
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(-1, &status, WNOHANG)) > 0)
+        if (ended == interpreter)
+            interpreterStatus = status;
+    return !(ended < 0 && errno == ECHILD);
+}
+
 // Waits for the interpreter to end and returns its end; sends it SIGKILL when the caller orders
-// the end (by its signal handler or by its own end, whose parent-death signal carries the
-// caller's id too). Other children, left behind by the script, are reaped as they end.
-Report awaitInterpreter(const StartPlan &plan, pid_t interpreter) {
-    sigset_t awaited;
-    sigemptyset(&awaited);
-    sigaddset(&awaited, SIGCHLD);
-    sigaddset(&awaited, kEndSignal);
+// the end (by its signal handler or by its own end). Other children, left behind by the script,
+// are reaped as they end.
+Report awaitInterpreter(KeeperEvents &events, pid_t interpreter) {
     for (;;) {
-        int status = 0;
-        for (pid_t ended; (ended = ::waitpid(-1, &status, WNOHANG)) > 0;)
-            if (ended == interpreter)
-                return {1, status};
-        siginfo_t info{};
-        if (::sigwaitinfo(&awaited, &info) == kEndSignal && info.si_pid == plan.caller) {
+        std::optional<int> status;
+        reapEndedChildren(interpreter, status);
+        if (status)
+            return {true, *status};
+        if (events.callerEnded()) {
             ::kill(interpreter, SIGKILL);
-            return {0, 0};
+            return {false, 0};
         }
+        events.wait(-1);
     }
 }
 
-// Kills and reaps every child of the keeper until none is left: what the script left running
-// comes to the keeper, its reaper, as each parent ends, and is killed in its turn. The list of
-// children is read again at every end and at least every 50 ms, so a child that was starting
-// while it was read is not missed.
-void endLeftovers(pid_t keeper) {
-    sigset_t children;
-    sigemptyset(&children);
-    sigaddset(&children, SIGCHLD);
-    const timespec recheck{0, 50 * 1000 * 1000};
-    for (;;) {
-        pid_t ended = 0;
-        while ((ended = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
-        }
-        if (ended < 0 && errno == ECHILD)
+// Milliseconds of the monotonic clock.
+long long nowMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Kills what the script left running, however deep, and reaps it, until nothing is left but
+// what refused the signal: each round kills every descendant /proc shows, and what a killed
+// process leaves comes to the keeper, its reaper, to be found by the next round, at the next
+// child's end or after kRecheckMs. A script that left nothing costs no look at /proc. The call
+// waits at most kLeftoverDeadline for this, as it waited for no leftover before the keeper
+// existed; and without a /proc that shows the keeper, what is left is not found and goes on.
+// The caller's end changes nothing here: the keeper goes on ending the leftovers for the same
+// time, so none outlives the caller, and then it ends.
+void endLeftovers(KeeperEvents &events) {
+    ProcessTable table;
+    const long long deadline = nowMs() + std::chrono::milliseconds(kLeftoverDeadline).count();
+    std::optional<int> noInterpreter;
+    while (reapEndedChildren(-1, noInterpreter)) {
+        if (killDescendants("/proc", table) != DescendantsRound::Pending)
             return;
-        // Without /proc the children that are left cannot be found: they go on, as they would
-        // without a keeper.
-        if (!killChildrenOf(keeper))
+        const long long left = deadline - nowMs();
+        if (left <= 0)
             return;
-        ::sigtimedwait(&children, nullptr, &recheck);
+        events.wait(static_cast<int>(std::min<long long>(left, kRecheckMs)));
     }
 }
 
 // Gives the call the report and waits for its leave to end: the call unregisters the keeper
-// before its id may be reaped and given to another process.
-void tellCaller(int channel, const Report &report) {
+// before its id may be reaped and given to another process. A caller that has ended gives no
+// leave (and one that forked the channel into another process may never close it).
+void tellCaller(KeeperEvents &events, int channel, const Report &report) {
+    if (events.callerGone())
+        return;
     while (::send(channel, &report, sizeof report, MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
+    while (!events.wait(-1, channel))
+        if (events.callerGone())
+            return;
     char go = 0;
     while (::recv(channel, &go, 1, 0) < 0 && errno == EINTR) {
     }
 }
 
 // The keeper's side of the first fork, with every signal blocked: it takes the two it waits for
-// with sigwaitinfo, and the caller's handlers never run in it. It ends without a report (the
-// call then gives up on the script) when it cannot start the interpreter.
+// from a signalfd, and the caller's handlers never run in it. It ends without a report (the
+// call then gives up on the script) when it cannot start the interpreter or wait for it.
 [[noreturn]] void keepInterpreter(const StartPlan &plan) {
     // Sent by the kernel when the caller's thread that forked ends; the call that started the
     // script waits in that thread, so this is when the caller ends. A caller already gone
@@ -212,14 +238,20 @@ void tellCaller(int channel, const Report &report) {
         execInterpreter(plan, keeper);
     if (interpreter < 0)
         ::_exit(kCannotStart);
-    // The caller's descriptors stay with the caller and the interpreter alone: a pipe the
-    // caller closes ends for its reader while the script runs, and a lock it drops is free.
+    // The caller's descriptors stay with the caller and the interpreter alone, standard output
+    // and error included: a pipe the caller closes ends for its reader while the script runs,
+    // and a lock it drops is free. Where neither way to close them works (a kernel before 5.9
+    // without /proc), the keeper holds them until the script has ended, and the script runs
+    // all the same.
     if (::dup2(plan.channel, 0) < 0)
         ::_exit(kCannotStart);
-    closeDescriptorsFrom(1);
-    const Report report = awaitInterpreter(plan, interpreter);
-    endLeftovers(keeper);
-    tellCaller(0, report);
+    static_cast<void>(closeDescriptorsFrom(1));
+    KeeperEvents events(plan.caller, kEndSignal);
+    if (!events.ok())
+        ::_exit(kCannotStart);
+    const Report report = awaitInterpreter(events, interpreter);
+    endLeftovers(events);
+    tellCaller(events, 0, report);
     ::_exit(0);
 }
 
@@ -291,7 +323,7 @@ std::optional<int> runScriptProcess(const std::string &program,
     // Reaped here unless the caller's SIGCHLD disposition or handler reaps it first.
     while (::waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
     }
-    if (!report || !report->ended)
+    if (!report || !report->endedOnItsOwn)
         return std::nullopt;
     return report->status;
 }

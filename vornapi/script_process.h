@@ -2,18 +2,25 @@
 // argument vector. It runs in the caller's process group, with the caller's terminal, standard
 // input and standard error, so the terminal's job control treats it as part of the caller; it
 // ends when the caller ends, however the caller ends, and whatever it started ends with it, or
-// with the script when the script ends first.
+// with the script when the script ends first, however deep it lies (but a process the caller
+// may not signal, another user's, which is left running).
 #ifndef VORNAPI_SCRIPT_PROCESS_H
 #define VORNAPI_SCRIPT_PROCESS_H
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vornapi {
 
+// How long a call waits, once the script has ended, for what it left running to be ended; then
+// it returns whatever still runs.
+inline constexpr std::chrono::seconds kLeftoverDeadline(3);
+
 // Runs `program` (a name looked up in PATH) with `args` after its name, its standard output on
-// `outputFd`, and waits for it and everything it started to end. The program's wait status,
+// `outputFd`, and waits for it and everything it started to end (at most kLeftoverDeadline for
+// what it left). The program's wait status,
 // whatever the caller does with SIGCHLD: an exit status of 127 when it could not be executed;
 // nullopt when it is not found, no process could be started, or it was ended before it ended on
 // its own (the caller's end, or its keeper killed).

@@ -1,10 +1,11 @@
 // How long a model script and what it starts live, and how its status reaches the call: all of
 // it ends before the call returns, whatever the caller does with SIGCHLD, and a script ended
 // before it ended on its own gives no answer.
+#include "child_signals.h"
 #include "query_fixture.h"
+#include "script_call.h"
 
 #include "common/temporary_files.h"
-#include "tests/support/ChildDeadline.h"
 #include "vornapi/vornapi.h"
 
 #include <cerrno>
@@ -13,7 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
+#include <fstream>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -35,96 +36,7 @@ protected:
     }
 };
 
-constexpr std::chrono::seconds kLimit(20);
-
-// The port information a script model answers: the call's code, and the text when it gave one.
-struct Answer {
-    int rc = -1;
-    std::string text;
-};
-
-Answer portInfo(const std::string &model, const char *params = "") {
-    char buffer[256] = "";
-    Answer answer;
-    answer.rc = vorn_basic_portinfo(buffer, sizeof buffer, model.c_str(), kRt, params);
-    if (answer.rc == VORN_OK)
-        answer.text = buffer;
-    return answer;
-}
-
-// Both ends of a pipe, closed when it goes.
-struct Pipe {
-    int read = -1;
-    int write = -1;
-    explicit Pipe(int flags = O_CLOEXEC) {
-        int ends[2];
-        if (::pipe2(ends, flags) == 0) {
-            read = ends[0];
-            write = ends[1];
-        }
-    }
-    Pipe(const Pipe &) = delete;
-    Pipe &operator=(const Pipe &) = delete;
-    ~Pipe() {
-        closeRead();
-        closeWrite();
-    }
-    void closeRead() {
-        if (read >= 0)
-            ::close(read);
-        read = -1;
-    }
-    void closeWrite() {
-        if (write >= 0)
-            ::close(write);
-        write = -1;
-    }
-};
-
-// Whether `fd` turns readable (a line, or its end) within the limit.
-bool readableWithin(int fd, std::chrono::milliseconds limit) {
-    pollfd ready{fd, POLLIN, 0};
-    return ::poll(&ready, 1, static_cast<int>(limit.count())) == 1;
-}
-
-// A line of numbers written to `fd`, read once it is there.
-std::string lineFrom(int fd) {
-    std::string line;
-    char c = 0;
-    while (readableWithin(fd, kLimit) && ::read(fd, &c, 1) == 1 && c != '\n')
-        line += c;
-    return line;
-}
-
-// The answer of the call made in a child process, the caller, once `prepare` has run there;
-// nullopt when the caller did not end within the limit.
-std::optional<Answer> answerInCaller(const std::string &model, const char *params,
-                                     const std::function<void()> &prepare) {
-    Pipe result;
-    const pid_t caller = ::fork();
-    if (caller == 0) {
-        prepare();
-        const Answer answer = portInfo(model, params);
-        const std::string text = std::to_string(answer.rc) + " " + answer.text;
-        ::write(result.write, text.data(), text.size());
-        ::_exit(0);
-    }
-    result.closeWrite();
-    const std::optional<int> status = testing_support::waitWithin(caller, kLimit);
-    if (!status || !WIFEXITED(*status))
-        return std::nullopt;
-    std::string text;
-    char chunk[256];
-    for (ssize_t n; (n = ::read(result.read, chunk, sizeof chunk)) > 0;)
-        text.append(chunk, static_cast<std::size_t>(n));
-    Answer answer;
-    const std::size_t space = text.find(' ');
-    answer.rc = std::stoi(text.substr(0, space));
-    answer.text = text.substr(space + 1);
-    return answer;
-}
-
-bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+constexpr auto kLimit = kCallLimit;
 
 // A script that starts a process of its own, logs that process's id and then ends: what it
 // started has ended, and been reaped, by the time the call returns, however the script ended
@@ -168,27 +80,30 @@ TEST_F(ScriptLifetimeTest, WhatAScriptStartedEndsBeforeTheCallReturns) {
 // The interpreter's status reaches the call however the caller treats SIGCHLD: the library
 // waits for no child of the caller's.
 TEST_F(ScriptLifetimeTest, StatusReachesTheCallWhateverTheCallerDoesWithChildren) {
-    const auto setChildren = [](void (*handler)(int)) {
-        struct sigaction action {};
-        action.sa_handler = handler;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGCHLD, &action, nullptr);
-    };
-    // A server's handler: reaps every child that ended, whoever waits for it.
-    static void (*const reapEvery)(int) = [](int) {
-        const int saved = errno;
-        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
-        errno = saved;
-    };
     const struct {
         const char *name;
         void (*handler)(int);
-    } cases[] = {{"default", SIG_DFL}, {"ignored", SIG_IGN}, {"reaped by a handler", reapEvery}};
+        int flags;
+        bool blocked;
+    } cases[] = {{"default", SIG_DFL, 0, false},
+                 {"ignored", SIG_IGN, 0, false},
+                 {"reaped by a handler", reapEveryChild, 0, false},
+                 {"not waited for (SA_NOCLDWAIT)", SIG_DFL, SA_NOCLDWAIT, false},
+                 {"blocked", SIG_DFL, 0, true}};
     for (const auto &c : cases) {
-        const std::optional<Answer> answer =
-            answerInCaller(model("answer"), "", [&] { setChildren(c.handler); });
-        ASSERT_TRUE(answer.has_value()) << c.name << ": the call did not end";
+        const std::optional<Answer> answer = answerInCaller(model("answer"), "", [&] {
+            setChildren(c.handler, c.flags);
+            if (c.blocked) {
+                sigset_t children;
+                sigemptyset(&children);
+                sigaddset(&children, SIGCHLD);
+                ::pthread_sigmask(SIG_BLOCK, &children, nullptr);
+            }
+        });
+        if (!answer) {
+            ADD_FAILURE() << c.name << ": the call did not end";
+            continue;
+        }
         EXPECT_EQ(answer->rc, VORN_OK) << c.name;
         EXPECT_EQ(answer->text, "answer") << c.name;
     }
@@ -203,10 +118,17 @@ TEST_F(ScriptLifetimeTest, ScriptEndedBeforeItsEndGivesNoAnswer) {
                                 "open(my $hold, '>&=', $ENV{VORN_TEST_HOLD}) or exit 2;\n"
                                 "syswrite($hold, getppid() . \" $$\\n\");\n"
                                 "sleep 1 while 1;\n");
-    // The caller's own order (its signal handler's), and a kill from outside.
+    // The caller's own order (as its signal handler gives it, from another of its threads while
+    // the call waits), and a kill from outside.
     for (const bool byCaller : {true, false}) {
-        Answer answer;
-        std::thread call([&] { answer = portInfo(model("stopped")); });
+        Pipe order;
+        CallerProcess caller(model("stopped"), "", [&order] {
+            std::thread([&order] {
+                pid_t keeper = 0;
+                if (::read(order.read, &keeper, sizeof keeper) == sizeof keeper)
+                    ::kill(keeper, SIGTERM);
+            }).detach();
+        });
         const std::string ids = lineFrom(hold.read);
         const std::size_t space = ids.find(' ');
         ASSERT_NE(space, std::string::npos) << ids;
@@ -215,42 +137,122 @@ TEST_F(ScriptLifetimeTest, ScriptEndedBeforeItsEndGivesNoAnswer) {
         const int interpreterEnd = static_cast<int>(::syscall(SYS_pidfd_open, interpreter, 0));
         ASSERT_GE(interpreterEnd, 0);
         if (byCaller) {
-            ::kill(keeper, SIGTERM);
+            ::write(order.write, &keeper, sizeof keeper);
         } else {
             ::kill(keeper, SIGKILL);
             EXPECT_TRUE(readableWithin(interpreterEnd, kLimit)) << "the interpreter outlived it";
             ::kill(interpreter, SIGKILL);
         }
-        call.join();
+        const std::optional<Answer> answer = caller.answer();
         ::close(interpreterEnd);
-        EXPECT_EQ(answer.rc, VORN_E_PERL) << byCaller;
+        ASSERT_TRUE(answer.has_value()) << byCaller << ": the call did not end";
+        EXPECT_EQ(answer->rc, VORN_E_PERL) << byCaller;
         // Ended and reaped by the keeper; killed on its own, the keeper leaves it to be reaped
         // by whoever adopts it.
         EXPECT_TRUE(!byCaller || processGone(interpreter));
     }
 }
 
-// The keeper holds none of the caller's descriptors: a pipe the caller closes ends for its
-// reader while the script runs on.
+// The keeper holds none of the caller's descriptors, standard output and error included: a pipe
+// the caller closes (from another thread, while the call waits) ends for its reader while the
+// script runs on; on the caller's standard error, the script closes its own copy first.
 TEST_F(ScriptLifetimeTest, CallersDescriptorsStayWithTheCaller) {
+    Pipe hold(0);
+    Pipe wake(0);
+    setEnv("VORN_TEST_HOLD", std::to_string(hold.write));
+    setEnv("VORN_TEST_WAKE", std::to_string(wake.read));
+    const std::string waiting = "open(my $hold, '>&=', $ENV{VORN_TEST_HOLD}) or exit 2;\n"
+                                "open(my $wake, '<&=', $ENV{VORN_TEST_WAKE}) or exit 2;\n"
+                                "syswrite($hold, \"started\\n\"); sysread($wake, my $byte, 1);\n"
+                                "print 'woken';\n";
+    writeScriptModel("waiting", waiting);
+    writeScriptModel("waiting_quiet", "close STDERR;\n" + waiting);
+    const struct {
+        const char *name;
+        // The caller's descriptor that holds the pipe; -1: the one pipe() gave.
+        int fd;
+        const char *model;
+    } cases[] = {
+        {"a high descriptor", -1, "waiting"},
+        {"standard output", STDOUT_FILENO, "waiting"},
+        {"standard error", STDERR_FILENO, "waiting_quiet"},
+    };
+    for (const auto &c : cases) {
+        Pipe callers;
+        Pipe order;
+        CallerProcess caller(model(c.model), "", [&] {
+            int held = callers.write;
+            if (c.fd >= 0) {
+                ::dup2(callers.write, c.fd);
+                callers.closeWrite();
+                held = c.fd;
+            }
+            std::thread([&order, held] {
+                char byte = 0;
+                if (::read(order.read, &byte, 1) == 1)
+                    ::close(held);
+            }).detach();
+        });
+        callers.closeWrite();
+        EXPECT_EQ(lineFrom(hold.read), "started") << c.name;
+        ::write(order.write, "c", 1);
+        char byte = 0;
+        EXPECT_TRUE(readableWithin(callers.read, kLimit) && ::read(callers.read, &byte, 1) == 0)
+            << c.name << ": another process holds the pipe";
+        ::write(wake.write, "w", 1);
+        const std::optional<Answer> answer = caller.answer();
+        ASSERT_TRUE(answer.has_value()) << c.name << ": the call did not end";
+        EXPECT_EQ(answer->rc, VORN_OK) << c.name;
+        EXPECT_EQ(answer->text, "woken") << c.name;
+    }
+}
+
+// Whether `signal` is no longer pending for `pid` (it has taken it), within the limit.
+bool signalTakenWithin(pid_t pid, int signal, std::chrono::milliseconds limit) {
+    const unsigned long long bit = 1ULL << (signal - 1);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        bool pending = false;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+                pending = pending || (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
+        if (!pending)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Only the caller orders the keeper to end the script: a SIGTERM another process sends the
+// keeper, or the caller's whole process group while the caller ignores it, leaves the script
+// running, and its answer reaches the call.
+TEST_F(ScriptLifetimeTest, OnlyTheCallerOrdersTheEnd) {
     Pipe hold(0);
     Pipe wake(0);
     setEnv("VORN_TEST_HOLD", std::to_string(hold.write));
     setEnv("VORN_TEST_WAKE", std::to_string(wake.read));
     writeScriptModel("waiting", "open(my $hold, '>&=', $ENV{VORN_TEST_HOLD}) or exit 2;\n"
                                 "open(my $wake, '<&=', $ENV{VORN_TEST_WAKE}) or exit 2;\n"
-                                "syswrite($hold, \"started\\n\"); sysread($wake, my $byte, 1);\n"
-                                "print 'woken';\n");
-    Pipe callers;
-    Answer answer;
-    std::thread call([&] { answer = portInfo(model("waiting")); });
-    EXPECT_EQ(lineFrom(hold.read), "started");
-    callers.closeWrite();
-    EXPECT_TRUE(readableWithin(callers.read, kLimit)) << "another process holds the pipe";
-    ::write(wake.write, "w", 1);
-    call.join();
-    EXPECT_EQ(answer.rc, VORN_OK);
-    EXPECT_EQ(answer.text, "woken");
+                                "syswrite($hold, getppid() . \"\\n\");\n"
+                                "sysread($wake, my $byte, 1); print 'woken';\n");
+    for (const bool toGroup : {true, false}) {
+        CallerProcess caller(model("waiting"), "", [toGroup] {
+            ::setpgid(0, 0);
+            if (toGroup)
+                ::signal(SIGTERM, SIG_IGN);
+        });
+        const pid_t keeper = std::stoi("0" + lineFrom(hold.read));
+        ASSERT_GT(keeper, 0);
+        ::kill(toGroup ? -caller.pid() : keeper, SIGTERM);
+        EXPECT_TRUE(signalTakenWithin(keeper, SIGTERM, kLimit)) << toGroup;
+        ::write(wake.write, "w", 1);
+        const std::optional<Answer> answer = caller.answer();
+        ASSERT_TRUE(answer.has_value()) << toGroup << ": the call did not end";
+        EXPECT_EQ(answer->rc, VORN_OK) << toGroup;
+        EXPECT_EQ(answer->text, "woken") << toGroup;
+    }
 }
 
 // Where the caller has closed its standard input and output, the script's own file takes

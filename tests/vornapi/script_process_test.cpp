@@ -1,7 +1,9 @@
 // The script process's own parts: the disposition of SIGCHLD the program starts with, and the
-// keeper's ways to end its children and to drop the caller's descriptors. Each runs in a child
-// process of its own, the caller, so that what it changes stays there.
+// keeper's ways to end its descendants and to drop the caller's descriptors. Each runs in a
+// child process of its own, the caller, so that what it changes stays there.
+#include "child_signals.h"
 #include "tests/support/ChildDeadline.h"
+#include "vornapi/process_table.h"
 #include "vornapi/process_tree.h"
 #include "vornapi/script_process.h"
 
@@ -16,9 +18,13 @@
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using vornapi_test::reapEveryChild;
+using vornapi_test::setChildren;
 
 namespace {
 
@@ -31,18 +37,6 @@ int exitStatusInChild(const std::function<int()> &body) {
         ::_exit(body());
     const std::optional<int> status = testing_support::waitWithin(child, kLimit);
     return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
-}
-
-void setChildren(void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGCHLD, &action, nullptr);
-}
-
-extern "C" void reapEvery(int) {
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
 }
 
 // The program starts with SIGCHLD ignored exactly where the caller ignores it (the perl
@@ -67,34 +61,119 @@ int startsWithChildrenIgnored(void (*handler)(int)) {
 TEST(ScriptProcess, ProgramInheritsTheCallersIgnoredChildren) {
     EXPECT_EQ(exitStatusInChild([] { return startsWithChildrenIgnored(SIG_IGN); }), 0);
     EXPECT_EQ(exitStatusInChild([] { return startsWithChildrenIgnored(SIG_DFL); }), 1);
-    EXPECT_EQ(exitStatusInChild([] { return startsWithChildrenIgnored(reapEvery); }), 1);
+    EXPECT_EQ(exitStatusInChild([] { return startsWithChildrenIgnored(reapEveryChild); }), 1);
 }
 
-// Each child is killed; one that is not is killed here once the limit has passed, so that
-// none outlives the test.
-TEST(ScriptProcess, KillChildrenOfEndsEveryChild) {
-    EXPECT_EQ(exitStatusInChild([] {
-                  pid_t children[3];
-                  int ends[3];
-                  for (std::size_t i = 0; i < 3; ++i) {
-                      children[i] = ::fork();
-                      if (children[i] == 0) {
-                          ::pause();
-                          ::_exit(0);
+// A process that waits until it is killed, with a descriptor that turns readable when it ends.
+struct Waiter {
+    pid_t pid;
+    int end;
+};
+
+// Forks a child that waits, and that first forks a grandchild that waits, its id sent back
+// through a pipe: both as Waiters, children before grandchildren.
+bool forkWaitersTwoDeep(Waiter &child, Waiter &grandchild) {
+    int ids[2];
+    if (::pipe(ids) != 0)
+        return false;
+    child.pid = ::fork();
+    if (child.pid == 0) {
+        const pid_t below = ::fork();
+        if (below == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        ::write(ids[1], &below, sizeof below);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ids[1]);
+    grandchild.pid = -1;
+    const bool got = child.pid > 0 && ::read(ids[0], &grandchild.pid, sizeof grandchild.pid) ==
+                                          static_cast<ssize_t>(sizeof grandchild.pid);
+    ::close(ids[0]);
+    child.end = static_cast<int>(::syscall(SYS_pidfd_open, child.pid, 0));
+    grandchild.end = got ? static_cast<int>(::syscall(SYS_pidfd_open, grandchild.pid, 0)) : -1;
+    return got && child.end >= 0 && grandchild.end >= 0;
+}
+
+// One round ends every descendant, grandchildren as well as children (what a killed child
+// leaves comes to this process, their reaper); a folder that is no /proc showing this process
+// is said to be one, and nothing is signalled. Each waiter that is not ended is killed here
+// once the limit has passed, so that none outlives the test.
+TEST(ScriptProcess, KillDescendantsEndsTheWholeTree) {
+    const struct {
+        const char *proc;
+        vornapi::DescendantsRound round;
+        bool ended;
+    } cases[] = {
+        {"/proc", vornapi::DescendantsRound::Pending, true},
+        {"/nonexistent/proc", vornapi::DescendantsRound::Unsearchable, false},
+        {"/", vornapi::DescendantsRound::Unsearchable, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(exitStatusInChild([&] {
+                      if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+                          return 2;
+                      Waiter waiters[6];
+                      for (std::size_t i = 0; i < 3; ++i)
+                          if (!forkWaitersTwoDeep(waiters[i], waiters[i + 3]))
+                              return 2;
+                      vornapi::ProcessTable table;
+                      const bool said = vornapi::killDescendants(c.proc, table) == c.round;
+                      bool asExpected = true;
+                      for (const Waiter &waiter : waiters) {
+                          pollfd ended{waiter.end, POLLIN, 0};
+                          asExpected =
+                              asExpected && (::poll(&ended, 1, c.ended ? 5000 : 0) == 1) == c.ended;
+                          ::kill(waiter.pid, SIGKILL);
                       }
-                      ends[i] = static_cast<int>(::syscall(SYS_pidfd_open, children[i], 0));
-                  }
-                  const bool listed = vornapi::killChildrenOf(::getpid());
-                  bool killed = true;
-                  for (std::size_t i = 0; i < 3; ++i) {
-                      pollfd ended{ends[i], POLLIN, 0};
-                      killed = killed && ::poll(&ended, 1, 5000) == 1;
-                      ::kill(children[i], SIGKILL);
-                      ::waitpid(children[i], nullptr, 0);
-                  }
-                  return listed && killed ? 0 : 1;
+                      while (::waitpid(-1, nullptr, 0) > 0) {
+                      }
+                      return said && asExpected ? 0 : 1;
+                  }),
+                  0)
+            << c.proc;
+}
+
+// Once what was killed is reaped, the next round finds nothing left.
+TEST(ScriptProcess, KillDescendantsIsDoneWhenNoneIsLeft) {
+    EXPECT_EQ(exitStatusInChild([] {
+                  vornapi::ProcessTable table;
+                  return vornapi::killDescendants("/proc", table) == vornapi::DescendantsRound::Done
+                             ? 0
+                             : 1;
               }),
               0);
+}
+
+// The parent and state of a process from its stat line, whose command name may hold any text,
+// that of the fields after it included.
+TEST(ScriptProcess, StatLineGivesStateAndParent) {
+    const struct {
+        std::string line;
+        std::optional<vornapi::StatFields> fields;
+    } cases[] = {
+        {"123 (perl) S 45 123 123 34816 123 4194560 ", vornapi::StatFields{'S', 45}},
+        {"9 (a) S 1 b) R 77 9 9 0", vornapi::StatFields{'R', 77}},
+        {"9 (x ) S 1 ) Z 3", vornapi::StatFields{'Z', 3}},
+        {"9 (new\nline)) D 2147483647 0", vornapi::StatFields{'D', 2147483647}},
+        {"9 (perl) S", std::nullopt},
+        {"9 (perl) S ", std::nullopt},
+        {"9 (perl) S 12x 4", std::nullopt},
+        {"9 (perl) S 2147483648 0", std::nullopt},
+        {"9 (perl", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const std::optional<vornapi::StatFields> got =
+            vornapi::parseStatLine(c.line.data(), c.line.size());
+        ASSERT_EQ(got.has_value(), c.fields.has_value()) << c.line;
+        if (got) {
+            EXPECT_EQ(got->state, c.fields->state) << c.line;
+            EXPECT_EQ(got->parent, c.fields->parent) << c.line;
+        }
+    }
 }
 
 // The listed descriptors from the first given on are closed, and none before it, where the
@@ -111,6 +190,25 @@ TEST(ScriptProcess, ListedDescriptorsAreClosed) {
                   const bool closed = ::fcntl(high, F_GETFD) < 0 && ::fcntl(next, F_GETFD) < 0;
                   const bool kept = ::fcntl(low, F_GETFD) >= 0 && ::fcntl(0, F_GETFD) >= 0;
                   return closed && kept ? 0 : 1;
+              }),
+              0);
+}
+
+// The walk's own descriptor, listed before the last batch of entries, stays open until that
+// batch is read: every listed descriptor is closed, in batches after it too.
+TEST(ScriptProcess, ListedDescriptorsAreClosedPastTheWalksOwn) {
+    EXPECT_EQ(exitStatusInChild([] {
+                  const int null = ::open("/dev/null", O_RDONLY);
+                  for (int fd = 300; fd < 700; ++fd)
+                      if (::dup2(null, fd) != fd)
+                          return 2;
+                  // The walk's descriptor takes the lowest free number, below those.
+                  if (!vornapi::closeListedDescriptorsFrom(STDERR_FILENO + 1))
+                      return 2;
+                  for (int fd = 300; fd < 700; ++fd)
+                      if (::fcntl(fd, F_GETFD) >= 0)
+                          return 1;
+                  return 0;
               }),
               0);
 }

@@ -1,0 +1,297 @@
+// What a model script leaves running when it ends: the call kills it however deep it lies and
+// however fast it forks, gives up at once on what it may not signal, waits a bounded time, and
+// nothing of it outlives the caller; in a PID namespace whose /proc is the outer one, the keeper
+// finds its own and hits nothing else.
+#include "query_fixture.h"
+#include "script_call.h"
+
+#include "tests/support/ChildDeadline.h"
+#include "vornapi/script_process.h"
+#include "vornapi/vornapi.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <linux/capability.h>
+#include <optional>
+#include <poll.h>
+#include <sched.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace vornapi_test;
+
+namespace {
+
+using ScriptLeftoversTest = QueryDbTest;
+using std::chrono::steady_clock;
+using vornapi::kLeftoverDeadline;
+
+// Long enough for the keeper's deadline and the rest of a call, short of the run's patience.
+constexpr std::chrono::seconds kBound = kLeftoverDeadline + std::chrono::seconds(7);
+
+// A descriptor of a process: readable once it has ended; kills it, if it still runs, when it
+// goes, so that nothing a test started outlives it.
+class ProcessHandle {
+public:
+    explicit ProcessHandle(pid_t pid) : fd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
+    ProcessHandle(const ProcessHandle &) = delete;
+    ProcessHandle &operator=(const ProcessHandle &) = delete;
+    ~ProcessHandle() {
+        if (fd_ >= 0) {
+            ::syscall(SYS_pidfd_send_signal, fd_, SIGKILL, nullptr, 0);
+            ::close(fd_);
+        }
+    }
+    bool ok() const { return fd_ >= 0; }
+    bool endedWithin(std::chrono::milliseconds limit) const { return readableWithin(fd_, limit); }
+
+private:
+    int fd_;
+};
+
+// A process group, killed whole until none of it is left when this goes.
+class GroupEnd {
+public:
+    explicit GroupEnd(pid_t group) : group_(group) {}
+    GroupEnd(const GroupEnd &) = delete;
+    GroupEnd &operator=(const GroupEnd &) = delete;
+    ~GroupEnd() {
+        if (group_ <= 0)
+            return;
+        const auto deadline = steady_clock::now() + kCallLimit;
+        while (::kill(-group_, SIGKILL) == 0 && steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Whether no process of the group is left, waiting for that up to `limit`.
+    bool goneWithin(std::chrono::milliseconds limit) const {
+        const auto deadline = steady_clock::now() + limit;
+        while (::kill(-group_, 0) == 0)
+            if (steady_clock::now() > deadline)
+                return false;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return errno == ESRCH;
+    }
+
+private:
+    pid_t group_;
+};
+
+// A script that leaves a tree of processes forking every 10 ms, in a process group of its own
+// whose id it logs, and lets it grow a while before it ends; run as root, the tree is nobody's,
+// so that the caller's limit on processes holds it. `afterwards` runs before the answer.
+std::string forkingTree(const std::string &afterwards) {
+    return "use POSIX ();\n"
+           "my $root = fork() // exit 2;\n"
+           "if (!$root) {\n"
+           "  setpgrp(0, 0);\n"
+           "  if ($< == 0) {\n"
+           "    my $nobody = getpwnam('nobody') // POSIX::_exit(3);\n"
+           "    POSIX::setuid($nobody);\n"
+           "  }\n"
+           "  POSIX::_exit(3) if $< == 0;\n"
+           "  while (1) { fork(); select(undef, undef, undef, 0.01); }\n"
+           "}\n"
+           "setpgrp($root, $root);\n"
+           "open(my $log, '>', $ENV{VORN_TEST_LOG}) or exit 2;\n"
+           "print $log \"$root\\n\"; close $log;\n"
+           "select(undef, undef, undef, 0.2);\n" +
+           afterwards + "print 'answer';\n";
+}
+
+void limitProcesses() {
+    const rlimit limit{400, 400};
+    ::setrlimit(RLIMIT_NPROC, &limit);
+}
+
+// The number the script logged; 0 when there is none.
+pid_t loggedId(const std::string &log) {
+    return std::filesystem::exists(log) ? std::stoi("0" + readFile(log)) : 0;
+}
+
+// A tree that forks faster than its members can be killed one level a round is ended whole:
+// the call returns within the keeper's bound, and nothing of the tree is left.
+TEST_F(ScriptLeftoversTest, ForkingTreeIsEndedWhole) {
+    const std::string log = scratch("tree");
+    setEnv("VORN_TEST_LOG", log);
+    writeScriptModel("tree", forkingTree(""));
+    CallerProcess caller(model("tree"), "", limitProcesses);
+    const std::optional<Answer> answer = caller.answer(kBound);
+    const GroupEnd tree(loggedId(log));
+    ASSERT_GT(loggedId(log), 0);
+    ASSERT_TRUE(answer.has_value()) << "the call did not return";
+    EXPECT_EQ(answer->rc, VORN_OK);
+    EXPECT_EQ(answer->text, "answer");
+    EXPECT_TRUE(tree.goneWithin(std::chrono::milliseconds(0))) << "the tree outlived the call";
+}
+
+// The caller killed while its keeper ends what the script left: the keeper goes on to end it
+// all, then ends too. The keeper is held stopped from the script's end until the caller is
+// gone, so that it meets both at once.
+TEST_F(ScriptLeftoversTest, CallerKilledWhileLeftoversEnd) {
+    const std::string log = scratch("tree");
+    setEnv("VORN_TEST_LOG", log);
+    Pipe hold(0);
+    Pipe wake(0);
+    setEnv("VORN_TEST_HOLD", std::to_string(hold.write));
+    setEnv("VORN_TEST_WAKE", std::to_string(wake.read));
+    writeScriptModel("tree", forkingTree("open(my $hold, '>&=', $ENV{VORN_TEST_HOLD}) or exit 2;\n"
+                                         "open(my $wake, '<&=', $ENV{VORN_TEST_WAKE}) or exit 2;\n"
+                                         "syswrite($hold, getppid() . \" $$\\n\");\n"
+                                         "sysread($wake, my $byte, 1);\n"));
+    CallerProcess caller(model("tree"), "", limitProcesses);
+    const std::string ids = lineFrom(hold.read);
+    const GroupEnd tree(loggedId(log));
+    const std::size_t space = ids.find(' ');
+    ASSERT_NE(space, std::string::npos) << ids;
+    const pid_t keeperId = std::stoi(ids.substr(0, space));
+    const ProcessHandle keeper(keeperId);
+    const ProcessHandle interpreter(std::stoi(ids.substr(space + 1)));
+    ASSERT_TRUE(keeper.ok() && interpreter.ok());
+    ::kill(keeperId, SIGSTOP);
+    ::write(wake.write, "w", 1);
+    EXPECT_TRUE(interpreter.endedWithin(kCallLimit));
+    ::kill(caller.pid(), SIGKILL);
+    EXPECT_FALSE(caller.answer().has_value());
+    ::kill(keeperId, SIGCONT);
+    EXPECT_TRUE(keeper.endedWithin(kBound)) << "the keeper outlived its caller";
+    EXPECT_TRUE(tree.goneWithin(kBound)) << "the tree outlived the caller";
+}
+
+// Drops the right to signal other users' processes, keeping the right to become another user.
+bool dropKillRight() {
+    if (::prctl(PR_CAPBSET_DROP, CAP_KILL) != 0)
+        return false;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned bit = 1U << (CAP_KILL % 32);
+    data[CAP_KILL / 32].effective &= ~bit;
+    data[CAP_KILL / 32].permitted &= ~bit;
+    data[CAP_KILL / 32].inheritable &= ~bit;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+// A leftover the caller may not signal (another user's) is given up on at once: the call
+// answers well before the keeper's bound, and the leftover still runs.
+TEST_F(ScriptLeftoversTest, LeftoverOfAnotherUserIsGivenUp) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "starting a process as another user needs root";
+    const std::string log = scratch("other");
+    setEnv("VORN_TEST_LOG", log);
+    writeScriptModel("other", "use POSIX ();\n"
+                              "my $nobody = getpwnam('nobody') // exit 2;\n"
+                              "my $p = fork() // exit 2;\n"
+                              "if (!$p) { POSIX::setuid($nobody); exec 'sleep', '60'; }\n"
+                              "open(my $log, '>', $ENV{VORN_TEST_LOG}) or exit 2;\n"
+                              "print $log \"$p\\n\"; close $log; print 'answer';\n");
+    const auto start = steady_clock::now();
+    CallerProcess caller(model("other"), "", [] {
+        if (!dropKillRight())
+            ::_exit(3);
+    });
+    const std::optional<Answer> answer = caller.answer(kBound);
+    const auto took = steady_clock::now() - start;
+    ASSERT_GT(loggedId(log), 0);
+    const ProcessHandle leftover(loggedId(log));
+    ASSERT_TRUE(answer.has_value()) << "the call did not return";
+    EXPECT_EQ(answer->rc, VORN_OK);
+    EXPECT_EQ(answer->text, "answer");
+    EXPECT_LT(took, kLeftoverDeadline) << "the call waited for what it may not end";
+    EXPECT_FALSE(leftover.endedWithin(std::chrono::milliseconds(0)));
+}
+
+// What a call made as the first process of a new PID namespace, with the outer /proc, found:
+// its exit status.
+enum NamespaceCall { kAsExpected, kWrongAnswer, kLeftoverRuns, kTooSlow, kNoPidChoice, kDecoyHit };
+
+// Gives the next process of this PID namespace the id `next`; false when it cannot.
+bool nextIdIs(pid_t next) {
+    std::ofstream lastPid("/proc/sys/kernel/ns_last_pid");
+    lastPid << next - 1;
+    return static_cast<bool>(lastPid.flush());
+}
+
+// In the namespace: first a decoy with the id `decoyId`, then the call, whose keeper gets the id
+// `keeperId`. The call answers at once, nothing the script left runs, and the decoy still does.
+[[noreturn]] void callInNamespace(const std::string &modelPath, const std::string &log,
+                                  pid_t keeperId, pid_t decoyId) {
+    if (!nextIdIs(decoyId))
+        ::_exit(kNoPidChoice);
+    const pid_t decoy = ::fork();
+    if (decoy == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    if (decoy != decoyId || !nextIdIs(keeperId))
+        ::_exit(kNoPidChoice);
+    const auto start = steady_clock::now();
+    const Answer answer = portInfo(modelPath);
+    const bool slow = steady_clock::now() - start >= kLeftoverDeadline;
+    if (::waitpid(decoy, nullptr, WNOHANG) != 0)
+        ::_exit(kDecoyHit);
+    if (answer.rc != VORN_OK || answer.text != "answer")
+        ::_exit(kWrongAnswer);
+    const pid_t leftover = loggedId(log);
+    if (leftover <= 0 || ::kill(leftover, 0) == 0)
+        ::_exit(kLeftoverRuns);
+    ::_exit(slow ? kTooSlow : kAsExpected);
+}
+
+// A call in a new PID namespace whose /proc is the outer one: the keeper finds what the script
+// left by /proc's ids, and kills it at once. A process outside, whose id equals the keeper's id
+// in the namespace, has a child whose outer id a decoy in the namespace has: the decoy is not
+// hit, as it would be by a keeper that took its own id for /proc's and signalled by number.
+TEST_F(ScriptLeftoversTest, CallInPidNamespaceWithOuterProc) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a new PID namespace needs root";
+    const std::string log = scratch("left");
+    setEnv("VORN_TEST_LOG", log);
+    writeScriptModel("left", "my $p = fork() // exit 2;\n"
+                             "if (!$p) { exec 'sleep', '20'; }\n"
+                             "open(my $log, '>', $ENV{VORN_TEST_LOG}) or exit 2;\n"
+                             "print $log \"$p\\n\"; close $log; print 'answer';\n");
+    Pipe childId;
+    const pid_t outerParent = ::fork();
+    if (outerParent == 0) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        ::write(childId.write, &child, sizeof child);
+        ::pause();
+        ::_exit(0);
+    }
+    const ProcessHandle parentHandle(outerParent);
+    pid_t outerChild = 0;
+    ASSERT_EQ(::read(childId.read, &outerChild, sizeof outerChild),
+              static_cast<ssize_t>(sizeof outerChild));
+    const ProcessHandle child(outerChild);
+    const pid_t outside = ::fork();
+    if (outside == 0) {
+        if (::unshare(CLONE_NEWPID) != 0)
+            ::_exit(120);
+        const pid_t first = ::fork();
+        if (first == 0)
+            callInNamespace(model("left"), log, outerParent, outerChild);
+        int status = 0;
+        ::waitpid(first, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 121);
+    }
+    const std::optional<int> status = testing_support::waitWithin(outside, kBound);
+    ASSERT_TRUE(status.has_value()) << "the call did not return";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == kAsExpected) << *status;
+}
+
+} // namespace
