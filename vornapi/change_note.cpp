@@ -232,8 +232,8 @@ private:
 
 // The structure file in place, its link followed as every reader follows it; named for a note
 // where `lasting` is given (vornapi/file_identity.h).
-std::string structureIdentity(int root, const LastingGenerations *lasting = nullptr) {
-    return fileIdentity(root, kStructureFile, 0, lasting);
+FileIdentity structureIdentity(int root, const LastingGenerations *lasting = nullptr) {
+    return FileIdentity::of(root, kStructureFile, 0, lasting);
 }
 
 // What every user who may have written the note may remove.
@@ -277,9 +277,10 @@ struct NamedEntry {
     bool located() const { return !names.empty() && holder.get() >= 0; }
     // Its identity, a link not followed (named for a note where `lasting` is given); "none"
     // where it does not stand.
-    std::string identity(const LastingGenerations *lasting = nullptr) const {
-        return located() ? fileIdentity(holder.get(), name.c_str(), AT_SYMLINK_NOFOLLOW, lasting)
-                         : std::string(kNoIdentity);
+    FileIdentity identity(const LastingGenerations *lasting = nullptr) const {
+        return located()
+                   ? FileIdentity::of(holder.get(), name.c_str(), AT_SYMLINK_NOFOLLOW, lasting)
+                   : FileIdentity();
     }
     // Whether it stands, of the kind its names call for.
     bool standsAsItsKind() const { return status && entryKind(names, *status); }
@@ -323,7 +324,7 @@ NoteFate undoEntry(const NamedEntry &named, const WriterRights &writer,
 // A new entry: while the structure file is the one the change found, the change did not land
 // and is undone. A new model file's drafts beside it go once nothing of the change is left.
 NoteFate undoNewEntry(int root, const WriterRights &writer, const std::string &entry,
-                      std::string_view found, StructureListing &listing) {
+                      const FileIdentity &found, StructureListing &listing) {
     const NamedEntry named(root, entry);
     // Nothing of ours, or nothing left to undo.
     if (!named.located())
@@ -331,7 +332,7 @@ NoteFate undoNewEntry(int root, const WriterRights &writer, const std::string &e
     const int folder = named.holder.get();
     const std::vector<std::string> temporaries =
         named.names.size() == 3 ? databaseEntries(folder).temporaries : std::vector<std::string>{};
-    const NoteFate fate = binds(found, structureIdentity(root))
+    const NoteFate fate = found.bindsFile(structureIdentity(root))
                               ? undoEntry(named, writer, temporaries, listing)
                               : unboundNote(named, listing);
     if (fate == NoteFate::Goes)
@@ -344,12 +345,12 @@ NoteFate undoNewEntry(int root, const WriterRights &writer, const std::string &e
 // one it found; where it stops short the database is half changed, and the note stays for a
 // later writer.
 NoteFate finishRemoval(int root, const WriterRights &writer, const std::string &entry,
-                       std::string_view written, std::string_view found,
+                       const FileIdentity &written, const FileIdentity &found,
                        StructureListing &listing) {
     const NamedEntry named(root, entry);
     if (!named.standsAsItsKind())
         return NoteFate::Goes;
-    if (!binds(written, structureIdentity(root)) || !binds(found, named.identity()))
+    if (!written.bindsFile(structureIdentity(root)) || !found.bindsFile(named.identity()))
         return unboundNote(named, listing);
     const std::optional<bool> listed = listing.lists(named.names);
     if (!listed)
@@ -396,13 +397,25 @@ std::optional<std::string_view> after(std::string_view line, std::string_view pr
     return line.substr(prefix.size());
 }
 
+// Whether `note` in the root is a note the process may not read (another user's, made without
+// read access for it), and so records what cannot be told; an empty one, cut short before it
+// recorded anything (`empty`), records nothing.
+bool unreadableNote(int root, const std::string &note, bool empty) {
+    struct stat status {};
+    return ::fstatat(root, note.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(status.st_mode) && status.st_nlink == 1 && (status.st_size == 0) == empty &&
+           ::faccessat(root, note.c_str(), R_OK, AT_EACCESS) != 0;
+}
+
 // Acts on the note `note` in the root, as far as every user who may have written it could have
 // acted itself.
 NoteFate finishNote(int root, const std::string &note, StructureListing &listing) {
     const std::optional<RegularFile> file = readRegularFile(root, note, true, kNoteLimit);
+    if (!file)
+        return unreadableNote(root, note, true) ? NoteFate::Goes : NoteFate::Stays;
     // A note is a file of its own: one with another name may have been written through that
     // name as another file, by whoever may write that (the owner's file linked into the root).
-    if (!file || file->status.st_nlink != 1)
+    if (file->status.st_nlink != 1)
         return NoteFate::Stays;
     if (file->text.size() >= kNoteLimit)
         return NoteFate::Goes;
@@ -412,14 +425,16 @@ NoteFate finishNote(int root, const std::string &note, StructureListing &listing
         return NoteFate::Goes;
     if (const auto made = after(lines[0], kMakes)) {
         const auto found = lines.size() == 2 ? after(lines[1], kFoundBinding) : std::nullopt;
-        return undoNewEntry(root, writer, std::string(*made), found.value_or(kNoIdentity), listing);
+        return undoNewEntry(root, writer, std::string(*made),
+                            found ? FileIdentity::parse(*found) : FileIdentity(), listing);
     }
     if (const auto removed = after(lines[0], kRemoves)) {
         const auto written = lines.size() == 3 ? after(lines[1], kWroteBinding) : std::nullopt;
         const auto found = lines.size() == 3 ? after(lines[2], kEntryBinding) : std::nullopt;
-        return written && found
-                   ? finishRemoval(root, writer, std::string(*removed), *written, *found, listing)
-                   : unboundNote(NamedEntry(root, std::string(*removed)), listing);
+        return written && found ? finishRemoval(root, writer, std::string(*removed),
+                                                FileIdentity::parse(*written),
+                                                FileIdentity::parse(*found), listing)
+                                : unboundNote(NamedEntry(root, std::string(*removed)), listing);
     }
     // Only the rewrite's own temporary, which bears the note's letters: any other in that folder
     // may be another database's.
@@ -429,41 +444,64 @@ NoteFate finishNote(int root, const std::string &note, StructureListing &listing
     return NoteFate::Goes;
 }
 
+// Where the root grants the group write access (or everyone), a new note is made readable to
+// them too, whatever the umask, since any of them may finish its change: in the root's group
+// (which a member may give its own file), like the lock file. Never writable by more than its
+// owner: a note others may write is judged as the least of them. false when its mode cannot be
+// set.
+bool readableByRootsWriters(int note, const char *root) {
+    struct stat folder {};
+    struct stat status {};
+    if (::stat(root, &folder) != 0 || ::fstat(note, &status) != 0)
+        return false;
+    mode_t mode = status.st_mode & 07777;
+    if ((folder.st_mode & S_IWGRP) != 0) {
+        // Failing that (the owner in another group), the members' changes fail until the owner
+        // finishes the note.
+        if (status.st_gid != folder.st_gid)
+            (void)::fchown(note, static_cast<uid_t>(-1), folder.st_gid);
+        mode |= S_IRGRP;
+    }
+    if ((folder.st_mode & S_IWOTH) != 0)
+        mode |= S_IROTH;
+    return ::fchmod(note, mode) == 0;
+}
+
 } // namespace
 
 const char *databaseTemporaryPrefix() { return rootFolder() ? kDatabaseTemporaryPrefix : nullptr; }
 
 ChangeNote ChangeNote::forNewEntry(const std::string &entry) {
     ChangeNote note;
-    const char *root = rootFolder();
-    const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-    if (!folder)
+    if (!note.holdLock())
         return note;
-    std::string found;
+    const orvane::Descriptor folder(::open(rootFolder(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) {
+        note.unwritten_ = true;
+        return note;
+    }
     note.record([&](const LastingGenerations &lasting) {
-        found = structureIdentity(folder.get(), &lasting);
-        return std::string(kMakes) + entry + "\n" + std::string(kFoundBinding) + found + "\n";
+        return std::string(kMakes) + entry + "\n" + std::string(kFoundBinding) +
+               structureIdentity(folder.get(), &lasting).text() + "\n";
     });
-    if (note.note_)
-        note.structure_ = std::move(found);
     return note;
 }
 
 ChangeNote ChangeNote::forRemoval(const std::string &entry, const std::string &written) {
     ChangeNote note;
-    const char *root = rootFolder();
-    const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-    if (!folder)
+    if (!note.holdLock())
         return note;
-    std::string wrote;
+    const orvane::Descriptor folder(::open(rootFolder(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) {
+        note.unwritten_ = true;
+        return note;
+    }
     note.record([&](const LastingGenerations &lasting) {
-        wrote = fileIdentity(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW, &lasting);
-        return std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) + wrote + "\n" +
-               std::string(kEntryBinding) + NamedEntry(folder.get(), entry).identity(&lasting) +
-               "\n";
+        return std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) +
+               FileIdentity::of(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW, &lasting).text() +
+               "\n" + std::string(kEntryBinding) +
+               NamedEntry(folder.get(), entry).identity(&lasting).text() + "\n";
     });
-    if (note.note_)
-        note.structure_ = std::move(wrote);
     return note;
 }
 
@@ -480,7 +518,7 @@ ChangeNote ChangeNote::forRewrite(const std::string &file) {
         return note;
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-    if (!error)
+    if (!error && note.holdLock())
         note.record([&absolute](const LastingGenerations &) {
             return std::string(kRewrites) + absolute.lexically_normal().string() + "\n";
         });
@@ -497,14 +535,18 @@ ChangeNote &ChangeNote::operator=(ChangeNote &&other) noexcept {
 
 void ChangeNote::swap(ChangeNote &other) noexcept {
     std::swap(note_, other.note_);
+    std::swap(own_, other.own_);
     std::swap(written_, other.written_);
-    std::swap(structure_, other.structure_);
     std::swap(holdsLock_, other.holdsLock_);
+    std::swap(unwritten_, other.unwritten_);
 }
 
 ChangeNote::~ChangeNote() {
-    if (note_ && !atItsName())
-        note_->release();
+    if (note_) {
+        voidNote();
+        if (!atItsName())
+            note_->release();
+    }
     note_.reset();
     if (holdsLock_)
         releaseWriteLock();
@@ -518,6 +560,7 @@ void ChangeNote::release() {
     if (note_)
         note_->release();
     note_.reset();
+    own_.reset();
 }
 
 bool ChangeNote::atItsName() const {
@@ -527,47 +570,56 @@ bool ChangeNote::atItsName() const {
 }
 
 int ChangeNote::ended(int rc) {
-    if (!note_ || structure_.empty() || atItsName())
-        return rc;
-    const char *root = rootFolder();
-    const orvane::Descriptor folder(root ? ::open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
-    if (!folder || !binds(structure_, structureIdentity(folder.get())))
-        return rc;
-    // The copy takes the place of the file the note binds to; its text is the same.
-    if (std::optional<RegularFile> file = readRegularFile(folder.get(), kStructureFile, false))
-        atomicWriteFile(std::string(root) + "/" + kStructureFile, file->text);
+    voidNote();
     return rc;
 }
 
-void ChangeNote::record(const std::function<std::string(const LastingGenerations &)> &text) {
-    const char *root = rootFolder();
+void ChangeNote::voidNote() {
+    // Emptied through the change's own descriptor, wherever another hand has moved or linked it
+    // meanwhile: a note that records nothing binds nothing, and the next writer removes it.
+    if (own_)
+        (void)::ftruncate(own_.get(), 0);
+    own_.reset();
+}
+
+bool ChangeNote::holdLock() {
     // Only under the lock: another writer would take a note made without it for a killed
     // change's, and finish or undo this change while it goes on.
-    if (!root || !addWriteLockHold())
-        return;
-    holdsLock_ = true;
-    // Readable by every member who may change the database and so finish the change, as far as
-    // the umask lets a new model file be.
+    holdsLock_ = rootFolder() && addWriteLockHold();
+    return holdsLock_;
+}
+
+void ChangeNote::record(const std::function<std::string(const LastingGenerations &)> &text) {
+    unwritten_ = true;
     auto note = std::make_unique<orvane::TemporaryFile>(
-        std::string(root) + "/", std::string(kNotePrefix), std::string(), 0644);
-    if (!note->ok())
+        std::string(rootFolder()) + "/", std::string(kNotePrefix), std::string(), 0644);
+    if (!note->ok() || !readableByRootsWriters(note->fd(), rootFolder()))
         return;
+    // Kept open to void the note once the change ended, wherever it is by then.
+    orvane::Descriptor own(::fcntl(note->fd(), F_DUPFD_CLOEXEC, 0));
     // The note, the process's own file on the root's file system, tells whose generation
     // numbers last.
     const LastingGenerations lasting(note->fd());
-    if (orvane::writeAll(note->fd(), text(lasting)) && ::fstat(note->fd(), &written_) == 0 &&
-        note->close() == 0)
-        note_ = std::move(note);
+    if (!own || !orvane::writeAll(note->fd(), text(lasting)) ||
+        ::fstat(note->fd(), &written_) != 0 || note->close() != 0)
+        return;
+    note_ = std::move(note);
+    own_ = std::move(own);
+    unwritten_ = false;
 }
 
-void finishInterruptedChanges() {
+bool finishInterruptedChanges() {
     const char *rootPath = rootFolder();
     if (!rootPath)
-        return;
+        return true;
     const orvane::Descriptor root(::open(rootPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root)
-        return;
+        return true;
     const DatabaseEntries entries = databaseEntries(root.get());
+    // Nothing is touched then: the change fails, and the note waits for a user who may read it.
+    for (const std::string &note : entries.notes)
+        if (unreadableNote(root.get(), note, false))
+            return false;
     StructureListing listing(root.get());
     for (const std::string &note : entries.notes)
         if (finishNote(root.get(), note, listing) == NoteFate::Goes)
@@ -575,6 +627,7 @@ void finishInterruptedChanges() {
     // No writer has one while the lock is held, whoever made it.
     removeTemporaries(root.get(), entries.temporaries,
                       [](int, const struct stat &, const struct stat &) { return true; });
+    return true;
 }
 
 } // namespace vornapi

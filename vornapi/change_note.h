@@ -16,8 +16,9 @@
 // system keeps no birth time by a generation number no one may set (vornapi/file_identity.h),
 // which changing modes, owners or names leaves as they are, so a note moved away and back, or
 // made group-writable with its database, still finishes its change; and the note of a change
-// that ended never acts. A note that can no longer be bound (its database copied, left by an
-// older version, or written where a file is named by device and inode alone) is not obeyed;
+// that ended never acts: the change empties it through its own descriptor before it removes it,
+// wherever another hand has put it. A note that can no longer be bound (its database copied, left
+// by an older version, or written where a file is named by device and inode alone) is not obeyed;
 // while its entry stands half changed it stays, for its change to be finished by hand.
 //
 // The database's temporaries are named ".orvane-db-" and eight letters or digits, its notes
@@ -28,6 +29,7 @@
 #ifndef VORNAPI_CHANGE_NOTE_H
 #define VORNAPI_CHANGE_NOTE_H
 
+#include "common/descriptor.h"
 #include "common/temporary_files.h"
 
 #include <functional>
@@ -46,10 +48,12 @@ inline constexpr const char *kDatabaseTemporaryPrefix = ".orvane-db-";
 const char *databaseTemporaryPrefix();
 
 // A note that lasts as long as the object (and goes with the temporaries on SIGINT, SIGTERM and
-// SIGHUP). Without VORNROOT or the write lock, or when the root cannot take it, there is none
-// and the change goes on as it would without. Made while the process holds the write lock, a
-// note keeps a hold of it, so that the note goes before the lock does; a process that does not
-// hold it makes no note.
+// SIGHUP). Without VORNROOT or the write lock there is none, and the change goes on as it would
+// without. Made while the process holds the write lock, a note keeps a hold of it, so that the
+// note goes before the lock does; a process that does not hold it makes no note. A note the
+// root cannot take (a full disk, a root the process may not read) is unwritten(): a tree change
+// then does not begin, so that the database is never left half changed without its note.
+// A new note is readable by every user who may write the root, whatever the umask.
 class ChangeNote {
 public:
     // No note.
@@ -74,28 +78,32 @@ public:
     // The change stopped short with the database half changed: the note is let go as it is, for
     // a later writer with the rights to finish it.
     void release();
-    // The change ends with the result `rc`, which this returns. Should its note have left its
-    // name meanwhile (moved or linked by another hand) while the structure file it binds to
-    // still stands (the one a new entry's change that failed found, the one a removal that was
-    // made wrote), that file is replaced by a copy of itself, so that the note, wherever it is,
-    // binds to nothing that stands.
+    // The change ends with the result `rc`, which this returns. Its note is emptied, wherever it
+    // is now (moved or linked by another hand meanwhile), so that it records nothing before its
+    // name is removed.
     int ended(int rc);
+    // Whether the change needed a note and it could not be made, written and closed.
+    bool unwritten() const { return unwritten_; }
 
 private:
+    // Whether the process holds the write lock under VORNROOT, and the note takes a hold of it.
+    bool holdLock();
     // Makes the note and writes the text `text` gives, which names files as the note's own file
     // system lets them be named for good.
     void record(const std::function<std::string(const LastingGenerations &)> &text);
+    // Empties the note through the change's own descriptor, once.
+    void voidNote();
     // Whether the note's name still names the file this change wrote, and that file no other.
     bool atItsName() const;
     void swap(ChangeNote &other) noexcept;
 
     std::unique_ptr<orvane::TemporaryFile> note_;
+    // The note, open for writing until it is voided.
+    orvane::Descriptor own_;
     // The note as written: its device and inode.
     struct stat written_ {};
-    // The structure file a tree change's note binds to, as it names it: the one a new entry's
-    // change found, or the one a removal wrote.
-    std::string structure_;
     bool holdsLock_ = false;
+    bool unwritten_ = false;
 };
 
 // Finishes or undoes the changes the root's notes record and clears the database's temporaries;
@@ -105,7 +113,9 @@ private:
 // temporaries. A note whose change cannot be judged (the structure file unreadable or broken),
 // or whose change stops short, stays for a later writer, and so does one that can no longer be
 // bound while its entry stands half changed; one that records nothing that stands goes.
-void finishInterruptedChanges();
+// false when a note stands that the process may not read: its change can be neither finished
+// nor judged, and no change may go on, lest a new structure file leave the note binding nothing.
+bool finishInterruptedChanges();
 
 } // namespace vornapi
 

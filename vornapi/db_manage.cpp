@@ -6,7 +6,8 @@
 // file, an interrupted call leaves the database as it was or as the call leaves it, and a change
 // that cannot be made leaves the structure file as it was. A change that a SIGKILL or a crash
 // stops half way is finished or undone by the next writer, from the note it made before its
-// first change to the tree (vornapi/change_note.h).
+// first change to the tree (vornapi/change_note.h); one whose note cannot be made fails with 17
+// before that change.
 #include "vornapi/db_manage.h"
 
 #include "common/descriptor.h"
@@ -121,16 +122,16 @@ bool removable(const std::string &path, bool tree) {
 // A folder tree (`tree`) or a model file, the entry `entry` under the root, that goes once the
 // structure file no longer lists it; checked before, so that `failure` after the structure file
 // changed takes a change made meanwhile by another hand. Once the check passed and before the new
-// structure file takes its place, `note` records the removal, bound to that file. A removal that
-// stops short leaves the database half changed: its note stays, so that a later writer with the
-// rights finishes it.
+// structure file takes its place, `note` records the removal, bound to that file; without it
+// the removal does not begin (17). A removal that stops short leaves the database half changed:
+// its note stays, so that a later writer with the rights finishes it.
 RenameCompanion removal(const std::string &path, bool tree, int failure, const std::string &entry,
                         ChangeNote &note) {
     return {[path, tree, failure, entry, &note](const std::string &written) -> int {
                 if (!removable(path, tree))
                     return failure;
                 note = ChangeNote::forRemoval(entry, written);
-                return VORN_OK;
+                return note.unwritten() ? VORN_E_CANT_WRITE : VORN_OK;
             },
             {},
             [path, tree, failure, &note]() -> int {
@@ -196,6 +197,8 @@ VORNAPI_EXPORT int vorn_basic_entry_library(const char *library) {
         if (!databasePath({library}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
             return VORN_E_LIBRARY_EXISTS;
         ChangeNote note = ChangeNote::forNewEntry(library);
+        if (note.unwritten())
+            return VORN_E_CANT_WRITE;
         const RenameCompanion folder = newFolder(dir, VORN_E_LIBRARY_EXISTS);
         return note.ended(s.file.close(&folder));
     });
@@ -223,6 +226,8 @@ VORNAPI_EXPORT int vorn_basic_entry_class(const char *class_name, const char *li
         if (!databasePath({library, class_name}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
             return VORN_E_MKDIR_CLASS;
         ChangeNote note = ChangeNote::forNewEntry(std::string(library) + "/" + class_name);
+        if (note.unwritten())
+            return VORN_E_CANT_WRITE;
         const RenameCompanion folder = newFolder(dir, VORN_E_MKDIR_CLASS);
         return note.ended(s.file.close(&folder));
     });
@@ -258,6 +263,8 @@ VORNAPI_EXPORT int vorn_basic_entry_model(const char *model, const char *library
         if (::access(file.c_str(), W_OK) == 0)
             return VORN_E_MODEL_FILE_EXISTS;
         ChangeNote note = ChangeNote::forNewEntry(entry);
+        if (note.unwritten())
+            return VORN_E_CANT_WRITE;
         const ModelFileDraft draft(file, fillTemplate(templates::kNewModelFile, {model}));
         if (!draft.ok())
             return note.ended(VORN_E_CANT_WRITE);

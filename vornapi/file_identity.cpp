@@ -7,10 +7,15 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <vector>
 
 namespace vornapi {
 
 namespace {
+
+// The word that stands for a birth time the file system does not keep.
+constexpr std::string_view kNoBirth = "-";
+constexpr std::string_view kNoFileText = "none";
 
 std::string timeText(const struct statx_timestamp &time) {
     return std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec);
@@ -39,6 +44,31 @@ std::optional<unsigned long> generationOf(int folder, const char *name, int flag
     return static_cast<unsigned long>(generation);
 }
 
+bool allDigits(std::string_view word) {
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The words of `text` split at single blanks; empty words where blanks stand together.
+std::vector<std::string_view> wordsOf(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (std::size_t from = 0;;) {
+        const std::size_t blank = text.find(' ', from);
+        words.push_back(text.substr(from, blank - from));
+        if (blank == std::string_view::npos)
+            return words;
+        from = blank + 1;
+    }
+}
+
+// Whether `word` is a birth time as timeText writes it (one before 1970 with a sign).
+bool isTimeText(std::string_view word) {
+    if (word.size() > 1 && word.front() == '-')
+        word.remove_prefix(1);
+    const std::size_t dot = word.find('.');
+    return dot != std::string_view::npos && allDigits(word.substr(0, dot)) &&
+           allDigits(word.substr(dot + 1));
+}
+
 } // namespace
 
 bool LastingGenerations::on(dev_t device) const {
@@ -55,28 +85,59 @@ bool LastingGenerations::on(dev_t device) const {
     return *lasting_ == device;
 }
 
-std::string fileIdentity(int folder, const char *name, int flags,
-                         const LastingGenerations *lasting) {
+FileIdentity FileIdentity::of(int folder, const char *name, int flags,
+                              const LastingGenerations *lasting) {
     struct statx status {};
     if (::statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
-        return std::string(kNoIdentity);
-    std::string identity = std::to_string(status.stx_dev_major) + ":" +
-                           std::to_string(status.stx_dev_minor) + " " +
-                           std::to_string(status.stx_ino) + " ";
+        return {};
+    std::string place = std::to_string(status.stx_dev_major) + ":" +
+                        std::to_string(status.stx_dev_minor) + " " + std::to_string(status.stx_ino);
     if ((status.stx_mask & STATX_BTIME) != 0)
-        return identity + timeText(status.stx_btime);
-    identity += "-";
-    if (lasting && !lasting->on(deviceOf(status)))
-        return identity;
-    if (const std::optional<unsigned long> generation = generationOf(folder, name, flags, status))
-        identity += " " + std::to_string(*generation);
-    return identity;
+        return {Kind::ByBirth, std::move(place), timeText(status.stx_btime)};
+    if (!lasting || lasting->on(deviceOf(status)))
+        if (const std::optional<unsigned long> generation =
+                generationOf(folder, name, flags, status))
+            return {Kind::ByGeneration, std::move(place), std::to_string(*generation)};
+    return {Kind::ByInodeAlone, std::move(place), {}};
 }
 
-bool binds(std::string_view recorded, std::string_view current) {
-    // A name whose last word is "-" has neither a birth time nor a generation number.
-    const std::size_t lastWord = recorded.rfind(' ') + 1;
-    return recorded != kNoIdentity && recorded.substr(lastWord) != "-" && recorded == current;
+FileIdentity FileIdentity::parse(std::string_view text) {
+    const std::vector<std::string_view> words = wordsOf(text);
+    const std::string_view device = words[0];
+    const std::size_t colon = device.find(':');
+    if (words.size() < 3 || words.size() > 4 || colon == std::string_view::npos ||
+        !allDigits(device.substr(0, colon)) || !allDigits(device.substr(colon + 1)) ||
+        !allDigits(words[1]))
+        return {};
+    std::string place(text.substr(0, device.size() + 1 + words[1].size()));
+    if (words.size() == 3 && isTimeText(words[2]))
+        return {Kind::ByBirth, std::move(place), std::string(words[2])};
+    if (words.size() == 3 && words[2] == kNoBirth)
+        return {Kind::ByInodeAlone, std::move(place), {}};
+    if (words.size() == 4 && words[2] == kNoBirth && allDigits(words[3]))
+        return {Kind::ByGeneration, std::move(place), std::string(words[3])};
+    return {};
+}
+
+std::string FileIdentity::text() const {
+    switch (kind_) {
+    case Kind::ByBirth:
+        return place_ + " " + mark_;
+    case Kind::ByGeneration:
+        return place_ + " " + std::string(kNoBirth) + " " + mark_;
+    case Kind::ByInodeAlone:
+        return place_ + " " + std::string(kNoBirth);
+    case Kind::NoFile:
+        break;
+    }
+    return std::string(kNoFileText);
+}
+
+bool FileIdentity::bindsFile(const FileIdentity &current) const {
+    // Neither a birth time nor a generation number: a reused inode number would pass for it.
+    if (kind_ == Kind::NoFile || kind_ == Kind::ByInodeAlone)
+        return false;
+    return kind_ == current.kind_ && place_ == current.place_ && mark_ == current.mark_;
 }
 
 } // namespace vornapi

@@ -16,9 +16,6 @@
 
 namespace vornapi {
 
-// The name of no file.
-inline constexpr std::string_view kNoIdentity = "none";
-
 // Which generation numbers name a file for good: those of the file system that holds a file the
 // process made and owns (open as `own`), asked once, when first needed.
 class LastingGenerations {
@@ -33,17 +30,41 @@ private:
     mutable std::optional<std::optional<dev_t>> lasting_;
 };
 
-// The file `name` in the folder open as `folder` as it stands now (`flags` for statx: a link
-// followed or not): "MAJOR:MINOR INODE BIRTH"; where the file system keeps no birth time,
-// "MAJOR:MINOR INODE - GENERATION", or "MAJOR:MINOR INODE -" where the file's generation number
-// cannot be read (the file no folder or regular file, or not readable) or, named for a note
-// (`lasting` given), does not last; "none" when there is no such file.
-std::string fileIdentity(int folder, const char *name, int flags,
-                         const LastingGenerations *lasting = nullptr);
+// A file as a note names it, in one text form: "MAJOR:MINOR INODE BIRTH"; where the file system
+// keeps no birth time, "MAJOR:MINOR INODE - GENERATION", or "MAJOR:MINOR INODE -" (by device and
+// inode alone) where the generation number cannot be read or does not last; "none" for no file.
+class FileIdentity {
+public:
+    // No file.
+    FileIdentity() = default;
+    // The file `name` in the folder open as `folder` as it stands now (`flags` for statx: a link
+    // followed or not). Its generation number is left out where it cannot be read (the file no
+    // folder or regular file, or not readable) or, named for a note (`lasting` given), where it
+    // does not last.
+    static FileIdentity of(int folder, const char *name, int flags,
+                           const LastingGenerations *lasting = nullptr);
+    // The name as a note's text gives it; text of any other form names no file.
+    static FileIdentity parse(std::string_view text);
 
-// Whether the name `recorded` that a note gives binds the file named `current` now: the same
-// file, named by what tells a reused inode number apart.
-bool binds(std::string_view recorded, std::string_view current);
+    // The text form, which parse reads back.
+    std::string text() const;
+    // Whether this name, which a note gives, binds the file `current` names now: the same file,
+    // named by what tells a reused inode number apart. A name by device and inode alone binds
+    // nothing.
+    bool bindsFile(const FileIdentity &current) const;
+
+private:
+    enum class Kind { NoFile, ByBirth, ByGeneration, ByInodeAlone };
+
+    FileIdentity(Kind kind, std::string place, std::string mark)
+        : kind_(kind), place_(std::move(place)), mark_(std::move(mark)) {}
+
+    Kind kind_ = Kind::NoFile;
+    // "MAJOR:MINOR INODE".
+    std::string place_;
+    // The birth time ("SECONDS.NANOSECONDS") or the generation number, as written.
+    std::string mark_;
+};
 
 } // namespace vornapi
 

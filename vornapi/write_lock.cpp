@@ -23,21 +23,25 @@ int holders = 0;
 
 // Never blocks: a FIFO in the lock's place would wait for a writer for ever.
 constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+// A new lock file's mode: anyone who may read it may lock it and keep every writer waiting.
+constexpr mode_t kLockMode = 0640;
 
-// A lock file made now is shared like the root folder: the folder's group, and write access
-// for the group when the folder grants it. A failure leaves the defaults; any member can still
-// lock the file read-only.
+// A lock file made now is for its owner and group, whatever the umask, and shared like the root
+// folder: the folder's group, and write access for the group when the folder grants it. A
+// failure leaves the defaults; any member can still lock the file read-only.
 void shareLikeRoot(int fd, const std::string &lockPath) {
     struct stat root {};
     const std::string folder = orvane::openableFolder(orvane::directoryOf(lockPath));
-    if (::stat(folder.c_str(), &root) != 0 || !(root.st_mode & S_IWGRP))
+    if (::stat(folder.c_str(), &root) != 0 || !(root.st_mode & S_IWGRP)) {
+        (void)::fchmod(fd, kLockMode);
         return;
+    }
     struct stat lock {};
     if (::fstat(fd, &lock) != 0)
         return;
     if (lock.st_gid != root.st_gid)
         (void)::fchown(fd, static_cast<uid_t>(-1), root.st_gid);
-    (void)::fchmod(fd, (lock.st_mode & 07777) | S_IRGRP | S_IWGRP);
+    (void)::fchmod(fd, kLockMode | S_IWGRP);
 }
 
 // The lock file, opened without ever replacing it: created when missing, opened for reading
@@ -45,7 +49,7 @@ void shareLikeRoot(int fd, const std::string &lockPath) {
 // access). -1 when it cannot be opened. A new one grants others nothing, whatever the umask:
 // anyone who may read it may lock it and keep every writer waiting.
 int openLockEntry(const std::string &path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0640);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, kLockMode);
     if (fd >= 0) {
         shareLikeRoot(fd, path);
         return fd;
@@ -93,7 +97,10 @@ int acquireWriteLock() {
     }
     lockFd = fd;
     holders = 1;
-    finishInterruptedChanges();
+    if (!finishInterruptedChanges()) {
+        releaseWriteLock();
+        return VORN_E_CANT_WRITE;
+    }
     return VORN_OK;
 }
 

@@ -13,7 +13,8 @@ namespace vornapi {
 // Takes the lock, waiting for another process's writer to finish; a process that holds it
 // already only counts one more holder. The first hold then finishes what killed writers left
 // (finishInterruptedChanges). 0, or 17 when the lock file cannot be opened (for reading at
-// least) or locked.
+// least) or locked, or when a change note stands that the process may not read (the lock is
+// then given up, nothing changed).
 // Without VORNROOT there is no database to lock: the hold is counted, no file is locked.
 int acquireWriteLock();
 // One more hold of the lock for a process that holds it already, so that what it made under

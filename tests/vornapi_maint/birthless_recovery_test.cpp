@@ -1,5 +1,6 @@
 // Change notes on a file system that keeps no birth time (ext4 made with 128-byte inodes, as
-// ext3-era file systems are), where a freed inode number comes back with the next folder made.
+// ext3-era file systems are, or a ramfs), where a freed inode number comes back with the next
+// folder made.
 // There a note binds a file by the inode's generation number, which a reused inode does not
 // carry, where the file system lets no one set it (ext4 with metadata checksums); elsewhere it
 // cannot be bound, and is not obeyed. The database is shared by a group as in the guide, on an
@@ -146,6 +147,8 @@ TEST_P(BirthlessDatabaseTest, NoteBindsNoReusedInodeNumber) {
         makeTree(root() / "lib/other/private", kOwner, 0700, {"secret"});
         const fs::path held = root() / "held";
         fs::path note;
+        // Read as soon as the note is taken: a change that ended empties its note.
+        EntryLine entry;
         const int status = testing_support::traceChanges(
             [&] {
                 becomeUser(kOwner);
@@ -157,8 +160,10 @@ TEST_P(BirthlessDatabaseTest, NoteBindsNoReusedInodeNumber) {
                 // The completed change's note, taken by the member as soon as it is written.
                 if (!killed && note.empty() && std::string(call) == "rename") {
                     note = onlyNote(root());
-                    if (!note.empty())
+                    if (!note.empty()) {
                         fs::rename(note, held);
+                        entry = entryLine(held);
+                    }
                 }
             });
         if (status == testing_support::kTracingForbidden)
@@ -168,11 +173,11 @@ TEST_P(BirthlessDatabaseTest, NoteBindsNoReusedInodeNumber) {
             note = onlyNote(root());
             ASSERT_FALSE(note.empty());
             fs::rename(note, held);
+            entry = entryLine(held);
         } else {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         }
         ASSERT_FALSE(fs::exists(root() / "lib/cls"));
-        const EntryLine entry = entryLine(held);
         ASSERT_NE(entry.inode, 0u);
         // A file the change made afterwards may hold the number: then no folder can take it.
         const bool remade = !numberInUse(root(), entry.inode);
@@ -203,24 +208,9 @@ TEST_P(BirthlessDatabaseTest, KilledChangeIsFinishedOrLeftToBeFinishedByHand) {
     const auto next = [] { return vorn_basic_entry_design_lang("vhdl"); };
     for (const auto &c : changes) {
         SCOPED_TRACE(c.name);
-        restore(false);
-        const auto before = databaseState(root());
-        int steps = 0;
-        const int clean = killedAfter(kMember, c.call, 0, steps);
-        if (clean == testing_support::kTracingForbidden)
-            GTEST_SKIP() << "this system lets no process trace its child";
-        ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << clean;
-        const auto after = databaseState(root());
-        ASSERT_GT(steps, 2);
         int finishedByHand = 0;
-        for (int stop = 1; stop <= steps; ++stop) {
-            SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
-            restore(false);
-            int reached = 0;
-            const int status = killedAfter(kMember, c.call, stop, reached);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-            const bool landed =
-                vornapi_test::readFile(root() / "vorndbstruct") == after.at("vorndbstruct");
+        const auto check = [&](bool landed, const DatabaseState &before,
+                               const DatabaseState &after) {
             EXPECT_EQ(runAs(kOtherMember, next), VORN_E_LANG_EXISTS);
             if (GetParam().ownerSetsGenerations) {
                 for (const auto &entry : fs::directory_iterator(root()))
@@ -234,8 +224,77 @@ TEST_P(BirthlessDatabaseTest, KilledChangeIsFinishedOrLeftToBeFinishedByHand) {
             }
             EXPECT_EQ(databaseState(root()), landed ? after : before);
             EXPECT_EQ(databaseLeftovers(root()), "");
-        }
+        };
+        if (!sweepKills(
+                root(), kMember, c.call, [this] { restore(false); }, check))
+            GTEST_SKIP() << "this system lets no process trace its child";
         EXPECT_EQ(finishedByHand > 0, GetParam().ownerSetsGenerations);
+    }
+}
+
+// On a ramfs, which keeps neither birth times nor generation numbers, a note names every file by
+// device and inode alone, and binds none: a number freed there may come back with a file that is
+// no part of the change. A member's change killed half way leaves its note, and its entry half
+// changed, to be finished by hand.
+class InodeAloneDatabaseTest : public SharedDatabaseTest {
+protected:
+    void SetUp() override {
+        SharedDatabaseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ramfs_.emplace(root());
+        if (!ramfs_->problem().empty())
+            GTEST_SKIP() << ramfs_->problem();
+        struct statx status {};
+        ASSERT_EQ(::statx(AT_FDCWD, root().c_str(), 0, STATX_BTIME, &status), 0);
+        if ((status.stx_mask & STATX_BTIME) != 0)
+            GTEST_SKIP() << "this system keeps birth times on a ramfs";
+    }
+    void TearDown() override {
+        ramfs_.reset();
+        SharedDatabaseTest::TearDown();
+    }
+
+private:
+    std::optional<MountedRamfs> ramfs_;
+};
+
+TEST_F(InodeAloneDatabaseTest, NoteNamingFilesByInodeAloneBindsNothing) {
+    const struct {
+        const char *name;
+        std::function<int()> call;
+        // The change after which it is killed, and the entry it leaves half changed.
+        const char *killedAfter;
+        const char *entry;
+    } changes[] = {
+        {"a class entry", [] { return vorn_basic_entry_class("newcls", "lib"); }, "mkdir",
+         "lib/newcls"},
+        {"a class removal", [] { return vorn_basic_delete_class("cls", "lib"); }, "rename",
+         "lib/cls"},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.name);
+        restore(false);
+        const int status = testing_support::traceChanges(
+            [&c] {
+                becomeUser(kMember);
+                return c.call();
+            },
+            [&c](pid_t child, int, const char *change) {
+                if (std::string(change) == c.killedAfter)
+                    ::kill(child, SIGKILL);
+            });
+        if (status == testing_support::kTracingForbidden)
+            GTEST_SKIP() << "this system lets no process trace its child";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        const fs::path note = onlyNote(root());
+        ASSERT_FALSE(note.empty());
+        ASSERT_NE(vornapi_test::readFile(note).find(" -\n"), std::string::npos);
+
+        EXPECT_EQ(runAs(kOtherMember, [] { return vorn_basic_entry_design_lang("Verilog"); }),
+                  VORN_OK);
+        EXPECT_TRUE(fs::is_directory(root() / c.entry));
+        EXPECT_EQ(databaseLeftovers(root()), note.filename().string() + "\n");
     }
 }
 

@@ -459,33 +459,49 @@ mode_t permissionBits(const fs::path &path) {
 }
 
 // A note is made under the umask like a new model file, so that a database kept private keeps
-// its notes private too, and with that mode from the start.
-TEST_F(InterruptedChangeTest, NotesAreMadeUnderTheUmask) {
+// its notes private too; in a root the group may write, it is readable by the group whatever the
+// umask, since any member may finish its change. It has that mode before it records anything.
+// A new lock file is for its owner and group whatever the umask: 0640, or 0660 where the group
+// may write the root.
+TEST_F(InterruptedChangeTest, NotesAndTheLockFileAreMadeForThoseWhoMayChangeTheDatabase) {
     static const std::regex noteName(R"(\.orvane-db-note-[a-z0-9]{8})");
-    for (const mode_t umask : {077, 027, 022, 002}) {
-        char label[16];
-        std::snprintf(label, sizeof label, "umask %03o", umask);
-        SCOPED_TRACE(label);
-        restore();
-        // The note's modes after each change while it stands: its final mode from the first,
-        // so that a kill at any point leaves a note the other members can read.
-        std::set<mode_t> noteModes;
-        const int status = testing_support::traceChanges(
-            [umask] {
-                ::umask(umask);
-                return vorn_basic_entry_model("new", "lib", "cls");
-            },
-            [&](pid_t, int, const char *) {
-                for (const auto &entry : fs::directory_iterator(root()))
-                    if (std::regex_match(entry.path().filename().string(), noteName))
-                        noteModes.insert(permissionBits(entry.path()));
-            });
-        if (status == testing_support::kTracingForbidden)
-            GTEST_SKIP() << "this system lets no process trace its child";
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(noteModes, std::set<mode_t>{static_cast<mode_t>(0644 & ~umask)});
-        EXPECT_EQ(permissionBits(root() / "lib/cls/new.vorn"), 0644 & ~umask);
+    struct stat rootStatus {};
+    ASSERT_EQ(::stat(root().c_str(), &rootStatus), 0);
+    for (const mode_t rootMode : {0755, 02775}) {
+        for (const mode_t umask : {077, 027, 022, 002}) {
+            char label[48];
+            std::snprintf(label, sizeof label, "root %04o, umask %03o", rootMode, umask);
+            SCOPED_TRACE(label);
+            restore();
+            ASSERT_EQ(::chmod(root().c_str(), rootMode), 0);
+            fs::remove(root() / "vorndb.lock");
+            // The note's modes after each change while it records something: its final mode
+            // from the first, so that a kill at any point leaves a note the other members can
+            // read (an empty one records nothing, and goes).
+            std::set<mode_t> noteModes;
+            const int status = testing_support::traceChanges(
+                [umask] {
+                    ::umask(umask);
+                    return vorn_basic_entry_model("new", "lib", "cls");
+                },
+                [&](pid_t, int, const char *) {
+                    for (const auto &entry : fs::directory_iterator(root()))
+                        if (std::regex_match(entry.path().filename().string(), noteName) &&
+                            fs::file_size(entry.path()) > 0)
+                            noteModes.insert(permissionBits(entry.path()));
+                });
+            if (status == testing_support::kTracingForbidden)
+                GTEST_SKIP() << "this system lets no process trace its child";
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            const mode_t groupReads = (rootMode & S_IWGRP) != 0 ? S_IRGRP : 0;
+            EXPECT_EQ(noteModes,
+                      std::set<mode_t>{static_cast<mode_t>((0644 & ~umask) | groupReads)});
+            EXPECT_EQ(permissionBits(root() / "lib/cls/new.vorn"), 0644 & ~umask);
+            EXPECT_EQ(permissionBits(root() / "vorndb.lock"),
+                      (rootMode & S_IWGRP) != 0 ? 0660 : 0640);
+        }
     }
+    ASSERT_EQ(::chmod(root().c_str(), rootStatus.st_mode & 07777), 0);
 }
 
 // Runs call and kills it right after its first change by `call` ("mkdir", "rename", ...);

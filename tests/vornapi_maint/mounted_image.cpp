@@ -57,4 +57,14 @@ MountedExt4Image::~MountedExt4Image() {
     fs::remove(image_, ignored);
 }
 
+MountedRamfs::MountedRamfs(fs::path target) : target_(std::move(target)) {
+    if (::mount("none", target_.c_str(), "ramfs", 0, "mode=0755") != 0)
+        problem_ = std::string("cannot mount a ramfs: ") + std::strerror(errno);
+}
+
+MountedRamfs::~MountedRamfs() {
+    if (problem_.empty() && ::umount2(target_.c_str(), 0) != 0)
+        ::umount2(target_.c_str(), MNT_DETACH);
+}
+
 } // namespace vornapi_maint_test

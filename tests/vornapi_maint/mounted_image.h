@@ -1,6 +1,5 @@
-// A fresh ext4 file system, made in an image file and mounted on a folder through a loop device
-// for as long as the object lives: on every path, a failing test's included, it is unmounted
-// (which frees its loop device) and its image removed. Needs root, mkfs.ext4 and a loop device.
+// Fresh file systems mounted on a folder for as long as the object lives: on every path, a
+// failing test's included, each is unmounted again. Needs root.
 #ifndef TESTS_VORNAPI_MAINT_MOUNTED_IMAGE_H
 #define TESTS_VORNAPI_MAINT_MOUNTED_IMAGE_H
 
@@ -10,6 +9,8 @@
 
 namespace vornapi_maint_test {
 
+// An ext4 file system made in an image file and mounted through a loop device; unmounting it
+// frees its loop device, and its image is removed. Needs mkfs.ext4 and a loop device too.
 class MountedExt4Image {
 public:
     // Made in the new file `image` by mkfs.ext4 with `options` (such as {"-I", "128"}) and
@@ -25,6 +26,23 @@ public:
 
 private:
     std::filesystem::path image_;
+    std::filesystem::path target_;
+    std::string problem_;
+};
+
+// A ramfs, which keeps neither birth times nor generation numbers: a file there can be named by
+// device and inode alone.
+class MountedRamfs {
+public:
+    explicit MountedRamfs(std::filesystem::path target);
+    MountedRamfs(const MountedRamfs &) = delete;
+    MountedRamfs &operator=(const MountedRamfs &) = delete;
+    ~MountedRamfs();
+
+    // Empty once mounted, else what failed.
+    const std::string &problem() const { return problem_; }
+
+private:
     std::filesystem::path target_;
     std::string problem_;
 };

@@ -13,10 +13,10 @@ namespace vornapi_maint_test {
 
 namespace fs = std::filesystem;
 
-void becomeUser(uid_t user) {
+void becomeUser(uid_t user, mode_t umask) {
     if (::setgroups(1, &kGroup) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
         ::_exit(126);
-    ::umask(022);
+    ::umask(umask);
 }
 
 int runAs(uid_t user, const std::function<int()> &call) {
@@ -57,6 +57,38 @@ int killedAfter(uid_t user, const std::function<int()> &call, int stop, int &cha
             if (change == stop)
                 ::kill(child, SIGKILL);
         });
+}
+
+bool sweepKills(const fs::path &root, uid_t user, const std::function<int()> &call,
+                const std::function<void()> &prepare,
+                const std::function<void(bool landed, const DatabaseState &before,
+                                         const DatabaseState &after)> &check) {
+    prepare();
+    const DatabaseState before = databaseState(root);
+    int changes = 0;
+    const int clean = killedAfter(user, call, 0, changes);
+    if (clean == testing_support::kTracingForbidden)
+        return false;
+    const DatabaseState after = databaseState(root);
+    if (!WIFEXITED(clean) || WEXITSTATUS(clean) != 0 || changes <= 2) {
+        ADD_FAILURE() << "the whole change: wait status " << clean << " after " << changes
+                      << " changes";
+        return true;
+    }
+    for (int stop = 1; stop <= changes; ++stop) {
+        SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
+        prepare();
+        int reached = 0;
+        const int status = killedAfter(user, call, stop, reached);
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+            ADD_FAILURE() << "not killed: wait status " << status;
+            return true;
+        }
+        // Once the structure file shows it, the change is finished, else undone.
+        check(vornapi_test::readFile(root / "vorndbstruct") == after.at("vorndbstruct"), before,
+              after);
+    }
+    return true;
 }
 
 std::vector<std::string> takeNotes(const fs::path &root, const fs::path &away) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -21,8 +22,8 @@ inline constexpr uid_t kOtherMember = 4302;
 inline constexpr gid_t kGroup = 4242;
 
 // Takes on the user (whose own group has its number) with the shared group as its one other
-// group, in a child about to run a call; ends the child when that fails.
-void becomeUser(uid_t user);
+// group, and the umask, in a child about to run a call; ends the child when that fails.
+void becomeUser(uid_t user, mode_t umask = 022);
 
 // Runs call as the user in a child; its exit status, or -1 when it did not exit.
 int runAs(uid_t user, const std::function<int()> &call);
@@ -36,6 +37,19 @@ void makeTree(const std::filesystem::path &folder, uid_t user, mode_t folderMode
 // Runs call as the user, traced, and kills it after its change `stop` (none when 0); its changes
 // are counted into `changes`. The call's wait status.
 int killedAfter(uid_t user, const std::function<int()> &call, int stop, int &changes);
+
+// The database as databaseState gives it.
+using DatabaseState = std::map<std::string, std::string>;
+
+// Runs call as the user once whole and then killed after each of its changes in turn, each time
+// on the database `prepare` sets up; after each kill `check` judges what the next change makes
+// of it, given whether the structure file showed the whole change (`landed`) and the database
+// before the call and after it ran whole. false when this system lets no process trace its
+// child.
+bool sweepKills(const std::filesystem::path &root, uid_t user, const std::function<int()> &call,
+                const std::function<void()> &prepare,
+                const std::function<void(bool landed, const DatabaseState &before,
+                                         const DatabaseState &after)> &check);
 
 // The database's notes, moved to `away` (made when missing); their names.
 std::vector<std::string> takeNotes(const std::filesystem::path &root,

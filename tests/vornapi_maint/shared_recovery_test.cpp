@@ -10,6 +10,7 @@
 #include "tests/support/FileSystemChanges.h"
 #include "vornapi/vornapi.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -412,28 +413,15 @@ TEST_F(SharedDatabaseTest, UsersFinishEachOthersKilledChanges) {
         };
         if (!prepare())
             continue; // no access lists on this file system
-        const auto before = databaseState(root());
-        int changes = 0;
-        const int clean = killedAfter(c.killed, c.call, 0, changes);
-        if (clean == testing_support::kTracingForbidden)
+        const bool traced = sweepKills(
+            root(), c.killed, c.call, [&prepare] { prepare(); },
+            [&](bool landed, const DatabaseState &before, const DatabaseState &after) {
+                EXPECT_EQ(runAs(c.next, next), VORN_E_LANG_EXISTS);
+                EXPECT_EQ(databaseState(root()), landed ? after : before);
+                EXPECT_EQ(databaseLeftovers(root()), "");
+            });
+        if (!traced)
             GTEST_SKIP() << "this system lets no process trace its child";
-        ASSERT_TRUE(WIFEXITED(clean) && WEXITSTATUS(clean) == 0) << clean;
-        const auto after = databaseState(root());
-        ASSERT_GT(changes, 2);
-
-        for (int stop = 1; stop <= changes; ++stop) {
-            SCOPED_TRACE("SIGKILL after change " + std::to_string(stop));
-            prepare();
-            int reached = 0;
-            const int status = killedAfter(c.killed, c.call, stop, reached);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-            // Once the structure file shows it, the change is finished, else undone.
-            const bool landed =
-                vornapi_test::readFile(root() / "vorndbstruct") == after.at("vorndbstruct");
-            EXPECT_EQ(runAs(c.next, next), VORN_E_LANG_EXISTS);
-            EXPECT_EQ(databaseState(root()), landed ? after : before);
-            EXPECT_EQ(databaseLeftovers(root()), "");
-        }
     }
 }
 
@@ -606,7 +594,8 @@ TEST_F(SharedDatabaseTest, KilledChangeIsFinishedAfterOrdinaryAdministration) {
 // entry that fails (the folder made meanwhile); each leaves the structure file as it was, which
 // the member edits in place or makes the entry by hand. A removal that was made: the member
 // swaps the class for an empty folder before it goes, and once the change ended puts it back with
-// the owner's private folder inside.
+// the owner's private folder inside; the same for a library removal made, and for a model removal
+// made, whose model file the member puts back.
 TEST_F(SharedDatabaseTest, NoteOfAChangeThatEndedNeverActs) {
     struct Ended {
         const char *name;
@@ -693,6 +682,33 @@ TEST_F(SharedDatabaseTest, NoteOfAChangeThatEndedNeverActs) {
              fs::rename(root() / "lib/other", root() / "lib/cls/other");
          },
          "lib/cls/other/private/secret"},
+        {"the owner's library removal made",
+         [this] {
+             makeTree(root() / "kept", kOwner, 02775, {});
+             makeTree(root() / "kept/private", kOwner, 0700, {"secret"});
+         },
+         [] { return vorn_basic_delete_library("lib"); }, VORN_OK,
+         [this, &away](const std::string &change) {
+             if (change != "rename" || fs::exists(away / "lib"))
+                 return;
+             fs::rename(root() / "lib", away / "lib");
+             makeTree(root() / "lib", kOwner, 02775, {});
+         },
+         [this, &away] {
+             fs::rename(away / "lib", root() / "lib");
+             fs::rename(root() / "kept", root() / "lib/kept");
+         },
+         "lib/kept/private/secret"},
+        {"the owner's model removal made", [] {},
+         [] { return vorn_basic_delete_model("m", "lib", "cls"); }, VORN_OK,
+         [this, &away](const std::string &change) {
+             if (change != "rename" || fs::exists(away / "m.vorn"))
+                 return;
+             fs::rename(root() / "lib/cls/m.vorn", away / "m.vorn");
+             vornapi_test::writeFile(root() / "lib/cls/m.vorn", "a stand-in\n");
+         },
+         [this, &away] { fs::rename(away / "m.vorn", root() / "lib/cls/m.vorn"); },
+         "lib/cls/m.vorn"},
     };
     for (const Ended &e : ended) {
         SCOPED_TRACE(e.name);
@@ -756,6 +772,94 @@ TEST_F(SharedDatabaseTest, RemovalTheMemberCannotFinishChangesNothing) {
         }
         EXPECT_EQ(databaseLeftovers(root()), "");
     }
+}
+
+// Runs call as the user under the umask, traced, and kills it after its `count`th change of the
+// kind `kind` ("mkdir", "unlink" ...); whether it was killed there.
+bool killedAtChange(uid_t user, mode_t umask, const std::function<int()> &call, const char *kind,
+                    int count) {
+    int seen = 0;
+    const int status = testing_support::traceChanges(
+        [&] {
+            becomeUser(user, umask);
+            return call();
+        },
+        [&](pid_t child, int, const char *change) {
+            if (std::string(change) == kind && ++seen == count)
+                ::kill(child, SIGKILL);
+        });
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A member's change killed half way under any umask leaves a note every member may read: the
+// next change of another member finishes or undoes it, so that the tree is as the structure file
+// lists it and no note stays. A note that member may not read all the same (its group's read
+// access taken away) makes that member's change fail with 17 and change nothing, lest a new
+// structure file leave the note binding nothing; the maker's own next change finishes it.
+TEST_F(SharedDatabaseTest, MembersKilledChangeIsFinishedWhateverItsUmask) {
+    const struct {
+        const char *name;
+        std::function<int()> call;
+        // Killed after the change `count` of the kind `kind`.
+        const char *kind;
+        int count;
+        // The entry the change leaves half changed; the structure file lists it neither way.
+        const char *entry;
+    } changes[] = {
+        {"a class entry killed at its rename",
+         [] { return vorn_basic_entry_class("newcls", "lib"); }, "mkdir", 1, "lib/newcls"},
+        {"a class removal killed half way", [] { return vorn_basic_delete_class("cls", "lib"); },
+         "unlink", 1, "lib/cls"},
+    };
+    // Changes that replace the structure file, after which a note left standing binds nothing.
+    const auto othersNext = [] { return vorn_basic_entry_library("othernew"); };
+    const auto makersNext = [] { return vorn_basic_entry_library("makernew"); };
+    for (const mode_t umask : {077, 022})
+        for (const auto &c : changes)
+            for (const bool unreadable : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (umask == 077 ? ", umask 077" : ", umask 022") +
+                             (unreadable ? ", the note made unreadable" : ""));
+                restore(false);
+                if (!killedAtChange(kMember, umask, c.call, c.kind, c.count))
+                    GTEST_SKIP() << "this system lets no process trace its child";
+                ASSERT_TRUE(fs::exists(root() / c.entry));
+                if (unreadable) {
+                    for (const auto &entry : fs::directory_iterator(root()))
+                        if (entry.path().filename().string().rfind(".orvane-db-note-", 0) == 0) {
+                            ASSERT_EQ(::chmod(entry.path().c_str(), 0600), 0);
+                        }
+                    const DatabaseState killed = databaseState(root());
+                    EXPECT_EQ(runAs(kOtherMember, othersNext), VORN_E_CANT_WRITE);
+                    EXPECT_EQ(databaseState(root()), killed);
+                    EXPECT_EQ(runAs(kMember, makersNext), VORN_OK);
+                } else {
+                    EXPECT_EQ(runAs(kOtherMember, othersNext), VORN_OK);
+                }
+                EXPECT_FALSE(fs::exists(root() / c.entry));
+                EXPECT_EQ(databaseLeftovers(root()), "");
+            }
+}
+
+// The owner's class entry killed before the structure file lists it, whose library the owner
+// then gives to a member: the owner may no longer remove the class folder, so the member's next
+// change leaves it, and the note, for a change with the rights; once the library is the group's
+// again, the next change undoes the entry.
+TEST_F(SharedDatabaseTest, NewEntryIsUndoneOnlyWhereItsWriterMayRemoveIt) {
+    const auto next = [] { return vorn_basic_entry_design_lang("Verilog"); };
+    if (!killedAtChange(
+            kOwner, 022, [] { return vorn_basic_entry_class("newcls", "lib"); }, "mkdir", 1))
+        GTEST_SKIP() << "this system lets no process trace its child";
+    ASSERT_TRUE(fs::is_directory(root() / "lib/newcls"));
+    own(root() / "lib", kMember, kGroup, 02755);
+
+    EXPECT_EQ(runAs(kMember, next), VORN_OK);
+    EXPECT_TRUE(fs::is_directory(root() / "lib/newcls"));
+    EXPECT_NE(databaseLeftovers(root()).find(".orvane-db-note-"), std::string::npos);
+
+    own(root() / "lib", kOwner, kGroup, 02775);
+    EXPECT_EQ(runAs(kMember, [] { return vorn_basic_delete_design_lang("Verilog"); }), VORN_OK);
+    EXPECT_FALSE(fs::exists(root() / "lib/newcls"));
+    EXPECT_EQ(databaseLeftovers(root()), "");
 }
 
 } // namespace
