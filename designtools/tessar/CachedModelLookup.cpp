@@ -21,6 +21,14 @@ bool CachedModelLookup::acceptsParameter(const std::string &modelPath, int level
     return found->second;
 }
 
+bool CachedModelLookup::hasLevel(const std::string &modelPath, int level) {
+    auto question = std::make_pair(modelPath, level);
+    auto found = levels_.find(question);
+    if (found == levels_.end())
+        found = levels_.emplace(std::move(question), database_.hasLevel(modelPath, level)).first;
+    return found->second;
+}
+
 ModelTexts CachedModelLookup::modelTexts(const std::string &modelPath, int level,
                                          const std::string &parameters) {
     auto question = std::make_tuple(modelPath, level, parameters);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace dt {
 
@@ -19,6 +20,7 @@ public:
     std::optional<std::string> search(const std::string &model) override;
     bool acceptsParameter(const std::string &modelPath, int level, const std::string &key,
                           const std::string &value) override;
+    bool hasLevel(const std::string &modelPath, int level) override;
     ModelTexts modelTexts(const std::string &modelPath, int level,
                           const std::string &parameters) override;
 
@@ -26,6 +28,7 @@ private:
     ModelLookup &database_;
     std::map<std::string, std::optional<std::string>> searches_;
     std::map<std::tuple<std::string, int, std::string, std::string>, bool> accepted_;
+    std::map<std::pair<std::string, int>, bool> levels_;
     std::map<std::tuple<std::string, int, std::string>, ModelTexts> texts_;
 };
 

@@ -24,6 +24,9 @@ public:
     virtual std::optional<std::string> search(const std::string &model) = 0;
     virtual bool acceptsParameter(const std::string &modelPath, int level, const std::string &key,
                                   const std::string &value) = 0;
+    // Whether the model has a block for the level: a model without one accepts no parameter
+    // there, and the design's fault is the level, not the parameters.
+    virtual bool hasLevel(const std::string &modelPath, int level) = 0;
     // The two texts for the parameter string as a whole.
     virtual ModelTexts modelTexts(const std::string &modelPath, int level,
                                                  const std::string &parameters) = 0;
@@ -35,6 +38,7 @@ public:
     std::optional<std::string> search(const std::string &model) override;
     bool acceptsParameter(const std::string &modelPath, int level, const std::string &key,
                           const std::string &value) override;
+    bool hasLevel(const std::string &modelPath, int level) override;
     ModelTexts modelTexts(const std::string &modelPath, int level,
                           const std::string &parameters) override;
 };

@@ -5,6 +5,7 @@
 #include "designtools/tessar/ResourceParameters.h"
 #include "vornapi/vornapi_core.h"
 
+#include <tuple>
 #include <utility>
 
 namespace dt {
@@ -45,13 +46,25 @@ ResourceTexts checkParameters(const rw_resource &resource, ModelLookup &models) 
         parameter_line(resource, modelPath, sim.databaseLevel, models);
     const std::string synParameters =
         parameter_line(resource, modelPath, syn.databaseLevel, models);
-    for (const std::string *parameters : {&simParameters, &synParameters})
-        if (parameters->empty())
+    for (const auto &[parameters, level, block] :
+         {std::tuple{&simParameters, &sim, "for_simulation"},
+          std::tuple{&synParameters, &syn, "for_synthesis"}}) {
+        if (!parameters->empty())
+            continue;
+        // A model without the level's block accepts nothing there: that is the fault to name.
+        if (!models.hasLevel(modelPath, level->databaseLevel))
             throw orvane::ToolError(
-                orvane::format("error: Resource '%s' has no parameter that model '%s' "
-                               "accepts.\n",
-                               textOr(resource.name), textOr(resource.model)),
+                orvane::format("error: Model '%s' of resource '%s' has no block of design level "
+                               "'%s', which the resource's %s names.\n",
+                               textOr(resource.model), textOr(resource.name), level->databaseName,
+                               block),
                 1);
+        throw orvane::ToolError(
+            orvane::format("error: Resource '%s' has no parameter that model '%s' "
+                           "accepts.\n",
+                           textOr(resource.name), textOr(resource.model)),
+            1);
+    }
     ResourceTexts texts;
     texts.simulation = modelTexts(resource, modelPath, sim, simParameters, models);
     texts.synthesis = modelTexts(resource, modelPath, syn, synParameters, models);

@@ -7,11 +7,11 @@ namespace dt {
 LevelText level_text(int code, const rw_resource &resource) {
     switch (code) {
     case kBehavior:
-        return {"Behavior", "Behavior", 1};
+        return {"Behavior", "Behavior", 1, "behavior"};
     case kRT:
-        return {"RT", "RT", 2};
+        return {"RT", "RT", 2, "rt"};
     case kGate:
-        return {"Synthesis", "Synthesis", 8};
+        return {"Synthesis", "Synthesis", 8, "synthesis"};
     default:
         break;
     }

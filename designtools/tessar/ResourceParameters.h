@@ -11,11 +11,12 @@
 namespace dt {
 
 // The design_level texts of the two blocks for a level code, and the level the model database
-// is asked at.
+// is asked at, with its name in a model file's <design_level>.
 struct LevelText {
     const char *simulation;
     const char *synthesis;
     int databaseLevel;
+    const char *databaseName;
 };
 
 // Throws ToolError for the Netlist level, which the generator cannot read.

@@ -59,6 +59,9 @@ public:
                           const std::string &value) override {
         return models_.acceptsParameter(modelPath, level, key, value);
     }
+    bool hasLevel(const std::string &modelPath, int level) override {
+        return models_.hasLevel(modelPath, level);
+    }
     ModelTexts modelTexts(const std::string &modelPath, int level,
                           const std::string &parameters) override {
         return models_.modelTexts(modelPath, level, parameters);

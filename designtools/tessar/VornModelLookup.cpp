@@ -69,6 +69,13 @@ bool VornModelLookup::acceptsParameter(const std::string &modelPath, int level,
                vorn_basic_parameter(modelPath.c_str(), level, key.c_str(), value.c_str())) == 0;
 }
 
+bool VornModelLookup::hasLevel(const std::string &modelPath, int level) {
+    // The parameter question reads the level's block first: only a model without it answers
+    // that the level is missing, whatever the key.
+    return unlessOutOfMemory(vorn_basic_parameter(modelPath.c_str(), level, "", "")) !=
+           VORN_E_NO_DESIGN_LEVEL;
+}
+
 ModelTexts VornModelLookup::modelTexts(const std::string &modelPath, int level,
                                        const std::string &parameters) {
     ModelTexts texts;

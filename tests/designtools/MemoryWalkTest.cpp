@@ -45,6 +45,7 @@ public:
                           const std::string &) override {
         return true;
     }
+    bool hasLevel(const std::string &, int) override { return true; }
     dt::ModelTexts modelTexts(const std::string &, int, const std::string &) override {
         return dt::ModelTexts{0, designtest::kModelPorts, designtest::kModelFunctions};
     }
@@ -206,6 +207,9 @@ TEST_F(DesignToolsMemoryTest, DatabaseLookupThrowsBadAlloc) {
               answer = lookup.acceptsParameter(*model, 2, "bit_width", "32") ? "accepted" : "";
           }},
          "accepted"},
+        {{"level", [&](std::ostream &,
+                       std::ostream &) { answer = lookup.hasLevel(*model, 2) ? "present" : ""; }},
+         "present"},
         {{"texts",
           [&](std::ostream &, std::ostream &) {
               const dt::ModelTexts texts = lookup.modelTexts(*model, 2, "bit_width=32");

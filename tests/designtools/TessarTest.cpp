@@ -28,10 +28,15 @@ public:
             return std::nullopt;
         return "/db/" + model;
     }
-    bool acceptsParameter(const std::string &, int, const std::string &key,
+    // Model "rtonly" has a block for the RT level alone, and accepts nothing at another.
+    bool acceptsParameter(const std::string &modelPath, int level, const std::string &key,
                           const std::string &) override {
         ++questions;
-        return key != "refused";
+        return key != "refused" && hasRequestedLevel(modelPath, level);
+    }
+    bool hasLevel(const std::string &modelPath, int level) override {
+        ++questions;
+        return hasRequestedLevel(modelPath, level);
     }
     // Model "m" refuses w=9 beside v; the read() output of model "one" is a single bit, that
     // of every other model bits 7 to 0; model "noread" has no read(), the read() output of model
@@ -52,6 +57,11 @@ public:
             return dt::ModelTexts{0, "q out bit data\n",
                                   "function read { output { bit q ; } }\n"};
         return dt::ModelTexts{0, designtest::kModelPorts, designtest::kModelFunctions};
+    }
+
+private:
+    static bool hasRequestedLevel(const std::string &modelPath, int level) {
+        return modelPath != "/db/rtonly" || level == 2;
     }
 };
 
@@ -206,6 +216,17 @@ TEST(Tessar, RefusedDesignsLeaveTheOlderPairAlone) {
          "error: Model 'nomodel' of resource 'DM' is not in the model database.\n"},
         {edit("w { 8 } } },\n    IR", "refused { 8 } } },\n    IR"),
          "error: Resource 'DM' has no parameter that model 'm' accepts.\n"},
+        // A model without the level's block: the level is named, not the parameters.
+        {edit("class { m }, classpath { p }, use { \"Data Memory\" },\n"
+              "         parameter { l { for_simulation { Gate }",
+              "class { rtonly }, classpath { p }, use { \"Data Memory\" },\n"
+              "         parameter { l { for_simulation { RT }"),
+         "error: Model 'rtonly' of resource 'DM' has no block of design level 'synthesis', "
+         "which the resource's for_synthesis names.\n"},
+        {edit("class { m }, classpath { p }, use { \"Data Memory\" }",
+              "class { rtonly }, classpath { p }, use { \"Data Memory\" }"),
+         "error: Model 'rtonly' of resource 'DM' has no block of design level 'synthesis', "
+         "which the resource's for_simulation names.\n"},
         {edit("for_simulation { Gate }", "for_simulation { Netlist }"),
          "error: Resource 'DM' asks for the Netlist level, which the generator cannot read.\n"},
         {edit("decode_error", "other"),
