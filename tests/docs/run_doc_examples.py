@@ -2,13 +2,19 @@
 """Runs the examples of a user guide page and compares them with what the page shows.
 
 Usage: run_doc_examples.py [--build BUILD_DIR | --bin DIR ...] [--repo REPO] [--keep]
-                           [--after COMMAND ...] PAGE.md ...
+                           [--clean-environment [--pass NAME ...]] [--after COMMAND ...]
+                           PAGE.md ...
 
 For each page a fresh scratch folder is made, holding a symlink `examples` to the repository's
 examples/ folder. The tools' folders go first on PATH, and the model database variables point at
-the bundled database:
+the bundled database, as a page whose prose has the reader export them expects:
     VORNROOT=<repo>/examples/vorndb  VORN_SEARCH_PATH='$VORNROOT/risc32'
     VORN_EST_DEFAULT_LIBRARY=vorn_generic
+With --clean-environment the commands get only PATH (the tools' folders first), HOME, LC_ALL=C
+and the variables named by --pass (those that only point the run at the build, such as
+PKG_CONFIG_PATH), so that a page whose every command carries what it needs is held to it: a
+variable that a command relies on but the page does not set fails that command's row, as it
+fails a reader typing the page into a fresh shell.
 
 The page's fenced blocks are then taken in order:
     ```LANG file=PATH    the block's text is written to PATH (folders are made)
@@ -236,12 +242,17 @@ def program_folders(args):
     return [os.path.realpath(folder) for folder in folders]
 
 
-def environment_for(repo, folders):
-    environment = dict(os.environ)
-    environment["PATH"] = os.pathsep.join(folders + [environment.get("PATH", "/usr/bin:/bin")])
-    environment["VORNROOT"] = os.path.join(repo, "examples", "vorndb")
-    environment["VORN_SEARCH_PATH"] = "$VORNROOT/risc32"
-    environment["VORN_EST_DEFAULT_LIBRARY"] = "vorn_generic"
+def environment_for(repo, folders, clean=False, passed=()):
+    path = os.pathsep.join(folders + [os.environ.get("PATH", "/usr/bin:/bin")])
+    if clean:
+        environment = {name: os.environ[name] for name in ("HOME",) + tuple(passed)
+                       if name in os.environ}
+    else:
+        environment = dict(os.environ)
+        environment["VORNROOT"] = os.path.join(repo, "examples", "vorndb")
+        environment["VORN_SEARCH_PATH"] = "$VORNROOT/risc32"
+        environment["VORN_EST_DEFAULT_LIBRARY"] = "vorn_generic"
+    environment["PATH"] = path
     environment["LC_ALL"] = "C"
     return environment
 
@@ -258,13 +269,21 @@ def main(argv):
     parser.add_argument("--repo", help="repository root (default: two folders up from here)")
     parser.add_argument("--notice", help="the notice text the build was configured with")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folders")
+    parser.add_argument("--clean-environment", action="store_true",
+                        help="run the commands with PATH, HOME, LC_ALL and the --pass variables "
+                             "only")
+    parser.add_argument("--pass", dest="passed", action="append", default=[], metavar="NAME",
+                        help="a variable kept in the clean environment (repeatable)")
     parser.add_argument("--after", action="append", default=[],
                         help="a command run in the scratch folder once the page matched")
     parser.add_argument("pages", nargs="+")
     args = parser.parse_args(argv)
 
     repo = os.path.realpath(args.repo or os.path.join(os.path.dirname(__file__), "..", ".."))
-    environment = environment_for(repo, program_folders(args))
+    if args.passed and not args.clean_environment:
+        parser.error("--pass needs --clean-environment")
+    environment = environment_for(repo, program_folders(args), args.clean_environment,
+                                  args.passed)
     status = 0
     for page in args.pages:
         scratch = os.path.realpath(tempfile.mkdtemp(prefix="docs-"))

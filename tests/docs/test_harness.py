@@ -20,14 +20,14 @@ def page(*blocks):
 
 
 class HarnessTest(unittest.TestCase):
-    def run_page(self, text, *options):
+    def run_page(self, text, *options, environment=None):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "page.md")
             with open(path, "w") as out:
                 out.write(text)
             result = subprocess.run([sys.executable, HARNESS, *options, path],
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                    universal_newlines=True)
+                                    universal_newlines=True, env=environment)
             return result.returncode, result.stdout
 
     def assertPasses(self, text, *options):
@@ -76,6 +76,31 @@ class HarnessTest(unittest.TestCase):
         self.assertEqual(status, 1, output)
         self.assertIn("FAIL after the page: echo checked", output)
         self.assertIn("status 1\nchecked", output)
+
+    def test_clean_environment_holds_only_what_the_page_sets(self):
+        # The caller's environment holds the database variables and two more; the clean run
+        # keeps the one passed on by name.
+        outside = dict(os.environ, VORNROOT="/outside/db", VORN_SEARCH_PATH="/outside",
+                       VORN_EST_DEFAULT_LIBRARY="outside", KEPT="kept", DROPPED="dropped")
+        clean = ("--clean-environment", "--pass", "KEPT")
+        shown = page(("console", "$ echo \"${VORNROOT-unset} ${VORN_SEARCH_PATH-unset} "
+                                 "${VORN_EST_DEFAULT_LIBRARY-unset} ${KEPT-unset} "
+                                 "${DROPPED-unset} $LC_ALL\" && test -n \"$HOME$PATH\"\n"
+                                 "unset unset unset kept unset C\n"))
+        status, output = self.run_page(shown, *clean, environment=outside)
+        self.assertEqual(status, 0, output)
+        # A command that sets what it needs passes; one that leans on a variable the page
+        # never sets fails its row, though the default environment would carry it.
+        sets_it = page(("console", "$ VORN_SEARCH_PATH=x printenv VORN_SEARCH_PATH\nx\n"))
+        status, output = self.run_page(sets_it, *clean, environment=outside)
+        self.assertEqual(status, 0, output)
+        leans = page(("console", "$ printenv VORN_SEARCH_PATH\n$VORNROOT/risc32\n"))
+        self.assertEqual(self.run_page(leans, environment=outside)[0], 0)
+        status, output = self.run_page(leans, *clean, environment=outside)
+        self.assertEqual(status, 1, output)
+        self.assertIn("FAIL output of $ printenv VORN_SEARCH_PATH", output)
+        status, output = self.run_page(sets_it, "--pass", "KEPT")
+        self.assertEqual(status, 2, output)
 
     def test_configured_notice_reads_as_the_default(self):
         text = page(("console", "$ echo '// Local notice '\n"

@@ -8,7 +8,9 @@
 #   tags       every database file is well formed for the library's scanner
 #   sources    the model files are what src/mkvorn.pl assembles from the sources
 #   texts      port information and function descriptions parse as the generator reads them
-#   args       every script refuses missing, extra and malformed arguments
+#   args       every script refuses missing, extra and malformed arguments (judged by
+#              its status alone), an instance script also each reserved word its text
+#              uses, and takes a namespace before the instance
 #   estimates  every estimation script prints a number; data and scripts agree
 #   verilog    instances pass iverilog, verilator -Wall and yosys synthesis; ports match
 #   vhdl       instances analyse with ghdl (93 and 08), synthesise; ports match
@@ -31,6 +33,7 @@ use VornScan qw(read_text element content attr_element cdata trim model_block de
                 est_block PLAIN_TAGS ATTR_TAGS);
 use ExampleDb;
 use Benches;
+use HdlKeywords qw(keywords_used);
 
 my $USAGE = "usage: check_exampledb.pl [--vectors DIR] [--model NAME]... ROOT WORKDIR CHECK\n";
 my $VECTORS = File::Spec->catdir(dirname(File::Spec->rel2abs(__FILE__)), 'vectors');
@@ -56,8 +59,7 @@ sub check_tags {
         my $pos = 0;
         my $ok = 1;
         while ($ok && $t =~ /\G(.*?)(<!--|<!\[|<\/?|\z)/gcs) {
-            my ($text, $tok) = ($1, $2);
-            if ($text =~ /[<>]/) { $bad->('stray angle bracket'); $ok = 0; last; }
+            my $tok = $2;
             last if $tok eq '';
             if ($tok eq '<!--') {
                 unless ($t =~ /\G.*?-->/gcs) { $bad->('unclosed comment'); $ok = 0; }
@@ -74,7 +76,13 @@ sub check_tags {
                 }
                 next;
             }
-            unless ($t =~ /\G([^<>]*)>/gc) { $bad->('unterminated tag'); $ok = 0; next; }
+            # Like the library's scanner, a "<" is text unless it reaches a ">" before another
+            # "<" and names a tag of the database there; a ">" is always text.
+            my $at = pos($t);
+            unless ($t =~ /\G([^<>]*)>/gc && names_tag($tok, $1, \%plain, \%attr)) {
+                pos($t) = $at;
+                next;
+            }
             my $inner = $1;
             if ($tok eq '</') {
                 my $name = trim($inner);
@@ -103,6 +111,15 @@ sub check_tags {
         if ($ok && @stack) { failure("$f: unclosed <$stack[-1]>"); $ok = 0; }
         note("$f well formed") if $ok;
     }
+}
+
+# Whether the scanner reads "<" (or "</"), INNER and ">" as a tag: when the first word of the
+# trimmed inner text (all of it for an end tag) is one of the database's tag names.
+sub names_tag {
+    my ($tok, $inner, $plain, $attr) = @_;
+    my $name = trim($inner);
+    $name = (split(/ /, $name, 2))[0] // '' if $tok eq '<';
+    return $plain->{$name} || $attr->{$name};
 }
 
 # Where a CDATA block is read: as a text item's text or a script, and in an estimation
@@ -279,12 +296,11 @@ sub check_texts {
                         check_function_text($text, \@ports);
                     };
                     if ($@) { failure("$what function description: $@"); next; }
+                    # A nop is optional: without one the generator holds the control inputs at
+                    # zeros while their stage cannot use them; with one, at its values.
                     my @ctrl = grep { $_->{kind} eq 'ctrl' && $_->{dir} eq 'in' } @ports;
-                    if (@ctrl) {
-                        failure("$what: control ports but no nop function") unless $f->{nop};
-                        failure("$what: nop is not single-cycle")
-                            if $f->{nop} && $f->{nop}{protocol} ne 'single_cycle_protocol';
-                    }
+                    failure("$what: nop is not single-cycle")
+                        if @ctrl && $f->{nop} && $f->{nop}{protocol} ne 'single_cycle_protocol';
                     failure("$what: read must have exactly one output")
                         if $f->{read} && $f->{read}{outputs} != 1;
                     $functions = ', functions ' . join(' ', sort keys %$f);
@@ -348,10 +364,18 @@ sub check_args {
                     push @cases, ["$params[$i][0]='$v'", [@head, @a]];
                 }
             }
+            # The text of the good arguments: an instance script must also refuse each reserved
+            # word the text uses (a module named so is no module), and the same text must come
+            # with a namespace before the instance, which the library hands every instance
+            # script when its caller gives one.
+            my ($good_status, $good_out, $good_err) = run_script($src, @head, @good);
             if ($is_instance) {
                 my %reserved = (vhdl => 'entity', Verilog => 'module');
                 my ($port) = map { $_->{name} } eval { port_info($m, $level, \@good) };
-                my @names = ('1abc', 'a;b', 'a b', 'x$y', $reserved{$what} // 'class', $port // (), '');
+                my %tried;
+                my @names = grep { !$tried{$_}++ }
+                    ('1abc', 'a;b', 'a b', 'x$y', $reserved{$what} // 'class',
+                     keywords_used($what, $good_out), $port // (), '');
                 for my $name (@names) {
                     push @cases, ["instance '$name'", [($ns ? ($NS) : ()), $name, @good]];
                 }
@@ -362,16 +386,23 @@ sub check_args {
             for my $case (@cases) {
                 my ($label, $args) = @$case;
                 my ($status, $out, $err) = run_script($src, @$args);
-                if ($status == 0 || $err eq '' || library_ok($status)) {
+                # The library judges a script by its status alone.
+                if (library_ok($status)) {
                     failure("$m->{name} $what with $label: status $status, stderr '$err'");
                     $bad++;
                 }
             }
             if (-e "x") { failure("a script ran a command from its arguments"); unlink("x"); }
-            my ($status, $out, $err) = run_script($src, @head, @good);
-            if ($status != 0 || $err ne '') {
-                failure("$m->{name} $what with good arguments: status $status, stderr '$err'");
+            if (!library_ok($good_status)) {
+                failure("$m->{name} $what with good arguments: status $good_status, stderr '$good_err'");
                 $bad++;
+            } elsif ($is_instance && !$ns) {
+                my ($status, $out, $err) = run_script($src, $NS, @head, @good);
+                if (!library_ok($status) || $out ne $good_out) {
+                    failure("$m->{name} $what with namespace '$NS': status $status, "
+                            . ($out ne $good_out && library_ok($status) ? 'another text' : "stderr '$err'"));
+                    $bad++;
+                }
             }
             note("$m->{name} $what: " . scalar(@cases) . " bad argument vectors refused") unless $bad;
         }
@@ -396,7 +427,7 @@ sub check_args {
             my $bad = 0;
             for my $case (@cases) {
                 my ($status, $out, $err) = run_script($src, @{$case->[1]});
-                next unless library_ok($status) || $err eq '';
+                next unless library_ok($status);
                 failure("$m->{name} $kind estimate with $case->[0]: status $status, stderr '$err'");
                 $bad++;
             }

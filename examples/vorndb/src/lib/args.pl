@@ -4,8 +4,9 @@
 # model's port and internal names, which the instance name must not hide) and
 # include names.pl first.  Every argument is data: it is matched against a
 # fixed pattern and never evaluated or handed to a shell.
-# A bad argument ends the script with status 255, which the library reports as
-# a failed script run (other non-zero statuses would pass for success there).
+# A bad argument ends the script with status 255, which fails the query: the
+# library fails a script run on every status but 0 and 100 (code 48), and on
+# 100 too, though it delivers the output then (code 49).
 our ($NS, $INST, $SEL, $DATA, %P);
 my %PARAM_RE = (
     bit_width => qr/\A(?:16|32)\z/,

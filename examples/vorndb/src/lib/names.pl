@@ -18,8 +18,12 @@ our %KEYWORDS = (
         endcase endfunction endmodule endtask for force forever function if initial inout
         input integer module nand negedge nor not or output parameter posedge reg repeat
         signed task time tri while wire xnor xor)],
-    'c++' => [qw(auto bool break case char class const continue default delete do double
-        else enum extern float for goto if int long namespace new operator private protected
-        public register return short signed sizeof static struct switch template this
-        typedef union unsigned using virtual void volatile while sc_core sc_dt std)],
+    'c++' => [qw(alignas alignof and and_eq asm auto bitand bitor bool break case catch
+        char char16_t char32_t class compl const const_cast constexpr continue decltype
+        default delete do double dynamic_cast else enum explicit export extern false float
+        for friend goto if inline int long mutable namespace new noexcept not not_eq nullptr
+        operator or or_eq private protected public register reinterpret_cast return short
+        signed sizeof static static_assert static_cast struct switch template this
+        thread_local throw true try typedef typeid typename union unsigned using virtual void
+        volatile wchar_t while xor xor_eq sc_core sc_dt std)],
 );
