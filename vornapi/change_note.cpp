@@ -577,6 +577,10 @@ int ChangeNote::ended(int rc) {
 void ChangeNote::voidNote() {
     // Emptied through the change's own descriptor, wherever another hand has moved or linked it
     // meanwhile: a note that records nothing binds nothing, and the next writer removes it.
+    // Truncating a regular file open for writing fails only on an I/O error or on a file the
+    // superuser made append-only; such a note keeps its text, bound as before to a structure
+    // file that the change's end (landed, or failed after nothing of it stood) leaves binding
+    // nothing to undo.
     if (own_)
         (void)::ftruncate(own_.get(), 0);
     own_.reset();
