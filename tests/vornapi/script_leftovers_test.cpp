@@ -6,7 +6,7 @@
 #include "script_call.h"
 
 #include "tests/support/ChildDeadline.h"
-#include "vornapi/script_process.h"
+#include "vornapi/keeper/script_process.h"
 #include "vornapi/vornapi.h"
 
 #include <cerrno>

@@ -3,9 +3,9 @@
 // child process of its own, the caller, so that what it changes stays there.
 #include "child_signals.h"
 #include "tests/support/ChildDeadline.h"
-#include "vornapi/process_table.h"
-#include "vornapi/process_tree.h"
-#include "vornapi/script_process.h"
+#include "vornapi/keeper/process_table.h"
+#include "vornapi/keeper/process_tree.h"
+#include "vornapi/keeper/script_process.h"
 
 #include <gtest/gtest.h>
 

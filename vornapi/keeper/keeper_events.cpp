@@ -1,4 +1,4 @@
-#include "vornapi/keeper_events.h"
+#include "vornapi/keeper/keeper_events.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,7 @@
-#include "vornapi/process_table.h"
+#include "vornapi/keeper/process_table.h"
 
 #include "common/descriptor.h"
-#include "vornapi/numbered_entries.h"
+#include "vornapi/keeper/numbered_entries.h"
 
 #include <climits>
 #include <cstring>

@@ -8,12 +8,12 @@
 // through a socket, which holds whatever the caller does with SIGCHLD. Should the keeper itself be
 // killed, the interpreter dies with it (its parent-death signal is SIGKILL), but what the
 // interpreter started has no reaper left to end it. All three stay in the caller's process group.
-#include "vornapi/script_process.h"
+#include "vornapi/keeper/script_process.h"
 
 #include "common/descriptor.h"
 #include "common/temporary_files.h"
-#include "vornapi/keeper_events.h"
-#include "vornapi/process_tree.h"
+#include "vornapi/keeper/keeper_events.h"
+#include "vornapi/keeper/process_tree.h"
 
 #include <algorithm>
 #include <cerrno>

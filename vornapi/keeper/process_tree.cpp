@@ -1,7 +1,7 @@
-#include "vornapi/process_tree.h"
+#include "vornapi/keeper/process_tree.h"
 
 #include "common/descriptor.h"
-#include "vornapi/numbered_entries.h"
+#include "vornapi/keeper/numbered_entries.h"
 
 #include <cerrno>
 #include <climits>

@@ -3,7 +3,7 @@
 #ifndef VORNAPI_PROCESS_TREE_H
 #define VORNAPI_PROCESS_TREE_H
 
-#include "vornapi/process_table.h"
+#include "vornapi/keeper/process_table.h"
 
 namespace vornapi {
 
