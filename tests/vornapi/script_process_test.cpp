@@ -6,6 +6,7 @@
 #include "vornapi/keeper/process_table.h"
 #include "vornapi/keeper/process_tree.h"
 #include "vornapi/keeper/script_process.h"
+#include "vornapi/keeper/stat_line.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // its signal handler or as its parent-death signal) or the caller's end, and the call's word on
 // the channel. Every signal stays blocked; the two are read from a signalfd, so a wait may take
 // the channel, a time limit and the signals at once.
-#ifndef VORNAPI_KEEPER_EVENTS_H
-#define VORNAPI_KEEPER_EVENTS_H
+#ifndef VORNAPI_KEEPER_KEEPER_EVENTS_H
+#define VORNAPI_KEEPER_KEEPER_EVENTS_H
 
 #include <sys/types.h>
 

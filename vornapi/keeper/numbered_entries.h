@@ -1,8 +1,8 @@
 // The entries of a /proc folder that a number names (processes in /proc, descriptors in
 // /proc/self/fd), listed with system calls alone and a buffer on the stack, so that the copy of
 // a process that fork makes may list them.
-#ifndef VORNAPI_NUMBERED_ENTRIES_H
-#define VORNAPI_NUMBERED_ENTRIES_H
+#ifndef VORNAPI_KEEPER_NUMBERED_ENTRIES_H
+#define VORNAPI_KEEPER_NUMBERED_ENTRIES_H
 
 #include <climits>
 #include <dirent.h>

@@ -1,78 +1,16 @@
 // The table of processes that /proc shows, each with its parent, in memory that mmap gives
 // rather than malloc, so that a script's keeper (a copy of the caller that fork made) may read
 // it and walk the tree of its descendants.
-#ifndef VORNAPI_PROCESS_TABLE_H
-#define VORNAPI_PROCESS_TABLE_H
+#ifndef VORNAPI_KEEPER_PROCESS_TABLE_H
+#define VORNAPI_KEEPER_PROCESS_TABLE_H
+
+#include "vornapi/keeper/mapped_array.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
-#include <optional>
-#include <sys/mman.h>
 #include <sys/types.h>
 
 namespace vornapi {
-
-// What a /proc/PID/stat line tells of a process's place in the tree.
-struct StatFields {
-    char state;
-    pid_t parent;
-};
-
-// The state and parent from a stat line "PID (COMM) STATE PPID ...": COMM may hold any
-// character, blanks, digits and ')' included, so the last ')' of the line ends it. nullopt for a
-// line cut short or malformed.
-std::optional<StatFields> parseStatLine(const char *line, std::size_t length);
-
-// The stat line of `path` below the folder open as `folder`, parsed; nullopt when it cannot be
-// read (the process has ended).
-std::optional<StatFields> readStat(int folder, const char *path);
-
-// An array that grows in anonymous mappings of its own; T is copied as bytes.
-template <class T> class MappedArray {
-public:
-    MappedArray() = default;
-    MappedArray(const MappedArray &) = delete;
-    MappedArray &operator=(const MappedArray &) = delete;
-    ~MappedArray() {
-        if (data_)
-            ::munmap(data_, capacity_ * sizeof(T));
-    }
-
-    // False when no memory could be mapped for it.
-    bool push(const T &value) {
-        if (size_ == capacity_ && !grow())
-            return false;
-        data_[size_++] = value;
-        return true;
-    }
-    void clear() { size_ = 0; }
-    std::size_t size() const { return size_; }
-    T *begin() { return data_; }
-    T *end() { return data_ + size_; }
-    const T &operator[](std::size_t i) const { return data_[i]; }
-
-private:
-    // Twice the room, in a new mapping that takes over the content.
-    bool grow() {
-        const std::size_t grown = capacity_ ? capacity_ * 2 : 65536 / sizeof(T);
-        void *memory = ::mmap(nullptr, grown * sizeof(T), PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            return false;
-        if (data_) {
-            std::memcpy(memory, data_, size_ * sizeof(T));
-            ::munmap(data_, capacity_ * sizeof(T));
-        }
-        data_ = static_cast<T *>(memory);
-        capacity_ = grown;
-        return true;
-    }
-
-    T *data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
 
 // The processes of one reading of /proc, each with its parent, as /proc numbers them.
 class ProcessTable {

@@ -2,6 +2,7 @@
 
 #include "common/descriptor.h"
 #include "vornapi/keeper/numbered_entries.h"
+#include "vornapi/keeper/stat_line.h"
 
 #include <cerrno>
 #include <climits>

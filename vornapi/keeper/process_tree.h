@@ -1,7 +1,7 @@
 // What a script's keeper does to the processes and descriptors it holds, in the copy of a
 // process that fork makes: only system calls, and memory from mmap, so each is safe there.
-#ifndef VORNAPI_PROCESS_TREE_H
-#define VORNAPI_PROCESS_TREE_H
+#ifndef VORNAPI_KEEPER_PROCESS_TREE_H
+#define VORNAPI_KEEPER_PROCESS_TREE_H
 
 #include "vornapi/keeper/process_table.h"
 

@@ -4,4 +4,5 @@ list(APPEND VORNAPI_SOURCES
     keeper/keeper_events.cpp
     keeper/process_table.cpp
     keeper/process_tree.cpp
-    keeper/script_process.cpp)
+    keeper/script_process.cpp
+    keeper/stat_line.cpp)
