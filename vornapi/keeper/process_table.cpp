@@ -3,6 +3,7 @@
 #include "vornapi/keeper/numbered_entries.h"
 #include "vornapi/keeper/stat_line.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <unistd.h>
@@ -24,6 +25,7 @@ bool ProcessTable::read(int proc) {
         if (const std::optional<StatFields> fields = readStat(proc, path))
             mapped = mapped && links_.push(Link{static_cast<pid_t>(pid), fields->parent});
     });
+    std::sort(links_.begin(), links_.end(), byParent);
     return mapped;
 }
 

@@ -15,8 +15,8 @@ namespace vornapi {
 // The processes of one reading of /proc, each with its parent, as /proc numbers them.
 class ProcessTable {
 public:
-    // Reads every process's parent from /proc, open as `proc`, afresh. False when memory for
-    // the table could not be mapped.
+    // Reads every process's parent from /proc, open as `proc`, afresh, and orders the table by
+    // parent for the walk. False when memory for the table could not be mapped.
     bool read(int proc);
     // Calls visit(pid, parent) for every descendant of `ancestor` in this reading, each parent
     // before its children. False when memory for the walk could not be mapped.
@@ -27,14 +27,13 @@ private:
         pid_t pid;
         pid_t parent;
     };
-    // Sorted by parent for the walk, so each process's children are found by a binary search.
+    static bool byParent(const Link &a, const Link &b) { return a.parent < b.parent; }
+    // Sorted by parent once read, so each process's children are found by a binary search.
     MappedArray<Link> links_;
     MappedArray<pid_t> queue_;
 };
 
 template <class Visit> bool ProcessTable::forEachDescendant(pid_t ancestor, Visit visit) {
-    const auto byParent = [](const Link &a, const Link &b) { return a.parent < b.parent; };
-    std::sort(links_.begin(), links_.end(), byParent);
     queue_.clear();
     if (!queue_.push(ancestor))
         return false;
