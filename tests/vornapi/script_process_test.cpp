@@ -10,12 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -63,6 +68,41 @@ TEST(ScriptProcess, ProgramInheritsTheCallersIgnoredChildren) {
     EXPECT_EQ(exitStatusInChild([] { return startsWithChildrenIgnored(SIG_IGN); }), 0);
     EXPECT_EQ(exitStatusInChild([] { return startsWithChildrenIgnored(SIG_DFL); }), 1);
     EXPECT_EQ(exitStatusInChild([] { return startsWithChildrenIgnored(reapEveryChild); }), 1);
+}
+
+// The exit status of a body that could not set up what it tests.
+constexpr int kCannotTest = 77;
+
+// Makes every poll of this process, and of the processes it starts, fail as a lack of kernel
+// memory makes it fail; false when the kernel refuses.
+bool failEveryPoll() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#ifdef __NR_poll
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_poll, 2, 0),
+#endif
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ppoll, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOMEM),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A keeper whose wait fails takes that for its caller's end rather than waiting again at once,
+// for ever: the call returns.
+TEST(ScriptProcess, KeeperThatCannotWaitEnds) {
+    const int status = exitStatusInChild([] {
+        const int out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (out < 0 || !failEveryPoll())
+            return kCannotTest;
+        vornapi::runScriptProcess("true", {}, out);
+        return 0;
+    });
+    if (status == kCannotTest)
+        GTEST_SKIP() << "no seccomp filter";
+    EXPECT_EQ(status, 0) << "the call did not return";
 }
 
 // A process that waits until it is killed, with a descriptor that turns readable when it ends.

@@ -166,7 +166,7 @@ Report awaitInterpreter(KeeperEvents &events, pid_t interpreter) {
         reapEndedChildren(interpreter, status);
         if (status)
             return {true, *status};
-        if (events.callerEnded()) {
+        if (events.endOrdered()) {
             ::kill(interpreter, SIGKILL);
             return {false, 0};
         }
@@ -204,15 +204,16 @@ void endLeftovers(KeeperEvents &events) {
 }
 
 // Gives the call the report and waits for its leave to end: the call unregisters the keeper
-// before its id may be reaped and given to another process. A caller that has ended gives no
-// leave (and one that forked the channel into another process may never close it).
+// before its id may be reaped and given to another process. A caller that ordered the end still
+// holds the keeper's id to signal, so its leave is awaited all the same; a caller that has ended
+// gives none (and one that forked the channel into another process may never close it).
 void tellCaller(KeeperEvents &events, int channel, const Report &report) {
-    if (events.callerGone())
+    if (events.callerEnded())
         return;
     while (::send(channel, &report, sizeof report, MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
     while (!events.wait(-1, channel))
-        if (events.callerGone())
+        if (events.callerEnded())
             return;
     char go = 0;
     while (::recv(channel, &go, 1, 0) < 0 && errno == EINTR) {
