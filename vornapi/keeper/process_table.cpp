@@ -24,6 +24,7 @@ bool ProcessTable::read(int proc) {
         std::memcpy(path + length, "/stat", sizeof "/stat");
         if (const std::optional<StatFields> fields = readStat(proc, path))
             mapped = mapped && links_.push(Link{static_cast<pid_t>(pid), fields->parent});
+        return true;
     });
     std::sort(links_.begin(), links_.end(), byParent);
     return mapped;

@@ -39,6 +39,20 @@ void decimalName(pid_t id, char (&name)[16]) {
     name[length] = '\0';
 }
 
+// Whether the process whose /proc folder is open as `process`, and whose id is `pid`, has a
+// thread besides its leader: a process whose main thread has ended shows as a zombie while its
+// other threads run on.
+bool hasOtherThread(int process, pid_t pid) {
+    const orvane::Descriptor threads(::openat(process, "task", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    bool other = false;
+    if (threads)
+        forEachNumberedEntry(threads.get(), [&](long thread, const char *) {
+            other = thread != pid;
+            return !other;
+        });
+    return other;
+}
+
 // What became of one descendant the table showed.
 enum class Outcome { Killed, Refused, Gone, LookAgain };
 
@@ -58,8 +72,9 @@ Outcome killDescendant(int proc, pid_t pid, pid_t parent, pid_t self, bool killB
         return Outcome::Gone;
     if (now->parent != parent && now->parent != self)
         return Outcome::LookAgain;
-    // Ended already; this process reaps its own, and the next round finds them gone.
-    if (now->state == 'Z' || now->state == 'X')
+    // Ended already, unless a thread runs on past its leader's end; this process reaps its
+    // own, and the next round finds them gone.
+    if ((now->state == 'Z' || now->state == 'X') && !hasOtherThread(process.get(), pid))
         return now->parent == self ? Outcome::LookAgain : Outcome::Gone;
     long sent = ::syscall(SYS_pidfd_send_signal, process.get(), SIGKILL, nullptr, 0);
     if (sent != 0 && errno == ENOSYS && killById)
@@ -103,6 +118,7 @@ bool closeListedDescriptorsFrom(int first) {
     forEachNumberedEntry(listing.get(), [&](long fd, const char *) {
         if (fd >= first && fd != listing.get())
             ::close(static_cast<int>(fd));
+        return true;
     });
     return true;
 }
