@@ -4,6 +4,7 @@
 #ifndef VORNAPI_KEEPER_PROCESS_TABLE_H
 #define VORNAPI_KEEPER_PROCESS_TABLE_H
 
+#include "vornapi/keeper/deadline.h"
 #include "vornapi/keeper/mapped_array.h"
 
 #include <algorithm>
@@ -16,10 +17,12 @@ namespace vornapi {
 class ProcessTable {
 public:
     // Reads every process's parent from /proc, open as `proc`, afresh, and orders the table by
-    // parent for the walk. False when memory for the table could not be mapped.
-    bool read(int proc);
+    // parent for the walk; stops, the table cut short, once `deadline` has passed. False when
+    // memory for the table could not be mapped.
+    bool read(int proc, Deadline &deadline);
     // Calls visit(pid, parent) for every descendant of `ancestor` in this reading, each parent
-    // before its children. False when memory for the walk could not be mapped.
+    // before its children, until a visit returns false. False when memory for the walk could
+    // not be mapped.
     template <class Visit> bool forEachDescendant(pid_t ancestor, Visit visit);
 
 private:
@@ -46,7 +49,8 @@ template <class Visit> bool ProcessTable::forEachDescendant(pid_t ancestor, Visi
         for (const Link *child = children.first; child != children.second; ++child) {
             if (!queue_.push(child->pid))
                 return false;
-            visit(child->pid, parent);
+            if (!visit(child->pid, parent))
+                return true;
         }
     }
     return true;

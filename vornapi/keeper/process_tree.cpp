@@ -89,19 +89,24 @@ Outcome killDescendant(int proc, pid_t pid, pid_t parent, pid_t self, bool killB
 
 } // namespace
 
-DescendantsRound killDescendants(const char *procFolder, ProcessTable &table) {
+DescendantsRound killDescendants(const char *procFolder, ProcessTable &table, Deadline &deadline) {
     const orvane::Descriptor proc(::open(procFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const pid_t self = proc ? idInProc(proc.get()) : -1;
-    if (self < 0 || !table.read(proc.get()))
+    if (self < 0 || !table.read(proc.get(), deadline))
         return DescendantsRound::Unsearchable;
+    if (deadline.passed())
+        return DescendantsRound::OutOfTime;
     const bool killById = self == ::getpid();
     bool pending = false;
     const bool walked = table.forEachDescendant(self, [&](pid_t pid, pid_t parent) {
         const Outcome outcome = killDescendant(proc.get(), pid, parent, self, killById);
         pending = pending || outcome == Outcome::Killed || outcome == Outcome::LookAgain;
+        return !deadline.passed();
     });
     if (!walked)
         return DescendantsRound::Unsearchable;
+    if (deadline.passed())
+        return DescendantsRound::OutOfTime;
     return pending ? DescendantsRound::Pending : DescendantsRound::Done;
 }
 

@@ -27,6 +27,11 @@ inline constexpr std::chrono::seconds kLeftoverDeadline(3);
 std::optional<int> runScriptProcess(const std::string &program,
                                     const std::vector<std::string> &args, int outputFd);
 
+// The same, waiting at most `leftoverDeadline` for what the script left.
+std::optional<int> runScriptProcess(const std::string &program,
+                                    const std::vector<std::string> &args, int outputFd,
+                                    std::chrono::milliseconds leftoverDeadline);
+
 } // namespace vornapi
 
 #endif
