@@ -1,8 +1,7 @@
 // What a model script leaves running when it ends: the call kills it however deep it lies and
 // however fast it forks, also when its main thread has ended, gives up at once on what it may
-// not signal, waits a bounded time, and
-// nothing of it outlives the caller; in a PID namespace whose /proc is the outer one, the keeper
-// finds its own and hits nothing else.
+// not signal, waits a bounded time, and nothing of it outlives the caller; in a PID namespace
+// whose /proc is the outer one, the keeper finds its own and hits nothing else.
 #include "query_fixture.h"
 #include "script_call.h"
 
