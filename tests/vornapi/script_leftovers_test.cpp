@@ -193,6 +193,10 @@ std::string leaderEnded(const char *mode, const std::string &afterwards) {
 TEST_F(ScriptLeftoversTest, LeftoverWhoseMainThreadEndedIsEnded) {
     const std::string log = scratch("leader");
     setEnv("VORN_TEST_LOG", log);
+    // The killed caller's temporaries stay; here, they go with the test's folder.
+    const std::string temporaries = scratch("tmp");
+    std::filesystem::create_directory(temporaries);
+    setEnv("TMPDIR", temporaries);
     const struct {
         const char *mode;
         bool callerKilled;
