@@ -2,7 +2,7 @@
 
 #include "common/temporary_files.h"
 #include "common/write_all.h"
-#include "vornapi/script_process.h"
+#include "vornapi/keeper/script_process.h"
 #include "vornapi/vornapi.h"
 
 #include <cerrno>

@@ -42,7 +42,8 @@ private:
 // a temporary file whose text lands in *output. Results: 0; 49 for exit status 100 (the
 // output is still read); 48 when the interpreter cannot be started, or the script ends by a
 // signal or with any other non-zero status; 77 or 16 for the output file. The interpreter runs
-// in the caller's process group and ends with the caller, however it ends (script_process.h).
+// in the caller's process group and ends with the caller, however it ends
+// (keeper/script_process.h).
 int runPerl(const std::vector<std::string> &args, std::string *output);
 
 } // namespace vornapi

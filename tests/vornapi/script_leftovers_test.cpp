@@ -1,12 +1,12 @@
 // What a model script leaves running when it ends: the call kills it however deep it lies and
-// however fast it forks, gives up at once on what it may not signal, waits a bounded time, and
-// nothing of it outlives the caller; in a PID namespace whose /proc is the outer one, the keeper
-// finds its own and hits nothing else.
+// however fast it forks, also when its main thread has ended, gives up at once on what it may
+// not signal, waits a bounded time, and nothing of it outlives the caller; in a PID namespace
+// whose /proc is the outer one, the keeper finds its own and hits nothing else.
 #include "query_fixture.h"
 #include "script_call.h"
 
 #include "tests/support/ChildDeadline.h"
-#include "vornapi/script_process.h"
+#include "vornapi/keeper/script_process.h"
 #include "vornapi/vornapi.h"
 
 #include <cerrno>
@@ -165,6 +165,76 @@ TEST_F(ScriptLeftoversTest, CallerKilledWhileLeftoversEnd) {
     ::kill(keeperId, SIGCONT);
     EXPECT_TRUE(keeper.endedWithin(kBound)) << "the keeper outlived its caller";
     EXPECT_TRUE(tree.goneWithin(kBound)) << "the tree outlived the caller";
+}
+
+// A script that leaves a program whose main thread has ended while another thread runs on
+// (`mode`: "idle", or "forking" every 5 ms), logs the program's process group once /proc shows
+// it as a zombie, and ends; `afterwards` runs before it ends.
+std::string leaderEnded(const char *mode, const std::string &afterwards) {
+    return std::string("use POSIX ();\n"
+                       "pipe(my $r, my $w) or exit 2;\n"
+                       "my $p = fork() // exit 2;\n"
+                       "if (!$p) {\n"
+                       "  POSIX::dup2(fileno($w), 1) // POSIX::_exit(2);\n"
+                       "  exec('") +
+           VORNAPI_TEST_LEADER_ENDS + "', '" + mode +
+           "'); POSIX::_exit(2);\n"
+           "}\n"
+           "close $w;\n"
+           "my $group = <$r> // exit 2;\n"
+           "open(my $log, '>', $ENV{VORN_TEST_LOG}) or exit 2;\n"
+           "print $log $group; close $log;\n" +
+           afterwards + "print 'answer';\n";
+}
+
+// A leftover whose main thread has ended is a live process all the same: it is killed at once,
+// with whatever its thread started, also when the caller is killed; nothing of it is left, no
+// zombie either, once the call has returned or the keeper has ended.
+TEST_F(ScriptLeftoversTest, LeftoverWhoseMainThreadEndedIsEnded) {
+    const std::string log = scratch("leader");
+    setEnv("VORN_TEST_LOG", log);
+    // The killed caller's temporaries stay; here, they go with the test's folder.
+    const std::string temporaries = scratch("tmp");
+    std::filesystem::create_directory(temporaries);
+    setEnv("TMPDIR", temporaries);
+    const struct {
+        const char *mode;
+        bool callerKilled;
+    } cases[] = {{"idle", false}, {"forking", false}, {"forking", true}};
+    for (const auto &c : cases) {
+        const std::string name = std::string(c.mode) + (c.callerKilled ? "_killed" : "");
+        Pipe hold(0);
+        setEnv("VORN_TEST_HOLD", std::to_string(hold.write));
+        writeScriptModel(name, leaderEnded(c.mode, c.callerKilled
+                                                       ? "open(my $hold, '>&=', "
+                                                         "$ENV{VORN_TEST_HOLD}) or exit 2;\n"
+                                                         "syswrite($hold, getppid() . \"\\n\");\n"
+                                                         "sleep 1 while 1;\n"
+                                                       : ""));
+        std::filesystem::remove(log);
+        auto start = steady_clock::now();
+        CallerProcess caller(model(name.c_str()), "", [] {});
+        if (c.callerKilled) {
+            const pid_t keeperId = std::stoi("0" + lineFrom(hold.read));
+            const ProcessHandle keeper(keeperId);
+            ASSERT_TRUE(keeperId > 0 && keeper.ok()) << name;
+            start = steady_clock::now();
+            ::kill(caller.pid(), SIGKILL);
+            EXPECT_TRUE(keeper.endedWithin(kBound)) << name << ": the keeper outlived its caller";
+        } else {
+            const std::optional<Answer> answer = caller.answer(kBound);
+            ASSERT_TRUE(answer.has_value()) << name << ": the call did not return";
+            EXPECT_EQ(answer->rc, VORN_OK) << name;
+        }
+        const auto took = steady_clock::now() - start;
+        const GroupEnd leftover(loggedId(log));
+        ASSERT_GT(loggedId(log), 0) << name;
+        EXPECT_LT(took, kLeftoverDeadline)
+            << name << ": the keeper waited for its bound, "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        EXPECT_TRUE(leftover.goneWithin(std::chrono::milliseconds(0)))
+            << name << ": the leftover outlived the call";
+    }
 }
 
 // Drops the right to signal other users' processes, keeping the right to become another user.

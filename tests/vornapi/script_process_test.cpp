@@ -3,24 +3,33 @@
 // child process of its own, the caller, so that what it changes stays there.
 #include "child_signals.h"
 #include "tests/support/ChildDeadline.h"
-#include "vornapi/process_table.h"
-#include "vornapi/process_tree.h"
-#include "vornapi/script_process.h"
+#include "vornapi/keeper/deadline.h"
+#include "vornapi/keeper/process_table.h"
+#include "vornapi/keeper/process_tree.h"
+#include "vornapi/keeper/script_process.h"
+#include "vornapi/keeper/stat_line.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using vornapi_test::reapEveryChild;
@@ -64,6 +73,99 @@ TEST(ScriptProcess, ProgramInheritsTheCallersIgnoredChildren) {
     EXPECT_EQ(exitStatusInChild([] { return startsWithChildrenIgnored(reapEveryChild); }), 1);
 }
 
+// The exit status of a body that could not set up what it tests.
+constexpr int kCannotTest = 77;
+
+// Makes every poll of this process, and of the processes it starts, fail as a lack of kernel
+// memory makes it fail; false when the kernel refuses.
+bool failEveryPoll() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#ifdef __NR_poll
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_poll, 2, 0),
+#endif
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ppoll, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOMEM),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A keeper whose wait fails takes that for its caller's end rather than waiting again at once,
+// for ever: the call returns.
+TEST(ScriptProcess, KeeperThatCannotWaitEnds) {
+    const int status = exitStatusInChild([] {
+        const int out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (out < 0 || !failEveryPoll())
+            return kCannotTest;
+        vornapi::runScriptProcess("true", {}, out);
+        return 0;
+    });
+    if (status == kCannotTest)
+        GTEST_SKIP() << "no seccomp filter";
+    EXPECT_EQ(status, 0) << "the call did not return";
+}
+
+// A script that leaves a process running, sends its id (an int) through the descriptor its
+// first argument names and ends once a byte comes through the one its second names.
+constexpr const char *kLeaveAndWait = "my $p = fork() // exit 2;\n"
+                                      "if (!$p) { exec 'sleep', '60'; exit 2; }\n"
+                                      "open(my $ids, '>&=', $ARGV[0]) or exit 2;\n"
+                                      "syswrite($ids, pack('i', $p));\n"
+                                      "open(my $go, '<&=', $ARGV[1]) or exit 2;\n"
+                                      "sysread($go, my $byte, 1);\n";
+
+// A leftover that is killed but cannot be reaped, a zombie held for its tracer (a thread of the
+// caller) that does not wait for it, keeps the keeper looking until its deadline: the call
+// answers then, the deadline a test gives in force.
+TEST(ScriptProcess, CallAnswersAtTheLeftoverDeadline) {
+    constexpr std::chrono::milliseconds kDeadline(300);
+    const int status = exitStatusInChild([&] {
+        const int out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        int ids[2];
+        int go[2];
+        int release[2];
+        // What the keeper leaves comes here, to be reaped.
+        if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0 || out < 0 || ::pipe(ids) != 0 ||
+            ::pipe(go) != 0 || ::pipe2(release, O_CLOEXEC) != 0)
+            return 2;
+        pid_t leftover = -1;
+        bool seized = false;
+        std::thread tracer([&] {
+            if (::read(ids[0], &leftover, sizeof leftover) == sizeof leftover)
+                seized = ::ptrace(PTRACE_SEIZE, leftover, nullptr, nullptr) == 0;
+            ::write(go[1], "g", 1);
+            char byte = 0;
+            ::read(release[0], &byte, 1);
+            // Reaped as the tracer once killed.
+            if (seized) {
+                ::kill(leftover, SIGKILL);
+                ::waitpid(leftover, nullptr, __WALL);
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const std::optional<int> answer = vornapi::runScriptProcess(
+            "perl", {"-e", kLeaveAndWait, std::to_string(ids[1]), std::to_string(go[0])}, out,
+            kDeadline);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ::write(release[1], "r", 1);
+        tracer.join();
+        if (leftover > 0)
+            ::kill(leftover, SIGKILL);
+        while (::waitpid(-1, nullptr, 0) > 0) {
+        }
+        if (!seized)
+            return kCannotTest;
+        const bool answered = answer && WIFEXITED(*answer) && WEXITSTATUS(*answer) == 0;
+        return answered && took >= kDeadline && took < vornapi::kLeftoverDeadline ? 0 : 1;
+    });
+    if (status == kCannotTest)
+        GTEST_SKIP() << "ptrace refused";
+    EXPECT_EQ(status, 0) << "the call did not answer at its deadline";
+}
+
 // A process that waits until it is killed, with a descriptor that turns readable when it ends.
 struct Waiter {
     pid_t pid;
@@ -99,17 +201,20 @@ bool forkWaitersTwoDeep(Waiter &child, Waiter &grandchild) {
 
 // One round ends every descendant, grandchildren as well as children (what a killed child
 // leaves comes to this process, their reaper); a folder that is no /proc showing this process
-// is said to be one, and nothing is signalled. Each waiter that is not ended is killed here
-// once the limit has passed, so that none outlives the test.
+// is said to be one, and nothing is signalled; a round whose deadline has passed stops at once.
+// Each waiter that is not ended is killed here once the limit has passed, so that none
+// outlives the test.
 TEST(ScriptProcess, KillDescendantsEndsTheWholeTree) {
     const struct {
         const char *proc;
+        std::chrono::milliseconds deadline;
         vornapi::DescendantsRound round;
         bool ended;
     } cases[] = {
-        {"/proc", vornapi::DescendantsRound::Pending, true},
-        {"/nonexistent/proc", vornapi::DescendantsRound::Unsearchable, false},
-        {"/", vornapi::DescendantsRound::Unsearchable, false},
+        {"/proc", kLimit, vornapi::DescendantsRound::Pending, true},
+        {"/nonexistent/proc", kLimit, vornapi::DescendantsRound::Unsearchable, false},
+        {"/", kLimit, vornapi::DescendantsRound::Unsearchable, false},
+        {"/proc", std::chrono::milliseconds(0), vornapi::DescendantsRound::OutOfTime, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(exitStatusInChild([&] {
@@ -120,7 +225,9 @@ TEST(ScriptProcess, KillDescendantsEndsTheWholeTree) {
                           if (!forkWaitersTwoDeep(waiters[i], waiters[i + 3]))
                               return 2;
                       vornapi::ProcessTable table;
-                      const bool said = vornapi::killDescendants(c.proc, table) == c.round;
+                      vornapi::Deadline deadline(c.deadline);
+                      const bool said =
+                          vornapi::killDescendants(c.proc, table, deadline) == c.round;
                       bool asExpected = true;
                       for (const Waiter &waiter : waiters) {
                           pollfd ended{waiter.end, POLLIN, 0};
@@ -133,14 +240,16 @@ TEST(ScriptProcess, KillDescendantsEndsTheWholeTree) {
                       return said && asExpected ? 0 : 1;
                   }),
                   0)
-            << c.proc;
+            << c.proc << ", deadline " << c.deadline.count() << " ms";
 }
 
 // Once what was killed is reaped, the next round finds nothing left.
 TEST(ScriptProcess, KillDescendantsIsDoneWhenNoneIsLeft) {
     EXPECT_EQ(exitStatusInChild([] {
                   vornapi::ProcessTable table;
-                  return vornapi::killDescendants("/proc", table) == vornapi::DescendantsRound::Done
+                  vornapi::Deadline deadline(kLimit);
+                  return vornapi::killDescendants("/proc", table, deadline) ==
+                                 vornapi::DescendantsRound::Done
                              ? 0
                              : 1;
               }),

@@ -1,8 +1,8 @@
 // The entries of a /proc folder that a number names (processes in /proc, descriptors in
 // /proc/self/fd), listed with system calls alone and a buffer on the stack, so that the copy of
 // a process that fork makes may list them.
-#ifndef VORNAPI_NUMBERED_ENTRIES_H
-#define VORNAPI_NUMBERED_ENTRIES_H
+#ifndef VORNAPI_KEEPER_NUMBERED_ENTRIES_H
+#define VORNAPI_KEEPER_NUMBERED_ENTRIES_H
 
 #include <climits>
 #include <dirent.h>
@@ -24,7 +24,8 @@ inline long numberNamed(const char *name) {
 }
 
 // Calls visit(number, name) for each entry of the folder open as `folder` that a number names,
-// read with getdents64 a batch at a time. `folder` must stay open until the last batch is read.
+// read with getdents64 a batch at a time, until a visit returns false. `folder` must stay open
+// until the last batch is read.
 template <class Visit> void forEachNumberedEntry(int folder, Visit visit) {
     alignas(dirent64) char entries[4096];
     for (ssize_t n; (n = ::getdents64(folder, entries, sizeof entries)) > 0;)
@@ -32,7 +33,8 @@ template <class Visit> void forEachNumberedEntry(int folder, Visit visit) {
             const auto *entry = reinterpret_cast<const dirent64 *>(entries + at);
             at += entry->d_reclen;
             if (const long number = numberNamed(entry->d_name); number >= 0)
-                visit(number, entry->d_name);
+                if (!visit(number, entry->d_name))
+                    return;
         }
 }
 

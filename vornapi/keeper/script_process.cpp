@@ -8,19 +8,19 @@
 // through a socket, which holds whatever the caller does with SIGCHLD. Should the keeper itself be
 // killed, the interpreter dies with it (its parent-death signal is SIGKILL), but what the
 // interpreter started has no reaper left to end it. All three stay in the caller's process group.
-#include "vornapi/script_process.h"
+#include "vornapi/keeper/script_process.h"
 
 #include "common/descriptor.h"
 #include "common/temporary_files.h"
-#include "vornapi/keeper_events.h"
-#include "vornapi/process_tree.h"
+#include "vornapi/keeper/deadline.h"
+#include "vornapi/keeper/keeper_events.h"
+#include "vornapi/keeper/process_tree.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/prctl.h>
@@ -53,6 +53,8 @@ struct StartPlan {
     pid_t caller;
     sigset_t callerMask;
     bool callerIgnoresChildren;
+    // How long the keeper goes on ending what the script left, once the script has ended.
+    std::chrono::milliseconds leftoverDeadline;
 };
 
 // Every signal held back while it lives (the thread's mask, as it is in a threaded caller), so
@@ -146,14 +148,20 @@ constexpr char kGo = 'g';
 // How often the keeper looks again for what the script left, when no child's end wakes it.
 constexpr int kRecheckMs = 50;
 
-// Reaps every child that has ended, and gives the interpreter's status when it is among them
-// (`interpreter` -1: it is not awaited); false once the keeper has no child left.
-bool reapEndedChildren(pid_t interpreter, std::optional<int> &interpreterStatus) {
+// Reaps every child that has ended, and gives the interpreter's status when it is among them.
+void reapEndedChildren(pid_t interpreter, std::optional<int> &interpreterStatus) {
     int status = 0;
-    pid_t ended = 0;
-    while ((ended = ::waitpid(-1, &status, WNOHANG)) > 0)
+    for (pid_t ended; (ended = ::waitpid(-1, &status, WNOHANG)) > 0;)
         if (ended == interpreter)
             interpreterStatus = status;
+}
+
+// Reaps every child that has ended, or as many as it can before `deadline`; false once the
+// keeper has no child left.
+bool reapLeftovers(Deadline &deadline) {
+    pid_t ended = 0;
+    while (!deadline.passed() && (ended = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
+    }
     return !(ended < 0 && errno == ECHILD);
 }
 
@@ -166,7 +174,7 @@ Report awaitInterpreter(KeeperEvents &events, pid_t interpreter) {
         reapEndedChildren(interpreter, status);
         if (status)
             return {true, *status};
-        if (events.callerEnded()) {
+        if (events.endOrdered()) {
             ::kill(interpreter, SIGKILL);
             return {false, 0};
         }
@@ -174,29 +182,22 @@ Report awaitInterpreter(KeeperEvents &events, pid_t interpreter) {
     }
 }
 
-// Milliseconds of the monotonic clock.
-long long nowMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 // Kills what the script left running, however deep, and reaps it, until nothing is left but
 // what refused the signal: each round kills every descendant /proc shows, and what a killed
 // process leaves comes to the keeper, its reaper, to be found by the next round, at the next
-// child's end or after kRecheckMs. A script that left nothing costs no look at /proc. The call
-// waits at most kLeftoverDeadline for this, as it waited for no leftover before the keeper
-// existed; and without a /proc that shows the keeper, what is left is not found and goes on.
-// The caller's end changes nothing here: the keeper goes on ending the leftovers for the same
-// time, so none outlives the caller, and then it ends.
-void endLeftovers(KeeperEvents &events) {
+// child's end or after kRecheckMs. A script that left nothing costs no look at /proc. It gives
+// up on what is left at `deadline`, which it looks at while it reaps, reads /proc and kills,
+// so that the call answers then, as far as the keeper is given the processor to look; without
+// a /proc that shows the keeper, what is left is not found and goes on. The caller's end
+// changes nothing here: the keeper goes on ending the leftovers until the same deadline, so
+// none outlives the caller, and then it ends.
+void endLeftovers(KeeperEvents &events, std::chrono::milliseconds deadlineFromNow) {
     ProcessTable table;
-    const long long deadline = nowMs() + std::chrono::milliseconds(kLeftoverDeadline).count();
-    std::optional<int> noInterpreter;
-    while (reapEndedChildren(-1, noInterpreter)) {
-        if (killDescendants("/proc", table) != DescendantsRound::Pending)
+    Deadline deadline(deadlineFromNow);
+    while (reapLeftovers(deadline)) {
+        if (killDescendants("/proc", table, deadline) != DescendantsRound::Pending)
             return;
-        const long long left = deadline - nowMs();
+        const long long left = deadline.leftMs();
         if (left <= 0)
             return;
         events.wait(static_cast<int>(std::min<long long>(left, kRecheckMs)));
@@ -204,15 +205,16 @@ void endLeftovers(KeeperEvents &events) {
 }
 
 // Gives the call the report and waits for its leave to end: the call unregisters the keeper
-// before its id may be reaped and given to another process. A caller that has ended gives no
-// leave (and one that forked the channel into another process may never close it).
+// before its id may be reaped and given to another process. A caller that ordered the end still
+// holds the keeper's id to signal, so its leave is awaited all the same; a caller that has ended
+// gives none (and one that forked the channel into another process may never close it).
 void tellCaller(KeeperEvents &events, int channel, const Report &report) {
-    if (events.callerGone())
+    if (events.callerEnded())
         return;
     while (::send(channel, &report, sizeof report, MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
     while (!events.wait(-1, channel))
-        if (events.callerGone())
+        if (events.callerEnded())
             return;
     char go = 0;
     while (::recv(channel, &go, 1, 0) < 0 && errno == EINTR) {
@@ -250,7 +252,7 @@ void tellCaller(KeeperEvents &events, int channel, const Report &report) {
     if (!events.ok())
         ::_exit(kCannotStart);
     const Report report = awaitInterpreter(events, interpreter);
-    endLeftovers(events);
+    endLeftovers(events, plan.leftoverDeadline);
     tellCaller(events, 0, report);
     ::_exit(0);
 }
@@ -275,6 +277,12 @@ std::optional<Report> readReport(int channel) {
 
 std::optional<int> runScriptProcess(const std::string &program,
                                     const std::vector<std::string> &args, int outputFd) {
+    return runScriptProcess(program, args, outputFd, kLeftoverDeadline);
+}
+
+std::optional<int> runScriptProcess(const std::string &program,
+                                    const std::vector<std::string> &args, int outputFd,
+                                    std::chrono::milliseconds leftoverDeadline) {
     const std::optional<std::string> path = findInPath(program);
     if (!path)
         return std::nullopt;
@@ -304,7 +312,8 @@ std::optional<int> runScriptProcess(const std::string &program,
                              keepersEnd.get(),
                              ::getpid(),
                              blocked.previous(),
-                             !(children.sa_flags & SA_SIGINFO) && children.sa_handler == SIG_IGN};
+                             !(children.sa_flags & SA_SIGINFO) && children.sa_handler == SIG_IGN,
+                             leftoverDeadline};
         keeper = ::_Fork();
         if (keeper == 0)
             keepInterpreter(plan);

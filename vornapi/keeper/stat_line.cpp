@@ -1,10 +1,8 @@
-#include "vornapi/process_table.h"
+#include "vornapi/keeper/stat_line.h"
 
 #include "common/descriptor.h"
-#include "vornapi/numbered_entries.h"
 
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,24 +37,6 @@ std::optional<StatFields> readStat(int folder, const char *path) {
     if (n <= 0)
         return std::nullopt;
     return parseStatLine(line, static_cast<std::size_t>(n));
-}
-
-// Every process's stat is read, rather than each parent's list of children
-// (/proc/PID/task/TID/children): that list needs a kernel built with CONFIG_PROC_CHILDREN, and
-// it names only the children that one thread forked.
-bool ProcessTable::read(int proc) {
-    links_.clear();
-    bool mapped = true;
-    ::lseek(proc, 0, SEEK_SET);
-    forEachNumberedEntry(proc, [&](long pid, const char *name) {
-        char path[NAME_MAX + 8];
-        const std::size_t length = std::strlen(name);
-        std::memcpy(path, name, length);
-        std::memcpy(path + length, "/stat", sizeof "/stat");
-        if (const std::optional<StatFields> fields = readStat(proc, path))
-            mapped = mapped && links_.push(Link{static_cast<pid_t>(pid), fields->parent});
-    });
-    return mapped;
 }
 
 } // namespace vornapi

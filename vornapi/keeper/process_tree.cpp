@@ -1,7 +1,8 @@
-#include "vornapi/process_tree.h"
+#include "vornapi/keeper/process_tree.h"
 
 #include "common/descriptor.h"
-#include "vornapi/numbered_entries.h"
+#include "vornapi/keeper/numbered_entries.h"
+#include "vornapi/keeper/stat_line.h"
 
 #include <cerrno>
 #include <climits>
@@ -38,6 +39,20 @@ void decimalName(pid_t id, char (&name)[16]) {
     name[length] = '\0';
 }
 
+// Whether the process whose /proc folder is open as `process`, and whose id is `pid`, has a
+// thread besides its leader: a process whose main thread has ended shows as a zombie while its
+// other threads run on.
+bool hasOtherThread(int process, pid_t pid) {
+    const orvane::Descriptor threads(::openat(process, "task", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    bool other = false;
+    if (threads)
+        forEachNumberedEntry(threads.get(), [&](long thread, const char *) {
+            other = thread != pid;
+            return !other;
+        });
+    return other;
+}
+
 // What became of one descendant the table showed.
 enum class Outcome { Killed, Refused, Gone, LookAgain };
 
@@ -57,8 +72,9 @@ Outcome killDescendant(int proc, pid_t pid, pid_t parent, pid_t self, bool killB
         return Outcome::Gone;
     if (now->parent != parent && now->parent != self)
         return Outcome::LookAgain;
-    // Ended already; this process reaps its own, and the next round finds them gone.
-    if (now->state == 'Z' || now->state == 'X')
+    // Ended already, unless a thread runs on past its leader's end; this process reaps its
+    // own, and the next round finds them gone.
+    if ((now->state == 'Z' || now->state == 'X') && !hasOtherThread(process.get(), pid))
         return now->parent == self ? Outcome::LookAgain : Outcome::Gone;
     long sent = ::syscall(SYS_pidfd_send_signal, process.get(), SIGKILL, nullptr, 0);
     if (sent != 0 && errno == ENOSYS && killById)
@@ -73,19 +89,24 @@ Outcome killDescendant(int proc, pid_t pid, pid_t parent, pid_t self, bool killB
 
 } // namespace
 
-DescendantsRound killDescendants(const char *procFolder, ProcessTable &table) {
+DescendantsRound killDescendants(const char *procFolder, ProcessTable &table, Deadline &deadline) {
     const orvane::Descriptor proc(::open(procFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const pid_t self = proc ? idInProc(proc.get()) : -1;
-    if (self < 0 || !table.read(proc.get()))
+    if (self < 0 || !table.read(proc.get(), deadline))
         return DescendantsRound::Unsearchable;
+    if (deadline.passed())
+        return DescendantsRound::OutOfTime;
     const bool killById = self == ::getpid();
     bool pending = false;
     const bool walked = table.forEachDescendant(self, [&](pid_t pid, pid_t parent) {
         const Outcome outcome = killDescendant(proc.get(), pid, parent, self, killById);
         pending = pending || outcome == Outcome::Killed || outcome == Outcome::LookAgain;
+        return !deadline.passed();
     });
     if (!walked)
         return DescendantsRound::Unsearchable;
+    if (deadline.passed())
+        return DescendantsRound::OutOfTime;
     return pending ? DescendantsRound::Pending : DescendantsRound::Done;
 }
 
@@ -102,6 +123,7 @@ bool closeListedDescriptorsFrom(int first) {
     forEachNumberedEntry(listing.get(), [&](long fd, const char *) {
         if (fd >= first && fd != listing.get())
             ::close(static_cast<int>(fd));
+        return true;
     });
     return true;
 }

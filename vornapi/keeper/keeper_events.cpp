@@ -1,4 +1,4 @@
-#include "vornapi/keeper_events.h"
+#include "vornapi/keeper/keeper_events.h"
 
 #include <cerrno>
 #include <csignal>
@@ -30,14 +30,19 @@ KeeperEvents::~KeeperEvents() {
 
 bool KeeperEvents::wait(int timeoutMs, int channel) {
     pollfd ready[2] = {{signals_, POLLIN, 0}, {channel, POLLIN, 0}};
-    if (::poll(ready, channel >= 0 ? 2 : 1, timeoutMs) <= 0)
+    int n = 0;
+    while ((n = ::poll(ready, channel >= 0 ? 2 : 1, timeoutMs)) < 0 && errno == EINTR) {
+    }
+    if (n < 0)
+        cannotWait_ = true;
+    if (n <= 0)
         return false;
     if (ready[0].revents)
         takeSignals();
     return channel >= 0 && ready[1].revents != 0;
 }
 
-bool KeeperEvents::callerGone() const { return ::getppid() != caller_; }
+bool KeeperEvents::callerEnded() const { return cannotWait_ || ::getppid() != caller_; }
 
 void KeeperEvents::takeSignals() {
     signalfd_siginfo info{};

@@ -4,8 +4,8 @@
 // ends when the caller ends, however the caller ends, and whatever it started ends with it, or
 // with the script when the script ends first, however deep it lies (but a process the caller
 // may not signal, another user's, which is left running).
-#ifndef VORNAPI_SCRIPT_PROCESS_H
-#define VORNAPI_SCRIPT_PROCESS_H
+#ifndef VORNAPI_KEEPER_SCRIPT_PROCESS_H
+#define VORNAPI_KEEPER_SCRIPT_PROCESS_H
 
 #include <chrono>
 #include <optional>
@@ -26,6 +26,11 @@ inline constexpr std::chrono::seconds kLeftoverDeadline(3);
 // its own (the caller's end, or its keeper killed).
 std::optional<int> runScriptProcess(const std::string &program,
                                     const std::vector<std::string> &args, int outputFd);
+
+// The same, waiting at most `leftoverDeadline` for what the script left.
+std::optional<int> runScriptProcess(const std::string &program,
+                                    const std::vector<std::string> &args, int outputFd,
+                                    std::chrono::milliseconds leftoverDeadline);
 
 } // namespace vornapi
 
