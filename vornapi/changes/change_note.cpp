@@ -1,4 +1,4 @@
-#include "vornapi/change_note.h"
+#include "vornapi/changes/change_note.h"
 
 #include "common/descriptor.h"
 #include "common/file_path.h"
@@ -6,13 +6,13 @@
 #include "common/same_file.h"
 #include "common/write_all.h"
 #include "vornapi/atomic_write.h"
-#include "vornapi/file_identity.h"
+#include "vornapi/changes/file_identity.h"
+#include "vornapi/changes/tree_removal.h"
+#include "vornapi/changes/write_lock.h"
+#include "vornapi/changes/writer_rights.h"
 #include "vornapi/model_file.h"
 #include "vornapi/structure_entries.h"
 #include "vornapi/text_edit.h"
-#include "vornapi/tree_removal.h"
-#include "vornapi/write_lock.h"
-#include "vornapi/writer_rights.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -231,7 +231,7 @@ private:
 };
 
 // The structure file in place, its link followed as every reader follows it; named for a note
-// where `lasting` is given (vornapi/file_identity.h).
+// where `lasting` is given (vornapi/changes/file_identity.h).
 FileIdentity structureIdentity(int root, const LastingGenerations *lasting = nullptr) {
     return FileIdentity::of(root, kStructureFile, 0, lasting);
 }

@@ -6,16 +6,17 @@
 // file, an interrupted call leaves the database as it was or as the call leaves it, and a change
 // that cannot be made leaves the structure file as it was. A change that a SIGKILL or a crash
 // stops half way is finished or undone by the next writer, from the note it made before its
-// first change to the tree (vornapi/change_note.h); one whose note cannot be made fails with 17
-// before that change.
-#include "vornapi/db_manage.h"
+// first change to the tree (vornapi/changes/change_note.h); one whose note cannot be made fails
+// with 17 before that change.
+#include "vornapi/changes/db_manage.h"
 
 #include "common/descriptor.h"
 #include "common/file_path.h"
 #include "common/temporary_files.h"
 #include "common/write_all.h"
 #include "vornapi/atomic_write.h"
-#include "vornapi/change_note.h"
+#include "vornapi/changes/change_note.h"
+#include "vornapi/changes/tree_removal.h"
 #include "vornapi/finfo_table.h"
 #include "vornapi/guarded_call.h"
 #include "vornapi/item_templates.h"
@@ -23,7 +24,6 @@
 #include "vornapi/path_expand.h"
 #include "vornapi/structure_entries.h"
 #include "vornapi/text_edit.h"
-#include "vornapi/tree_removal.h"
 #include "vornapi/vornapi_maint.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "vornapi/write_lock.h"
+#include "vornapi/changes/write_lock.h"
 
 #include "common/file_path.h"
-#include "vornapi/change_note.h"
+#include "vornapi/changes/change_note.h"
 #include "vornapi/database_files.h"
 #include "vornapi/vornapi.h"
 

@@ -13,21 +13,22 @@
 // change lands; a removal's note to the new structure file the change wrote before its note
 // (which a failed change never puts in place, and any later change replaces) and to the entry
 // as the change found it. Each is named by device, inode and birth time, or where the file
-// system keeps no birth time by a generation number no one may set (vornapi/file_identity.h),
-// which changing modes, owners or names leaves as they are, so a note moved away and back, or
-// made group-writable with its database, still finishes its change; and the note of a change
-// that ended never acts: the change empties it through its own descriptor before it removes it,
-// wherever another hand has put it. A note that can no longer be bound (its database copied, left
-// by an older version, or written where a file is named by device and inode alone) is not obeyed;
-// while its entry stands half changed it stays, for its change to be finished by hand.
+// system keeps no birth time by a generation number no one may set
+// (vornapi/changes/file_identity.h), which changing modes, owners or names leaves as they are, so a
+// note moved away and back, or made group-writable with its database, still finishes its change;
+// and the note of a change that ended never acts: the change empties it through its own descriptor
+// before it removes it, wherever another hand has put it. A note that can no longer be bound (its
+// database copied, left by an older version, or written where a file is named by device and inode
+// alone) is not obeyed; while its entry stands half changed it stays, for its change to be finished
+// by hand.
 //
 // The database's temporaries are named ".orvane-db-" and eight letters or digits, its notes
 // ".orvane-db-note-" and eight: no other program's temporary is named so, and every writer of
 // the database holds the lock while it has one, so nothing another live writer uses is touched.
 // A rewrite's temporary outside the root takes its note's eight letters: a note names no other
 // file there, whatever folder it names.
-#ifndef VORNAPI_CHANGE_NOTE_H
-#define VORNAPI_CHANGE_NOTE_H
+#ifndef VORNAPI_CHANGES_CHANGE_NOTE_H
+#define VORNAPI_CHANGES_CHANGE_NOTE_H
 
 #include "common/descriptor.h"
 #include "common/temporary_files.h"
@@ -108,8 +109,8 @@ private:
 
 // Finishes or undoes the changes the root's notes record and clears the database's temporaries;
 // called by the process that has just taken the write lock. A note acts only as far as every
-// user who may have written it could have acted itself (vornapi/writer_rights.h), and only on
-// the database's own kinds of entries: a library or class folder, a model file, the database's
+// user who may have written it could have acted itself (vornapi/changes/writer_rights.h), and only
+// on the database's own kinds of entries: a library or class folder, a model file, the database's
 // temporaries. A note whose change cannot be judged (the structure file unreadable or broken),
 // or whose change stops short, stays for a later writer, and so does one that can no longer be
 // bound while its entry stands half changed; one that records nothing that stands goes.
