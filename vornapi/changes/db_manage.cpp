@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -90,6 +91,17 @@ private:
     orvane::TemporaryFile temp_;
     bool ok_ = false;
 };
+
+// The structure file rewritten as `s` holds it together with the new model file `file` of the
+// text `text`, linked to its draft; the draft is gone by the time this returns, so that a note
+// voided after it records nothing that stands.
+int publishModelFile(Structure &s, const std::string &file, std::string_view text) {
+    const ModelFileDraft draft(file, text);
+    if (!draft.ok())
+        return VORN_E_CANT_WRITE;
+    const RenameCompanion publication = draft.publication();
+    return s.file.close(&publication);
+}
 
 // A new folder, made just before the structure file lists it; `failure` when it cannot be.
 RenameCompanion newFolder(const std::string &dir, int failure) {
@@ -265,11 +277,8 @@ VORNAPI_EXPORT int vorn_basic_entry_model(const char *model, const char *library
         ChangeNote note = ChangeNote::forNewEntry(entry);
         if (note.unwritten())
             return VORN_E_CANT_WRITE;
-        const ModelFileDraft draft(file, fillTemplate(templates::kNewModelFile, {model}));
-        if (!draft.ok())
-            return note.ended(VORN_E_CANT_WRITE);
-        const RenameCompanion publication = draft.publication();
-        return note.ended(s.file.close(&publication));
+        return note.ended(
+            publishModelFile(s, file, fillTemplate(templates::kNewModelFile, {model})));
     });
 }
 
