@@ -16,8 +16,9 @@
 // system keeps no birth time by a generation number no one may set
 // (vornapi/changes/file_identity.h), which changing modes, owners or names leaves as they are, so a
 // note moved away and back, or made group-writable with its database, still finishes its change;
-// and the note of a change that ended never acts: the change empties it through its own descriptor
-// before it removes it, wherever another hand has put it. A note that can no longer be bound (its
+// and the note of a change that ended never acts: once every temporary of the change is gone and
+// what it changed is on the disk, the change empties it through its own descriptor before it
+// removes it, wherever another hand has put it. A note that can no longer be bound (its
 // database copied, left by an older version, or written where a file is named by device and inode
 // alone) is not obeyed; while its entry stands half changed it stays, for its change to be finished
 // by hand.
