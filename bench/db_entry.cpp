@@ -6,8 +6,8 @@
 // copies alone. Build without sanitizers.
 //   bench_db_entry [repetitions]
 #include "vornapi/atomic_write.h"
+#include "vornapi/changes/write_lock.h"
 #include "vornapi/vornapi.h"
-#include "vornapi/write_lock.h"
 
 #include <chrono>
 #include <cstdio>

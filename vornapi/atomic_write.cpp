@@ -2,7 +2,7 @@
 
 #include "common/pending_file.h"
 #include "common/temporary_files.h"
-#include "vornapi/change_note.h"
+#include "vornapi/changes/change_note.h"
 #include "vornapi/vornapi_core.h"
 
 #include <optional>

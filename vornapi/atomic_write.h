@@ -4,9 +4,9 @@
 // sync and the close succeeded; it keeps the older file's permission bits, and its owner and
 // group where the process may set them; a symbolic link is followed and its target replaced. A
 // failure leaves the original untouched. The process umask is never changed (it is shared by
-// every thread of the host program). The temporary is one of the database's (change_note.h): a
-// rewrite that a kill cuts short leaves it to the next writer to remove. Outside the root it
-// bears its note's letters.
+// every thread of the host program). The temporary is one of the database's
+// (vornapi/changes/change_note.h): a rewrite that a kill cuts short leaves it to the next writer
+// to remove. Outside the root it bears its note's letters.
 #ifndef VORNAPI_ATOMIC_WRITE_H
 #define VORNAPI_ATOMIC_WRITE_H
 

@@ -2,9 +2,9 @@
 
 #include "common/file_handle.h"
 #include "vornapi/atomic_write.h"
+#include "vornapi/changes/write_lock.h"
 #include "vornapi/error_text.h"
 #include "vornapi/path_expand.h"
-#include "vornapi/write_lock.h"
 
 #include <climits>
 #include <cstdlib>

@@ -62,6 +62,9 @@ const char *changeOf(std::uint64_t call, const std::uint64_t *args) {
 #endif
     case SYS_unlinkat:
         return (args[2] & AT_REMOVEDIR) != 0 ? "rmdir" : "unlink";
+    case SYS_truncate:
+    case SYS_ftruncate:
+        return "truncate";
     default:
         return nullptr;
     }

@@ -1,7 +1,7 @@
 // Running a function in a child process whose changes to the file system a test follows one by
 // one: the child is held still after each system call that creates, links, renames or removes a
-// name, while the test acts on it (sends a signal, changes a folder's mode), so that a test hits
-// exactly the moment it means to, never by waiting.
+// name or cuts a file short, while the test acts on it (sends a signal, changes a folder's mode),
+// so that a test hits exactly the moment it means to, never by waiting.
 #ifndef TESTS_SUPPORT_FILESYSTEMCHANGES_H
 #define TESTS_SUPPORT_FILESYSTEMCHANGES_H
 
@@ -11,7 +11,7 @@
 namespace testing_support {
 
 // Called after the child's `change`-th change (from 1) succeeded; `call` names its kind
-// ("create", "mkdir", "link", "rename", "unlink", "rmdir").
+// ("create", "mkdir", "link", "rename", "unlink", "rmdir", "truncate").
 using ChangeHook = std::function<void(pid_t child, int change, const char *call)>;
 
 // What traceChanges gives when the system lets no process trace its child: the child's request

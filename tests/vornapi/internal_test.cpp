@@ -3,8 +3,10 @@
 // the structure file.
 #include "vornapi/atomic_write.h"
 #include "vornapi/c_string.h"
-#include "vornapi/change_note.h"
-#include "vornapi/db_manage.h"
+#include "vornapi/changes/change_note.h"
+#include "vornapi/changes/db_manage.h"
+#include "vornapi/changes/tree_removal.h"
+#include "vornapi/changes/write_lock.h"
 #include "vornapi/error_text.h"
 #include "vornapi/finfo_table.h"
 #include "vornapi/generator_notice.h"
@@ -13,8 +15,6 @@
 #include "vornapi/path_expand.h"
 #include "vornapi/structure_index.h"
 #include "vornapi/tables.h"
-#include "vornapi/tree_removal.h"
-#include "vornapi/write_lock.h"
 
 #include "common/descriptor.h"
 #include "common/same_file.h"

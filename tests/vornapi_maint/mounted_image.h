@@ -30,6 +30,36 @@ private:
     std::string problem_;
 };
 
+// An ext4 file system made in an image file and attached to a loop device of its own for as long
+// as the object lives, mounted on the folder `target`: a disk that a test can take a copy of as a
+// power cut would leave it (what the image file holds, without what the kernel has not written
+// yet) and start again from such a copy, its journal replayed, under the same device number, so
+// that a file keeps its device, inode and birth time. Needs mkfs.ext4, losetup and root.
+class RestartableDisk {
+public:
+    RestartableDisk(std::filesystem::path image, std::filesystem::path target);
+    RestartableDisk(const RestartableDisk &) = delete;
+    RestartableDisk &operator=(const RestartableDisk &) = delete;
+    // Unmounts the file system, frees the loop device and removes the image.
+    ~RestartableDisk();
+
+    // Empty once mounted, else what failed.
+    const std::string &problem() const { return problem_; }
+    // The disk's blocks as they stand on it now: the image file's bytes.
+    std::string blocks() const;
+    // Unmounts the file system, puts `blocks` on the disk and mounts it again; empty when that
+    // worked, else what failed.
+    std::string restart(const std::string &blocks);
+
+private:
+    std::filesystem::path image_;
+    std::filesystem::path target_;
+    // The loop device, "/dev/loopN"; empty until attached.
+    std::string device_;
+    bool mounted_ = false;
+    std::string problem_;
+};
+
 // A ramfs, which keeps neither birth times nor generation numbers: a file there can be named by
 // device and inode alone.
 class MountedRamfs {

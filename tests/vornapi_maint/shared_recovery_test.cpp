@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace vornapi_maint_test;
@@ -791,11 +792,13 @@ bool killedAtChange(uid_t user, mode_t umask, const std::function<int()> &call, 
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-// A member's change killed half way under any umask leaves a note every member may read: the
-// next change of another member finishes or undoes it, so that the tree is as the structure file
-// lists it and no note stays. A note that member may not read all the same (its group's read
-// access taken away) makes that member's change fail with 17 and change nothing, lest a new
-// structure file leave the note binding nothing; the maker's own next change finishes it.
+// A member's change killed half way under any umask leaves a note every member may read, in the
+// set-group-ID root of the guide and in a group-writable root without that bit, where a new file
+// takes the member's own group: the next change of another member finishes or undoes it, so that
+// the tree is as the structure file lists it and no note stays. A note that member may not read
+// all the same (its group's read access taken away) makes that member's change fail with 17 and
+// change nothing, lest a new structure file leave the note binding nothing; the maker's own next
+// change finishes it.
 TEST_F(SharedDatabaseTest, MembersKilledChangeIsFinishedWhateverItsUmask) {
     const struct {
         const char *name;
@@ -814,12 +817,17 @@ TEST_F(SharedDatabaseTest, MembersKilledChangeIsFinishedWhateverItsUmask) {
     // Changes that replace the structure file, after which a note left standing binds nothing.
     const auto othersNext = [] { return vorn_basic_entry_library("othernew"); };
     const auto makersNext = [] { return vorn_basic_entry_library("makernew"); };
-    for (const mode_t umask : {077, 022})
+    // The root's mode and the member's umask.
+    const std::pair<mode_t, mode_t> settings[] = {
+        {02775, 077}, {02775, 022}, {0775, 077}, {0775, 022}};
+    for (const auto &[rootMode, umask] : settings)
         for (const auto &c : changes)
             for (const bool unreadable : {false, true}) {
-                SCOPED_TRACE(std::string(c.name) + (umask == 077 ? ", umask 077" : ", umask 022") +
+                SCOPED_TRACE(std::string(c.name) + (rootMode == 0775 ? ", root 0775" : "") +
+                             (umask == 077 ? ", umask 077" : ", umask 022") +
                              (unreadable ? ", the note made unreadable" : ""));
                 restore(false);
+                ASSERT_EQ(::chmod(root().c_str(), rootMode), 0);
                 if (!killedAtChange(kMember, umask, c.call, c.kind, c.count))
                     GTEST_SKIP() << "this system lets no process trace its child";
                 ASSERT_TRUE(fs::exists(root() / c.entry));
@@ -860,6 +868,67 @@ TEST_F(SharedDatabaseTest, NewEntryIsUndoneOnlyWhereItsWriterMayRemoveIt) {
     EXPECT_EQ(runAs(kMember, [] { return vorn_basic_delete_design_lang("Verilog"); }), VORN_OK);
     EXPECT_FALSE(fs::exists(root() / "lib/newcls"));
     EXPECT_EQ(databaseLeftovers(root()), "");
+}
+
+// A root the member may write and search but not read (mode 0733) takes no note of the member's:
+// a library's or class's entry there fails with 17 before it begins, and changes nothing.
+TEST_F(SharedDatabaseTest, EntryWithoutItsNoteChangesNothing) {
+    const struct {
+        const char *name;
+        int (*entry)();
+    } entries[] = {
+        {"a library", [] { return vorn_basic_entry_library("newlib"); }},
+        {"a class", [] { return vorn_basic_entry_class("newcls", "lib"); }},
+    };
+    for (const auto &e : entries) {
+        SCOPED_TRACE(e.name);
+        restore(false);
+        own(root(), kOwner, kGroup, 0733);
+        const DatabaseState before = databaseState(root());
+        EXPECT_EQ(runAs(kMember, e.entry), VORN_E_CANT_WRITE);
+        EXPECT_EQ(databaseState(root()), before);
+        EXPECT_EQ(databaseLeftovers(root()), "");
+    }
+}
+
+// A member's change killed after its note was made and before anything was written into it,
+// under umask 077: the empty note, which the other members may not read, records nothing, and the
+// next change of another member goes on and removes it.
+TEST_F(SharedDatabaseTest, EmptyNoteOthersMayNotReadGoes) {
+    if (!killedAtChange(
+            kMember, 077, [] { return vorn_basic_entry_class("newcls", "lib"); }, "create", 1))
+        GTEST_SKIP() << "this system lets no process trace its child";
+    const std::string notes = databaseLeftovers(root());
+    ASSERT_NE(notes, "");
+    const fs::path note = root() / notes.substr(0, notes.find('\n'));
+    ASSERT_EQ(fs::file_size(note), 0u);
+    ASSERT_EQ(runAs(kOtherMember, [&note] { return ::access(note.c_str(), R_OK) == 0 ? 0 : 1; }),
+              1);
+
+    EXPECT_EQ(runAs(kOtherMember, [] { return vorn_basic_entry_library("othernew"); }), VORN_OK);
+    EXPECT_TRUE(fs::is_directory(root() / "othernew"));
+    EXPECT_EQ(databaseLeftovers(root()), "");
+}
+
+// A file of a note's name that has another name too is no note, whatever it holds, even one the
+// member may not read: the member's change goes on, and the file stays.
+TEST_F(SharedDatabaseTest, LinkedFileOfANotesNameIsNoNote) {
+    for (const std::string text : {"removes lib/cls\n", ""}) {
+        SCOPED_TRACE(text.empty() ? "empty" : text);
+        restore(false);
+        const fs::path kept = root() / "kept";
+        const fs::path note = root() / ".orvane-db-note-linked01";
+        vornapi_test::writeFile(kept, text);
+        own(kept, kOwner, kGroup, 0600);
+        fs::create_hard_link(kept, note);
+
+        EXPECT_EQ(runAs(kMember, [] { return vorn_basic_entry_library("newlib"); }), VORN_OK);
+        EXPECT_TRUE(fs::is_directory(root() / "newlib"));
+        std::error_code missing;
+        EXPECT_EQ(fs::hard_link_count(note, missing), 2u);
+        EXPECT_EQ(vornapi_test::readFile(note), text);
+        EXPECT_TRUE(fs::is_directory(root() / "lib/cls"));
+    }
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "maint_helpers.h"
 
 #include "tests/support/ProcessRunner.h"
-#include "vornapi/writer_rights.h"
+#include "vornapi/changes/writer_rights.h"
 
 #include <gtest/gtest.h>
 

@@ -13,21 +13,23 @@
 // change lands; a removal's note to the new structure file the change wrote before its note
 // (which a failed change never puts in place, and any later change replaces) and to the entry
 // as the change found it. Each is named by device, inode and birth time, or where the file
-// system keeps no birth time by a generation number no one may set (vornapi/file_identity.h),
-// which changing modes, owners or names leaves as they are, so a note moved away and back, or
-// made group-writable with its database, still finishes its change; and the note of a change
-// that ended never acts: the change empties it through its own descriptor before it removes it,
-// wherever another hand has put it. A note that can no longer be bound (its database copied, left
-// by an older version, or written where a file is named by device and inode alone) is not obeyed;
-// while its entry stands half changed it stays, for its change to be finished by hand.
+// system keeps no birth time by a generation number no one may set
+// (vornapi/changes/file_identity.h), which changing modes, owners or names leaves as they are, so a
+// note moved away and back, or made group-writable with its database, still finishes its change;
+// and the note of a change that ended never acts: once every temporary of the change is gone and
+// what it changed is on the disk, the change empties it through its own descriptor before it
+// removes it, wherever another hand has put it. A note that can no longer be bound (its
+// database copied, left by an older version, or written where a file is named by device and inode
+// alone) is not obeyed; while its entry stands half changed it stays, for its change to be finished
+// by hand.
 //
 // The database's temporaries are named ".orvane-db-" and eight letters or digits, its notes
 // ".orvane-db-note-" and eight: no other program's temporary is named so, and every writer of
 // the database holds the lock while it has one, so nothing another live writer uses is touched.
 // A rewrite's temporary outside the root takes its note's eight letters: a note names no other
 // file there, whatever folder it names.
-#ifndef VORNAPI_CHANGE_NOTE_H
-#define VORNAPI_CHANGE_NOTE_H
+#ifndef VORNAPI_CHANGES_CHANGE_NOTE_H
+#define VORNAPI_CHANGES_CHANGE_NOTE_H
 
 #include "common/descriptor.h"
 #include "common/temporary_files.h"
@@ -36,6 +38,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace vornapi {
 
@@ -50,10 +53,15 @@ const char *databaseTemporaryPrefix();
 // A note that lasts as long as the object (and goes with the temporaries on SIGINT, SIGTERM and
 // SIGHUP). Without VORNROOT or the write lock there is none, and the change goes on as it would
 // without. Made while the process holds the write lock, a note keeps a hold of it, so that the
-// note goes before the lock does; a process that does not hold it makes no note. A note the
-// root cannot take (a full disk, a root the process may not read) is unwritten(): a tree change
-// then does not begin, so that the database is never left half changed without its note.
-// A new note is readable by every user who may write the root, whatever the umask.
+// note goes before the lock does; a process that does not hold it makes no note. A note's text
+// and name are on the disk before the change makes, moves or removes anything, so that a crash
+// never leaves the change's work without its note; a note the root cannot take (a full disk, a
+// root the process may not read, a failed sync) is unwritten(): a tree change then does not
+// begin, so that the database is never left half changed without its note.
+// A new note has mode 0644 less the umask, never writable by anyone but its owner, and whatever
+// the umask readable by the root folder's group (and in that group) where the root grants the
+// group write access, and by everyone where it grants everyone write access. Elsewhere the umask
+// decides: under umask 077 only the note's owner (and the superuser) may read it.
 class ChangeNote {
 public:
     // No note.
@@ -69,7 +77,8 @@ public:
     ChangeNote &operator=(ChangeNote &&other) noexcept;
     ChangeNote(const ChangeNote &) = delete;
     ChangeNote &operator=(const ChangeNote &) = delete;
-    // Removes the note, unless its name no longer names it: what another hand put there stays.
+    // Voids and removes the note as ended() does, unless its name no longer names it: what
+    // another hand put there stays.
     ~ChangeNote();
 
     // The eight letters the rewrite's temporary takes (with kDatabaseTemporaryPrefix), so that
@@ -78,11 +87,12 @@ public:
     // The change stopped short with the database half changed: the note is let go as it is, for
     // a later writer with the rights to finish it.
     void release();
-    // The change ends with the result `rc`, which this returns. Its note is emptied, wherever it
-    // is now (moved or linked by another hand meanwhile), so that it records nothing before its
-    // name is removed.
+    // The change ends with the result `rc`, which this returns; every temporary it made is gone.
+    // Once the folders it changed are synced to the disk, its note is emptied, wherever it is now
+    // (moved or linked by another hand meanwhile), so that it records nothing before its name is
+    // removed. Where a sync fails, the note is let go as it is, for the next change to judge.
     int ended(int rc);
-    // Whether the change needed a note and it could not be made, written and closed.
+    // Whether the change needed a note and it could not be made, written, synced and closed.
     bool unwritten() const { return unwritten_; }
 
 private:
@@ -91,25 +101,31 @@ private:
     // Makes the note and writes the text `text` gives, which names files as the note's own file
     // system lets them be named for good.
     void record(const std::function<std::string(const LastingGenerations &)> &text);
-    // Empties the note through the change's own descriptor, once.
+    // Empties the note through the change's own descriptor, once, after syncing the folders the
+    // change changed; lets it go as it is when a sync fails.
     void voidNote();
     // Whether the note's name still names the file this change wrote, and that file no other.
     bool atItsName() const;
     void swap(ChangeNote &other) noexcept;
 
     std::unique_ptr<orvane::TemporaryFile> note_;
-    // The note, open for writing until it is voided.
+    // A descriptor of the note's own, open from its writing until the change ends, so that the
+    // note is voided through it wherever another hand has moved or linked it; closed without
+    // voiding when the note is let go as it is.
     orvane::Descriptor own_;
     // The note as written: its device and inode.
     struct stat written_ {};
+    // The folders whose entries the change makes, moves or removes: the root and the folder
+    // that holds the entry, or the folder of the rewritten file.
+    std::vector<std::string> changedFolders_;
     bool holdsLock_ = false;
     bool unwritten_ = false;
 };
 
 // Finishes or undoes the changes the root's notes record and clears the database's temporaries;
 // called by the process that has just taken the write lock. A note acts only as far as every
-// user who may have written it could have acted itself (vornapi/writer_rights.h), and only on
-// the database's own kinds of entries: a library or class folder, a model file, the database's
+// user who may have written it could have acted itself (vornapi/changes/writer_rights.h), and only
+// on the database's own kinds of entries: a library or class folder, a model file, the database's
 // temporaries. A note whose change cannot be judged (the structure file unreadable or broken),
 // or whose change stops short, stays for a later writer, and so does one that can no longer be
 // bound while its entry stands half changed; one that records nothing that stands goes.

@@ -6,16 +6,17 @@
 // file, an interrupted call leaves the database as it was or as the call leaves it, and a change
 // that cannot be made leaves the structure file as it was. A change that a SIGKILL or a crash
 // stops half way is finished or undone by the next writer, from the note it made before its
-// first change to the tree (vornapi/change_note.h); one whose note cannot be made fails with 17
-// before that change.
-#include "vornapi/db_manage.h"
+// first change to the tree (vornapi/changes/change_note.h); one whose note cannot be made fails
+// with 17 before that change.
+#include "vornapi/changes/db_manage.h"
 
 #include "common/descriptor.h"
 #include "common/file_path.h"
 #include "common/temporary_files.h"
 #include "common/write_all.h"
 #include "vornapi/atomic_write.h"
-#include "vornapi/change_note.h"
+#include "vornapi/changes/change_note.h"
+#include "vornapi/changes/tree_removal.h"
 #include "vornapi/finfo_table.h"
 #include "vornapi/guarded_call.h"
 #include "vornapi/item_templates.h"
@@ -23,12 +24,12 @@
 #include "vornapi/path_expand.h"
 #include "vornapi/structure_entries.h"
 #include "vornapi/text_edit.h"
-#include "vornapi/tree_removal.h"
 #include "vornapi/vornapi_maint.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -90,6 +91,17 @@ private:
     orvane::TemporaryFile temp_;
     bool ok_ = false;
 };
+
+// The structure file rewritten as `s` holds it together with the new model file `file` of the
+// text `text`, linked to its draft; the draft is gone by the time this returns, so that a note
+// voided after it records nothing that stands.
+int publishModelFile(Structure &s, const std::string &file, std::string_view text) {
+    const ModelFileDraft draft(file, text);
+    if (!draft.ok())
+        return VORN_E_CANT_WRITE;
+    const RenameCompanion publication = draft.publication();
+    return s.file.close(&publication);
+}
 
 // A new folder, made just before the structure file lists it; `failure` when it cannot be.
 RenameCompanion newFolder(const std::string &dir, int failure) {
@@ -265,11 +277,8 @@ VORNAPI_EXPORT int vorn_basic_entry_model(const char *model, const char *library
         ChangeNote note = ChangeNote::forNewEntry(entry);
         if (note.unwritten())
             return VORN_E_CANT_WRITE;
-        const ModelFileDraft draft(file, fillTemplate(templates::kNewModelFile, {model}));
-        if (!draft.ok())
-            return note.ended(VORN_E_CANT_WRITE);
-        const RenameCompanion publication = draft.publication();
-        return note.ended(s.file.close(&publication));
+        return note.ended(
+            publishModelFile(s, file, fillTemplate(templates::kNewModelFile, {model})));
     });
 }
 

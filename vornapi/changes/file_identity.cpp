@@ -1,4 +1,4 @@
-#include "vornapi/file_identity.h"
+#include "vornapi/changes/file_identity.h"
 
 #include "common/descriptor.h"
 

@@ -5,8 +5,8 @@
 // in one step, so a reader sees the old text or the new one. The lock file is one file for the
 // life of the database: it is opened (read-only where the process may not write it), never
 // written or replaced, and every output guard counts it as a file of the database.
-#ifndef VORNAPI_WRITE_LOCK_H
-#define VORNAPI_WRITE_LOCK_H
+#ifndef VORNAPI_CHANGES_WRITE_LOCK_H
+#define VORNAPI_CHANGES_WRITE_LOCK_H
 
 namespace vornapi {
 

@@ -1,4 +1,4 @@
-#include "vornapi/writer_rights.h"
+#include "vornapi/changes/writer_rights.h"
 
 #include <cerrno>
 #include <sys/xattr.h>

@@ -1,7 +1,7 @@
-#include "vornapi/write_lock.h"
+#include "vornapi/changes/write_lock.h"
 
 #include "common/file_path.h"
-#include "vornapi/change_note.h"
+#include "vornapi/changes/change_note.h"
 #include "vornapi/database_files.h"
 #include "vornapi/vornapi.h"
 
@@ -27,8 +27,9 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
 constexpr mode_t kLockMode = 0640;
 
 // A lock file made now is for its owner and group, whatever the umask, and shared like the root
-// folder: the folder's group, and write access for the group when the folder grants it. A
-// failure leaves the defaults; any member can still lock the file read-only.
+// folder: where the folder grants its group write access, the folder's group and write access
+// for the group too. A failure leaves the defaults; any member can still lock the file
+// read-only.
 void shareLikeRoot(int fd, const std::string &lockPath) {
     struct stat root {};
     const std::string folder = orvane::openableFolder(orvane::directoryOf(lockPath));
@@ -44,10 +45,12 @@ void shareLikeRoot(int fd, const std::string &lockPath) {
     (void)::fchmod(fd, kLockMode | S_IWGRP);
 }
 
-// The lock file, opened without ever replacing it: created when missing, opened for reading
-// and writing where that is granted and for reading only otherwise (flock needs no write
-// access). -1 when it cannot be opened. A new one grants others nothing, whatever the umask:
-// anyone who may read it may lock it and keep every writer waiting.
+// The lock file, opened without ever replacing it, without following a link in its place and
+// without waiting on what stands there (openLockFile refuses anything but a regular file): made
+// when missing, with mode 0640, or 0660 in the root folder's group where that group may write
+// the root (shareLikeRoot), never granting others anything; else opened for reading and writing, or
+// for reading only where writing is refused (no write access, a read-only file system, an immutable
+// file): flock needs no write access. -1 when it cannot be opened.
 int openLockEntry(const std::string &path) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, kLockMode);
     if (fd >= 0) {

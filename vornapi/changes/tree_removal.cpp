@@ -1,4 +1,4 @@
-#include "vornapi/tree_removal.h"
+#include "vornapi/changes/tree_removal.h"
 
 #include "common/descriptor.h"
 #include "common/same_file.h"

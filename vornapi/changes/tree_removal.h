@@ -2,8 +2,8 @@
 // it with openat(O_NOFOLLOW | O_DIRECTORY) and every entry removed with unlinkat from its
 // folder's descriptor, so that a folder swapped for a link meanwhile leads nowhere: a link is
 // removed as it is, never followed. A removal's rehearsal walks the tree the same way.
-#ifndef VORNAPI_TREE_REMOVAL_H
-#define VORNAPI_TREE_REMOVAL_H
+#ifndef VORNAPI_CHANGES_TREE_REMOVAL_H
+#define VORNAPI_CHANGES_TREE_REMOVAL_H
 
 #include <fcntl.h>
 #include <functional>

@@ -6,8 +6,8 @@
 // the birth time's place, but only on a file system that lets no one set it (ext4 with metadata
 // checksums): elsewhere the owner of a reused inode could give it the number a note names. A
 // name with neither binds no file.
-#ifndef VORNAPI_FILE_IDENTITY_H
-#define VORNAPI_FILE_IDENTITY_H
+#ifndef VORNAPI_CHANGES_FILE_IDENTITY_H
+#define VORNAPI_CHANGES_FILE_IDENTITY_H
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "vornapi/change_note.h"
+#include "vornapi/changes/change_note.h"
 
 #include "common/descriptor.h"
 #include "common/file_path.h"
@@ -6,13 +6,13 @@
 #include "common/same_file.h"
 #include "common/write_all.h"
 #include "vornapi/atomic_write.h"
-#include "vornapi/file_identity.h"
+#include "vornapi/changes/file_identity.h"
+#include "vornapi/changes/tree_removal.h"
+#include "vornapi/changes/write_lock.h"
+#include "vornapi/changes/writer_rights.h"
 #include "vornapi/model_file.h"
 #include "vornapi/structure_entries.h"
 #include "vornapi/text_edit.h"
-#include "vornapi/tree_removal.h"
-#include "vornapi/write_lock.h"
-#include "vornapi/writer_rights.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -50,6 +50,25 @@ const char *rootFolder() { return std::getenv("VORNROOT"); }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
+}
+
+// Whether the entries of the folder `path` are on the disk: synced to it, or no folder there to
+// hold anything.
+bool folderOnDisk(const std::string &path) {
+    const orvane::Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder)
+        return errno == ENOENT || errno == ENOTDIR;
+    return ::fsync(folder.get()) == 0;
+}
+
+// The folders a tree change of `entry` ("LIBRARY", "LIBRARY/CLASS" or "LIBRARY/CLASS/MODEL.vorn")
+// changes: the root, where the structure file is replaced, and the folder that holds the entry.
+std::vector<std::string> treeChangeFolders(const std::string &entry) {
+    const std::string root = rootFolder();
+    const std::size_t slash = entry.rfind('/');
+    if (slash == std::string::npos)
+        return {root};
+    return {root, root + "/" + entry.substr(0, slash)};
 }
 
 bool sameFolder(const std::string &a, const std::string &b) {
@@ -231,7 +250,7 @@ private:
 };
 
 // The structure file in place, its link followed as every reader follows it; named for a note
-// where `lasting` is given (vornapi/file_identity.h).
+// where `lasting` is given (vornapi/changes/file_identity.h).
 FileIdentity structureIdentity(int root, const LastingGenerations *lasting = nullptr) {
     return FileIdentity::of(root, kStructureFile, 0, lasting);
 }
@@ -480,6 +499,7 @@ ChangeNote ChangeNote::forNewEntry(const std::string &entry) {
         note.unwritten_ = true;
         return note;
     }
+    note.changedFolders_ = treeChangeFolders(entry);
     note.record([&](const LastingGenerations &lasting) {
         return std::string(kMakes) + entry + "\n" + std::string(kFoundBinding) +
                structureIdentity(folder.get(), &lasting).text() + "\n";
@@ -496,6 +516,7 @@ ChangeNote ChangeNote::forRemoval(const std::string &entry, const std::string &w
         note.unwritten_ = true;
         return note;
     }
+    note.changedFolders_ = treeChangeFolders(entry);
     note.record([&](const LastingGenerations &lasting) {
         return std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) +
                FileIdentity::of(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW, &lasting).text() +
@@ -518,10 +539,12 @@ ChangeNote ChangeNote::forRewrite(const std::string &file) {
         return note;
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-    if (!error && note.holdLock())
+    if (!error && note.holdLock()) {
+        note.changedFolders_ = {absolute.string()};
         note.record([&absolute](const LastingGenerations &) {
             return std::string(kRewrites) + absolute.lexically_normal().string() + "\n";
         });
+    }
     return note;
 }
 
@@ -537,6 +560,7 @@ void ChangeNote::swap(ChangeNote &other) noexcept {
     std::swap(note_, other.note_);
     std::swap(own_, other.own_);
     std::swap(written_, other.written_);
+    std::swap(changedFolders_, other.changedFolders_);
     std::swap(holdsLock_, other.holdsLock_);
     std::swap(unwritten_, other.unwritten_);
 }
@@ -544,7 +568,7 @@ void ChangeNote::swap(ChangeNote &other) noexcept {
 ChangeNote::~ChangeNote() {
     if (note_) {
         voidNote();
-        if (!atItsName())
+        if (note_ && !atItsName())
             note_->release();
     }
     note_.reset();
@@ -575,14 +599,24 @@ int ChangeNote::ended(int rc) {
 }
 
 void ChangeNote::voidNote() {
+    if (!own_)
+        return;
+    // What the change made, moved or removed reaches the disk first, so that a crash never
+    // leaves an empty note beside a change half on the disk. Where it cannot be told to be there,
+    // the note stays as it is for the next change to judge: the full note of a change that
+    // landed, or ended with nothing of it standing, finishes or undoes nothing.
+    for (const std::string &folder : changedFolders_)
+        if (!folderOnDisk(folder)) {
+            release();
+            return;
+        }
     // Emptied through the change's own descriptor, wherever another hand has moved or linked it
     // meanwhile: a note that records nothing binds nothing, and the next writer removes it.
     // Truncating a regular file open for writing fails only on an I/O error or on a file the
     // superuser made append-only; such a note keeps its text, bound as before to a structure
     // file that the change's end (landed, or failed after nothing of it stood) leaves binding
     // nothing to undo.
-    if (own_)
-        (void)::ftruncate(own_.get(), 0);
+    (void)::ftruncate(own_.get(), 0);
     own_.reset();
 }
 
@@ -604,8 +638,10 @@ void ChangeNote::record(const std::function<std::string(const LastingGenerations
     // The note, the process's own file on the root's file system, tells whose generation
     // numbers last.
     const LastingGenerations lasting(note->fd());
+    // On the disk, its name too, before the change makes, moves or removes anything.
     if (!own || !orvane::writeAll(note->fd(), text(lasting)) ||
-        ::fstat(note->fd(), &written_) != 0 || note->close() != 0)
+        ::fstat(note->fd(), &written_) != 0 || ::fsync(note->fd()) != 0 || note->close() != 0 ||
+        !folderOnDisk(rootFolder()))
         return;
     note_ = std::move(note);
     own_ = std::move(own);

@@ -3,8 +3,8 @@
 // what its writer could not. The kernel limits the user who acts on the note; this limits the
 // note. A note others may write may hold any of their words under its owner's name, so it is
 // judged as the least of the users who may have written it.
-#ifndef VORNAPI_WRITER_RIGHTS_H
-#define VORNAPI_WRITER_RIGHTS_H
+#ifndef VORNAPI_CHANGES_WRITER_RIGHTS_H
+#define VORNAPI_CHANGES_WRITER_RIGHTS_H
 
 #include <optional>
 #include <sys/stat.h>
