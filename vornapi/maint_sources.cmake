@@ -1,7 +1,6 @@
-# Database maintenance: item writing, library/class/model management, language and cell
-# entries, and the listing utilities.
+# Database maintenance: item writing, language and cell entries, and the listing utilities
+# (the entries and removals of libraries, classes and models are in changes/).
 list(APPEND VORNAPI_SOURCES
-    ${VORNAPI_CHANGES_MAINT_SOURCES}
     index_entry.cpp
     item_write.cpp
     list_util.cpp
