@@ -169,7 +169,8 @@ TEST_F(ScriptLeftoversTest, CallerKilledWhileLeftoversEnd) {
 
 // A script that leaves a program whose main thread has ended while another thread runs on
 // (`mode`: "idle", or "forking" every 5 ms), logs the program's process group once /proc shows
-// it as a zombie, and ends; `afterwards` runs before it ends.
+// it as a zombie, and ends; `afterwards` runs before it ends, with the pipe VORN_TEST_HOLD open
+// as $hold.
 std::string leaderEnded(const char *mode, const std::string &afterwards) {
     return std::string("use POSIX ();\n"
                        "pipe(my $r, my $w) or exit 2;\n"
@@ -183,13 +184,16 @@ std::string leaderEnded(const char *mode, const std::string &afterwards) {
            "close $w;\n"
            "my $group = <$r> // exit 2;\n"
            "open(my $log, '>', $ENV{VORN_TEST_LOG}) or exit 2;\n"
-           "print $log $group; close $log;\n" +
+           "print $log $group; close $log;\n"
+           "open(my $hold, '>&=', $ENV{VORN_TEST_HOLD}) or exit 2;\n" +
            afterwards + "print 'answer';\n";
 }
 
 // A leftover whose main thread has ended is a live process all the same: it is killed at once,
 // with whatever its thread started, also when the caller is killed; nothing of it is left, no
-// zombie either, once the call has returned or the keeper has ended.
+// zombie either, once the call has returned or the keeper has ended. The time is taken from the
+// script's end, or the caller's, so that a slow start on a busy machine does not count: the
+// keeper must not wait for anything near its bound.
 TEST_F(ScriptLeftoversTest, LeftoverWhoseMainThreadEndedIsEnded) {
     const std::string log = scratch("leader");
     setEnv("VORN_TEST_LOG", log);
@@ -206,19 +210,18 @@ TEST_F(ScriptLeftoversTest, LeftoverWhoseMainThreadEndedIsEnded) {
         Pipe hold(0);
         setEnv("VORN_TEST_HOLD", std::to_string(hold.write));
         writeScriptModel(name, leaderEnded(c.mode, c.callerKilled
-                                                       ? "open(my $hold, '>&=', "
-                                                         "$ENV{VORN_TEST_HOLD}) or exit 2;\n"
-                                                         "syswrite($hold, getppid() . \"\\n\");\n"
+                                                       ? "syswrite($hold, getppid() . \"\\n\");\n"
                                                          "sleep 1 while 1;\n"
-                                                       : ""));
+                                                       : "syswrite($hold, \"0\\n\");\n"));
         std::filesystem::remove(log);
-        auto start = steady_clock::now();
         CallerProcess caller(model(name.c_str()), "", [] {});
+        // The script's parent, the keeper, where the script lives on; else the script's end.
+        const std::string said = lineFrom(hold.read);
+        const auto start = steady_clock::now();
         if (c.callerKilled) {
-            const pid_t keeperId = std::stoi("0" + lineFrom(hold.read));
+            const pid_t keeperId = std::stoi("0" + said);
             const ProcessHandle keeper(keeperId);
             ASSERT_TRUE(keeperId > 0 && keeper.ok()) << name;
-            start = steady_clock::now();
             ::kill(caller.pid(), SIGKILL);
             EXPECT_TRUE(keeper.endedWithin(kBound)) << name << ": the keeper outlived its caller";
         } else {
@@ -229,7 +232,7 @@ TEST_F(ScriptLeftoversTest, LeftoverWhoseMainThreadEndedIsEnded) {
         const auto took = steady_clock::now() - start;
         const GroupEnd leftover(loggedId(log));
         ASSERT_GT(loggedId(log), 0) << name;
-        EXPECT_LT(took, kLeftoverDeadline)
+        EXPECT_LT(took, kLeftoverDeadline / 2)
             << name << ": the keeper waited for its bound, "
             << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
         EXPECT_TRUE(leftover.goneWithin(std::chrono::milliseconds(0)))

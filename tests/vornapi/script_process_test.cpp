@@ -133,9 +133,12 @@ TEST(ScriptProcess, CallAnswersAtTheLeftoverDeadline) {
             return 2;
         pid_t leftover = -1;
         bool seized = false;
+        // When the script is let go to end: the keeper's deadline runs from its end, later.
+        auto start = std::chrono::steady_clock::now();
         std::thread tracer([&] {
             if (::read(ids[0], &leftover, sizeof leftover) == sizeof leftover)
                 seized = ::ptrace(PTRACE_SEIZE, leftover, nullptr, nullptr) == 0;
+            start = std::chrono::steady_clock::now();
             ::write(go[1], "g", 1);
             char byte = 0;
             ::read(release[0], &byte, 1);
@@ -145,13 +148,13 @@ TEST(ScriptProcess, CallAnswersAtTheLeftoverDeadline) {
                 ::waitpid(leftover, nullptr, __WALL);
             }
         });
-        const auto start = std::chrono::steady_clock::now();
         const std::optional<int> answer = vornapi::runScriptProcess(
             "perl", {"-e", kLeaveAndWait, std::to_string(ids[1]), std::to_string(go[0])}, out,
             kDeadline);
-        const auto took = std::chrono::steady_clock::now() - start;
+        const auto answeredAt = std::chrono::steady_clock::now();
         ::write(release[1], "r", 1);
         tracer.join();
+        const auto took = answeredAt - start;
         if (leftover > 0)
             ::kill(leftover, SIGKILL);
         while (::waitpid(-1, nullptr, 0) > 0) {
