@@ -490,7 +490,9 @@ bool readableByRootsWriters(int note, const char *root) {
 
 const char *databaseTemporaryPrefix() { return rootFolder() ? kDatabaseTemporaryPrefix : nullptr; }
 
-ChangeNote ChangeNote::forNewEntry(const std::string &entry) {
+ChangeNote ChangeNote::forTreeChange(
+    const std::string &entry,
+    const std::function<std::string(int root, const LastingGenerations &)> &text) {
     ChangeNote note;
     if (!note.holdLock())
         return note;
@@ -500,30 +502,24 @@ ChangeNote ChangeNote::forNewEntry(const std::string &entry) {
         return note;
     }
     note.changedFolders_ = treeChangeFolders(entry);
-    note.record([&](const LastingGenerations &lasting) {
-        return std::string(kMakes) + entry + "\n" + std::string(kFoundBinding) +
-               structureIdentity(folder.get(), &lasting).text() + "\n";
-    });
+    note.record([&](const LastingGenerations &lasting) { return text(folder.get(), lasting); });
     return note;
 }
 
+ChangeNote ChangeNote::forNewEntry(const std::string &entry) {
+    return forTreeChange(entry, [&](int root, const LastingGenerations &lasting) {
+        return std::string(kMakes) + entry + "\n" + std::string(kFoundBinding) +
+               structureIdentity(root, &lasting).text() + "\n";
+    });
+}
+
 ChangeNote ChangeNote::forRemoval(const std::string &entry, const std::string &written) {
-    ChangeNote note;
-    if (!note.holdLock())
-        return note;
-    const orvane::Descriptor folder(::open(rootFolder(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder) {
-        note.unwritten_ = true;
-        return note;
-    }
-    note.changedFolders_ = treeChangeFolders(entry);
-    note.record([&](const LastingGenerations &lasting) {
+    return forTreeChange(entry, [&](int root, const LastingGenerations &lasting) {
         return std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) +
                FileIdentity::of(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW, &lasting).text() +
                "\n" + std::string(kEntryBinding) +
-               NamedEntry(folder.get(), entry).identity(&lasting).text() + "\n";
+               NamedEntry(root, entry).identity(&lasting).text() + "\n";
     });
-    return note;
 }
 
 ChangeNote ChangeNote::forRewrite(const std::string &file) {

@@ -96,6 +96,11 @@ public:
     bool unwritten() const { return unwritten_; }
 
 private:
+    // A tree change's note of `entry`, whose text `text` gives from the root folder open as
+    // `root`; unwritten where the root cannot be opened.
+    static ChangeNote
+    forTreeChange(const std::string &entry,
+                  const std::function<std::string(int root, const LastingGenerations &)> &text);
     // Whether the process holds the write lock under VORNROOT, and the note takes a hold of it.
     bool holdLock();
     // Makes the note and writes the text `text` gives, which names files as the note's own file
