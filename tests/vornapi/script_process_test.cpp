@@ -1,10 +1,10 @@
-// The script process's own parts: the disposition of SIGCHLD the program starts with, and the
-// keeper's ways to end its descendants and to drop the caller's descriptors. Each runs in a
-// child process of its own, the caller, so that what it changes stays there.
+// The script process's own parts: the disposition of SIGCHLD the program starts with, the
+// keeper's ways to end its descendants and to drop the caller's descriptors, and its report. Each
+// runs in a child process of its own, the caller, so that what it changes stays there.
 #include "child_signals.h"
 #include "tests/support/ChildDeadline.h"
-#include "vornapi/keeper/deadline.h"
-#include "vornapi/keeper/process_table.h"
+#include "vornapi/keeper/caller_report.h"
+#include "vornapi/keeper/keeper_events.h"
 #include "vornapi/keeper/process_tree.h"
 #include "vornapi/keeper/script_process.h"
 #include "vornapi/keeper/stat_line.h"
@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <iterator>
@@ -27,6 +28,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -176,20 +178,28 @@ struct Waiter {
 };
 
 // Forks a child that waits, and that first forks a grandchild that waits, its id sent back
-// through a pipe: both as Waiters, children before grandchildren.
-bool forkWaitersTwoDeep(Waiter &child, Waiter &grandchild) {
+// through a pipe: both as Waiters, children before grandchildren. `fromThread`: the child forks
+// the grandchild from a second thread, which then waits too, so that only that thread's list of
+// children names it.
+bool forkWaitersTwoDeep(Waiter &child, Waiter &grandchild, bool fromThread) {
     int ids[2];
     if (::pipe(ids) != 0)
         return false;
     child.pid = ::fork();
     if (child.pid == 0) {
-        const pid_t below = ::fork();
-        if (below == 0) {
+        const auto forkBelow = [&] {
+            const pid_t below = ::fork();
+            if (below == 0) {
+                ::pause();
+                ::_exit(0);
+            }
+            ::write(ids[1], &below, sizeof below);
             ::pause();
-            ::_exit(0);
-        }
-        ::write(ids[1], &below, sizeof below);
-        ::pause();
+        };
+        if (fromThread)
+            std::thread(forkBelow).join();
+        else
+            forkBelow();
         ::_exit(0);
     }
     ::close(ids[1]);
@@ -202,22 +212,48 @@ bool forkWaitersTwoDeep(Waiter &child, Waiter &grandchild) {
     return got && child.end >= 0 && grandchild.end >= 0;
 }
 
-// One round ends every descendant, grandchildren as well as children (what a killed child
-// leaves comes to this process, their reaper); a folder that is no /proc showing this process
-// is said to be one, and nothing is signalled; a round whose deadline has passed stops at once.
-// Each waiter that is not ended is killed here once the limit has passed, so that none
-// outlives the test.
+// Whether the process `pid` is stopped, waiting for that up to `limit`: it stops once it takes
+// the signal, which a loaded machine may put off.
+bool stoppedWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        FILE *file = std::fopen(stat.c_str(), "r");
+        char line[512] = "";
+        const std::size_t n = file ? std::fread(line, 1, sizeof line - 1, file) : 0;
+        if (file)
+            std::fclose(file);
+        line[n] = '\0';
+        const char *end = std::strrchr(line, ')');
+        if (end && (end[2] == 'T' || end[2] == 't'))
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// A round's walk stops every descendant, grandchildren as well as children, one forked by a
+// second thread of its parent too, whether each process's children are found from its threads'
+// lists or from the whole table; only then does the round kill them (what a killed child leaves
+// comes to this process, their reaper), and they end. A folder that is no /proc showing this
+// process is said to be one, and nothing is signalled. Each waiter that is not ended is killed
+// here once the limit has passed, so that none outlives the test.
 TEST(ScriptProcess, KillDescendantsEndsTheWholeTree) {
+    using vornapi::ChildSource;
+    using vornapi::DescendantsRound;
+    constexpr std::chrono::seconds kSignalled(5);
     const struct {
         const char *proc;
-        std::chrono::milliseconds deadline;
-        vornapi::DescendantsRound round;
+        ChildSource source;
+        DescendantsRound round;
         bool ended;
     } cases[] = {
-        {"/proc", kLimit, vornapi::DescendantsRound::Pending, true},
-        {"/nonexistent/proc", kLimit, vornapi::DescendantsRound::Unsearchable, false},
-        {"/", kLimit, vornapi::DescendantsRound::Unsearchable, false},
-        {"/proc", std::chrono::milliseconds(0), vornapi::DescendantsRound::OutOfTime, false},
+        {"/proc", ChildSource::ListsWhereKept, DescendantsRound::Pending, true},
+        {"/proc", ChildSource::WholeTable, DescendantsRound::Pending, true},
+        {"/nonexistent/proc", ChildSource::ListsWhereKept, DescendantsRound::Unsearchable, false},
+        {"/", ChildSource::ListsWhereKept, DescendantsRound::Unsearchable, false},
+        {"/", ChildSource::WholeTable, DescendantsRound::Unsearchable, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(exitStatusInChild([&] {
@@ -225,13 +261,17 @@ TEST(ScriptProcess, KillDescendantsEndsTheWholeTree) {
                           return 2;
                       Waiter waiters[6];
                       for (std::size_t i = 0; i < 3; ++i)
-                          if (!forkWaitersTwoDeep(waiters[i], waiters[i + 3]))
+                          if (!forkWaitersTwoDeep(waiters[i], waiters[i + 3], i == 2))
                               return 2;
-                      vornapi::ProcessTable table;
-                      vornapi::Deadline deadline(c.deadline);
-                      const bool said =
-                          vornapi::killDescendants(c.proc, table, deadline) == c.round;
-                      bool asExpected = true;
+                      vornapi::DescendantsEnd end(c.proc, c.source);
+                      const bool searched = end.stopFound();
+                      bool asExpected = searched == c.ended;
+                      for (const Waiter &waiter : waiters)
+                          asExpected = asExpected &&
+                                       stoppedWithin(waiter.pid,
+                                                     c.ended ? kSignalled
+                                                             : std::chrono::seconds(0)) == c.ended;
+                      const bool said = (searched ? end.killStopped() : end.round()) == c.round;
                       for (const Waiter &waiter : waiters) {
                           pollfd ended{waiter.end, POLLIN, 0};
                           asExpected =
@@ -243,18 +283,59 @@ TEST(ScriptProcess, KillDescendantsEndsTheWholeTree) {
                       return said && asExpected ? 0 : 1;
                   }),
                   0)
-            << c.proc << ", deadline " << c.deadline.count() << " ms";
+            << c.proc << (c.source == ChildSource::WholeTable ? ", whole table" : ", lists");
 }
 
 // Once what was killed is reaped, the next round finds nothing left.
 TEST(ScriptProcess, KillDescendantsIsDoneWhenNoneIsLeft) {
+    for (const vornapi::ChildSource source :
+         {vornapi::ChildSource::ListsWhereKept, vornapi::ChildSource::WholeTable})
+        EXPECT_EQ(exitStatusInChild([source] {
+                      vornapi::DescendantsEnd end("/proc", source);
+                      return end.round() == vornapi::DescendantsRound::Done ? 0 : 1;
+                  }),
+                  0);
+}
+
+// A caller that ordered its script's end (by its signal handler, as the temporaries' handler
+// does) and still lives is told the keeper's report, and the keeper waits for its leave: only a
+// caller that has ended is not told.
+TEST(ScriptProcess, CallerThatOrderedTheEndIsTold) {
+    constexpr int kOrder = SIGUSR1;
     EXPECT_EQ(exitStatusInChild([] {
-                  vornapi::ProcessTable table;
-                  vornapi::Deadline deadline(kLimit);
-                  return vornapi::killDescendants("/proc", table, deadline) ==
-                                 vornapi::DescendantsRound::Done
-                             ? 0
-                             : 1;
+                  int channel[2];
+                  int ready[2];
+                  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0 ||
+                      ::pipe(ready) != 0)
+                      return 2;
+                  const pid_t caller = ::getpid();
+                  const pid_t keeper = ::fork();
+                  if (keeper == 0) {
+                      sigset_t awaited;
+                      sigemptyset(&awaited);
+                      sigaddset(&awaited, SIGCHLD);
+                      sigaddset(&awaited, kOrder);
+                      ::sigprocmask(SIG_BLOCK, &awaited, nullptr);
+                      vornapi::KeeperEvents events(caller, kOrder);
+                      ::write(ready[1], "r", 1);
+                      while (!events.endOrdered())
+                          events.wait(-1);
+                      vornapi::tellCaller(events, channel[1], {false, 7 << 8});
+                      ::_exit(events.callerEnded() ? 3 : 0);
+                  }
+                  ::close(channel[1]);
+                  char byte = 0;
+                  if (keeper < 0 || ::read(ready[0], &byte, 1) != 1)
+                      return 2;
+                  ::kill(keeper, kOrder);
+                  const std::optional<vornapi::Report> report = vornapi::readReport(channel[0]);
+                  // Still there, awaiting the leave.
+                  const bool waits = ::waitpid(keeper, nullptr, WNOHANG) == 0;
+                  vornapi::letKeeperGo(channel[0]);
+                  int status = 0;
+                  ::waitpid(keeper, &status, 0);
+                  const bool told = report && !report->endedOnItsOwn && report->status == 7 << 8;
+                  return told && waits && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
               }),
               0);
 }
@@ -266,10 +347,16 @@ TEST(ScriptProcess, StatLineGivesStateAndParent) {
         std::string line;
         std::optional<vornapi::StatFields> fields;
     } cases[] = {
-        {"123 (perl) S 45 123 123 34816 123 4194560 ", vornapi::StatFields{'S', 45}},
-        {"9 (a) S 1 b) R 77 9 9 0", vornapi::StatFields{'R', 77}},
-        {"9 (x ) S 1 ) Z 3", vornapi::StatFields{'Z', 3}},
-        {"9 (new\nline)) D 2147483647 0", vornapi::StatFields{'D', 2147483647}},
+        {"123 (perl) S 45 123 123 34816 123 4194560 ", vornapi::StatFields{'S', 45, 0}},
+        {"9 (a) S 1 b) R 77 9 9 0", vornapi::StatFields{'R', 77, 0}},
+        {"9 (x ) S 1 ) Z 3", vornapi::StatFields{'Z', 3, 0}},
+        {"9 (new\nline)) D 2147483647 0", vornapi::StatFields{'D', 2147483647, 0}},
+        {"9 (a) 3) S 45 9 9 0 -1 4194560 80 0 0 0 1 2 0 0 20 0 3 0 100 1000 50",
+         vornapi::StatFields{'S', 45, 3}},
+        {"9 (perl) S 45 9 9 0 -1 4194560 80 0 0 0 1 2 0 0 20 0 1", vornapi::StatFields{'S', 45, 1}},
+        {"9 (perl) S 45 9 9 0 -1 4194560 80 0 0 0 1 2 0 0 20 0 x 0",
+         vornapi::StatFields{'S', 45, 0}},
+        {"9 (perl) S 45 9 9 0 -1 4194560 80 0 0 0 1 2 0 0 20 0", vornapi::StatFields{'S', 45, 0}},
         {"9 (perl) S", std::nullopt},
         {"9 (perl) S ", std::nullopt},
         {"9 (perl) S 12x 4", std::nullopt},
@@ -284,6 +371,7 @@ TEST(ScriptProcess, StatLineGivesStateAndParent) {
         if (got) {
             EXPECT_EQ(got->state, c.fields->state) << c.line;
             EXPECT_EQ(got->parent, c.fields->parent) << c.line;
+            EXPECT_EQ(got->threads, c.fields->threads) << c.line;
         }
     }
 }

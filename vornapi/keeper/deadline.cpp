@@ -15,18 +15,13 @@ long long nowMs() {
 
 } // namespace
 
-Deadline::Deadline(std::chrono::milliseconds fromNow) : atMs_(nowMs() + fromNow.count()) {}
+Deadline::Deadline(std::chrono::milliseconds wait) : waitMs_(wait.count()), atMs_(0) { restart(); }
 
-long long Deadline::leftMs() {
-    const long long left = passed_ ? 0 : atMs_ - nowMs();
-    passed_ = left <= 0;
-    return passed_ ? 0 : left;
-}
+void Deadline::restart() { atMs_ = nowMs() + waitMs_; }
 
-bool Deadline::passed() {
-    if (!passed_ && steps_++ % kStepsPerReading == 0)
-        leftMs();
-    return passed_;
+long long Deadline::leftMs() const {
+    const long long left = atMs_ - nowMs();
+    return left > 0 ? left : 0;
 }
 
 } // namespace vornapi

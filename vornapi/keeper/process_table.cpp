@@ -10,10 +10,7 @@
 
 namespace vornapi {
 
-// Every process's stat is read, rather than each parent's list of children
-// (/proc/PID/task/TID/children): that list needs a kernel built with CONFIG_PROC_CHILDREN, and
-// it names only the children that one thread forked.
-bool ProcessTable::read(int proc, Deadline &deadline) {
+bool ProcessTable::read(int proc) {
     links_.clear();
     bool mapped = true;
     ::lseek(proc, 0, SEEK_SET);
@@ -24,7 +21,7 @@ bool ProcessTable::read(int proc, Deadline &deadline) {
         std::memcpy(path + length, "/stat", sizeof "/stat");
         if (const std::optional<StatFields> fields = readStat(proc, path))
             mapped = mapped && links_.push(Link{static_cast<pid_t>(pid), fields->parent});
-        return !deadline.passed();
+        return mapped;
     });
     std::sort(links_.begin(), links_.end(), byParent);
     return mapped;

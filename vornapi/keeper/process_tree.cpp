@@ -1,20 +1,28 @@
 #include "vornapi/keeper/process_tree.h"
 
 #include "common/descriptor.h"
+#include "vornapi/keeper/child_lists.h"
+#include "vornapi/keeper/decimal_name.h"
 #include "vornapi/keeper/numbered_entries.h"
 #include "vornapi/keeper/stat_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstddef>
 #include <fcntl.h>
+#include <optional>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace vornapi {
 
 namespace {
+
+// No more processes than a kernel can number (PID_MAX_LIMIT) are looked at in one round, even
+// where ids reused meanwhile show the walk a cycle.
+constexpr std::size_t kMostFound = std::size_t{1} << 22;
 
 // This process's id as the /proc open as `proc` names it: in the PID namespace that /proc
 // belongs to, which need not be this process's own. -1 when it does not show this process.
@@ -26,17 +34,6 @@ pid_t idInProc(int proc) {
     link[n] = '\0';
     const long id = numberNamed(link);
     return id > 0 && id <= INT_MAX ? static_cast<pid_t>(id) : -1;
-}
-
-// `id` in decimal, as /proc names its folder (no printf family in the copy fork makes).
-void decimalName(pid_t id, char (&name)[16]) {
-    char reversed[16];
-    std::size_t length = 0;
-    for (unsigned long rest = static_cast<unsigned long>(id); length == 0 || rest; rest /= 10)
-        reversed[length++] = static_cast<char>('0' + rest % 10);
-    for (std::size_t i = 0; i < length; ++i)
-        name[i] = reversed[length - 1 - i];
-    name[length] = '\0';
 }
 
 // Whether the process whose /proc folder is open as `process`, and whose id is `pid`, has a
@@ -53,61 +50,161 @@ bool hasOtherThread(int process, pid_t pid) {
     return other;
 }
 
-// What became of one descendant the table showed.
-enum class Outcome { Killed, Refused, Gone, LookAgain };
+// What a round found of a process it was told of.
+enum class Standing {
+    // It runs below this process, still a child of the parent it was found under, or adopted
+    // by this process: it may be signalled.
+    Below,
+    // It has ended and is not this process's to reap, or it is gone.
+    Gone,
+    // It was moved elsewhere meanwhile, or it is a zombie of this process's to reap: another
+    // round looks again.
+    LookAgain,
+};
 
-// Kills `pid`, shown as a child of `parent`, through a descriptor of its /proc folder: the
-// kernel takes it as the process's own descriptor, so once the parent is checked through it,
-// no other process that took the id meanwhile can be hit. The parent may also be this process
-// (`self`), which adopts what its descendants leave. kill() serves only where the kernel has no
-// pidfd_send_signal and /proc numbers processes as this process does (`killById`).
-Outcome killDescendant(int proc, pid_t pid, pid_t parent, pid_t self, bool killById) {
+// A process as a round meets it: its /proc folder, the kernel's own handle of it, and where it
+// stands.
+struct Met {
+    orvane::Descriptor folder;
+    Standing standing = Standing::Gone;
+    // Its threads, as its stat line tells them; 0 where it does not.
+    long threads = 0;
+};
+
+Met meet(int proc, pid_t pid, pid_t parent, pid_t self) {
     char name[16];
     decimalName(pid, name);
-    const orvane::Descriptor process(::openat(proc, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!process)
-        return Outcome::Gone;
-    const std::optional<StatFields> now = readStat(process.get(), "stat");
+    Met met{orvane::Descriptor(::openat(proc, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC))};
+    const std::optional<StatFields> now =
+        met.folder ? readStat(met.folder.get(), "stat") : std::nullopt;
     if (!now)
-        return Outcome::Gone;
+        return met;
+    met.threads = now->threads;
     if (now->parent != parent && now->parent != self)
-        return Outcome::LookAgain;
+        met.standing = Standing::LookAgain;
     // Ended already, unless a thread runs on past its leader's end; this process reaps its
     // own, and the next round finds them gone.
-    if ((now->state == 'Z' || now->state == 'X') && !hasOtherThread(process.get(), pid))
-        return now->parent == self ? Outcome::LookAgain : Outcome::Gone;
-    long sent = ::syscall(SYS_pidfd_send_signal, process.get(), SIGKILL, nullptr, 0);
-    if (sent != 0 && errno == ENOSYS && killById)
-        sent = ::kill(pid, SIGKILL);
+    else if ((now->state == 'Z' || now->state == 'X') && !hasOtherThread(met.folder.get(), pid))
+        met.standing = now->parent == self ? Standing::LookAgain : Standing::Gone;
+    else
+        met.standing = Standing::Below;
+    return met;
+}
+
+// What became of a signal.
+enum class Sent { Yes, Refused, Gone };
+
+// Sends `signal` through the process's /proc folder: once the process was checked through it,
+// no other process that took the id meanwhile can be hit. kill() serves only where the kernel
+// has no pidfd_send_signal and /proc numbers processes as this process does (`byId`).
+Sent sendSignal(const Met &met, pid_t pid, int signal, bool byId) {
+    long sent = ::syscall(SYS_pidfd_send_signal, met.folder.get(), signal, nullptr, 0);
+    if (sent != 0 && errno == ENOSYS && byId)
+        sent = ::kill(pid, signal);
     if (sent == 0)
-        return Outcome::Killed;
-    if (errno == ESRCH)
-        return Outcome::Gone;
+        return Sent::Yes;
     // EPERM: another user's, which this process may not end; ENOSYS: no safe way to signal.
-    return Outcome::Refused;
+    return errno == ESRCH ? Sent::Gone : Sent::Refused;
 }
 
 } // namespace
 
-DescendantsRound killDescendants(const char *procFolder, ProcessTable &table, Deadline &deadline) {
-    const orvane::Descriptor proc(::open(procFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const pid_t self = proc ? idInProc(proc.get()) : -1;
-    if (self < 0 || !table.read(proc.get(), deadline))
+DescendantsRound DescendantsEnd::round() {
+    if (!stopFound())
         return DescendantsRound::Unsearchable;
-    if (deadline.passed())
-        return DescendantsRound::OutOfTime;
-    const bool killById = self == ::getpid();
-    bool pending = false;
-    const bool walked = table.forEachDescendant(self, [&](pid_t pid, pid_t parent) {
-        const Outcome outcome = killDescendant(proc.get(), pid, parent, self, killById);
-        pending = pending || outcome == Outcome::Killed || outcome == Outcome::LookAgain;
-        return !deadline.passed();
-    });
-    if (!walked)
-        return DescendantsRound::Unsearchable;
-    if (deadline.passed())
-        return DescendantsRound::OutOfTime;
-    return pending ? DescendantsRound::Pending : DescendantsRound::Done;
+    return killStopped();
+}
+
+bool DescendantsEnd::stopFound() {
+    killedAfresh_ = false;
+    pending_ = false;
+    walked_ = false;
+    found_.clear();
+    proc_ = orvane::Descriptor(::open(procPath_, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    self_ = proc_ ? idInProc(proc_.get()) : -1;
+    if (self_ < 0)
+        return false;
+    const bool lists = source_ == ChildSource::ListsWhereKept && childListsKept(proc_.get(), self_);
+    if (!lists && !table_.read(proc_.get()))
+        return false;
+    walked_ = walk(lists);
+    return walked_ || found_.size() != 0;
+}
+
+bool DescendantsEnd::walk(bool lists) {
+    const int proc = proc_.get();
+    char name[16];
+    decimalName(self_, name);
+    const orvane::Descriptor own(::openat(proc, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!own || !addChildren(self_, own.get(), 0, lists))
+        return false;
+    const bool byId = self_ == ::getpid();
+    for (std::size_t next = 0; next < found_.size(); ++next) {
+        const Found found = found_[next];
+        const Met met = meet(proc, found.pid, found.parent, self_);
+        if (met.standing == Standing::LookAgain)
+            pending_ = true;
+        if (met.standing != Standing::Below)
+            continue;
+        const Sent stop = sendSignal(met, found.pid, SIGSTOP, byId);
+        if (stop == Sent::Gone)
+            continue;
+        if (stop == Sent::Yes) {
+            found_[next].stopped = true;
+            pending_ = true;
+        }
+        // A process this one may not stop may have children it may: they are walked too.
+        if (!addChildren(found.pid, met.folder.get(), met.threads, lists))
+            return false;
+    }
+    return true;
+}
+
+bool DescendantsEnd::addChildren(pid_t parent, int folder, long threads, bool lists) {
+    bool room = true;
+    const auto add = [&](pid_t child) {
+        room = found_.size() < kMostFound && found_.push(Found{child, parent, false});
+        return room;
+    };
+    if (lists)
+        forEachListedChild(folder, parent, threads, add);
+    else
+        table_.forEachChild(parent, add);
+    return room;
+}
+
+DescendantsRound DescendantsEnd::killStopped() {
+    const bool byId = self_ == ::getpid();
+    const std::size_t before = killed_.size();
+    // Children before their parents: a parent killed first could leave a process group of
+    // stopped processes orphaned, which the kernel then continues (SIGHUP, SIGCONT).
+    for (std::size_t i = found_.size(); i-- > 0;) {
+        const Found &found = found_[i];
+        if (!found.stopped)
+            continue;
+        const Met met = meet(proc_.get(), found.pid, found.parent, self_);
+        if (met.standing == Standing::LookAgain)
+            pending_ = true;
+        if (met.standing != Standing::Below ||
+            sendSignal(met, found.pid, SIGKILL, byId) != Sent::Yes)
+            continue;
+        pending_ = true;
+        if (!killedBefore(found.pid, before)) {
+            killedAfresh_ = true;
+            // Short of memory, it is only not known as killed before, should it come again.
+            (void)killed_.push(found.pid);
+        }
+    }
+    if (killed_.size() != before)
+        std::sort(killed_.begin(), killed_.end());
+    found_.clear();
+    proc_.reset();
+    // A walk cut short leaves more to find.
+    return pending_ || !walked_ ? DescendantsRound::Pending : DescendantsRound::Done;
+}
+
+bool DescendantsEnd::killedBefore(pid_t pid, std::size_t sorted) const {
+    return std::binary_search(killed_.begin(), killed_.begin() + sorted, pid);
 }
 
 bool closeDescriptorsFrom(int first) {

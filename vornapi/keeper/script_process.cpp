@@ -4,14 +4,16 @@
 // can end them all: once the interpreter has ended, however it ended, and once the caller has
 // ended (the caller's handler of SIGINT, SIGTERM and SIGHUP sends it kEndSignal, and any other
 // end of the caller, SIGKILL included, does the same through the keeper's parent-death signal).
-// Only then, or at kLeftoverDeadline, does it report the interpreter's status to the call,
-// through a socket, which holds whatever the caller does with SIGCHLD. Should the keeper itself be
-// killed, the interpreter dies with it (its parent-death signal is SIGKILL), but what the
-// interpreter started has no reaper left to end it. All three stay in the caller's process group.
+// Only once all it could end has ended (waiting at most kLeftoverDeadline for what it killed but
+// does not end) does it report the interpreter's status to the call, through a socket, which
+// holds whatever the caller does with SIGCHLD. Should the keeper itself be killed, the
+// interpreter dies with it (its parent-death signal is SIGKILL), but what the interpreter
+// started has no reaper left to end it. All three stay in the caller's process group.
 #include "vornapi/keeper/script_process.h"
 
 #include "common/descriptor.h"
 #include "common/temporary_files.h"
+#include "vornapi/keeper/caller_report.h"
 #include "vornapi/keeper/deadline.h"
 #include "vornapi/keeper/keeper_events.h"
 #include "vornapi/keeper/process_tree.h"
@@ -133,18 +135,6 @@ void setAction(int signal, void (*handler)(int)) {
     ::_exit(kCannotStart);
 }
 
-// What the keeper tells the call, once what the script started has ended or been given up on:
-// whether the interpreter ended on its own (rather than killed on the caller's order), and then
-// its wait status.
-struct Report {
-    bool endedOnItsOwn;
-    int status;
-};
-
-// The byte by which the call lets the keeper end, once the keeper's id may go to another
-// process.
-constexpr char kGo = 'g';
-
 // How often the keeper looks again for what the script left, when no child's end wakes it.
 constexpr int kRecheckMs = 50;
 
@@ -156,11 +146,10 @@ void reapEndedChildren(pid_t interpreter, std::optional<int> &interpreterStatus)
             interpreterStatus = status;
 }
 
-// Reaps every child that has ended, or as many as it can before `deadline`; false once the
-// keeper has no child left.
-bool reapLeftovers(Deadline &deadline) {
+// Reaps every child that has ended; false once the keeper has no child left.
+bool reapLeftovers() {
     pid_t ended = 0;
-    while (!deadline.passed() && (ended = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
+    while ((ended = ::waitpid(-1, nullptr, WNOHANG)) > 0) {
     }
     return !(ended < 0 && errno == ECHILD);
 }
@@ -183,41 +172,26 @@ Report awaitInterpreter(KeeperEvents &events, pid_t interpreter) {
 }
 
 // Kills what the script left running, however deep, and reaps it, until nothing is left but
-// what refused the signal: each round kills every descendant /proc shows, and what a killed
-// process leaves comes to the keeper, its reaper, to be found by the next round, at the next
-// child's end or after kRecheckMs. A script that left nothing costs no look at /proc. It gives
-// up on what is left at `deadline`, which it looks at while it reaps, reads /proc and kills,
-// so that the call answers then, as far as the keeper is given the processor to look; without
-// a /proc that shows the keeper, what is left is not found and goes on. The caller's end
-// changes nothing here: the keeper goes on ending the leftovers until the same deadline, so
-// none outlives the caller, and then it ends.
-void endLeftovers(KeeperEvents &events, std::chrono::milliseconds deadlineFromNow) {
-    ProcessTable table;
-    Deadline deadline(deadlineFromNow);
-    while (reapLeftovers(deadline)) {
-        if (killDescendants("/proc", table, deadline) != DescendantsRound::Pending)
+// what refused the signal: each round stops every descendant /proc shows as it finds it and
+// then kills them all, and what a killed process leaves comes to the keeper, its reaper, to be
+// found by the next round, at the next child's end or after kRecheckMs. A script that left
+// nothing costs no look at /proc. However long that takes, all that can be ended is ended: only
+// once a round kills nothing it had not killed before does the keeper wait, at most `bound`
+// from the last round that did, for what it killed to end (a process that does not end at once,
+// held by another's trace or in the kernel), and then gives up on it. Without a /proc that shows
+// the keeper, what is left is not found and goes on. The caller's end changes nothing here: the
+// keeper goes on ending the leftovers, so none outlives the caller, and then it ends.
+void endLeftovers(KeeperEvents &events, std::chrono::milliseconds bound) {
+    DescendantsEnd tree("/proc");
+    Deadline deadline(bound);
+    while (reapLeftovers()) {
+        if (tree.round() != DescendantsRound::Pending)
             return;
-        const long long left = deadline.leftMs();
-        if (left <= 0)
+        if (tree.killedAfresh())
+            deadline.restart();
+        else if (deadline.passed())
             return;
-        events.wait(static_cast<int>(std::min<long long>(left, kRecheckMs)));
-    }
-}
-
-// Gives the call the report and waits for its leave to end: the call unregisters the keeper
-// before its id may be reaped and given to another process. A caller that ordered the end still
-// holds the keeper's id to signal, so its leave is awaited all the same; a caller that has ended
-// gives none (and one that forked the channel into another process may never close it).
-void tellCaller(KeeperEvents &events, int channel, const Report &report) {
-    if (events.callerEnded())
-        return;
-    while (::send(channel, &report, sizeof report, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-    }
-    while (!events.wait(-1, channel))
-        if (events.callerEnded())
-            return;
-    char go = 0;
-    while (::recv(channel, &go, 1, 0) < 0 && errno == EINTR) {
+        events.wait(static_cast<int>(std::min<long long>(deadline.leftMs(), kRecheckMs)));
     }
 }
 
@@ -255,22 +229,6 @@ void tellCaller(KeeperEvents &events, int channel, const Report &report) {
     endLeftovers(events, plan.leftoverDeadline);
     tellCaller(events, 0, report);
     ::_exit(0);
-}
-
-// The keeper's report; nullopt when it ended without one (it was killed, or could not start
-// the interpreter).
-std::optional<Report> readReport(int channel) {
-    Report report{};
-    auto *bytes = reinterpret_cast<char *>(&report);
-    for (std::size_t got = 0; got < sizeof report;) {
-        const ssize_t n = ::recv(channel, bytes + got, sizeof report - got, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return std::nullopt;
-        got += static_cast<std::size_t>(n);
-    }
-    return report;
 }
 
 } // namespace
@@ -327,8 +285,7 @@ std::optional<int> runScriptProcess(const std::string &program,
     const std::optional<Report> report = readReport(channel.get());
     // The keeper waits for the go, so that its id names no other process until it is let go.
     endedWithCaller.reset();
-    while (::send(channel.get(), &kGo, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-    }
+    letKeeperGo(channel.get());
     // Reaped here unless the caller's SIGCHLD disposition or handler reaps it first.
     while (::waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
     }

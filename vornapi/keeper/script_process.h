@@ -14,20 +14,22 @@
 
 namespace vornapi {
 
-// How long a call waits, once the script has ended, for what it left running to be ended; then
-// it returns whatever still runs.
+// How long a call waits for what the script left to end once all of it that could be signalled
+// was killed (a process held by another's trace, or in the kernel); then it returns whatever
+// still runs. Ending what can be ended is never cut short.
 inline constexpr std::chrono::seconds kLeftoverDeadline(3);
 
 // Runs `program` (a name looked up in PATH) with `args` after its name, its standard output on
-// `outputFd`, and waits for it and everything it started to end (at most kLeftoverDeadline for
-// what it left). The program's wait status,
+// `outputFd`, and waits for it and everything it started to end (what it left killed, waiting
+// at most kLeftoverDeadline for what does not end once killed). The program's wait status,
 // whatever the caller does with SIGCHLD: an exit status of 127 when it could not be executed;
 // nullopt when it is not found, no process could be started, or it was ended before it ended on
 // its own (the caller's end, or its keeper killed).
 std::optional<int> runScriptProcess(const std::string &program,
                                     const std::vector<std::string> &args, int outputFd);
 
-// The same, waiting at most `leftoverDeadline` for what the script left.
+// The same, waiting at most `leftoverDeadline` for what the script left and does not end once
+// killed.
 std::optional<int> runScriptProcess(const std::string &program,
                                     const std::vector<std::string> &args, int outputFd,
                                     std::chrono::milliseconds leftoverDeadline);

@@ -8,6 +8,28 @@
 
 namespace vornapi {
 
+namespace {
+
+// The number of threads, the 16th field after the parent's id, which ends at `at`; 0 where the
+// line ends before it or it is no number.
+long threadsFrom(const char *at, const char *end) {
+    for (int field = 0; field < 16; ++field) {
+        if (at == end || *at != ' ')
+            return 0;
+        ++at;
+        if (field < 15)
+            while (at != end && *at != ' ')
+                ++at;
+    }
+    long threads = 0;
+    const char *digit = at;
+    for (; digit != end && *digit >= '0' && *digit <= '9' && threads <= INT_MAX; ++digit)
+        threads = threads * 10 + (*digit - '0');
+    return digit == at || threads > INT_MAX || (digit != end && *digit != ' ') ? 0 : threads;
+}
+
+} // namespace
+
 std::optional<StatFields> parseStatLine(const char *line, std::size_t length) {
     const char *end = line + length;
     const char *at = end;
@@ -26,7 +48,7 @@ std::optional<StatFields> parseStatLine(const char *line, std::size_t length) {
     }
     if (digit == at + 3 || (digit != end && *digit != ' '))
         return std::nullopt;
-    return StatFields{state, static_cast<pid_t>(parent)};
+    return StatFields{state, static_cast<pid_t>(parent), threadsFrom(digit, end)};
 }
 
 std::optional<StatFields> readStat(int folder, const char *path) {

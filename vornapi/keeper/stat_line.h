@@ -13,11 +13,13 @@ namespace vornapi {
 struct StatFields {
     char state;
     pid_t parent;
+    // The number of its threads; 0 where the line does not tell it.
+    long threads;
 };
 
-// The state and parent from a stat line "PID (COMM) STATE PPID ...": COMM may hold any
-// character, blanks, digits and ')' included, so the last ')' of the line ends it. nullopt for a
-// line cut short or malformed.
+// The state, parent and number of threads from a stat line "PID (COMM) STATE PPID ...": COMM may
+// hold any character, blanks, digits and ')' included, so the last ')' of the line ends it.
+// nullopt for a line cut short or malformed before the parent's id ends.
 std::optional<StatFields> parseStatLine(const char *line, std::size_t length);
 
 // The stat line of `path` below the folder open as `folder`, parsed; nullopt when it cannot be
