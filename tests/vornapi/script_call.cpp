@@ -8,6 +8,7 @@
 #include <csignal>
 #include <poll.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vornapi_test {
@@ -62,11 +63,15 @@ std::string lineFrom(int fd) {
 bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 CallerProcess::CallerProcess(const std::string &model, const char *params,
-                             const std::function<void()> &prepare) {
+                             const std::function<void()> &prepare, CallingThread thread) {
     pid_ = ::fork();
     if (pid_ == 0) {
         prepare();
-        const Answer answer = portInfo(model, params);
+        Answer answer;
+        if (thread == CallingThread::Second)
+            std::thread([&] { answer = portInfo(model, params); }).join();
+        else
+            answer = portInfo(model, params);
         const std::string text = std::to_string(answer.rc) + " " + answer.text;
         ::write(result_.write, text.data(), text.size());
         ::_exit(0);

@@ -44,11 +44,14 @@ std::string lineFrom(int fd);
 // Whether no process has the id `pid` (any more).
 bool processGone(pid_t pid);
 
+// Which thread of the caller makes the call.
+enum class CallingThread { Main, Second };
+
 // A call made in a child process, the caller, once `prepare` has run there.
 class CallerProcess {
 public:
     CallerProcess(const std::string &model, const char *params,
-                  const std::function<void()> &prepare);
+                  const std::function<void()> &prepare, CallingThread thread = CallingThread::Main);
     CallerProcess(const CallerProcess &) = delete;
     CallerProcess &operator=(const CallerProcess &) = delete;
     // Kills the caller if it still runs.

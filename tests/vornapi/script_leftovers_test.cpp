@@ -1,10 +1,14 @@
 // What a model script leaves running when it ends: the call kills it however deep it lies and
-// however fast it forks, also when its main thread has ended, gives up at once on what it may
-// not signal, waits a bounded time, and nothing of it outlives the caller; in a PID namespace
-// whose /proc is the outer one, the keeper finds its own and hits nothing else.
+// however fast it forks, also when its main thread has ended, however long that takes, gives up
+// at once on what it may not signal, waits a bounded time only for what does not end once
+// killed, and nothing of it outlives the caller; in a PID namespace whose /proc is the outer
+// one, the keeper finds its own and hits nothing else. Every row runs while each processor is
+// kept busy by another process, and the rows run one at a time: a tree forking as fast as it can
+// takes the processors from whatever runs beside it.
 #include "query_fixture.h"
 #include "script_call.h"
 
+#include "tests/support/BusyProcessors.h"
 #include "tests/support/ChildDeadline.h"
 #include "vornapi/keeper/script_process.h"
 #include "vornapi/vornapi.h"
@@ -15,6 +19,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <linux/capability.h>
 #include <optional>
 #include <poll.h>
@@ -31,12 +36,20 @@ using namespace vornapi_test;
 
 namespace {
 
-using ScriptLeftoversTest = QueryDbTest;
 using std::chrono::steady_clock;
+using testing_support::BusyProcessors;
 using vornapi::kLeftoverDeadline;
+
+class ScriptLeftoversTest : public QueryDbTest {
+    // Made once the database is there, so that the rows' own processes start among them.
+    BusyProcessors busy_;
+};
 
 // Long enough for the keeper's deadline and the rest of a call, short of the run's patience.
 constexpr std::chrono::seconds kBound = kLeftoverDeadline + std::chrono::seconds(7);
+// Long enough for two processors to end a tree of a few thousand processes that fork as fast as
+// they can and take the processors from the keeper, short of the run's patience.
+constexpr std::chrono::seconds kTreeBound(300);
 
 // A descriptor of a process: readable once it has ended; kills it, if it still runs, when it
 // goes, so that nothing a test started outlives it.
@@ -86,11 +99,13 @@ private:
     pid_t group_;
 };
 
-// A script that leaves a tree of processes forking every 10 ms, in a process group of its own
-// whose id it logs, and lets it grow a while before it ends; run as root, the tree is nobody's,
-// so that the caller's limit on processes holds it. `afterwards` runs before the answer.
+// A script that leaves a tree of processes, each forking every millisecond, in a process group
+// of its own whose id it logs, lets it grow until the caller's limit on processes holds it (the
+// tree's first process tells when a fork first fails), and ends; run as root, the tree is
+// nobody's, so that the limit holds it. `afterwards` runs before the answer.
 std::string forkingTree(const std::string &afterwards) {
     return "use POSIX ();\n"
+           "pipe(my $full, my $tell) or exit 2;\n"
            "my $root = fork() // exit 2;\n"
            "if (!$root) {\n"
            "  setpgrp(0, 0);\n"
@@ -99,18 +114,28 @@ std::string forkingTree(const std::string &afterwards) {
            "    POSIX::setuid($nobody);\n"
            "  }\n"
            "  POSIX::_exit(3) if $< == 0;\n"
-           "  while (1) { fork(); select(undef, undef, undef, 0.01); }\n"
+           "  my $told = 0;\n"
+           "  while (1) {\n"
+           "    my $p = fork();\n"
+           "    if (!defined $p && !$told) { syswrite($tell, 'f'); $told = 1; }\n"
+           "    $told = 1 if defined $p && $p == 0;\n"
+           "    select(undef, undef, undef, 0.001);\n"
+           "  }\n"
            "}\n"
            "setpgrp($root, $root);\n"
            "open(my $log, '>', $ENV{VORN_TEST_LOG}) or exit 2;\n"
            "print $log \"$root\\n\"; close $log;\n"
-           "select(undef, undef, undef, 0.2);\n" +
+           "sysread($full, my $byte, 1);\n" +
            afterwards + "print 'answer';\n";
 }
 
-void limitProcesses() {
-    const rlimit limit{400, 400};
-    ::setrlimit(RLIMIT_NPROC, &limit);
+// Held to `limit` processes, on two processors.
+std::function<void()> limitedToTwoProcessors(rlim_t limit) {
+    return [limit] {
+        const rlimit processes{limit, limit};
+        if (::setrlimit(RLIMIT_NPROC, &processes) != 0 || !testing_support::pinToTwoProcessors())
+            ::_exit(3);
+    };
 }
 
 // The number the script logged; 0 when there is none.
@@ -118,53 +143,89 @@ pid_t loggedId(const std::string &log) {
     return std::filesystem::exists(log) ? std::stoi("0" + readFile(log)) : 0;
 }
 
-// A tree that forks faster than its members can be killed one level a round is ended whole:
-// the call returns within the keeper's bound, and nothing of the tree is left.
+// A tree that forks faster than its members can be killed one level a round is ended whole,
+// however large it is and however long that takes on two processors: nothing of it is left once
+// the call has answered.
 TEST_F(ScriptLeftoversTest, ForkingTreeIsEndedWhole) {
     const std::string log = scratch("tree");
     setEnv("VORN_TEST_LOG", log);
     writeScriptModel("tree", forkingTree(""));
-    CallerProcess caller(model("tree"), "", limitProcesses);
-    const std::optional<Answer> answer = caller.answer(kBound);
-    const GroupEnd tree(loggedId(log));
-    ASSERT_GT(loggedId(log), 0);
-    ASSERT_TRUE(answer.has_value()) << "the call did not return";
-    EXPECT_EQ(answer->rc, VORN_OK);
-    EXPECT_EQ(answer->text, "answer");
-    EXPECT_TRUE(tree.goneWithin(std::chrono::milliseconds(0))) << "the tree outlived the call";
+    for (const rlim_t limit : {400, 1000, 2000}) {
+        SCOPED_TRACE("a tree of " + std::to_string(limit));
+        std::filesystem::remove(log);
+        CallerProcess caller(model("tree"), "", limitedToTwoProcessors(limit));
+        const std::optional<Answer> answer = caller.answer(kTreeBound);
+        const GroupEnd tree(loggedId(log));
+        ASSERT_GT(loggedId(log), 0);
+        ASSERT_TRUE(answer.has_value()) << "the call did not return";
+        EXPECT_EQ(answer->rc, VORN_OK);
+        EXPECT_EQ(answer->text, "answer");
+        EXPECT_TRUE(tree.goneWithin(std::chrono::milliseconds(0))) << "the tree outlived the call";
+    }
 }
 
 // The caller killed while its keeper ends what the script left: the keeper goes on to end it
-// all, then ends too. The keeper is held stopped from the script's end until the caller is
-// gone, so that it meets both at once.
+// all, then ends too, whichever of the caller's threads made the call. The keeper is held
+// stopped from the script's end until the caller is gone, so that it meets both at once.
 TEST_F(ScriptLeftoversTest, CallerKilledWhileLeftoversEnd) {
     const std::string log = scratch("tree");
     setEnv("VORN_TEST_LOG", log);
-    Pipe hold(0);
-    Pipe wake(0);
-    setEnv("VORN_TEST_HOLD", std::to_string(hold.write));
-    setEnv("VORN_TEST_WAKE", std::to_string(wake.read));
-    writeScriptModel("tree", forkingTree("open(my $hold, '>&=', $ENV{VORN_TEST_HOLD}) or exit 2;\n"
-                                         "open(my $wake, '<&=', $ENV{VORN_TEST_WAKE}) or exit 2;\n"
-                                         "syswrite($hold, getppid() . \" $$\\n\");\n"
-                                         "sysread($wake, my $byte, 1);\n"));
-    CallerProcess caller(model("tree"), "", limitProcesses);
-    const std::string ids = lineFrom(hold.read);
+    for (const CallingThread thread : {CallingThread::Main, CallingThread::Second}) {
+        SCOPED_TRACE(thread == CallingThread::Main ? "from the main thread"
+                                                   : "from a second thread");
+        Pipe hold(0);
+        Pipe wake(0);
+        setEnv("VORN_TEST_HOLD", std::to_string(hold.write));
+        setEnv("VORN_TEST_WAKE", std::to_string(wake.read));
+        writeScriptModel("tree",
+                         forkingTree("open(my $hold, '>&=', $ENV{VORN_TEST_HOLD}) or exit 2;\n"
+                                     "open(my $wake, '<&=', $ENV{VORN_TEST_WAKE}) or exit 2;\n"
+                                     "syswrite($hold, getppid() . \" $$\\n\");\n"
+                                     "sysread($wake, my $byte, 1);\n"));
+        std::filesystem::remove(log);
+        CallerProcess caller(model("tree"), "", limitedToTwoProcessors(400), thread);
+        const std::string ids = lineFrom(hold.read);
+        const GroupEnd tree(loggedId(log));
+        const std::size_t space = ids.find(' ');
+        ASSERT_NE(space, std::string::npos) << ids;
+        const pid_t keeperId = std::stoi(ids.substr(0, space));
+        const ProcessHandle keeper(keeperId);
+        const ProcessHandle interpreter(std::stoi(ids.substr(space + 1)));
+        ASSERT_TRUE(keeper.ok() && interpreter.ok());
+        ::kill(keeperId, SIGSTOP);
+        ::write(wake.write, "w", 1);
+        EXPECT_TRUE(interpreter.endedWithin(kCallLimit));
+        ::kill(caller.pid(), SIGKILL);
+        EXPECT_FALSE(caller.answer().has_value());
+        ::kill(keeperId, SIGCONT);
+        EXPECT_TRUE(keeper.endedWithin(kTreeBound)) << "the keeper outlived its caller";
+        EXPECT_TRUE(tree.goneWithin(std::chrono::milliseconds(0)))
+            << "the tree outlived the caller's keeper";
+    }
+}
+
+// However short the wait for what does not end once killed, the tree is ended whole: the bound
+// never cuts the ending of what can be ended. Here a tree that takes two processors a few
+// seconds to end, and a wait of 300 ms.
+TEST_F(ScriptLeftoversTest, TreeIsEndedWholeWhateverTheWaitBound) {
+    const std::string log = scratch("tree");
+    setEnv("VORN_TEST_LOG", log);
+    const std::string script = forkingTree("");
+    const pid_t caller = ::fork();
+    if (caller == 0) {
+        limitedToTwoProcessors(400)();
+        const int out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const std::optional<int> status =
+            vornapi::runScriptProcess("perl", {"-e", script}, out, std::chrono::milliseconds(300));
+        ::_exit(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? 0 : 1);
+    }
+    const std::optional<int> status = testing_support::waitWithin(caller, kTreeBound);
     const GroupEnd tree(loggedId(log));
-    const std::size_t space = ids.find(' ');
-    ASSERT_NE(space, std::string::npos) << ids;
-    const pid_t keeperId = std::stoi(ids.substr(0, space));
-    const ProcessHandle keeper(keeperId);
-    const ProcessHandle interpreter(std::stoi(ids.substr(space + 1)));
-    ASSERT_TRUE(keeper.ok() && interpreter.ok());
-    ::kill(keeperId, SIGSTOP);
-    ::write(wake.write, "w", 1);
-    EXPECT_TRUE(interpreter.endedWithin(kCallLimit));
-    ::kill(caller.pid(), SIGKILL);
-    EXPECT_FALSE(caller.answer().has_value());
-    ::kill(keeperId, SIGCONT);
-    EXPECT_TRUE(keeper.endedWithin(kBound)) << "the keeper outlived its caller";
-    EXPECT_TRUE(tree.goneWithin(kBound)) << "the tree outlived the caller";
+    ASSERT_GT(loggedId(log), 0);
+    ASSERT_TRUE(status.has_value()) << "the call did not return";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    // What was killed may still be ending once the short wait is over; what was not never ends.
+    EXPECT_TRUE(tree.goneWithin(kCallLimit)) << "part of the tree was never killed";
 }
 
 // A script that leaves a program whose main thread has ended while another thread runs on
@@ -256,25 +317,32 @@ bool dropKillRight() {
 }
 
 // A leftover the caller may not signal (another user's) is given up on at once: the call
-// answers well before the keeper's bound, and the leftover still runs.
+// answers well before the keeper's bound, counted from the script's end, and the leftover still
+// runs.
 TEST_F(ScriptLeftoversTest, LeftoverOfAnotherUserIsGivenUp) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "starting a process as another user needs root";
     const std::string log = scratch("other");
     setEnv("VORN_TEST_LOG", log);
+    Pipe hold(0);
+    setEnv("VORN_TEST_HOLD", std::to_string(hold.write));
     writeScriptModel("other", "use POSIX ();\n"
                               "my $nobody = getpwnam('nobody') // exit 2;\n"
                               "my $p = fork() // exit 2;\n"
                               "if (!$p) { POSIX::setuid($nobody); exec 'sleep', '60'; }\n"
                               "open(my $log, '>', $ENV{VORN_TEST_LOG}) or exit 2;\n"
-                              "print $log \"$p\\n\"; close $log; print 'answer';\n");
-    const auto start = steady_clock::now();
+                              "print $log \"$p\\n\"; close $log;\n"
+                              "open(my $hold, '>&=', $ENV{VORN_TEST_HOLD}) or exit 2;\n"
+                              "syswrite($hold, \"end\\n\");\n"
+                              "print 'answer';\n");
     CallerProcess caller(model("other"), "", [] {
         if (!dropKillRight())
             ::_exit(3);
     });
+    lineFrom(hold.read);
+    const auto end = steady_clock::now();
     const std::optional<Answer> answer = caller.answer(kBound);
-    const auto took = steady_clock::now() - start;
+    const auto took = steady_clock::now() - end;
     ASSERT_GT(loggedId(log), 0);
     const ProcessHandle leftover(loggedId(log));
     ASSERT_TRUE(answer.has_value()) << "the call did not return";
