@@ -1,0 +1,167 @@
+// What a model script call costs when the script leaves a tree of processes that fork as fast as
+// they can: the time from the script's end to the call's answer, and what of the tree is left
+// once the call has answered. The script starts a tree in a process group of its own in which
+// every process forks every millisecond and ends once the tree has grown to the caller's limit
+// on processes (RLIMIT_NPROC, N), which holds it there, or after 20 s. Run as root, the tree runs
+// as `nobody`, since the limit does not hold the superuser. Pin the call to cores with taskset to
+// see the keeper compete with the tree for them. Build without sanitizers.
+//   bench_leftover_end [limit ...]          (default: 400 1000 2000)
+#include "vornapi/keeper/script_process.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The script: the tree's root sends its id through the descriptor its first argument names, the
+// script waits for a byte on the one its second names, and writes a byte to the first as it
+// ends.
+constexpr const char *kForkingTree = "use POSIX ();\n"
+                                     "open(my $out, '>&=', $ARGV[0]) or exit 2;\n"
+                                     "my $root = fork() // exit 2;\n"
+                                     "if (!$root) {\n"
+                                     "  setpgrp(0, 0);\n"
+                                     "  if ($< == 0) {\n"
+                                     "    my $nobody = getpwnam('nobody') // POSIX::_exit(3);\n"
+                                     "    POSIX::setuid($nobody);\n"
+                                     "  }\n"
+                                     "  POSIX::_exit(3) if $< == 0;\n"
+                                     "  while (1) { fork(); select(undef, undef, undef, 0.001); }\n"
+                                     "}\n"
+                                     "setpgrp($root, $root);\n"
+                                     "syswrite($out, pack('i', $root));\n"
+                                     "open(my $go, '<&=', $ARGV[1]) or exit 2;\n"
+                                     "sysread($go, my $byte, 1);\n"
+                                     "syswrite($out, 'e');\n";
+
+// The processes of the process group `group` that /proc shows.
+int membersOf(pid_t group) {
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return -1;
+    int members = 0;
+    while (const dirent *entry = ::readdir(proc)) {
+        const std::string stat = std::string("/proc/") + entry->d_name + "/stat";
+        FILE *file = std::fopen(stat.c_str(), "r");
+        if (!file)
+            continue;
+        char line[512];
+        const std::size_t n = std::fread(line, 1, sizeof line - 1, file);
+        std::fclose(file);
+        line[n] = '\0';
+        const char *close = nullptr;
+        for (const char *c = line; *c; ++c)
+            if (*c == ')')
+                close = c;
+        int parent = 0;
+        int pgrp = 0;
+        char state = 0;
+        if (close && std::sscanf(close + 1, " %c %d %d", &state, &parent, &pgrp) == 3 &&
+            pgrp == group)
+            ++members;
+    }
+    ::closedir(proc);
+    return members;
+}
+
+struct Figures {
+    int grown = -1;
+    double answerSeconds = -1;
+    int left = -1;
+    bool answered = false;
+};
+
+Figures endedTree(rlim_t limit) {
+    int ends[2];
+    int go[2];
+    if (::pipe2(ends, 0) != 0 || ::pipe2(go, 0) != 0)
+        return {};
+    const rlimit previous = [] {
+        rlimit current{};
+        ::getrlimit(RLIMIT_NPROC, &current);
+        return current;
+    }();
+    // The soft limit alone, so that it can be raised again without the right to raise the hard.
+    const rlimit held{limit, previous.rlim_max};
+    ::setrlimit(RLIMIT_NPROC, &held);
+    pid_t root = 0;
+    int grown = -1;
+    Clock::time_point scriptEnd{};
+    std::thread watcher([&] {
+        ::read(ends[0], &root, sizeof root);
+        const auto growing = Clock::now();
+        while ((grown = membersOf(root)) < static_cast<int>(limit) &&
+               Clock::now() - growing < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::write(go[1], "g", 1);
+        char byte = 0;
+        ::read(ends[0], &byte, 1);
+        scriptEnd = Clock::now();
+    });
+    const int out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const std::optional<int> status = vornapi::runScriptProcess(
+        "perl", {"-e", kForkingTree, std::to_string(ends[1]), std::to_string(go[0])}, out);
+    const auto answeredAt = Clock::now();
+    ::close(ends[1]);
+    watcher.join();
+    ::close(ends[0]);
+    ::close(go[0]);
+    ::close(go[1]);
+    ::close(out);
+    ::setrlimit(RLIMIT_NPROC, &previous);
+    Figures figures;
+    figures.grown = grown;
+    figures.answered = status.has_value();
+    figures.answerSeconds = std::chrono::duration<double>(answeredAt - scriptEnd).count();
+    figures.left = root > 0 ? membersOf(root) : -1;
+    // Whatever is left goes now, so that the next size starts afresh.
+    if (root > 0)
+        while (::kill(-root, SIGKILL) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<rlim_t> limits;
+    for (int i = 1; i < argc; ++i) {
+        const long limit = std::atol(argv[i]);
+        if (limit <= 0) {
+            std::fprintf(stderr, "usage: bench_leftover_end [limit ...]\n");
+            return 2;
+        }
+        limits.push_back(static_cast<rlim_t>(limit));
+    }
+    if (limits.empty())
+        limits = {400, 1000, 2000};
+    std::printf("| limit on processes | tree at the script's end | script's end to answer | "
+                "processes left |\n");
+    std::printf("|---|---|---|---|\n");
+    for (const rlim_t limit : limits) {
+        const Figures figures = endedTree(limit);
+        char answer[32] = "no answer";
+        if (figures.answered)
+            std::snprintf(answer, sizeof answer, "%.1f s", figures.answerSeconds);
+        std::printf("| %lu | %d | %s | %d |\n", static_cast<unsigned long>(limit), figures.grown,
+                    answer, figures.left);
+        std::fflush(stdout);
+    }
+    return 0;
+}
