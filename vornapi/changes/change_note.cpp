@@ -7,6 +7,7 @@
 #include "common/write_all.h"
 #include "vornapi/atomic_write.h"
 #include "vornapi/changes/file_identity.h"
+#include "vornapi/changes/folder_sync.h"
 #include "vornapi/changes/tree_removal.h"
 #include "vornapi/changes/write_lock.h"
 #include "vornapi/changes/writer_rights.h"
@@ -52,13 +53,11 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Whether the entries of the folder `path` are on the disk: synced to it, or no folder there to
-// hold anything.
+// Whether the entries of the folder `path` are on the disk: synced to it (as far as its file
+// system syncs folders), or no folder there to hold anything.
 bool folderOnDisk(const std::string &path) {
-    const orvane::Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder)
-        return errno == ENOENT || errno == ENOTDIR;
-    return ::fsync(folder.get()) == 0;
+    const int error = syncFolder(path);
+    return error == 0 || error == ENOENT || error == ENOTDIR;
 }
 
 // The folders a tree change of `entry` ("LIBRARY", "LIBRARY/CLASS" or "LIBRARY/CLASS/MODEL.vorn")
