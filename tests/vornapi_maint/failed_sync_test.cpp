@@ -1,18 +1,22 @@
 // Tree changes whose syncs fail, each made to fail by a rule the test sets on the program's fsync
 // (tests/support/FailingSyncs.h): a folder whose file system gives folders no sync is no
-// failure; a note that cannot reach the disk keeps its change from beginning; and a note stays,
-// for the next change to judge, until what its change did is on the disk.
+// failure; a note that cannot reach the disk keeps its change from beginning; a new entry that
+// cannot reach the disk is taken back before the structure file lists it; and a note stays, for
+// the next change to judge, until what its change and the recovery did is on the disk.
 #include "maint_helpers.h"
 
 #include "tests/support/FailingSyncs.h"
+#include "tests/support/FileSystemChanges.h"
 #include "vornapi/vornapi.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vornapi_maint_test;
@@ -53,6 +57,13 @@ std::string notesIn(const fs::path &root) {
 // Every folder's sync fails with `error`.
 SyncRule foldersFail(int error) {
     return [error](int fd) { return isFolder(fd) ? error : 0; };
+}
+
+// The sync of the folder `folder` fails with EIO, once `condition` holds.
+SyncRule folderFails(const fs::path &folder, const std::function<bool()> &condition) {
+    return [folder, condition](int fd) {
+        return isFolder(fd) && pathOf(fd) == folder && condition() ? EIO : 0;
+    };
 }
 
 // The database lib with the class cls, which holds the model m; the pristine copy beside it.
@@ -160,6 +171,86 @@ TEST_F(FailedSyncTest, NoteStaysWhereTheChangedFoldersCannotBeSynced) {
         EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
         EXPECT_EQ(databaseLeftovers(db()), "");
         EXPECT_EQ(fs::exists(fs::symlink_status(db() / c.entry)), c.makes);
+    }
+}
+
+// A new folder or model file that cannot be synced is taken back before the structure file lists
+// it: the entry fails with the code of one that cannot be made, and nothing of it stays.
+TEST_F(FailedSyncTest, EntryThatCannotReachTheDiskIsTakenBack) {
+    const struct {
+        const char *name;
+        std::function<int()> call;
+        // The folder whose sync fails once the entry stands, and the entry.
+        const char *folder;
+        const char *entry;
+        int result;
+    } entries[] = {
+        {"a library whose folder cannot be synced",
+         [] { return vorn_basic_entry_library("newlib"); }, "newlib", "newlib",
+         VORN_E_LIBRARY_EXISTS},
+        {"a class whose folder cannot be synced",
+         [] { return vorn_basic_entry_class("newcls", "lib"); }, "lib/newcls", "lib/newcls",
+         VORN_E_MKDIR_CLASS},
+        {"a model whose class folder cannot be synced",
+         [] { return vorn_basic_entry_model("new", "lib", "cls"); }, "lib/cls", "lib/cls/new.vorn",
+         VORN_E_CANT_WRITE},
+    };
+    const auto before = databaseState(db());
+    for (const auto &e : entries) {
+        SCOPED_TRACE(e.name);
+        restore();
+        const fs::path entry = db() / e.entry;
+        {
+            const SyncsFailingBy failing(
+                folderFails(db() / e.folder, [entry] { return fs::exists(entry); }));
+            EXPECT_EQ(e.call(), e.result);
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+        EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
+        EXPECT_EQ(databaseState(db()), before);
+        EXPECT_EQ(databaseLeftovers(db()), "");
+    }
+}
+
+// The next change finishes or undoes a killed change and keeps its note until what it removed is
+// on the disk: where the folder that held the entry cannot be synced, the note stays, and the
+// change after finds the work done and removes it.
+TEST_F(FailedSyncTest, RecoveryKeepsTheNoteUntilItsWorkIsOnTheDisk) {
+    const struct {
+        const char *name;
+        std::function<int()> call;
+        // The change of the call after which it is killed.
+        const char *killedAfter;
+        const char *entry;
+    } killed[] = {
+        {"a class removal killed after its rename",
+         [] { return vorn_basic_delete_class("cls", "lib"); }, "rename", "lib/cls"},
+        {"a class entry killed after its folder was made",
+         [] { return vorn_basic_entry_class("newcls", "lib"); }, "mkdir", "lib/newcls"},
+    };
+    for (const auto &k : killed) {
+        SCOPED_TRACE(k.name);
+        restore();
+        const int status =
+            testing_support::traceChanges(k.call, [&k](pid_t child, int, const char *change) {
+                if (std::string(change) == k.killedAfter)
+                    ::kill(child, SIGKILL);
+            });
+        if (status == testing_support::kTracingForbidden)
+            GTEST_SKIP() << "this system lets no process trace its child";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_TRUE(fs::exists(db() / k.entry));
+        const std::string notes = notesIn(db());
+        ASSERT_NE(notes, "");
+        {
+            const SyncsFailingBy failing(folderFails(db() / "lib", [] { return true; }));
+            EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
+        }
+        EXPECT_FALSE(fs::exists(db() / k.entry));
+        EXPECT_EQ(notesIn(db()), notes);
+
+        EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
+        EXPECT_EQ(databaseLeftovers(db()), "");
     }
 }
 

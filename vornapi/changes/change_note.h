@@ -6,7 +6,8 @@
 // makes anything outside the root; the next writer, as soon as it holds the write lock, finishes
 // or undoes the change each note records (by what the structure file lists), removes the
 // database's temporaries beside the model file a note names, the one temporary a rewrite's note
-// stands for and those in the root, and then the note.
+// stands for and those in the root, and then the note, once the folders its change changed are
+// synced to the disk, as the change itself would have synced them.
 //
 // A note is obeyed only while what its change did still stands, bound to files no one else can
 // make again: a new entry's note to the structure file the change found, which stands until a
@@ -132,8 +133,9 @@ private:
 // user who may have written it could have acted itself (vornapi/changes/writer_rights.h), and only
 // on the database's own kinds of entries: a library or class folder, a model file, the database's
 // temporaries. A note whose change cannot be judged (the structure file unreadable or broken),
-// or whose change stops short, stays for a later writer, and so does one that can no longer be
-// bound while its entry stands half changed; one that records nothing that stands goes.
+// or whose change stops short, or whose folders cannot be synced, stays for a later writer, and
+// so does one that can no longer be bound while its entry stands half changed; one that records
+// nothing that stands goes.
 // false when a note stands that the process may not read: its change can be neither finished
 // nor judged, and no change may go on, lest a new structure file leave the note binding nothing.
 bool finishInterruptedChanges();
