@@ -255,6 +255,13 @@ FileIdentity structureIdentity(int root, const LastingGenerations *lasting = nul
     return FileIdentity::of(root, kStructureFile, 0, lasting);
 }
 
+// Whether the name `named` a note gives binds the file `current` names now: one on the root's own
+// file system (the root folder open as `root`), whatever number the system gives that now.
+bool bindsOnRoot(int root, const FileIdentity &named, const FileIdentity &current) {
+    struct stat status {};
+    return ::fstat(root, &status) == 0 && named.bindsFile(current, status.st_dev);
+}
+
 // What every user who may have written the note may remove.
 RemovalCheck writersRight(const WriterRights &writer) {
     return [&writer](int folder, const struct stat &folderStatus, const struct stat &entry) {
@@ -363,7 +370,7 @@ NoteFate undoNewEntry(int root, const WriterRights &writer, const std::string &e
     const int folder = named.holder.get();
     const std::vector<std::string> temporaries =
         named.names.size() == 3 ? databaseEntries(folder).temporaries : std::vector<std::string>{};
-    const NoteFate fate = found.bindsFile(structureIdentity(root))
+    const NoteFate fate = bindsOnRoot(root, found, structureIdentity(root))
                               ? undoEntry(named, writer, temporaries, listing)
                               : unboundNote(named, listing);
     if (fate == NoteFate::Goes)
@@ -380,7 +387,8 @@ NoteFate removalFate(int root, const WriterRights &writer, const NamedEntry &nam
                      StructureListing &listing) {
     if (!named.standsAsItsKind())
         return NoteFate::Goes;
-    if (!written.bindsFile(structureIdentity(root)) || !found.bindsFile(named.identity()))
+    if (!bindsOnRoot(root, written, structureIdentity(root)) ||
+        !bindsOnRoot(root, found, named.identity()))
         return unboundNote(named, listing);
     const std::optional<bool> listed = listing.lists(named.names);
     if (!listed)
