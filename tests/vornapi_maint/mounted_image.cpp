@@ -11,10 +11,12 @@
 #include <linux/falloc.h>
 #include <linux/fs.h>
 #include <linux/loop.h>
+#include <linux/magic.h>
 #include <optional>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -151,6 +153,12 @@ std::string writeBlocks(const fs::path &image, const DiskBlocks &blocks) {
 }
 
 } // namespace
+
+fs::path imageFolder(const fs::path &elsewhere) {
+    struct statfs memory {};
+    return ::statfs("/dev/shm", &memory) == 0 && memory.f_type == TMPFS_MAGIC ? "/dev/shm"
+                                                                              : elsewhere;
+}
 
 MountedExt4Image::MountedExt4Image(fs::path image, fs::path target,
                                    const std::vector<std::string> &options)

@@ -32,6 +32,10 @@ private:
     std::string problem_;
 };
 
+// Where to keep an image file: in memory (/dev/shm, a tmpfs) where the system has it, so that the
+// syncs of the file system in the image wait for no real disk, else in the folder `elsewhere`.
+std::filesystem::path imageFolder(const std::filesystem::path &elsewhere);
+
 // The file systems a RestartableDisk holds: ext4, whose journal orders what reaches the disk,
 // and btrfs (its small "mixed" form), whose log carries each synced file or folder on its own.
 enum class DiskFileSystem { Ext4, Btrfs };

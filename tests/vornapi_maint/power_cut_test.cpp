@@ -45,8 +45,8 @@ protected:
             GTEST_SKIP() << "needs root to mount a file system";
         EmptyDbTest::SetUp();
         const std::map<std::string, std::string> emptyFiles = databaseState(root());
-        disk_.emplace(root().parent_path() / (root().filename().string() + ".img"), root(),
-                      fileSystem);
+        disk_.emplace(imageFolder(root().parent_path()) / (root().filename().string() + ".img"),
+                      root(), fileSystem);
         if (!disk_->problem().empty())
             GTEST_SKIP() << "no " << name << " disk can be mounted here: " << disk_->problem();
         fs::create_directory(database());
@@ -272,7 +272,9 @@ TEST_F(RemountTest, NoteBindsNoFileOfAFileSystemMountedInTheTree) {
     const fs::path copyRoot = root().parent_path() / (root().filename().string() + "_copy");
     fs::create_directory(copyRoot);
     {
-        const MountedDiskCopy copy(disk().blocks(), copyRoot.string() + ".img", copyRoot);
+        const MountedDiskCopy copy(
+            disk().blocks(),
+            imageFolder(root().parent_path()) / (copyRoot.filename().string() + ".img"), copyRoot);
         ASSERT_EQ(copy.problem(), "");
         const fs::path copiedClass = copyRoot / "db/lib/cls";
         const BindMount inTree(copiedClass, database() / "lib/cls");
