@@ -269,12 +269,14 @@ TEST_F(RemountTest, NoteBindsNoFileOfAFileSystemMountedInTheTree) {
         GTEST_SKIP() << "this system lets no process trace its child";
     ASSERT_TRUE(*killed);
     commitJournal(root() / "commit");
-    const fs::path copyRoot = root().parent_path() / (root().filename().string() + "_copy");
+    // Mounted beside the database, on the disk, which goes with it.
+    const fs::path copyRoot = root() / "copy";
     fs::create_directory(copyRoot);
     {
-        const MountedDiskCopy copy(
-            disk().blocks(),
-            imageFolder(root().parent_path()) / (copyRoot.filename().string() + ".img"), copyRoot);
+        const MountedDiskCopy copy(disk().blocks(),
+                                   imageFolder(root().parent_path()) /
+                                       (root().filename().string() + "_copy.img"),
+                                   copyRoot);
         ASSERT_EQ(copy.problem(), "");
         const fs::path copiedClass = copyRoot / "db/lib/cls";
         const BindMount inTree(copiedClass, database() / "lib/cls");
@@ -286,7 +288,6 @@ TEST_F(RemountTest, NoteBindsNoFileOfAFileSystemMountedInTheTree) {
         EXPECT_TRUE(fs::exists(copiedClass / "m.vorn"));
         EXPECT_EQ(databaseLeftovers(database()), note);
     }
-    fs::remove(copyRoot);
     EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
     EXPECT_EQ(databaseState(database()), after);
     EXPECT_EQ(databaseLeftovers(database()), "");
