@@ -24,6 +24,9 @@ packages=(
   binutils-mips-linux-gnu
   # mkfs.ext4 and mount -o loop: a file system without birth times for the change-note tests
   e2fsprogs mount
+  # mkfs.btrfs: a file system whose log syncs each file and folder on its own, for the power-cut
+  # tests of the change notes
+  btrfs-progs
 )
 
 missing=()

@@ -1,10 +1,15 @@
-// A change cut short by a power cut: what reached the disk is all the next change finds. Each of
-// the six tree changes is killed at each of its steps on a small ext4 disk; another file's sync
-// then makes the journal commit what the kernel holds of the file system's folders and inodes,
-// while file data nothing synced may still be lost. The disk's blocks as they stand then are put
-// back on it and mounted, as when the power comes back, and the next change, in a process of its
-// own, finishes or undoes the killed one: the tree is as the structure file lists it, and no note
-// or temporary stays. Needs root, mkfs.ext4, losetup and ptrace; skipped otherwise.
+// A change cut short, then its disk back: what reached the disk is all the next change finds.
+// Each of the six tree changes is killed at each of its steps on a small ext4 or btrfs disk;
+// another file's sync then makes the file system commit what the kernel holds of it (ext4's
+// journal all its folders and inodes; btrfs's log only what was synced), while what nothing
+// synced may still be lost. The disk's blocks as they stand then are put back on it and mounted,
+// as when the power comes back, from the same loop device or another one (a reboot that finds
+// the disks in another order), and the next change, in a process of its own, finishes or undoes
+// the killed one: the tree is as the structure file lists it, and no note or temporary stays. A
+// power cut after that change (once the root folder is synced, as the change after would sync
+// it with its own note) takes none of that back. A change killed and its disk unmounted cleanly
+// and mounted from another loop device, under another device number, is finished or undone all
+// the same. Needs root, the file system's tools, losetup and ptrace; skipped otherwise.
 #include "maint_helpers.h"
 #include "mounted_image.h"
 
@@ -15,9 +20,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,21 +36,22 @@ namespace {
 namespace fs = std::filesystem;
 
 // The database lib with the classes cls (models m and n) and other (model o) and the language
-// vhdl, on a disk mounted over the test's root, in a folder beside the file whose sync commits
-// the journal.
-class PowerCutTest : public EmptyDbTest {
+// vhdl, on a disk of the file system `fileSystem` mounted over the test's root, in a folder
+// beside the file whose sync commits the file system.
+class DiskDatabaseTest : public EmptyDbTest {
 protected:
-    void SetUp() override {
+    void setUpOn(DiskFileSystem fileSystem, const char *name) {
         if (::geteuid() != 0)
             GTEST_SKIP() << "needs root to mount a file system";
         EmptyDbTest::SetUp();
         const std::map<std::string, std::string> emptyFiles = databaseState(root());
-        disk_.emplace(root().parent_path() / (root().filename().string() + ".img"), root());
+        disk_.emplace(imageFolder(root().parent_path()) / (root().filename().string() + ".img"),
+                      root(), fileSystem);
         if (!disk_->problem().empty())
-            GTEST_SKIP() << "no ext4 disk can be mounted here: " << disk_->problem();
+            GTEST_SKIP() << "no " << name << " disk can be mounted here: " << disk_->problem();
         fs::create_directory(database());
-        for (const auto &[name, text] : emptyFiles)
-            vornapi_test::writeFile(database() / name, text);
+        for (const auto &[file, text] : emptyFiles)
+            vornapi_test::writeFile(database() / file, text);
         vornapi_test::setEnv("VORNROOT", database().string());
         ASSERT_EQ(vorn_basic_entry_library("lib"), 0);
         for (const char *cls : {"cls", "other"})
@@ -65,11 +74,43 @@ protected:
     fs::path database() const { return root() / "db"; }
     RestartableDisk &disk() { return *disk_; }
     // The disk's blocks once the database was made.
-    const std::string &pristine() const { return pristine_; }
+    const DiskBlocks &pristine() const { return pristine_; }
 
 private:
     std::optional<RestartableDisk> disk_;
-    std::string pristine_;
+    DiskBlocks pristine_;
+};
+
+// A disk's file system, and the loop device it comes back from after a power cut.
+struct PowerCut {
+    const char *name;
+    DiskFileSystem fileSystem;
+    LoopDevice restartFrom;
+};
+
+void PrintTo(const PowerCut &cut, std::ostream *out) { *out << cut.name; }
+
+class PowerCutTest : public DiskDatabaseTest, public testing::WithParamInterface<PowerCut> {
+protected:
+    void SetUp() override {
+        setUpOn(GetParam().fileSystem,
+                GetParam().fileSystem == DiskFileSystem::Btrfs ? "btrfs" : "ext4");
+    }
+};
+
+// The six tree changes.
+struct TreeChange {
+    const char *name;
+    std::function<int()> call;
+};
+
+const TreeChange kTreeChanges[] = {
+    {"entry library", [] { return vorn_basic_entry_library("newlib"); }},
+    {"delete library", [] { return vorn_basic_delete_library("lib"); }},
+    {"entry class", [] { return vorn_basic_entry_class("newcls", "lib"); }},
+    {"delete class", [] { return vorn_basic_delete_class("cls", "lib"); }},
+    {"entry model", [] { return vorn_basic_entry_model("new", "lib", "cls"); }},
+    {"delete model", [] { return vorn_basic_delete_model("m", "lib", "cls"); }},
 };
 
 // Runs call traced and kills it after its change `stop` (none when 0), counting its changes into
@@ -83,12 +124,20 @@ int killedAfter(const std::function<int()> &call, int stop, int &changes) {
                                          });
 }
 
-// Syncs a file of the test's own on the disk: the journal commits everything the file system has
-// made, moved or removed so far.
+// Syncs a file of the test's own on the disk: the file system commits what it made, moved or
+// removed so far (ext4 all of it, btrfs what was synced).
 void commitJournal(const fs::path &file) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0) << file;
     EXPECT_EQ(::write(fd, "sync\n", 5), 5);
+    EXPECT_EQ(::fsync(fd), 0);
+    ::close(fd);
+}
+
+// Syncs the folder, as a change syncs the root folder with its note.
+void syncFolder(const fs::path &folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << folder;
     EXPECT_EQ(::fsync(fd), 0);
     ::close(fd);
 }
@@ -105,20 +154,9 @@ int nextChange() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(PowerCutTest, NextChangeFinishesOrUndoesWhatReachedTheDisk) {
-    const struct {
-        const char *name;
-        std::function<int()> call;
-    } changes[] = {
-        {"entry library", [] { return vorn_basic_entry_library("newlib"); }},
-        {"delete library", [] { return vorn_basic_delete_library("lib"); }},
-        {"entry class", [] { return vorn_basic_entry_class("newcls", "lib"); }},
-        {"delete class", [] { return vorn_basic_delete_class("cls", "lib"); }},
-        {"entry model", [] { return vorn_basic_entry_model("new", "lib", "cls"); }},
-        {"delete model", [] { return vorn_basic_delete_model("m", "lib", "cls"); }},
-    };
+TEST_P(PowerCutTest, NextChangeFinishesOrUndoesWhatReachedTheDisk) {
     const auto before = databaseState(database());
-    for (const auto &c : changes) {
+    for (const TreeChange &c : kTreeChanges) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(disk().restart(pristine()), "");
         int steps = 0;
@@ -134,15 +172,125 @@ TEST_F(PowerCutTest, NextChangeFinishesOrUndoesWhatReachedTheDisk) {
             const int status = killedAfter(c.call, stop, reached);
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
             commitJournal(root() / "commit");
-            ASSERT_EQ(disk().restart(disk().blocks()), "");
+            ASSERT_EQ(disk().restart(disk().blocks(), GetParam().restartFrom), "");
 
             EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
             const bool landed =
                 vornapi_test::readFile(database() / "vorndbstruct") == after.at("vorndbstruct");
-            EXPECT_EQ(databaseState(database()), landed ? after : before);
+            const auto expected = landed ? after : before;
+            EXPECT_EQ(databaseState(database()), expected);
+            EXPECT_EQ(databaseLeftovers(database()), "");
+
+            SCOPED_TRACE("and after the next change");
+            syncFolder(database());
+            ASSERT_EQ(disk().restart(disk().blocks()), "");
+            EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
+            EXPECT_EQ(databaseState(database()), expected);
             EXPECT_EQ(databaseLeftovers(database()), "");
         }
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, PowerCutTest,
+    testing::Values(PowerCut{"ext4", DiskFileSystem::Ext4, LoopDevice::Same},
+                    PowerCut{"ext4_another_loop_device", DiskFileSystem::Ext4, LoopDevice::Another},
+                    PowerCut{"btrfs_another_loop_device", DiskFileSystem::Btrfs,
+                             LoopDevice::Another}),
+    [](const testing::TestParamInfo<PowerCut> &info) { return std::string(info.param.name); });
+
+// The database on ext4, whose loop device's number is the file system's: mounted from another
+// loop device, it is numbered anew.
+class RemountTest : public DiskDatabaseTest {
+protected:
+    void SetUp() override { setUpOn(DiskFileSystem::Ext4, "ext4"); }
+};
+
+// Runs call traced and kills it right after its first change by `which` ("mkdir", "rename",
+// ...); whether it was killed there, nullopt when the system lets no process trace its child.
+std::optional<bool> killedAfterCall(const std::function<int()> &call, const std::string &which) {
+    const int status =
+        testing_support::traceChanges(call, [&which](pid_t child, int, const char *made) {
+            if (which == made)
+                ::kill(child, SIGKILL);
+        });
+    if (status == testing_support::kTracingForbidden)
+        return std::nullopt;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+dev_t deviceOf(const fs::path &path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_dev : 0;
+}
+
+// A change killed half way, the disk unmounted cleanly and mounted from another loop device: the
+// note binds the files it names under the new device number, and the next change finishes the
+// removal or undoes the entry.
+TEST_F(RemountTest, KilledChangeIsFinishedUnderAnotherDeviceNumber) {
+    const char *killedAfter[] = {"mkdir", "rename", "mkdir", "rename", "link", "rename"};
+    const auto before = databaseState(database());
+    for (std::size_t i = 0; i < std::size(kTreeChanges); ++i) {
+        const TreeChange &c = kTreeChanges[i];
+        SCOPED_TRACE(std::string(c.name) + " killed after its " + killedAfter[i]);
+        ASSERT_EQ(disk().restart(pristine()), "");
+        ASSERT_EQ(c.call(), 0);
+        const auto after = databaseState(database());
+        ASSERT_EQ(disk().restart(pristine()), "");
+        const std::optional<bool> killed = killedAfterCall(c.call, killedAfter[i]);
+        if (!killed)
+            GTEST_SKIP() << "this system lets no process trace its child";
+        ASSERT_TRUE(*killed);
+        const std::string device = disk().device();
+        const dev_t number = deviceOf(database());
+        ASSERT_EQ(disk().remount(LoopDevice::Another), "");
+        ASSERT_NE(disk().device(), device);
+        ASSERT_NE(deviceOf(database()), number);
+
+        EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
+        EXPECT_EQ(databaseState(database()),
+                  std::string(killedAfter[i]) == "rename" ? after : before);
+        EXPECT_EQ(databaseLeftovers(database()), "");
+    }
+}
+
+// A file of another file system mounted inside the tree is no file a note names, whatever its
+// inode number and birth time: a class removal killed after its rename, a copy of the disk
+// mounted beside it and the copy's class folder mounted in the class's place. The next change
+// leaves the copy's class as it is, and the note; once the copy's class is gone from the tree,
+// the note finishes the removal.
+TEST_F(RemountTest, NoteBindsNoFileOfAFileSystemMountedInTheTree) {
+    ASSERT_EQ(vorn_basic_delete_class("cls", "lib"), 0);
+    const auto after = databaseState(database());
+    ASSERT_EQ(disk().restart(pristine()), "");
+    const std::optional<bool> killed =
+        killedAfterCall([] { return vorn_basic_delete_class("cls", "lib"); }, "rename");
+    if (!killed)
+        GTEST_SKIP() << "this system lets no process trace its child";
+    ASSERT_TRUE(*killed);
+    commitJournal(root() / "commit");
+    // Mounted beside the database, on the disk, which goes with it.
+    const fs::path copyRoot = root() / "copy";
+    fs::create_directory(copyRoot);
+    {
+        const MountedDiskCopy copy(disk().blocks(),
+                                   imageFolder(root().parent_path()) /
+                                       (root().filename().string() + "_copy.img"),
+                                   copyRoot);
+        ASSERT_EQ(copy.problem(), "");
+        const fs::path copiedClass = copyRoot / "db/lib/cls";
+        const BindMount inTree(copiedClass, database() / "lib/cls");
+        ASSERT_EQ(inTree.problem(), "");
+        const std::string note = databaseLeftovers(database());
+        ASSERT_NE(note, "");
+
+        EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
+        EXPECT_TRUE(fs::exists(copiedClass / "m.vorn"));
+        EXPECT_EQ(databaseLeftovers(database()), note);
+    }
+    EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
+    EXPECT_EQ(databaseState(database()), after);
+    EXPECT_EQ(databaseLeftovers(database()), "");
 }
 
 } // namespace

@@ -871,7 +871,8 @@ TEST_F(SharedDatabaseTest, NewEntryIsUndoneOnlyWhereItsWriterMayRemoveIt) {
 }
 
 // A root the member may write and search but not read (mode 0733) takes no note of the member's:
-// a library's or class's entry there fails with 17 before it begins, and changes nothing.
+// a library's, class's or model's entry there fails with 17 before it begins, and changes
+// nothing.
 TEST_F(SharedDatabaseTest, EntryWithoutItsNoteChangesNothing) {
     const struct {
         const char *name;
@@ -879,6 +880,7 @@ TEST_F(SharedDatabaseTest, EntryWithoutItsNoteChangesNothing) {
     } entries[] = {
         {"a library", [] { return vorn_basic_entry_library("newlib"); }},
         {"a class", [] { return vorn_basic_entry_class("newcls", "lib"); }},
+        {"a model", [] { return vorn_basic_entry_model("new", "lib", "cls"); }},
     };
     for (const auto &e : entries) {
         SCOPED_TRACE(e.name);

@@ -7,6 +7,7 @@
 #include "common/write_all.h"
 #include "vornapi/atomic_write.h"
 #include "vornapi/changes/file_identity.h"
+#include "vornapi/changes/folder_sync.h"
 #include "vornapi/changes/tree_removal.h"
 #include "vornapi/changes/write_lock.h"
 #include "vornapi/changes/writer_rights.h"
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -52,13 +54,11 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Whether the entries of the folder `path` are on the disk: synced to it, or no folder there to
-// hold anything.
+// Whether the entries of the folder `path` are on the disk: synced to it (as far as its file
+// system syncs folders), or no folder there to hold anything.
 bool folderOnDisk(const std::string &path) {
-    const orvane::Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder)
-        return errno == ENOENT || errno == ENOTDIR;
-    return ::fsync(folder.get()) == 0;
+    const int error = syncFolder(path);
+    return error == 0 || error == ENOENT || error == ENOTDIR;
 }
 
 // The folders a tree change of `entry` ("LIBRARY", "LIBRARY/CLASS" or "LIBRARY/CLASS/MODEL.vorn")
@@ -255,6 +255,13 @@ FileIdentity structureIdentity(int root, const LastingGenerations *lasting = nul
     return FileIdentity::of(root, kStructureFile, 0, lasting);
 }
 
+// Whether the name `named` a note gives binds the file `current` names now: one on the root's own
+// file system (the root folder open as `root`), whatever number the system gives that now.
+bool bindsOnRoot(int root, const FileIdentity &named, const FileIdentity &current) {
+    struct stat status {};
+    return ::fstat(root, &status) == 0 && named.bindsFile(current, status.st_dev);
+}
+
 // What every user who may have written the note may remove.
 RemovalCheck writersRight(const WriterRights &writer) {
     return [&writer](int folder, const struct stat &folderStatus, const struct stat &entry) {
@@ -273,8 +280,9 @@ enum class NoteFate {
     // Its change is finished or undone, or it records nothing that stands.
     Goes,
     // Its change cannot be judged (the structure file unreadable, or its tags broken) or stopped
-    // short; or it can no longer be bound to its change, whose entry stands half changed; or it
-    // is no note (another name of a file, or no regular file).
+    // short, or what it covers cannot be synced to the disk; or it can no longer be bound to its
+    // change, whose entry stands half changed; or it is no note (another name of a file, or no
+    // regular file).
     Stays,
 };
 
@@ -304,6 +312,17 @@ struct NamedEntry {
     // Whether it stands, of the kind its names call for.
     bool standsAsItsKind() const { return status && entryKind(names, *status); }
 };
+
+// The fate of a note once what its change and the recovery did in the folders `folders` (open,
+// or -1 for none) is on the disk: a note that goes stays where one cannot be synced, for the next
+// change to judge, lest a crash bring back what it covers without it.
+NoteFate onceOnDisk(NoteFate fate, std::initializer_list<int> folders) {
+    if (fate == NoteFate::Goes)
+        for (const int folder : folders)
+            if (folder >= 0 && syncFolder(folder) != 0)
+                return NoteFate::Stays;
+    return fate;
+}
 
 // A note that cannot be bound to its change: it stays, not obeyed, while its entry stands of its
 // kind and the structure file does not list it, half changed; otherwise it records nothing that
@@ -347,29 +366,29 @@ NoteFate undoNewEntry(int root, const WriterRights &writer, const std::string &e
     const NamedEntry named(root, entry);
     // Nothing of ours, or nothing left to undo.
     if (!named.located())
-        return NoteFate::Goes;
+        return onceOnDisk(NoteFate::Goes, {root});
     const int folder = named.holder.get();
     const std::vector<std::string> temporaries =
         named.names.size() == 3 ? databaseEntries(folder).temporaries : std::vector<std::string>{};
-    const NoteFate fate = found.bindsFile(structureIdentity(root))
+    const NoteFate fate = bindsOnRoot(root, found, structureIdentity(root))
                               ? undoEntry(named, writer, temporaries, listing)
                               : unboundNote(named, listing);
     if (fate == NoteFate::Goes)
         removeTemporaries(folder, temporaries, writersRight(writer));
-    return fate;
+    return onceOnDisk(fate, {root, folder});
 }
 
 // A removal the structure file shows is carried out as far as its writer could remove each
 // entry itself, while the structure file in place is the one the change wrote and the entry the
 // one it found; where it stops short the database is half changed, and the note stays for a
 // later writer.
-NoteFate finishRemoval(int root, const WriterRights &writer, const std::string &entry,
-                       const FileIdentity &written, const FileIdentity &found,
-                       StructureListing &listing) {
-    const NamedEntry named(root, entry);
+NoteFate removalFate(int root, const WriterRights &writer, const NamedEntry &named,
+                     const FileIdentity &written, const FileIdentity &found,
+                     StructureListing &listing) {
     if (!named.standsAsItsKind())
         return NoteFate::Goes;
-    if (!written.bindsFile(structureIdentity(root)) || !found.bindsFile(named.identity()))
+    if (!bindsOnRoot(root, written, structureIdentity(root)) ||
+        !bindsOnRoot(root, found, named.identity()))
         return unboundNote(named, listing);
     const std::optional<bool> listed = listing.lists(named.names);
     if (!listed)
@@ -381,18 +400,32 @@ NoteFate finishRemoval(int root, const WriterRights &writer, const std::string &
                                                                                  : NoteFate::Stays;
 }
 
+// A removal's note, bound by the files its change wrote and found (unbound where either is
+// missing); it goes once the root and the folder that held the entry are on the disk.
+NoteFate finishRemoval(int root, const WriterRights &writer, const std::string &entry,
+                       const std::optional<FileIdentity> &written,
+                       const std::optional<FileIdentity> &found, StructureListing &listing) {
+    const NamedEntry named(root, entry);
+    const NoteFate fate = written && found
+                              ? removalFate(root, writer, named, *written, *found, listing)
+                              : unboundNote(named, listing);
+    return onceOnDisk(fate, {root, named.holder.get()});
+}
+
 // The one temporary a rewrite's note stands for, `letters` after the database's prefix in the
-// folder the note names: only its writer's own, and only where its writer may remove it.
-void removeRewriteTemporary(const std::string &path, std::string_view letters,
-                            const WriterRights &writer) {
+// folder the note names: only its writer's own, and only where its writer may remove it. The
+// note goes once that folder is on the disk.
+NoteFate removeRewriteTemporary(const std::string &path, std::string_view letters,
+                                const WriterRights &writer) {
     const orvane::Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder)
-        return;
+        return NoteFate::Goes;
     removeTemporaries(
         folder.get(), {std::string(kTemporaryPrefix) + std::string(letters)},
         [&writer](int holder, const struct stat &holderStatus, const struct stat &status) {
             return writer.owns(status) && writer.mayRemove(holder, holderStatus, status);
         });
+    return onceOnDisk(NoteFate::Goes, {folder.get()});
 }
 
 // The lines of a note, each without its newline; none when the note was cut short before its
@@ -450,16 +483,17 @@ NoteFate finishNote(int root, const std::string &note, StructureListing &listing
     if (const auto removed = after(lines[0], kRemoves)) {
         const auto written = lines.size() == 3 ? after(lines[1], kWroteBinding) : std::nullopt;
         const auto found = lines.size() == 3 ? after(lines[2], kEntryBinding) : std::nullopt;
-        return written && found ? finishRemoval(root, writer, std::string(*removed),
-                                                FileIdentity::parse(*written),
-                                                FileIdentity::parse(*found), listing)
-                                : unboundNote(NamedEntry(root, std::string(*removed)), listing);
+        const auto parsed = [](std::optional<std::string_view> line) {
+            return line ? std::optional<FileIdentity>(FileIdentity::parse(*line)) : std::nullopt;
+        };
+        return finishRemoval(root, writer, std::string(*removed), parsed(written), parsed(found),
+                             listing);
     }
     // Only the rewrite's own temporary, which bears the note's letters: any other in that folder
     // may be another database's.
     const auto folder = after(lines[0], kRewrites);
     if (lines.size() == 1 && folder && startsWith(*folder, "/"))
-        removeRewriteTemporary(std::string(*folder), orvane::temporaryLetters(note), writer);
+        return removeRewriteTemporary(std::string(*folder), orvane::temporaryLetters(note), writer);
     return NoteFate::Goes;
 }
 

@@ -6,22 +6,24 @@
 // makes anything outside the root; the next writer, as soon as it holds the write lock, finishes
 // or undoes the change each note records (by what the structure file lists), removes the
 // database's temporaries beside the model file a note names, the one temporary a rewrite's note
-// stands for and those in the root, and then the note.
+// stands for and those in the root, and then the note, once the folders its change changed are
+// synced to the disk, as the change itself would have synced them.
 //
 // A note is obeyed only while what its change did still stands, bound to files no one else can
 // make again: a new entry's note to the structure file the change found, which stands until a
 // change lands; a removal's note to the new structure file the change wrote before its note
 // (which a failed change never puts in place, and any later change replaces) and to the entry
-// as the change found it. Each is named by device, inode and birth time, or where the file
-// system keeps no birth time by a generation number no one may set
-// (vornapi/changes/file_identity.h), which changing modes, owners or names leaves as they are, so a
-// note moved away and back, or made group-writable with its database, still finishes its change;
-// and the note of a change that ended never acts: once every temporary of the change is gone and
-// what it changed is on the disk, the change empties it through its own descriptor before it
-// removes it, wherever another hand has put it. A note that can no longer be bound (its
-// database copied, left by an older version, or written where a file is named by device and inode
-// alone) is not obeyed; while its entry stands half changed it stays, for its change to be finished
-// by hand.
+// as the change found it. Each is named by inode and birth time, or where the file system keeps
+// no birth time by a generation number no one may set, on the root folder's file system whatever
+// device number that has when the note is judged (vornapi/changes/file_identity.h), which
+// changing modes, owners or names leaves as they are, so a note moved away and back, made
+// group-writable with its database, or on a disk that came back under another number, still
+// finishes its change; and the note of a change that ended never acts: once every temporary of
+// the change is gone and what it changed is on the disk, the change empties it through its own
+// descriptor before it removes it, wherever another hand has put it. A note that can no longer be
+// bound (its database copied, left by an older version, written where a file is named by device
+// and inode alone, or its entry on another file system mounted in the tree) is not obeyed; while
+// its entry stands half changed it stays, for its change to be finished by hand.
 //
 // The database's temporaries are named ".orvane-db-" and eight letters or digits, its notes
 // ".orvane-db-note-" and eight: no other program's temporary is named so, and every writer of
@@ -132,8 +134,9 @@ private:
 // user who may have written it could have acted itself (vornapi/changes/writer_rights.h), and only
 // on the database's own kinds of entries: a library or class folder, a model file, the database's
 // temporaries. A note whose change cannot be judged (the structure file unreadable or broken),
-// or whose change stops short, stays for a later writer, and so does one that can no longer be
-// bound while its entry stands half changed; one that records nothing that stands goes.
+// or whose change stops short, or whose folders cannot be synced, stays for a later writer, and
+// so does one that can no longer be bound while its entry stands half changed; one that records
+// nothing that stands goes.
 // false when a note stands that the process may not read: its change can be neither finished
 // nor judged, and no change may go on, lest a new structure file leave the note binding nothing.
 bool finishInterruptedChanges();

@@ -1,13 +1,14 @@
 // Entering and removing libraries, classes and models: the structure file is edited in memory
 // and rewritten together with the change to the tree, with SIGINT, SIGTERM and SIGHUP held back
 // from the first change to the last. A new folder or model file takes its name just before the
-// structure file lists it; a folder or model file goes just after the structure file stopped
-// listing it, once it was found removable. So a reader never finds a listed model without its
-// file, an interrupted call leaves the database as it was or as the call leaves it, and a change
-// that cannot be made leaves the structure file as it was. A change that a SIGKILL or a crash
-// stops half way is finished or undone by the next writer, from the note it made before its
-// first change to the tree (vornapi/changes/change_note.h); one whose note cannot be made fails
-// with 17 before that change.
+// structure file lists it, and is on the disk before that structure file takes the older one's
+// place; a folder or model file goes just after the structure file stopped listing it, once it
+// was found removable. So a reader never finds a listed model without its file, not after a
+// power cut either, an interrupted call leaves the database as it was or as the call leaves it,
+// and a change that cannot be made leaves the structure file as it was. A change that a SIGKILL
+// or a crash stops half way is finished or undone by the next writer, from the note it made
+// before its first change to the tree (vornapi/changes/change_note.h); one whose note cannot be
+// made fails with 17 before that change.
 #include "vornapi/changes/db_manage.h"
 
 #include "common/descriptor.h"
@@ -16,6 +17,7 @@
 #include "common/write_all.h"
 #include "vornapi/atomic_write.h"
 #include "vornapi/changes/change_note.h"
+#include "vornapi/changes/folder_sync.h"
 #include "vornapi/changes/tree_removal.h"
 #include "vornapi/finfo_table.h"
 #include "vornapi/guarded_call.h"
@@ -77,10 +79,16 @@ public:
     }
 
     bool ok() const { return ok_; }
+    // The model file's name on the disk (its folder synced) before the structure file lists it;
+    // where it cannot be, the name goes again and the entry fails (17).
     RenameCompanion publication() const {
-        return {[this](const std::string &) {
-                    return ::link(temp_.path().c_str(), path_.c_str()) == 0 ? VORN_OK
-                                                                            : VORN_E_CANT_WRITE;
+        return {[this](const std::string &) -> int {
+                    if (::link(temp_.path().c_str(), path_.c_str()) != 0)
+                        return VORN_E_CANT_WRITE;
+                    if (syncFolder(orvane::openableFolder(orvane::directoryOf(path_))) == 0)
+                        return VORN_OK;
+                    ::unlink(path_.c_str());
+                    return VORN_E_CANT_WRITE;
                 },
                 [this] { ::unlink(path_.c_str()); },
                 {}};
@@ -103,10 +111,18 @@ int publishModelFile(Structure &s, const std::string &file, std::string_view tex
     return s.file.close(&publication);
 }
 
-// A new folder, made just before the structure file lists it; `failure` when it cannot be.
+// A new folder, made just before the structure file lists it and on the disk by then (itself and
+// its name in the folder that holds it synced); `failure` when it cannot be made or synced, with
+// nothing of it left.
 RenameCompanion newFolder(const std::string &dir, int failure) {
-    return {[dir, failure](const std::string &) {
-                return ::mkdir(dir.c_str(), 0755) == 0 ? VORN_OK : failure;
+    return {[dir, failure](const std::string &) -> int {
+                if (::mkdir(dir.c_str(), 0755) != 0)
+                    return failure;
+                if (syncFolder(dir) == 0 &&
+                    syncFolder(orvane::openableFolder(orvane::directoryOf(dir))) == 0)
+                    return VORN_OK;
+                ::rmdir(dir.c_str());
+                return failure;
             },
             [dir] { ::rmdir(dir.c_str()); },
             {}};

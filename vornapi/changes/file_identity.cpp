@@ -25,6 +25,11 @@ dev_t deviceOf(const struct statx &status) {
     return makedev(status.stx_dev_major, status.stx_dev_minor);
 }
 
+// "MAJOR:MINOR", as a note writes a device.
+std::string deviceText(unsigned major, unsigned minor) {
+    return std::to_string(major) + ":" + std::to_string(minor);
+}
+
 // The generation number of the file `name` in `folder` that statx saw as `seen`: only a folder
 // or a regular file, opened without waiting on it or following a link the name does not follow,
 // and only while it is still that file.
@@ -90,15 +95,16 @@ FileIdentity FileIdentity::of(int folder, const char *name, int flags,
     struct statx status {};
     if (::statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
         return {};
-    std::string place = std::to_string(status.stx_dev_major) + ":" +
-                        std::to_string(status.stx_dev_minor) + " " + std::to_string(status.stx_ino);
+    std::string device = deviceText(status.stx_dev_major, status.stx_dev_minor);
+    std::string inode = std::to_string(status.stx_ino);
     if ((status.stx_mask & STATX_BTIME) != 0)
-        return {Kind::ByBirth, std::move(place), timeText(status.stx_btime)};
+        return {Kind::ByBirth, std::move(device), std::move(inode), timeText(status.stx_btime)};
     if (!lasting || lasting->on(deviceOf(status)))
         if (const std::optional<unsigned long> generation =
                 generationOf(folder, name, flags, status))
-            return {Kind::ByGeneration, std::move(place), std::to_string(*generation)};
-    return {Kind::ByInodeAlone, std::move(place), {}};
+            return {Kind::ByGeneration, std::move(device), std::move(inode),
+                    std::to_string(*generation)};
+    return {Kind::ByInodeAlone, std::move(device), std::move(inode), {}};
 }
 
 FileIdentity FileIdentity::parse(std::string_view text) {
@@ -109,35 +115,40 @@ FileIdentity FileIdentity::parse(std::string_view text) {
         !allDigits(device.substr(0, colon)) || !allDigits(device.substr(colon + 1)) ||
         !allDigits(words[1]))
         return {};
-    std::string place(text.substr(0, device.size() + 1 + words[1].size()));
+    std::string inode(words[1]);
     if (words.size() == 3 && isTimeText(words[2]))
-        return {Kind::ByBirth, std::move(place), std::string(words[2])};
+        return {Kind::ByBirth, std::string(device), std::move(inode), std::string(words[2])};
     if (words.size() == 3 && words[2] == kNoBirth)
-        return {Kind::ByInodeAlone, std::move(place), {}};
+        return {Kind::ByInodeAlone, std::string(device), std::move(inode), {}};
     if (words.size() == 4 && words[2] == kNoBirth && allDigits(words[3]))
-        return {Kind::ByGeneration, std::move(place), std::string(words[3])};
+        return {Kind::ByGeneration, std::string(device), std::move(inode), std::string(words[3])};
     return {};
 }
 
 std::string FileIdentity::text() const {
+    const std::string place = device_ + " " + inode_;
     switch (kind_) {
     case Kind::ByBirth:
-        return place_ + " " + mark_;
+        return place + " " + mark_;
     case Kind::ByGeneration:
-        return place_ + " " + std::string(kNoBirth) + " " + mark_;
+        return place + " " + std::string(kNoBirth) + " " + mark_;
     case Kind::ByInodeAlone:
-        return place_ + " " + std::string(kNoBirth);
+        return place + " " + std::string(kNoBirth);
     case Kind::NoFile:
         break;
     }
     return std::string(kNoFileText);
 }
 
-bool FileIdentity::bindsFile(const FileIdentity &current) const {
+bool FileIdentity::bindsFile(const FileIdentity &current, dev_t fileSystem) const {
     // Neither a birth time nor a generation number: a reused inode number would pass for it.
     if (kind_ == Kind::NoFile || kind_ == Kind::ByInodeAlone)
         return false;
-    return kind_ == current.kind_ && place_ == current.place_ && mark_ == current.mark_;
+    // A file of another file system (one mounted inside the tree) is another file, whatever its
+    // inode and birth time.
+    return kind_ == current.kind_ &&
+           current.device_ == deviceText(major(fileSystem), minor(fileSystem)) &&
+           inode_ == current.inode_ && mark_ == current.mark_;
 }
 
 } // namespace vornapi

@@ -1,11 +1,14 @@
 // How a change note names a file it is bound to, so that it binds that file alone whatever
-// becomes of its mode, owner, group or name: by its device, its inode number and what tells a
-// reused inode number apart. That is the file's birth time where the file system keeps one.
-// Where it keeps none, a freed inode number comes back with the next file made there; the
-// inode's generation number (FS_IOC_GETVERSION), which every new inode draws afresh, then takes
-// the birth time's place, but only on a file system that lets no one set it (ext4 with metadata
-// checksums): elsewhere the owner of a reused inode could give it the number a note names. A
-// name with neither binds no file.
+// becomes of its mode, owner, group or name: by its inode number and what tells a reused inode
+// number apart, on the database's own file system. That is the file's birth time where the file
+// system keeps one. Where it keeps none, a freed inode number comes back with the next file made
+// there; the inode's generation number (FS_IOC_GETVERSION), which every new inode draws afresh,
+// then takes the birth time's place, but only on a file system that lets no one set it (ext4
+// with metadata checksums): elsewhere the owner of a reused inode could give it the number a
+// note names. A name with neither binds no file. The device number the name is written with is
+// no lasting name of the file system (a disk found in another order, a loop device of another
+// number, btrfs at every mount): a file binds when it lies on the file system the root folder
+// lies on when the note is judged, whatever number the system gives that now.
 #ifndef VORNAPI_CHANGES_FILE_IDENTITY_H
 #define VORNAPI_CHANGES_FILE_IDENTITY_H
 
@@ -48,20 +51,24 @@ public:
 
     // The text form, which parse reads back.
     std::string text() const;
-    // Whether this name, which a note gives, binds the file `current` names now: the same file,
-    // named by what tells a reused inode number apart. A name by device and inode alone binds
+    // Whether this name, which a note gives, binds the file `current` names now, on the file
+    // system of the device `fileSystem` (the root folder's now): the same file, named by its
+    // inode and what tells a reused inode number apart, and on that file system; the device
+    // number this name was written with is not looked at. A name by device and inode alone binds
     // nothing.
-    bool bindsFile(const FileIdentity &current) const;
+    bool bindsFile(const FileIdentity &current, dev_t fileSystem) const;
 
 private:
     enum class Kind { NoFile, ByBirth, ByGeneration, ByInodeAlone };
 
-    FileIdentity(Kind kind, std::string place, std::string mark)
-        : kind_(kind), place_(std::move(place)), mark_(std::move(mark)) {}
+    FileIdentity(Kind kind, std::string device, std::string inode, std::string mark)
+        : kind_(kind), device_(std::move(device)), inode_(std::move(inode)),
+          mark_(std::move(mark)) {}
 
     Kind kind_ = Kind::NoFile;
-    // "MAJOR:MINOR INODE".
-    std::string place_;
+    // "MAJOR:MINOR" and the inode number, as written.
+    std::string device_;
+    std::string inode_;
     // The birth time ("SECONDS.NANOSECONDS") or the generation number, as written.
     std::string mark_;
 };
