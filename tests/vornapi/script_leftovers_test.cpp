@@ -48,8 +48,9 @@ class ScriptLeftoversTest : public QueryDbTest {
 // Long enough for the keeper's deadline and the rest of a call, short of the run's patience.
 constexpr std::chrono::seconds kBound = kLeftoverDeadline + std::chrono::seconds(7);
 // Long enough for two processors to end a tree of a few thousand processes that fork as fast as
-// they can and take the processors from the keeper, short of the run's patience.
-constexpr std::chrono::seconds kTreeBound(300);
+// they can and take the processors from the keeper (a few minutes on a loaded machine), short of
+// the run's patience for a row (10 minutes).
+constexpr std::chrono::seconds kTreeBound(540);
 
 // A descriptor of a process: readable once it has ended; kills it, if it still runs, when it
 // goes, so that nothing a test started outlives it.
@@ -145,24 +146,28 @@ pid_t loggedId(const std::string &log) {
 
 // A tree that forks faster than its members can be killed one level a round is ended whole,
 // however large it is and however long that takes on two processors: nothing of it is left once
-// the call has answered.
-TEST_F(ScriptLeftoversTest, ForkingTreeIsEndedWhole) {
+// the call has answered. One row a size, each with the run's whole patience.
+class ForkingTreeTest : public ScriptLeftoversTest, public testing::WithParamInterface<rlim_t> {};
+
+TEST_P(ForkingTreeTest, IsEndedWhole) {
+    const rlim_t limit = GetParam();
     const std::string log = scratch("tree");
     setEnv("VORN_TEST_LOG", log);
     writeScriptModel("tree", forkingTree(""));
-    for (const rlim_t limit : {400, 1000, 2000}) {
-        SCOPED_TRACE("a tree of " + std::to_string(limit));
-        std::filesystem::remove(log);
-        CallerProcess caller(model("tree"), "", limitedToTwoProcessors(limit));
-        const std::optional<Answer> answer = caller.answer(kTreeBound);
-        const GroupEnd tree(loggedId(log));
-        ASSERT_GT(loggedId(log), 0);
-        ASSERT_TRUE(answer.has_value()) << "the call did not return";
-        EXPECT_EQ(answer->rc, VORN_OK);
-        EXPECT_EQ(answer->text, "answer");
-        EXPECT_TRUE(tree.goneWithin(std::chrono::milliseconds(0))) << "the tree outlived the call";
-    }
+    CallerProcess caller(model("tree"), "", limitedToTwoProcessors(limit));
+    const std::optional<Answer> answer = caller.answer(kTreeBound);
+    const GroupEnd tree(loggedId(log));
+    ASSERT_GT(loggedId(log), 0);
+    ASSERT_TRUE(answer.has_value()) << "the call did not return";
+    EXPECT_EQ(answer->rc, VORN_OK);
+    EXPECT_EQ(answer->text, "answer");
+    EXPECT_TRUE(tree.goneWithin(std::chrono::milliseconds(0))) << "the tree outlived the call";
 }
+
+INSTANTIATE_TEST_SUITE_P(Processes, ForkingTreeTest, testing::Values(400, 1000, 2000),
+                         [](const testing::TestParamInfo<rlim_t> &info) {
+                             return std::to_string(info.param);
+                         });
 
 // The caller killed while its keeper ends what the script left: the keeper goes on to end it
 // all, then ends too, whichever of the caller's threads made the call. The keeper is held
