@@ -1,22 +1,26 @@
 #include "vornapi/keeper/child_lists.h"
 
+#include "vornapi/keeper/decimal_name.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vornapi {
 
-bool childListsKept(int proc, pid_t self) {
+void threadListPath(pid_t thread, char (&path)[48]) {
     char id[16];
-    decimalName(self, id);
-    char path[64];
+    decimalName(thread, id);
     const std::size_t length = std::strlen(id);
-    // "ID/task/ID/children"
-    char *at = path;
-    std::memcpy(at, id, length);
-    at += length;
-    std::memcpy(at, "/task/", 6);
-    at += 6;
-    std::memcpy(at, id, length);
-    at += length;
-    std::memcpy(at, "/children", sizeof "/children");
-    return ::faccessat(proc, path, F_OK, 0) == 0;
+    std::memcpy(path, "task/", 5);
+    std::memcpy(path + 5, id, length);
+    std::memcpy(path + 5 + length, "/children", sizeof "/children");
+}
+
+bool childListsKept(int process, pid_t pid) {
+    char path[48];
+    threadListPath(pid, path);
+    return ::faccessat(process, path, F_OK, 0) == 0;
 }
 
 } // namespace vornapi

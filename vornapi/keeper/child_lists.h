@@ -8,20 +8,21 @@
 #define VORNAPI_KEEPER_CHILD_LISTS_H
 
 #include "common/descriptor.h"
-#include "vornapi/keeper/decimal_name.h"
 #include "vornapi/keeper/numbered_entries.h"
 
 #include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace vornapi {
 
-// Whether the kernel keeps the lists: that of the thread `self` of the process `self`, in the
-// /proc open as `proc`, is there.
-bool childListsKept(int proc, pid_t self);
+// "task/TID/children": the list of the thread `thread`, below its process's /proc folder.
+void threadListPath(pid_t thread, char (&path)[48]);
+
+// Whether the kernel keeps the lists: that of the main thread of the process `pid`, whose /proc
+// folder is open as `process`, is there.
+bool childListsKept(int process, pid_t pid);
 
 // Calls visit(child) for each child the list `path` below the folder open as `folder` names,
 // until a visit returns false; false then.
@@ -55,25 +56,18 @@ template <class Visit> bool forEachChildOfList(int folder, const char *path, Vis
 template <class Visit> bool forEachListedChild(int process, pid_t pid, long threads, Visit visit) {
     char path[48];
     if (threads == 1) {
-        char id[16];
-        decimalName(pid, id);
-        const std::size_t length = std::strlen(id);
-        std::memcpy(path, "task/", 5);
-        std::memcpy(path + 5, id, length);
-        std::memcpy(path + 5 + length, "/children", sizeof "/children");
+        threadListPath(pid, path);
         return forEachChildOfList(process, path, visit);
     }
     const orvane::Descriptor tasks(::openat(process, "task", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!tasks)
         return true;
     bool going = true;
-    forEachNumberedEntry(tasks.get(), [&](long, const char *thread) {
-        const std::size_t length = std::strlen(thread);
-        if (length > 16)
+    forEachNumberedEntry(tasks.get(), [&](long thread, const char *) {
+        if (thread <= 0 || thread > INT_MAX)
             return true;
-        std::memcpy(path, thread, length);
-        std::memcpy(path + length, "/children", sizeof "/children");
-        going = forEachChildOfList(tasks.get(), path, visit);
+        threadListPath(static_cast<pid_t>(thread), path);
+        going = forEachChildOfList(process, path, visit);
         return going;
     });
     return going;

@@ -124,20 +124,22 @@ bool DescendantsEnd::stopFound() {
     self_ = proc_ ? idInProc(proc_.get()) : -1;
     if (self_ < 0)
         return false;
-    const bool lists = source_ == ChildSource::ListsWhereKept && childListsKept(proc_.get(), self_);
+    char name[16];
+    decimalName(self_, name);
+    const orvane::Descriptor own(::openat(proc_.get(), name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!own)
+        return false;
+    const bool lists = source_ == ChildSource::ListsWhereKept && childListsKept(own.get(), self_);
     if (!lists && !table_.read(proc_.get()))
         return false;
-    walked_ = walk(lists);
+    walked_ = walk(own.get(), lists);
     return walked_ || found_.size() != 0;
 }
 
-bool DescendantsEnd::walk(bool lists) {
-    const int proc = proc_.get();
-    char name[16];
-    decimalName(self_, name);
-    const orvane::Descriptor own(::openat(proc, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!own || !addChildren(self_, own.get(), 0, lists))
+bool DescendantsEnd::walk(int own, bool lists) {
+    if (!addChildren(self_, own, 0, lists))
         return false;
+    const int proc = proc_.get();
     const bool byId = self_ == ::getpid();
     for (std::size_t next = 0; next < found_.size(); ++next) {
         const Found found = found_[next];

@@ -68,8 +68,9 @@ private:
         bool stopped;
     };
 
-    // The walk: stops each process found and adds its children. False when memory ran out.
-    bool walk(bool lists);
+    // The walk from this process, whose /proc folder is open as `own`: stops each process found
+    // and adds its children. False when memory ran out.
+    bool walk(int own, bool lists);
     // Adds the children of `parent` (whose /proc folder is open as `folder`, and whose stat line
     // shows `threads` threads, 0 where not known, where the lists serve) to those found; false
     // when memory ran out.
