@@ -8,6 +8,7 @@
 #include "vornapi/atomic_write.h"
 #include "vornapi/changes/file_identity.h"
 #include "vornapi/changes/folder_sync.h"
+#include "vornapi/changes/mount_boundary.h"
 #include "vornapi/changes/tree_removal.h"
 #include "vornapi/changes/write_lock.h"
 #include "vornapi/changes/writer_rights.h"
@@ -228,25 +229,39 @@ private:
 };
 
 // The folder that holds the entry `names` name, each folder between entered from the one before
-// without following a link, so that none can lead out of the tree, now or later.
+// without following a link, so that none can lead out of the tree, now or later; nor out of the
+// root's mount `rootMount` (none where it cannot be told): a folder on the way that another
+// mount covers is not entered.
 class EntryHolder {
 public:
-    EntryHolder(int root, const std::vector<std::string> &names) : folder_(root) {
+    EntryHolder(int root, const std::vector<std::string> &names,
+                const std::optional<MountMark> &rootMount)
+        : folder_(root) {
         for (std::size_t i = 0; i + 1 < names.size(); ++i) {
             entered_ = orvane::Descriptor(::openat(folder_, names[i].c_str(), kFolderOpenFlags));
             if (!entered_) {
                 folder_ = -1;
                 return;
             }
+            const std::optional<MountMark> mount = mountOfFolder(entered_.get());
+            if (!rootMount || !mount || !mount->sameMount(*rootMount)) {
+                folder_ = -1;
+                otherMount_ = true;
+                return;
+            }
             folder_ = entered_.get();
         }
     }
-    // The folder's descriptor; -1 when a folder on the way is missing or none.
+    // The folder's descriptor; -1 when a folder on the way is missing or none, or of another
+    // mount.
     int get() const { return folder_; }
+    // Whether a folder on the way lies in another mount than the root's.
+    bool otherMount() const { return otherMount_; }
 
 private:
     orvane::Descriptor entered_;
     int folder_;
+    bool otherMount_ = false;
 };
 
 // The structure file in place, its link followed as every reader follows it; named for a note
@@ -255,11 +270,12 @@ FileIdentity structureIdentity(int root, const LastingGenerations *lasting = nul
     return FileIdentity::of(root, kStructureFile, 0, lasting);
 }
 
-// Whether the name `named` a note gives binds the file `current` names now: one on the root's own
-// file system (the root folder open as `root`), whatever number the system gives that now.
+// Whether the name `named` a note gives binds the file `current` names now: one in the mount of
+// the root folder open as `root` (vornapi/changes/file_identity.h).
 bool bindsOnRoot(int root, const FileIdentity &named, const FileIdentity &current) {
     struct stat status {};
-    return ::fstat(root, &status) == 0 && named.bindsFile(current, status.st_dev);
+    const std::optional<MountMark> mount = mountOfFolder(root);
+    return mount && ::fstat(root, &status) == 0 && named.bindsFile(current, *mount, status.st_dev);
 }
 
 // What every user who may have written the note may remove.
@@ -290,15 +306,22 @@ enum class NoteFate {
 // status when it stands.
 struct NamedEntry {
     std::vector<std::string> names;
+    std::optional<MountMark> rootMount;
     EntryHolder holder;
     std::string name;
     std::optional<struct stat> status;
+    // Whether another mount than the root's covers the entry or a folder on its way: what stands
+    // there is none of the tree's, and the tree's own entry may lie hidden under it.
+    bool otherMount;
 
     NamedEntry(int root, const std::string &entry)
-        : names(entryNames(entry)), holder(root, names), name(entry.substr(entry.rfind('/') + 1)) {
+        : names(entryNames(entry)), rootMount(mountOfFolder(root)), holder(root, names, rootMount),
+          name(entry.substr(entry.rfind('/') + 1)), otherMount(holder.otherMount()) {
         struct stat found {};
-        if (located() && ::fstatat(holder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0)
+        if (located() && ::fstatat(holder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
             status = found;
+            otherMount = !rootMount || !inMount(holder.get(), name.c_str(), *rootMount);
+        }
     }
     // Whether the entry names one of ours and every folder on its way stands.
     bool located() const { return !names.empty() && holder.get() >= 0; }
@@ -364,6 +387,10 @@ NoteFate undoEntry(const NamedEntry &named, const WriterRights &writer,
 NoteFate undoNewEntry(int root, const WriterRights &writer, const std::string &entry,
                       const FileIdentity &found, StructureListing &listing) {
     const NamedEntry named(root, entry);
+    // Only a folder or model file in the root's mount is undone: the note waits for the entry
+    // another mount covers.
+    if (named.otherMount)
+        return NoteFate::Stays;
     // Nothing of ours, or nothing left to undo.
     if (!named.located())
         return onceOnDisk(NoteFate::Goes, {root});
@@ -396,8 +423,12 @@ NoteFate removalFate(int root, const WriterRights &writer, const NamedEntry &nam
     // Listed again by hand: the removal is taken back.
     if (*listed)
         return NoteFate::Goes;
-    return removeTree(named.holder.get(), named.name, writersRight(writer)) == 0 ? NoteFate::Goes
-                                                                                 : NoteFate::Stays;
+    // Nothing is removed of a tree that holds another mount: the removal would stop there.
+    const int holder = named.holder.get();
+    return checkTreeInOneMount(holder, named.name) == 0 &&
+                   removeTree(holder, named.name, writersRight(writer)) == 0
+               ? NoteFate::Goes
+               : NoteFate::Stays;
 }
 
 // A removal's note, bound by the files its change wrote and found (unbound where either is
@@ -406,6 +437,9 @@ NoteFate finishRemoval(int root, const WriterRights &writer, const std::string &
                        const std::optional<FileIdentity> &written,
                        const std::optional<FileIdentity> &found, StructureListing &listing) {
     const NamedEntry named(root, entry);
+    // What another mount covers is never removed: the note waits for the tree's own entry.
+    if (named.otherMount)
+        return NoteFate::Stays;
     const NoteFate fate = written && found
                               ? removalFate(root, writer, named, *written, *found, listing)
                               : unboundNote(named, listing);

@@ -93,18 +93,20 @@ bool LastingGenerations::on(dev_t device) const {
 FileIdentity FileIdentity::of(int folder, const char *name, int flags,
                               const LastingGenerations *lasting) {
     struct statx status {};
-    if (::statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME, &status) != 0)
+    if (::statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID, &status) != 0)
         return {};
     std::string device = deviceText(status.stx_dev_major, status.stx_dev_minor);
     std::string inode = std::to_string(status.stx_ino);
+    const MountMark mount = MountMark::of(status);
     if ((status.stx_mask & STATX_BTIME) != 0)
-        return {Kind::ByBirth, std::move(device), std::move(inode), timeText(status.stx_btime)};
+        return {Kind::ByBirth, std::move(device), std::move(inode), timeText(status.stx_btime),
+                mount};
     if (!lasting || lasting->on(deviceOf(status)))
         if (const std::optional<unsigned long> generation =
                 generationOf(folder, name, flags, status))
             return {Kind::ByGeneration, std::move(device), std::move(inode),
-                    std::to_string(*generation)};
-    return {Kind::ByInodeAlone, std::move(device), std::move(inode), {}};
+                    std::to_string(*generation), mount};
+    return {Kind::ByInodeAlone, std::move(device), std::move(inode), {}, mount};
 }
 
 FileIdentity FileIdentity::parse(std::string_view text) {
@@ -140,15 +142,17 @@ std::string FileIdentity::text() const {
     return std::string(kNoFileText);
 }
 
-bool FileIdentity::bindsFile(const FileIdentity &current, dev_t fileSystem) const {
+bool FileIdentity::bindsFile(const FileIdentity &current, const MountMark &rootMount,
+                             dev_t rootDevice) const {
     // Neither a birth time nor a generation number: a reused inode number would pass for it.
     if (kind_ == Kind::NoFile || kind_ == Kind::ByInodeAlone)
         return false;
-    // A file of another file system (one mounted inside the tree) is another file, whatever its
-    // inode and birth time.
-    return kind_ == current.kind_ &&
-           current.device_ == deviceText(major(fileSystem), minor(fileSystem)) &&
-           inode_ == current.inode_ && mark_ == current.mark_;
+    // A file of another mount inside the tree is another file, whatever its inode and birth
+    // time; so is one on a device that is neither the name's nor the root's (a snapshot).
+    return kind_ == current.kind_ && inode_ == current.inode_ && mark_ == current.mark_ &&
+           current.mount_ && current.mount_->sameMount(rootMount) &&
+           (current.device_ == device_ ||
+            current.device_ == deviceText(major(rootDevice), minor(rootDevice)));
 }
 
 } // namespace vornapi

@@ -5,12 +5,19 @@
 // there; the inode's generation number (FS_IOC_GETVERSION), which every new inode draws afresh,
 // then takes the birth time's place, but only on a file system that lets no one set it (ext4
 // with metadata checksums): elsewhere the owner of a reused inode could give it the number a
-// note names. A name with neither binds no file. The device number the name is written with is
-// no lasting name of the file system (a disk found in another order, a loop device of another
-// number, btrfs at every mount): a file binds when it lies on the file system the root folder
-// lies on when the note is judged, whatever number the system gives that now.
+// note names. A name with neither binds no file. A file binds only where it lies in the root
+// folder's mount when the note is judged (vornapi/changes/mount_boundary.h): a file of another
+// file system or bind mount inside the tree is another file, whatever its inode and birth time.
+// The device number the name is written with is no lasting name of the file system (a disk
+// found in another order, a loop device of another number, btrfs at every mount), nor is the
+// root folder's that of every file in its mount (a btrfs subvolume, an overlay's regular
+// files): a file binds with either number, so that a note still binds on a disk that came back
+// under another number, inside a subvolume and on an overlay, while a snapshot of a subvolume,
+// numbered anew, is another file.
 #ifndef VORNAPI_CHANGES_FILE_IDENTITY_H
 #define VORNAPI_CHANGES_FILE_IDENTITY_H
+
+#include "vornapi/changes/mount_boundary.h"
 
 #include <optional>
 #include <string>
@@ -51,19 +58,20 @@ public:
 
     // The text form, which parse reads back.
     std::string text() const;
-    // Whether this name, which a note gives, binds the file `current` names now, on the file
-    // system of the device `fileSystem` (the root folder's now): the same file, named by its
-    // inode and what tells a reused inode number apart, and on that file system; the device
-    // number this name was written with is not looked at. A name by device and inode alone binds
+    // Whether this name, which a note gives, binds the file `current` names now, where the root
+    // folder lies in the mount `rootMount` on the device `rootDevice`: the same file, named by
+    // its inode and what tells a reused inode number apart, in that mount, on the device this
+    // name was written with or on the root folder's. A name by device and inode alone binds
     // nothing.
-    bool bindsFile(const FileIdentity &current, dev_t fileSystem) const;
+    bool bindsFile(const FileIdentity &current, const MountMark &rootMount, dev_t rootDevice) const;
 
 private:
     enum class Kind { NoFile, ByBirth, ByGeneration, ByInodeAlone };
 
-    FileIdentity(Kind kind, std::string device, std::string inode, std::string mark)
-        : kind_(kind), device_(std::move(device)), inode_(std::move(inode)),
-          mark_(std::move(mark)) {}
+    FileIdentity(Kind kind, std::string device, std::string inode, std::string mark,
+                 std::optional<MountMark> mount = std::nullopt)
+        : kind_(kind), device_(std::move(device)), inode_(std::move(inode)), mark_(std::move(mark)),
+          mount_(mount) {}
 
     Kind kind_ = Kind::NoFile;
     // "MAJOR:MINOR" and the inode number, as written.
@@ -71,6 +79,8 @@ private:
     std::string inode_;
     // The birth time ("SECONDS.NANOSECONDS") or the generation number, as written.
     std::string mark_;
+    // The mount the file lies in, for a file as it stands now; a note's text names none.
+    std::optional<MountMark> mount_;
 };
 
 } // namespace vornapi
