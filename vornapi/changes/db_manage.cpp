@@ -18,6 +18,7 @@
 #include "vornapi/atomic_write.h"
 #include "vornapi/changes/change_note.h"
 #include "vornapi/changes/folder_sync.h"
+#include "vornapi/changes/mount_boundary.h"
 #include "vornapi/changes/tree_removal.h"
 #include "vornapi/finfo_table.h"
 #include "vornapi/guarded_call.h"
@@ -30,6 +31,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -128,23 +130,38 @@ RenameCompanion newFolder(const std::string &dir, int failure) {
             {}};
 }
 
+// Whether the entry `path` (a link not followed) lies in the root folder's mount: what another
+// file system or bind mount mounted inside the tree holds is none of the database's.
+bool inRootsMount(const std::string &path) {
+    std::string root;
+    // "$VORNROOT/": the root folder, a link to it followed.
+    if (!databasePath({""}, &root))
+        return false;
+    // Looked at without opening it: a root folder the user may search but not read serves.
+    const std::optional<MountMark> mount = MountMark::of(AT_FDCWD, root.c_str(), 0);
+    return mount && inMount(AT_FDCWD, path.c_str(), *mount);
+}
+
 // Whether the process can remove path: a folder with everything in it (`tree`), or anything
 // but a folder. A library or class that is a link or a file is not removable: the link's target
 // is no part of the tree, and removing the link alone would leave the target where the library
 // was. The tree is walked as its removal walks it, by descriptors, so that no depth and no
-// limit on open files refuses what the removal would remove.
+// limit on open files refuses what the removal would remove. An entry of another mount than the
+// root's, or a tree that holds another mount, is not removable either: its removal would change
+// another file system and then stop at the mount.
 bool removable(const std::string &path, bool tree) {
     if (tree) {
         const auto [folder, name] = orvane::splitPath(path);
         const orvane::Descriptor holder(
             ::open(orvane::openableFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        return holder && checkTreeRemoval(holder.get(), name) == 0;
+        return holder && checkTreeRemoval(holder.get(), name) == 0 && inRootsMount(path);
     }
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0 || S_ISDIR(entry.st_mode))
         return false;
     const std::string parent = orvane::openableFolder(orvane::directoryOf(path));
-    return ::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    return ::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) == 0 &&
+           inRootsMount(path);
 }
 
 // A folder tree (`tree`) or a model file, the entry `entry` under the root, that goes once the

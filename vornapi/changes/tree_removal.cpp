@@ -2,10 +2,12 @@
 
 #include "common/descriptor.h"
 #include "common/same_file.h"
+#include "vornapi/changes/mount_boundary.h"
 
 #include <cerrno>
 #include <dirent.h>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unistd.h>
 #include <utility>
@@ -36,13 +38,31 @@ int openSameFolder(int holder, const char *name, const struct stat &seen, orvane
     return orvane::sameEntry(status, seen) ? 0 : ENOENT;
 }
 
-// Enters the folder `name` seen as `seen` and reads its names into `level`.
+// Enters the folder `name` seen as `seen`, in the mount `mount`, and reads its names into
+// `level`: EXDEV for a folder another mount covers now.
 int enterFolder(int holder, const std::string &name, const struct stat &seen,
-                orvane::Descriptor &fd, FolderLevel &level) {
+                const MountMark &mount, orvane::Descriptor &fd, FolderLevel &level) {
     if (const int error = openSameFolder(holder, name.c_str(), seen, fd, level.status))
         return error;
+    const std::optional<MountMark> entered = mountOfFolder(fd.get());
+    if (!entered)
+        return errno;
+    if (!entered->sameMount(mount))
+        return EXDEV;
     level.name = name;
     return readFolder(fd.get(), level.entries) ? 0 : errno;
+}
+
+// The status of the entry `name` in the folder open as `folder`, a link not followed: 0, or the
+// errno of the failing call, EXDEV for an entry of another mount than `mount` (the root of a
+// file system or bind mount mounted there).
+int entryInMount(int folder, const std::string &name, const MountMark &mount, struct stat &status) {
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    const std::optional<MountMark> found = MountMark::of(folder, name.c_str(), AT_SYMLINK_NOFOLLOW);
+    if (!found)
+        return errno;
+    return found->sameMount(mount) ? 0 : EXDEV;
 }
 
 int unlinkIn(int folder, const std::string &name, int flags) {
@@ -53,17 +73,17 @@ int unlinkIn(int folder, const std::string &name, int flags) {
 // then (pushed onto `levels` and made `current`).
 template <class Visitor>
 int visitOrEnter(orvane::Descriptor &current, std::vector<FolderLevel> &levels,
-                 const std::string &name, Visitor &visitor) {
+                 const std::string &name, const MountMark &mount, Visitor &visitor) {
     struct stat status {};
-    if (::fstatat(current.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
+    if (const int error = entryInMount(current.get(), name, mount, status))
+        return error;
     if (const int error = visitor.visit(current.get(), levels.back().status, name, status))
         return error;
     if (!S_ISDIR(status.st_mode))
         return 0;
     FolderLevel inner;
     orvane::Descriptor innerFd;
-    if (const int error = enterFolder(current.get(), name, status, innerFd, inner))
+    if (const int error = enterFolder(current.get(), name, status, mount, innerFd, inner))
         return error;
     levels.push_back(std::move(inner));
     current = std::move(innerFd);
@@ -78,14 +98,21 @@ int visitOrEnter(orvane::Descriptor &current, std::vector<FolderLevel> &levels,
 // (the entry `name` of status `entry` in the folder open as `folder`; a folder is entered after
 // a 0), and told of each folder once everything in it was visited by
 //     int leave(int folder, const std::string &name).
+// The walk stays in the mount of `folder`: an entry of another mount inside the tree stops it
+// before the visitor is asked about it, so that nothing of another file system or bind mount
+// is ever visited.
 // 0, or what stopped the walk: a visitor's nonzero answer, the errno of a failing call, ENOENT
-// for a folder that is no longer the one seen there.
+// for a folder that is no longer the one seen there, EXDEV for an entry of another mount.
 template <class Visitor> int walkTree(int folder, const std::string &name, Visitor &visitor) {
     struct stat holder {};
     struct stat entry {};
-    if (::fstat(folder, &holder) != 0 ||
-        ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstat(folder, &holder) != 0)
         return errno;
+    const std::optional<MountMark> mount = mountOfFolder(folder);
+    if (!mount)
+        return errno;
+    if (const int error = entryInMount(folder, name, *mount, entry))
+        return error;
     if (const int error = visitor.visit(folder, holder, name, entry))
         return error;
     if (!S_ISDIR(entry.st_mode))
@@ -94,13 +121,13 @@ template <class Visitor> int walkTree(int folder, const std::string &name, Visit
     // stack; only the innermost one is open.
     std::vector<FolderLevel> levels(1);
     orvane::Descriptor current;
-    if (const int error = enterFolder(folder, name, entry, current, levels.back()))
+    if (const int error = enterFolder(folder, name, entry, *mount, current, levels.back()))
         return error;
     for (;;) {
         FolderLevel &level = levels.back();
         if (level.next < level.entries.size()) {
             const std::string child = level.entries[level.next++];
-            if (const int error = visitOrEnter(current, levels, child, visitor))
+            if (const int error = visitOrEnter(current, levels, child, *mount, visitor))
                 return error;
             continue;
         }
@@ -163,6 +190,12 @@ private:
     bool top_ = true;
 };
 
+// Changes nothing and asks nothing: the walk itself stops at another mount.
+struct MountRehearsal {
+    int visit(int, const struct stat &, const std::string &, const struct stat &) { return 0; }
+    int leave(int, const std::string &) { return 0; }
+};
+
 } // namespace
 
 bool readFolder(int folder, std::vector<std::string> &names) {
@@ -198,6 +231,11 @@ int removeTree(int folder, const std::string &name, const RemovalCheck &mayRemov
 
 int checkTreeRemoval(int folder, const std::string &name) {
     RemovalRehearsal rehearsal;
+    return walkTree(folder, name, rehearsal);
+}
+
+int checkTreeInOneMount(int folder, const std::string &name) {
+    MountRehearsal rehearsal;
     return walkTree(folder, name, rehearsal);
 }
 
