@@ -242,7 +242,7 @@ protected:
         SharedDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ramfs_.emplace(root());
+        ramfs_.emplace("ramfs", root(), "mode=0755");
         if (!ramfs_->problem().empty())
             GTEST_SKIP() << ramfs_->problem();
         struct statx status {};
@@ -256,7 +256,7 @@ protected:
     }
 
 private:
-    std::optional<MountedRamfs> ramfs_;
+    std::optional<MountedFileSystem> ramfs_;
 };
 
 TEST_F(InodeAloneDatabaseTest, NoteNamingFilesByInodeAloneBindsNothing) {

@@ -284,14 +284,37 @@ BindMount::~BindMount() {
         ::umount2(to_.c_str(), MNT_DETACH);
 }
 
-MountedRamfs::MountedRamfs(fs::path target) : target_(std::move(target)) {
-    if (::mount("none", target_.c_str(), "ramfs", 0, "mode=0755") != 0)
-        problem_ = std::string("cannot mount a ramfs: ") + std::strerror(errno);
+MountedFileSystem::MountedFileSystem(const char *type, fs::path target, const std::string &options)
+    : target_(std::move(target)) {
+    if (::mount("none", target_.c_str(), type, 0, options.c_str()) != 0)
+        problem_ = errnoText(std::string("cannot mount a ") + type + " on " + target_.string());
 }
 
-MountedRamfs::~MountedRamfs() {
+MountedFileSystem::~MountedFileSystem() {
     if (problem_.empty() && ::umount2(target_.c_str(), 0) != 0)
         ::umount2(target_.c_str(), MNT_DETACH);
+}
+
+std::string makeSubvolume(const fs::path &path) {
+    const orvane::Descriptor folder(
+        ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct btrfs_ioctl_vol_args args {};
+    path.filename().string().copy(args.name, sizeof args.name - 1);
+    if (!folder || ::ioctl(folder.get(), BTRFS_IOC_SUBVOL_CREATE, &args) != 0)
+        return errnoText("cannot make the subvolume " + path.string());
+    return {};
+}
+
+std::string snapshotSubvolume(const fs::path &source, const fs::path &path) {
+    const orvane::Descriptor from(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const orvane::Descriptor folder(
+        ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct btrfs_ioctl_vol_args_v2 args {};
+    args.fd = from.get();
+    path.filename().string().copy(args.name, sizeof args.name - 1);
+    if (!from || !folder || ::ioctl(folder.get(), BTRFS_IOC_SNAP_CREATE_V2, &args) != 0)
+        return errnoText("cannot snapshot " + source.string() + " as " + path.string());
+    return {};
 }
 
 } // namespace vornapi_maint_test

@@ -134,14 +134,16 @@ private:
     std::string problem_;
 };
 
-// A ramfs, which keeps neither birth times nor generation numbers: a file there can be named by
-// device and inode alone.
-class MountedRamfs {
+// A file system that needs no disk mounted on the folder `target` for as long as the object
+// lives: a ramfs ("ramfs"), which keeps neither birth times nor generation numbers, so that a
+// file there can be named by device and inode alone; a tmpfs ("tmpfs"); an overlay ("overlay",
+// with its layers in `options`).
+class MountedFileSystem {
 public:
-    explicit MountedRamfs(std::filesystem::path target);
-    MountedRamfs(const MountedRamfs &) = delete;
-    MountedRamfs &operator=(const MountedRamfs &) = delete;
-    ~MountedRamfs();
+    MountedFileSystem(const char *type, std::filesystem::path target, const std::string &options);
+    MountedFileSystem(const MountedFileSystem &) = delete;
+    MountedFileSystem &operator=(const MountedFileSystem &) = delete;
+    ~MountedFileSystem();
 
     // Empty once mounted, else what failed.
     const std::string &problem() const { return problem_; }
@@ -150,6 +152,13 @@ private:
     std::filesystem::path target_;
     std::string problem_;
 };
+
+// A new btrfs subvolume at `path`; empty when made, else what failed.
+std::string makeSubvolume(const std::filesystem::path &path);
+
+// A snapshot of the subvolume `source` made at `path`; empty when made, else what failed.
+std::string snapshotSubvolume(const std::filesystem::path &source,
+                              const std::filesystem::path &path);
 
 } // namespace vornapi_maint_test
 

@@ -10,18 +10,15 @@
 // it with its own note) takes none of that back. A change killed and its disk unmounted cleanly
 // and mounted from another loop device, under another device number, is finished or undone all
 // the same. Needs root, the file system's tools, losetup and ptrace; skipped otherwise.
-#include "maint_helpers.h"
-#include "mounted_image.h"
+#include "disk_database.h"
 
 #include "tests/support/FileSystemChanges.h"
-#include "vornapi/vornapi.h"
 
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -34,52 +31,6 @@ using namespace vornapi_maint_test;
 namespace {
 
 namespace fs = std::filesystem;
-
-// The database lib with the classes cls (models m and n) and other (model o) and the language
-// vhdl, on a disk of the file system `fileSystem` mounted over the test's root, in a folder
-// beside the file whose sync commits the file system.
-class DiskDatabaseTest : public EmptyDbTest {
-protected:
-    void setUpOn(DiskFileSystem fileSystem, const char *name) {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "needs root to mount a file system";
-        EmptyDbTest::SetUp();
-        const std::map<std::string, std::string> emptyFiles = databaseState(root());
-        disk_.emplace(imageFolder(root().parent_path()) / (root().filename().string() + ".img"),
-                      root(), fileSystem);
-        if (!disk_->problem().empty())
-            GTEST_SKIP() << "no " << name << " disk can be mounted here: " << disk_->problem();
-        fs::create_directory(database());
-        for (const auto &[file, text] : emptyFiles)
-            vornapi_test::writeFile(database() / file, text);
-        vornapi_test::setEnv("VORNROOT", database().string());
-        ASSERT_EQ(vorn_basic_entry_library("lib"), 0);
-        for (const char *cls : {"cls", "other"})
-            ASSERT_EQ(vorn_basic_entry_class(cls, "lib"), 0);
-        for (const char *model : {"m", "n"})
-            ASSERT_EQ(vorn_basic_entry_model(model, "lib", "cls"), 0);
-        ASSERT_EQ(vorn_basic_entry_model("o", "lib", "other"), 0);
-        ASSERT_EQ(vorn_basic_entry_design_lang("vhdl"), 0);
-        const int disk = ::open(root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ASSERT_GE(disk, 0);
-        EXPECT_EQ(::syncfs(disk), 0);
-        ::close(disk);
-        pristine_ = disk_->blocks();
-    }
-    void TearDown() override {
-        disk_.reset();
-        EmptyDbTest::TearDown();
-    }
-
-    fs::path database() const { return root() / "db"; }
-    RestartableDisk &disk() { return *disk_; }
-    // The disk's blocks once the database was made.
-    const DiskBlocks &pristine() const { return pristine_; }
-
-private:
-    std::optional<RestartableDisk> disk_;
-    DiskBlocks pristine_;
-};
 
 // A disk's file system, and the loop device it comes back from after a power cut.
 struct PowerCut {
@@ -96,21 +47,6 @@ protected:
         setUpOn(GetParam().fileSystem,
                 GetParam().fileSystem == DiskFileSystem::Btrfs ? "btrfs" : "ext4");
     }
-};
-
-// The six tree changes.
-struct TreeChange {
-    const char *name;
-    std::function<int()> call;
-};
-
-const TreeChange kTreeChanges[] = {
-    {"entry library", [] { return vorn_basic_entry_library("newlib"); }},
-    {"delete library", [] { return vorn_basic_delete_library("lib"); }},
-    {"entry class", [] { return vorn_basic_entry_class("newcls", "lib"); }},
-    {"delete class", [] { return vorn_basic_delete_class("cls", "lib"); }},
-    {"entry model", [] { return vorn_basic_entry_model("new", "lib", "cls"); }},
-    {"delete model", [] { return vorn_basic_delete_model("m", "lib", "cls"); }},
 };
 
 // Runs call traced and kills it after its change `stop` (none when 0), counting its changes into
@@ -132,26 +68,6 @@ void commitJournal(const fs::path &file) {
     EXPECT_EQ(::write(fd, "sync\n", 5), 5);
     EXPECT_EQ(::fsync(fd), 0);
     ::close(fd);
-}
-
-// Syncs the folder, as a change syncs the root folder with its note.
-void syncFolder(const fs::path &folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(fd, 0) << folder;
-    EXPECT_EQ(::fsync(fd), 0);
-    ::close(fd);
-}
-
-// The next change in a process of its own: entering the language already there, which changes
-// nothing itself. Its exit status, or -1 when it did not exit.
-int nextChange() {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(vorn_basic_entry_design_lang("vhdl"));
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_P(PowerCutTest, NextChangeFinishesOrUndoesWhatReachedTheDisk) {
@@ -206,19 +122,6 @@ protected:
     void SetUp() override { setUpOn(DiskFileSystem::Ext4, "ext4"); }
 };
 
-// Runs call traced and kills it right after its first change by `which` ("mkdir", "rename",
-// ...); whether it was killed there, nullopt when the system lets no process trace its child.
-std::optional<bool> killedAfterCall(const std::function<int()> &call, const std::string &which) {
-    const int status =
-        testing_support::traceChanges(call, [&which](pid_t child, int, const char *made) {
-            if (which == made)
-                ::kill(child, SIGKILL);
-        });
-    if (status == testing_support::kTracingForbidden)
-        return std::nullopt;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 dev_t deviceOf(const fs::path &path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 ? status.st_dev : 0;
@@ -228,16 +131,15 @@ dev_t deviceOf(const fs::path &path) {
 // note binds the files it names under the new device number, and the next change finishes the
 // removal or undoes the entry.
 TEST_F(RemountTest, KilledChangeIsFinishedUnderAnotherDeviceNumber) {
-    const char *killedAfter[] = {"mkdir", "rename", "mkdir", "rename", "link", "rename"};
     const auto before = databaseState(database());
     for (std::size_t i = 0; i < std::size(kTreeChanges); ++i) {
         const TreeChange &c = kTreeChanges[i];
-        SCOPED_TRACE(std::string(c.name) + " killed after its " + killedAfter[i]);
+        SCOPED_TRACE(std::string(c.name) + " killed after its " + kHalfWay[i]);
         ASSERT_EQ(disk().restart(pristine()), "");
         ASSERT_EQ(c.call(), 0);
         const auto after = databaseState(database());
         ASSERT_EQ(disk().restart(pristine()), "");
-        const std::optional<bool> killed = killedAfterCall(c.call, killedAfter[i]);
+        const std::optional<bool> killed = killedAfterCall(c.call, kHalfWay[i]);
         if (!killed)
             GTEST_SKIP() << "this system lets no process trace its child";
         ASSERT_TRUE(*killed);
@@ -248,8 +150,7 @@ TEST_F(RemountTest, KilledChangeIsFinishedUnderAnotherDeviceNumber) {
         ASSERT_NE(deviceOf(database()), number);
 
         EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
-        EXPECT_EQ(databaseState(database()),
-                  std::string(killedAfter[i]) == "rename" ? after : before);
+        EXPECT_EQ(databaseState(database()), std::string(kHalfWay[i]) == "rename" ? after : before);
         EXPECT_EQ(databaseLeftovers(database()), "");
     }
 }
