@@ -192,22 +192,26 @@ TEST_F(OverlayDatabaseTest, KilledChangeIsFinishedOrUndone) {
     }
 }
 
-// Another file system, or a folder of the database's own mounted again elsewhere in it (a bind
-// mount), mounted on a folder of the tree for as long as the object lives.
-enum class MountKind { Tmpfs, Bind };
+// Another file system, or a folder or file of the test's own file system mounted again in the
+// tree (a bind mount), mounted on an entry of the tree for as long as the object lives.
+enum class MountKind { Tmpfs, Bind, FileBind };
 
 class MountInTree {
 public:
-    // Mounted on `target`; a bind mount shows the folder `source`, made when missing.
+    // Mounted on `target`; a bind mount shows the new folder `source`, or for a file the new file
+    // `source` that holds "kept".
     MountInTree(MountKind kind, const fs::path &source, const fs::path &target) {
         if (kind == MountKind::Tmpfs) {
             mount_ = std::make_unique<MountedFileSystem>("tmpfs", target, "mode=0755");
             problem_ = std::get<0>(mount_)->problem();
-        } else {
-            fs::create_directories(source);
-            mount_ = std::make_unique<BindMount>(source, target);
-            problem_ = std::get<1>(mount_)->problem();
+            return;
         }
+        if (kind == MountKind::Bind)
+            fs::create_directories(source);
+        else
+            vornapi_test::writeFile(source, "kept");
+        mount_ = std::make_unique<BindMount>(source, target);
+        problem_ = std::get<1>(mount_)->problem();
     }
     const std::string &problem() const { return problem_; }
 
@@ -217,7 +221,15 @@ private:
 };
 
 const char *kindName(MountKind kind) {
-    return kind == MountKind::Tmpfs ? "a tmpfs" : "a bind mount";
+    switch (kind) {
+    case MountKind::Tmpfs:
+        return "a tmpfs";
+    case MountKind::Bind:
+        return "a bind mount";
+    case MountKind::FileBind:
+        return "a file's bind mount";
+    }
+    return "";
 }
 
 // The database lib with the classes cls (model m) and other (model o), its pristine copy and a
@@ -322,35 +334,51 @@ TEST_F(MountedInTreeTest, NoteWaitsWhileAnotherMountCoversItsEntry) {
         }
 }
 
-// A library's or class's removal whose folder holds another mount fails with 53 before it
-// removes anything, and a recovery that would finish such a removal removes nothing and keeps
-// the note: the tree and what the mount holds stay as they were. Once the mount is gone, the
-// removal is finished.
+// A library's or class's removal whose folder holds another mount (a file system or a folder
+// mounted on a folder in it, a file mounted on its model file) fails with 53 before it removes
+// anything, and a recovery that would finish such a removal removes nothing and keeps the note:
+// the tree and what the mount holds stay as they were. Once the mount is gone, the removal is
+// finished.
 TEST_F(MountedInTreeTest, RemovalNeverEntersAnotherMount) {
     const struct {
         const char *name;
         std::function<int()> call;
-        // The folder in the removed tree on which the mount is put.
-        const char *mountedOn;
+        // The folder in the removed tree on which a file system or folder is mounted, and the
+        // file on which a file is.
+        const char *folder;
+        const char *file;
     } removals[] = {
-        {"a library's removal", [] { return vorn_basic_delete_library("lib"); }, "lib/cls"},
-        {"a class's removal", [] { return vorn_basic_delete_class("cls", "lib"); }, "lib/cls/held"},
+        {"a library's removal", [] { return vorn_basic_delete_library("lib"); }, "lib/cls",
+         "lib/cls/m.vorn"},
+        {"a class's removal", [] { return vorn_basic_delete_class("cls", "lib"); }, "lib/cls/held",
+         "lib/cls/m.vorn"},
     };
-    for (const MountKind kind : {MountKind::Tmpfs, MountKind::Bind})
+    for (const MountKind kind : {MountKind::Tmpfs, MountKind::Bind, MountKind::FileBind})
         for (const auto &r : removals) {
-            SCOPED_TRACE(std::string(r.name) + ", " + kindName(kind) + " on " + r.mountedOn);
+            const bool file = kind == MountKind::FileBind;
+            const fs::path target = root() / (file ? r.file : r.folder);
+            SCOPED_TRACE(std::string(r.name) + ", " + kindName(kind) + " on " +
+                         (file ? r.file : r.folder));
+            // The mount: a folder mounted holds an empty folder, which only a walk that enters
+            // the mount finds; a file mounted holds "kept".
+            const auto mountOnTarget = [&] {
+                auto mount = std::make_unique<MountInTree>(
+                    kind, bindSource() / (file ? "file" : "folder"), target);
+                if (!file)
+                    fs::create_directory(target / "kept");
+                return mount;
+            };
             restore();
-            fs::create_directories(root() / r.mountedOn);
+            fs::create_directories(root() / r.folder);
             ASSERT_EQ(r.call(), 0);
             const auto after = databaseState(root());
 
             SCOPED_TRACE("made directly");
             restore();
-            fs::create_directories(root() / r.mountedOn);
+            fs::create_directories(root() / r.folder);
             {
-                const MountInTree mount(kind, bindSource(), root() / r.mountedOn);
-                ASSERT_EQ(mount.problem(), "");
-                vornapi_test::writeFile(root() / r.mountedOn / "kept", "kept");
+                const auto mount = mountOnTarget();
+                ASSERT_EQ(mount->problem(), "");
                 const auto mounted = databaseState(root());
                 EXPECT_EQ(r.call(), VORN_E_RMDIR);
                 EXPECT_EQ(databaseState(root()), mounted);
@@ -359,7 +387,7 @@ TEST_F(MountedInTreeTest, RemovalNeverEntersAnotherMount) {
 
             SCOPED_TRACE("as a recovery");
             restore();
-            fs::create_directories(root() / r.mountedOn);
+            fs::create_directories(root() / r.folder);
             const std::optional<bool> killed = killedAfterCall(r.call, "rename");
             if (!killed)
                 GTEST_SKIP() << "this system lets no process trace its child";
@@ -367,9 +395,8 @@ TEST_F(MountedInTreeTest, RemovalNeverEntersAnotherMount) {
             const std::string notes = notesIn(root());
             ASSERT_NE(notes, "");
             {
-                const MountInTree mount(kind, bindSource(), root() / r.mountedOn);
-                ASSERT_EQ(mount.problem(), "");
-                vornapi_test::writeFile(root() / r.mountedOn / "kept", "kept");
+                const auto mount = mountOnTarget();
+                ASSERT_EQ(mount->problem(), "");
                 const auto mounted = databaseState(root());
                 EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
                 EXPECT_EQ(databaseState(root()), mounted);

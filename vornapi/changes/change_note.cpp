@@ -306,23 +306,21 @@ enum class NoteFate {
 // status when it stands.
 struct NamedEntry {
     std::vector<std::string> names;
-    std::optional<MountMark> rootMount;
     EntryHolder holder;
     std::string name;
     std::optional<struct stat> status;
-    // Whether another mount than the root's covers the entry or a folder on its way: what stands
-    // there is none of the tree's, and the tree's own entry may lie hidden under it.
-    bool otherMount;
 
     NamedEntry(int root, const std::string &entry)
-        : names(entryNames(entry)), rootMount(mountOfFolder(root)), holder(root, names, rootMount),
-          name(entry.substr(entry.rfind('/') + 1)), otherMount(holder.otherMount()) {
+        : names(entryNames(entry)), holder(root, names, mountOfFolder(root)),
+          name(entry.substr(entry.rfind('/') + 1)) {
         struct stat found {};
-        if (located() && ::fstatat(holder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (located() && ::fstatat(holder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0)
             status = found;
-            otherMount = !rootMount || !inMount(holder.get(), name.c_str(), *rootMount);
-        }
     }
+    // Whether another mount than the root's covers a folder on the entry's way: what stands
+    // there is none of the tree's, and the tree's own entry may lie hidden under it. (One
+    // mounted on the entry itself binds no note and cannot be removed.)
+    bool otherMount() const { return holder.otherMount(); }
     // Whether the entry names one of ours and every folder on its way stands.
     bool located() const { return !names.empty() && holder.get() >= 0; }
     // Its identity, a link not followed (named for a note where `lasting` is given); "none"
@@ -389,7 +387,7 @@ NoteFate undoNewEntry(int root, const WriterRights &writer, const std::string &e
     const NamedEntry named(root, entry);
     // Only a folder or model file in the root's mount is undone: the note waits for the entry
     // another mount covers.
-    if (named.otherMount)
+    if (named.otherMount())
         return NoteFate::Stays;
     // Nothing of ours, or nothing left to undo.
     if (!named.located())
@@ -438,7 +436,7 @@ NoteFate finishRemoval(int root, const WriterRights &writer, const std::string &
                        const std::optional<FileIdentity> &found, StructureListing &listing) {
     const NamedEntry named(root, entry);
     // What another mount covers is never removed: the note waits for the tree's own entry.
-    if (named.otherMount)
+    if (named.otherMount())
         return NoteFate::Stays;
     const NoteFate fate = written && found
                               ? removalFate(root, writer, named, *written, *found, listing)

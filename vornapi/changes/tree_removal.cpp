@@ -54,11 +54,13 @@ int enterFolder(int holder, const std::string &name, const struct stat &seen,
 }
 
 // The status of the entry `name` in the folder open as `folder`, a link not followed: 0, or the
-// errno of the failing call, EXDEV for an entry of another mount than `mount` (the root of a
-// file system or bind mount mounted there).
+// errno of the failing call, EXDEV for an entry of another mount than `mount` (a file mounted
+// there). A folder's mount is judged on its descriptor, as it is entered.
 int entryInMount(int folder, const std::string &name, const MountMark &mount, struct stat &status) {
     if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
+    if (S_ISDIR(status.st_mode))
+        return 0;
     const std::optional<MountMark> found = MountMark::of(folder, name.c_str(), AT_SYMLINK_NOFOLLOW);
     if (!found)
         return errno;
