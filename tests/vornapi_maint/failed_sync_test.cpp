@@ -91,6 +91,8 @@ protected:
         fs::copy(pristine_, root_, fs::copy_options::recursive);
     }
     const fs::path &db() const { return root_; }
+    // The folder `name` under the root; the root itself for "".
+    fs::path folder(const char *name) const { return *name ? root_ / name : root_; }
 
 private:
     fs::path root_;
@@ -174,13 +176,14 @@ TEST_F(FailedSyncTest, NoteStaysWhereTheChangedFoldersCannotBeSynced) {
     }
 }
 
-// A new folder or model file that cannot be synced is taken back before the structure file lists
-// it: the entry fails with the code of one that cannot be made, and nothing of it stays.
+// A new folder or model file that cannot be synced, or whose name cannot be synced in the folder
+// that holds it, is taken back before the structure file lists it: the entry fails with the code
+// of one that cannot be made, and nothing of it stays.
 TEST_F(FailedSyncTest, EntryThatCannotReachTheDiskIsTakenBack) {
     const struct {
         const char *name;
         std::function<int()> call;
-        // The folder whose sync fails once the entry stands, and the entry.
+        // The folder whose sync fails once the entry stands ("" for the root), and the entry.
         const char *folder;
         const char *entry;
         int result;
@@ -190,6 +193,11 @@ TEST_F(FailedSyncTest, EntryThatCannotReachTheDiskIsTakenBack) {
          VORN_E_LIBRARY_EXISTS},
         {"a class whose folder cannot be synced",
          [] { return vorn_basic_entry_class("newcls", "lib"); }, "lib/newcls", "lib/newcls",
+         VORN_E_MKDIR_CLASS},
+        {"a library whose name in the root cannot be synced",
+         [] { return vorn_basic_entry_library("newlib"); }, "", "newlib", VORN_E_LIBRARY_EXISTS},
+        {"a class whose name in the library folder cannot be synced",
+         [] { return vorn_basic_entry_class("newcls", "lib"); }, "lib", "lib/newcls",
          VORN_E_MKDIR_CLASS},
         {"a model whose class folder cannot be synced",
          [] { return vorn_basic_entry_model("new", "lib", "cls"); }, "lib/cls", "lib/cls/new.vorn",
@@ -202,10 +210,11 @@ TEST_F(FailedSyncTest, EntryThatCannotReachTheDiskIsTakenBack) {
         const fs::path entry = db() / e.entry;
         {
             const SyncsFailingBy failing(
-                folderFails(db() / e.folder, [entry] { return fs::exists(entry); }));
+                folderFails(folder(e.folder), [entry] { return fs::exists(entry); }));
             EXPECT_EQ(e.call(), e.result);
         }
         EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+        EXPECT_EQ(notesIn(db()), "");
         EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
         EXPECT_EQ(databaseState(db()), before);
         EXPECT_EQ(databaseLeftovers(db()), "");
