@@ -222,8 +222,8 @@ TEST_F(FailedSyncTest, EntryThatCannotReachTheDiskIsTakenBack) {
 }
 
 // The next change finishes or undoes a killed change and keeps its note until what it removed is
-// on the disk: where the folder that held the entry cannot be synced, the note stays, and the
-// change after finds the work done and removes it.
+// on the disk: where the root or the folder that held the entry cannot be synced, the note stays,
+// and the change after finds the work done and removes it.
 TEST_F(FailedSyncTest, RecoveryKeepsTheNoteUntilItsWorkIsOnTheDisk) {
     const struct {
         const char *name;
@@ -231,11 +231,19 @@ TEST_F(FailedSyncTest, RecoveryKeepsTheNoteUntilItsWorkIsOnTheDisk) {
         // The change of the call after which it is killed.
         const char *killedAfter;
         const char *entry;
+        // The folder whose sync fails in the recovery ("" for the root).
+        const char *folder;
     } killed[] = {
         {"a class removal killed after its rename",
-         [] { return vorn_basic_delete_class("cls", "lib"); }, "rename", "lib/cls"},
+         [] { return vorn_basic_delete_class("cls", "lib"); }, "rename", "lib/cls", "lib"},
         {"a class entry killed after its folder was made",
-         [] { return vorn_basic_entry_class("newcls", "lib"); }, "mkdir", "lib/newcls"},
+         [] { return vorn_basic_entry_class("newcls", "lib"); }, "mkdir", "lib/newcls", "lib"},
+        {"a class entry killed after its folder was made, the root unsynced",
+         [] { return vorn_basic_entry_class("newcls", "lib"); }, "mkdir", "lib/newcls", ""},
+        {"a library entry killed after its folder was made",
+         [] { return vorn_basic_entry_library("newlib"); }, "mkdir", "newlib", ""},
+        {"a library removal killed after its rename",
+         [] { return vorn_basic_delete_library("lib"); }, "rename", "lib", ""},
     };
     for (const auto &k : killed) {
         SCOPED_TRACE(k.name);
@@ -252,7 +260,7 @@ TEST_F(FailedSyncTest, RecoveryKeepsTheNoteUntilItsWorkIsOnTheDisk) {
         const std::string notes = notesIn(db());
         ASSERT_NE(notes, "");
         {
-            const SyncsFailingBy failing(folderFails(db() / "lib", [] { return true; }));
+            const SyncsFailingBy failing(folderFails(folder(k.folder), [] { return true; }));
             EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
         }
         EXPECT_FALSE(fs::exists(db() / k.entry));
