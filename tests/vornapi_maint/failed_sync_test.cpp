@@ -1,8 +1,8 @@
-// Tree changes whose syncs fail, each made to fail by a rule the test sets on the program's fsync
-// (tests/support/FailingSyncs.h): a folder whose file system gives folders no sync is no
-// failure; a note that cannot reach the disk keeps its change from beginning; a new entry that
-// cannot reach the disk is taken back before the structure file lists it; and a note stays, for
-// the next change to judge, until what its change and the recovery did is on the disk.
+// Tree changes and rewrites whose syncs fail, each made to fail by a rule the test sets on the
+// program's fsync (tests/support/FailingSyncs.h): a folder whose file system gives folders no sync
+// is no failure; a note that cannot reach the disk keeps its change from beginning; a new entry
+// that cannot reach the disk is taken back before the structure file lists it; and a note stays,
+// for the next change to judge, until what its change and the recovery did is on the disk.
 #include "maint_helpers.h"
 
 #include "tests/support/FailingSyncs.h"
@@ -217,6 +217,56 @@ TEST_F(FailedSyncTest, EntryThatCannotReachTheDiskIsTakenBack) {
         EXPECT_EQ(notesIn(db()), "");
         EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
         EXPECT_EQ(databaseState(db()), before);
+        EXPECT_EQ(databaseLeftovers(db()), "");
+    }
+}
+
+// A rewrite of a database file that lies outside the root (its name in the database a link to it)
+// lands, and keeps its note, whole, where the folder that holds the file cannot be synced once the
+// new file took its name: a power cut could still leave the rewrite's temporary there. The next
+// change removes the note.
+TEST_F(FailedSyncTest, RewriteOutsideTheRootKeepsItsNoteUntilItsFolderIsOnTheDisk) {
+    const struct {
+        const char *name;
+        std::function<int()> call;
+        // The database file, made a link to a file of its name outside the root.
+        const char *file;
+        // A line the rewrite puts in it.
+        const char *written;
+    } rewrites[] = {
+        {"the language file", [] { return vorn_basic_entry_design_lang("verilog"); }, "vornlang",
+         "<design_lang> verilog </design_lang>"},
+        {"a model file", [] { return vorn_basic_entry_design_level(2, "$VORNROOT/lib/cls/m"); },
+         "lib/cls/m.vorn", "<design_level> rt </design_level>"},
+    };
+    const testing_support::TempDir away;
+    const fs::path outside = fs::canonical(away.path());
+    for (const auto &r : rewrites) {
+        SCOPED_TRACE(r.name);
+        restore();
+        const fs::path link = db() / r.file;
+        const fs::path file = outside / link.filename();
+        fs::copy_file(link, file, fs::copy_options::overwrite_existing);
+        fs::remove(link);
+        fs::create_symlink(file, link);
+        const ino_t before = inodeOf(file);
+        {
+            const SyncsFailingBy failing(
+                folderFails(outside, [file, before] { return inodeOf(file) != before; }));
+            EXPECT_EQ(r.call(), VORN_OK);
+        }
+        EXPECT_NE(vornapi_test::readFile(file).find(r.written), std::string::npos);
+        const std::string notes = notesIn(db());
+        ASSERT_NE(notes, "");
+        ASSERT_EQ(notes.find('\n'), notes.size() - 1) << notes;
+        // One line that names the folder by its absolute path.
+        const std::string text = vornapi_test::readFile(db() / notes.substr(0, notes.size() - 1));
+        ASSERT_EQ(text.rfind("rewrites /", 0), 0u) << text;
+        ASSERT_EQ(text.find('\n'), text.size() - 1) << text;
+        const fs::path named = text.substr(9, text.size() - 10);
+        EXPECT_TRUE(fs::exists(named) && fs::equivalent(named, outside)) << text;
+
+        EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
         EXPECT_EQ(databaseLeftovers(db()), "");
     }
 }
