@@ -1,8 +1,8 @@
-// Tree changes whose syncs fail, each made to fail by a rule the test sets on the program's fsync
-// (tests/support/FailingSyncs.h): a folder whose file system gives folders no sync is no
-// failure; a note that cannot reach the disk keeps its change from beginning; a new entry that
-// cannot reach the disk is taken back before the structure file lists it; and a note stays, for
-// the next change to judge, until what its change and the recovery did is on the disk.
+// Tree changes and rewrites whose syncs fail, each made to fail by a rule the test sets on the
+// program's fsync (tests/support/FailingSyncs.h): a folder whose file system gives folders no sync
+// is no failure; a note that cannot reach the disk keeps its change from beginning; a new entry
+// that cannot reach the disk is taken back before the structure file lists it; and a note stays,
+// for the next change to judge, until what its change and the recovery did is on the disk.
 #include "maint_helpers.h"
 
 #include "tests/support/FailingSyncs.h"
@@ -91,6 +91,8 @@ protected:
         fs::copy(pristine_, root_, fs::copy_options::recursive);
     }
     const fs::path &db() const { return root_; }
+    // The folder `name` under the root; the root itself for "".
+    fs::path folder(const char *name) const { return *name ? root_ / name : root_; }
 
 private:
     fs::path root_;
@@ -174,13 +176,14 @@ TEST_F(FailedSyncTest, NoteStaysWhereTheChangedFoldersCannotBeSynced) {
     }
 }
 
-// A new folder or model file that cannot be synced is taken back before the structure file lists
-// it: the entry fails with the code of one that cannot be made, and nothing of it stays.
+// A new folder or model file that cannot be synced, or whose name cannot be synced in the folder
+// that holds it, is taken back before the structure file lists it: the entry fails with the code
+// of one that cannot be made, and nothing of it stays.
 TEST_F(FailedSyncTest, EntryThatCannotReachTheDiskIsTakenBack) {
     const struct {
         const char *name;
         std::function<int()> call;
-        // The folder whose sync fails once the entry stands, and the entry.
+        // The folder whose sync fails once the entry stands ("" for the root), and the entry.
         const char *folder;
         const char *entry;
         int result;
@@ -190,6 +193,11 @@ TEST_F(FailedSyncTest, EntryThatCannotReachTheDiskIsTakenBack) {
          VORN_E_LIBRARY_EXISTS},
         {"a class whose folder cannot be synced",
          [] { return vorn_basic_entry_class("newcls", "lib"); }, "lib/newcls", "lib/newcls",
+         VORN_E_MKDIR_CLASS},
+        {"a library whose name in the root cannot be synced",
+         [] { return vorn_basic_entry_library("newlib"); }, "", "newlib", VORN_E_LIBRARY_EXISTS},
+        {"a class whose name in the library folder cannot be synced",
+         [] { return vorn_basic_entry_class("newcls", "lib"); }, "lib", "lib/newcls",
          VORN_E_MKDIR_CLASS},
         {"a model whose class folder cannot be synced",
          [] { return vorn_basic_entry_model("new", "lib", "cls"); }, "lib/cls", "lib/cls/new.vorn",
@@ -202,19 +210,70 @@ TEST_F(FailedSyncTest, EntryThatCannotReachTheDiskIsTakenBack) {
         const fs::path entry = db() / e.entry;
         {
             const SyncsFailingBy failing(
-                folderFails(db() / e.folder, [entry] { return fs::exists(entry); }));
+                folderFails(folder(e.folder), [entry] { return fs::exists(entry); }));
             EXPECT_EQ(e.call(), e.result);
         }
         EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+        EXPECT_EQ(notesIn(db()), "");
         EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
         EXPECT_EQ(databaseState(db()), before);
         EXPECT_EQ(databaseLeftovers(db()), "");
     }
 }
 
+// A rewrite of a database file that lies outside the root (its name in the database a link to it)
+// lands, and keeps its note, whole, where the folder that holds the file cannot be synced once the
+// new file took its name: a power cut could still leave the rewrite's temporary there. The next
+// change removes the note.
+TEST_F(FailedSyncTest, RewriteOutsideTheRootKeepsItsNoteUntilItsFolderIsOnTheDisk) {
+    const struct {
+        const char *name;
+        std::function<int()> call;
+        // The database file, made a link to a file of its name outside the root.
+        const char *file;
+        // A line the rewrite puts in it.
+        const char *written;
+    } rewrites[] = {
+        {"the language file", [] { return vorn_basic_entry_design_lang("verilog"); }, "vornlang",
+         "<design_lang> verilog </design_lang>"},
+        {"a model file", [] { return vorn_basic_entry_design_level(2, "$VORNROOT/lib/cls/m"); },
+         "lib/cls/m.vorn", "<design_level> rt </design_level>"},
+    };
+    const testing_support::TempDir away;
+    const fs::path outside = fs::canonical(away.path());
+    for (const auto &r : rewrites) {
+        SCOPED_TRACE(r.name);
+        restore();
+        const fs::path link = db() / r.file;
+        const fs::path file = outside / link.filename();
+        fs::copy_file(link, file, fs::copy_options::overwrite_existing);
+        fs::remove(link);
+        fs::create_symlink(file, link);
+        const ino_t before = inodeOf(file);
+        {
+            const SyncsFailingBy failing(
+                folderFails(outside, [file, before] { return inodeOf(file) != before; }));
+            EXPECT_EQ(r.call(), VORN_OK);
+        }
+        EXPECT_NE(vornapi_test::readFile(file).find(r.written), std::string::npos);
+        const std::string notes = notesIn(db());
+        ASSERT_NE(notes, "");
+        ASSERT_EQ(notes.find('\n'), notes.size() - 1) << notes;
+        // One line that names the folder by its absolute path.
+        const std::string text = vornapi_test::readFile(db() / notes.substr(0, notes.size() - 1));
+        ASSERT_EQ(text.rfind("rewrites /", 0), 0u) << text;
+        ASSERT_EQ(text.find('\n'), text.size() - 1) << text;
+        const fs::path named = text.substr(9, text.size() - 10);
+        EXPECT_TRUE(fs::exists(named) && fs::equivalent(named, outside)) << text;
+
+        EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
+        EXPECT_EQ(databaseLeftovers(db()), "");
+    }
+}
+
 // The next change finishes or undoes a killed change and keeps its note until what it removed is
-// on the disk: where the folder that held the entry cannot be synced, the note stays, and the
-// change after finds the work done and removes it.
+// on the disk: where the root or the folder that held the entry cannot be synced, the note stays,
+// and the change after finds the work done and removes it.
 TEST_F(FailedSyncTest, RecoveryKeepsTheNoteUntilItsWorkIsOnTheDisk) {
     const struct {
         const char *name;
@@ -222,11 +281,19 @@ TEST_F(FailedSyncTest, RecoveryKeepsTheNoteUntilItsWorkIsOnTheDisk) {
         // The change of the call after which it is killed.
         const char *killedAfter;
         const char *entry;
+        // The folder whose sync fails in the recovery ("" for the root).
+        const char *folder;
     } killed[] = {
         {"a class removal killed after its rename",
-         [] { return vorn_basic_delete_class("cls", "lib"); }, "rename", "lib/cls"},
+         [] { return vorn_basic_delete_class("cls", "lib"); }, "rename", "lib/cls", "lib"},
         {"a class entry killed after its folder was made",
-         [] { return vorn_basic_entry_class("newcls", "lib"); }, "mkdir", "lib/newcls"},
+         [] { return vorn_basic_entry_class("newcls", "lib"); }, "mkdir", "lib/newcls", "lib"},
+        {"a class entry killed after its folder was made, the root unsynced",
+         [] { return vorn_basic_entry_class("newcls", "lib"); }, "mkdir", "lib/newcls", ""},
+        {"a library entry killed after its folder was made",
+         [] { return vorn_basic_entry_library("newlib"); }, "mkdir", "newlib", ""},
+        {"a library removal killed after its rename",
+         [] { return vorn_basic_delete_library("lib"); }, "rename", "lib", ""},
     };
     for (const auto &k : killed) {
         SCOPED_TRACE(k.name);
@@ -243,7 +310,7 @@ TEST_F(FailedSyncTest, RecoveryKeepsTheNoteUntilItsWorkIsOnTheDisk) {
         const std::string notes = notesIn(db());
         ASSERT_NE(notes, "");
         {
-            const SyncsFailingBy failing(folderFails(db() / "lib", [] { return true; }));
+            const SyncsFailingBy failing(folderFails(folder(k.folder), [] { return true; }));
             EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
         }
         EXPECT_FALSE(fs::exists(db() / k.entry));
