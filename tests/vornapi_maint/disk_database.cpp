@@ -25,6 +25,12 @@ void DiskDatabaseTest::setUpOn(DiskFileSystem fileSystem, const char *name) {
     for (const auto &[file, text] : emptyFiles)
         vornapi_test::writeFile(database() / file, text);
     vornapi_test::setEnv("VORNROOT", database().string());
+    enterDiskDatabaseEntries();
+    if (!HasFatalFailure())
+        keepAsPristine();
+}
+
+void enterDiskDatabaseEntries() {
     ASSERT_EQ(vorn_basic_entry_library("lib"), 0);
     for (const char *cls : {"cls", "other"})
         ASSERT_EQ(vorn_basic_entry_class(cls, "lib"), 0);
@@ -32,7 +38,6 @@ void DiskDatabaseTest::setUpOn(DiskFileSystem fileSystem, const char *name) {
         ASSERT_EQ(vorn_basic_entry_model(model, "lib", "cls"), 0);
     ASSERT_EQ(vorn_basic_entry_model("o", "lib", "other"), 0);
     ASSERT_EQ(vorn_basic_entry_design_lang("vhdl"), 0);
-    keepAsPristine();
 }
 
 void DiskDatabaseTest::keepAsPristine() {

@@ -36,6 +36,10 @@ private:
     DiskBlocks pristine_;
 };
 
+// Enters, in the database VORNROOT names, the library lib with the classes cls (models m and n)
+// and other (model o) and the language vhdl.
+void enterDiskDatabaseEntries();
+
 // A tree change of the database above.
 struct TreeChange {
     const char *name;

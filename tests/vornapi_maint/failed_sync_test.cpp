@@ -45,15 +45,6 @@ ino_t inodeOf(const fs::path &path) {
     return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
-// The names of the database's notes, one a line.
-std::string notesIn(const fs::path &root) {
-    std::string notes;
-    for (const auto &entry : fs::directory_iterator(root))
-        if (entry.path().filename().string().rfind(".orvane-db-note-", 0) == 0)
-            notes += entry.path().filename().string() + "\n";
-    return notes;
-}
-
 // Every folder's sync fails with `error`.
 SyncRule foldersFail(int error) {
     return [error](int fd) { return isFolder(fd) ? error : 0; };

@@ -51,6 +51,14 @@ std::string databaseLeftovers(const std::filesystem::path &root) {
     return left;
 }
 
+std::string notesIn(const std::filesystem::path &root) {
+    std::string notes;
+    for (const auto &entry : std::filesystem::directory_iterator(root))
+        if (entry.path().filename().string().rfind(".orvane-db-note-", 0) == 0)
+            notes += entry.path().filename().string() + "\n";
+    return notes;
+}
+
 namespace {
 
 std::string timeText(const struct statx_timestamp &time) {

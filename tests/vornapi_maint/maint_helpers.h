@@ -33,6 +33,9 @@ std::map<std::string, std::string> databaseState(const std::filesystem::path &ro
 // The names of the database's own temporaries and notes under the root, one a line.
 std::string databaseLeftovers(const std::filesystem::path &root);
 
+// The names of the database's notes in the root, one a line.
+std::string notesIn(const std::filesystem::path &root);
+
 // A change note's text as a change of the database writes it, for a test to plant in the root:
 // `line` ("makes ENTRY", "removes ENTRY" or "rewrites FOLDER") and, for a tree change, the files
 // it is bound to as they stand now, links followed as anyone planting a note may: the structure

@@ -25,15 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The database's notes, one a line.
-std::string notesIn(const fs::path &root) {
-    std::string notes;
-    for (const auto &entry : fs::directory_iterator(root))
-        if (entry.path().filename().string().rfind(".orvane-db-note-", 0) == 0)
-            notes += entry.path().filename().string() + "\n";
-    return notes;
-}
-
 dev_t deviceOf(const fs::path &path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 ? status.st_dev : 0;
@@ -113,7 +104,7 @@ TEST_F(SubvolumeDatabaseTest, SnapshotInTheLibrarysPlaceIsAnotherFile) {
     EXPECT_EQ(databaseLeftovers(database()), "");
 }
 
-// The database of DiskDatabaseTest made in a folder of the test's own file system, the lower
+// The entries of DiskDatabaseTest made in a folder of the test's own file system, the lower
 // layer of an overlay whose upper layer is a tmpfs: the overlay gives its folders a device number
 // of its own and its regular files their layer's.
 class OverlayDatabaseTest : public EmptyDbTest {
@@ -127,13 +118,9 @@ protected:
         for (const char *file : {"vorndbstruct", "vorncell", "vornlang"})
             fs::rename(root() / file, lower / file);
         vornapi_test::setEnv("VORNROOT", lower.string());
-        ASSERT_EQ(vorn_basic_entry_library("lib"), 0);
-        for (const char *cls : {"cls", "other"})
-            ASSERT_EQ(vorn_basic_entry_class(cls, "lib"), 0);
-        for (const char *model : {"m", "n"})
-            ASSERT_EQ(vorn_basic_entry_model(model, "lib", "cls"), 0);
-        ASSERT_EQ(vorn_basic_entry_model("o", "lib", "other"), 0);
-        ASSERT_EQ(vorn_basic_entry_design_lang("vhdl"), 0);
+        enterDiskDatabaseEntries();
+        if (HasFatalFailure())
+            return;
         fs::create_directory(root() / "upper");
         fs::create_directory(database());
         vornapi_test::setEnv("VORNROOT", database().string());
