@@ -343,16 +343,17 @@ orvane::Descriptor openFolder(const std::filesystem::path &folder) {
 
 bool removeAll(int, const struct stat &, const struct stat &) { return true; }
 
-// A folder that cannot go (a mount point in the tree) stops the walk with EBUSY: every entry it
-// had not reached stays.
-TEST_F(TreeRemovalTest, FolderThatCannotGoStopsTheWalk) {
+// A folder of another mount in the tree stops the walk with EXDEV as it is entered, before
+// anything in it is asked about: what the mount holds, and every entry the walk had not reached,
+// stays.
+TEST_F(TreeRemovalTest, FolderOfAnotherMountStopsTheWalk) {
     namespace fs = std::filesystem;
     const fs::path tree = root() / "tree";
     fs::create_directories(tree / "mounted");
     const ScopedMount mount(tree / "mounted");
     if (mount.error() != 0)
         GTEST_SKIP() << "no file system may be mounted here: " << std::strerror(mount.error());
-    writeFile(tree / "mounted/inside", "");
+    fs::create_directory(tree / "mounted/inside");
     fs::create_directories(tree / "sub");
     std::vector<fs::path> entries = {tree / "sub"};
     for (const char *name : {"a", "b", "c", "sub/d", "x", "y", "z"}) {
@@ -369,8 +370,9 @@ TEST_F(TreeRemovalTest, FolderThatCannotGoStopsTheWalk) {
     };
     const orvane::Descriptor holder = openFolder(root());
     ASSERT_TRUE(holder);
-    EXPECT_EQ(removeTree(holder.get(), "tree", record), EBUSY);
+    EXPECT_EQ(removeTree(holder.get(), "tree", record), EXDEV);
     EXPECT_TRUE(fs::is_directory(tree / "mounted"));
+    EXPECT_TRUE(fs::exists(tree / "mounted/inside"));
     for (const auto &[entry, status] : seenBefore) {
         const auto reached = [&status = status](const struct stat &seen) {
             return orvane::sameEntry(seen, status);
