@@ -298,8 +298,8 @@ TEST(ScriptProcess, KillDescendantsIsDoneWhenNoneIsLeft) {
 }
 
 // A caller that ordered its script's end (by its signal handler, as the temporaries' handler
-// does) and still lives is told the keeper's report, and the keeper waits for its leave: only a
-// caller that has ended is not told.
+// does) and still lives is told the keeper's report, figures of the leftovers' end included, and
+// the keeper waits for its leave: only a caller that has ended is not told.
 TEST(ScriptProcess, CallerThatOrderedTheEndIsTold) {
     constexpr int kOrder = SIGUSR1;
     EXPECT_EQ(exitStatusInChild([] {
@@ -320,7 +320,7 @@ TEST(ScriptProcess, CallerThatOrderedTheEndIsTold) {
                       ::write(ready[1], "r", 1);
                       while (!events.endOrdered())
                           events.wait(-1);
-                      vornapi::tellCaller(events, channel[1], {false, 7 << 8});
+                      vornapi::tellCaller(events, channel[1], {false, 7 << 8, {2, 1999, 9}});
                       ::_exit(events.callerEnded() ? 3 : 0);
                   }
                   ::close(channel[1]);
@@ -334,7 +334,10 @@ TEST(ScriptProcess, CallerThatOrderedTheEndIsTold) {
                   vornapi::letKeeperGo(channel[0]);
                   int status = 0;
                   ::waitpid(keeper, &status, 0);
-                  const bool told = report && !report->endedOnItsOwn && report->status == 7 << 8;
+                  const bool told = report && !report->endedOnItsOwn && report->status == 7 << 8 &&
+                                    report->leftovers.killingRounds == 2 &&
+                                    report->leftovers.killed == 1999 &&
+                                    report->leftovers.walks == 9;
                   return told && waits && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
               }),
               0);

@@ -133,6 +133,7 @@ bool DescendantsEnd::stopFound() {
     if (!lists && !table_.read(proc_.get()))
         return false;
     walked_ = walk(own.get(), lists);
+    ++walks_;
     return walked_ || found_.size() != 0;
 }
 
@@ -197,12 +198,18 @@ DescendantsRound DescendantsEnd::killStopped() {
             (void)killed_.push(found.pid);
         }
     }
+    if (killedAfresh_)
+        ++killingRounds_;
     if (killed_.size() != before)
         std::sort(killed_.begin(), killed_.end());
     found_.clear();
     proc_.reset();
     // A walk cut short leaves more to find.
     return pending_ || !walked_ ? DescendantsRound::Pending : DescendantsRound::Done;
+}
+
+LeftoverFigures DescendantsEnd::figures() const {
+    return {killingRounds_, static_cast<long>(killed_.size()), walks_};
 }
 
 bool DescendantsEnd::killedBefore(pid_t pid, std::size_t sorted) const {

@@ -4,6 +4,7 @@
 #define VORNAPI_KEEPER_PROCESS_TREE_H
 
 #include "common/descriptor.h"
+#include "vornapi/keeper/leftover_figures.h"
 #include "vornapi/keeper/mapped_array.h"
 #include "vornapi/keeper/process_table.h"
 
@@ -60,6 +61,8 @@ public:
     // Whether the last round killed a process that no round before it had killed: the end
     // still makes way, rather than waiting for what was killed before to end.
     bool killedAfresh() const { return killedAfresh_; }
+    // What the rounds so far took.
+    LeftoverFigures figures() const;
 
 private:
     struct Found {
@@ -92,6 +95,8 @@ private:
     MappedArray<pid_t> killed_;
     bool pending_ = false;
     bool killedAfresh_ = false;
+    long killingRounds_ = 0;
+    long walks_ = 0;
 };
 
 // Closes every descriptor from `first` on: at once where the kernel can (Linux 5.9), else each
