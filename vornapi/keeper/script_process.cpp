@@ -172,9 +172,10 @@ Report awaitInterpreter(KeeperEvents &events, pid_t interpreter) {
 }
 
 // Kills what the script left running, however deep, and reaps it, until nothing is left but
-// what refused the signal: each round stops every descendant /proc shows as it finds it and
-// then kills them all, and what a killed process leaves comes to the keeper, its reaper, to be
-// found by the next round, at the next child's end or after kRecheckMs. A script that left
+// what refused the signal: each round stops every descendant /proc shows as it finds it, walks
+// again until the tree has settled (process_tree.h), and then kills them all, and what a killed
+// process leaves comes to the keeper, its reaper, to be found by the next round, at the next
+// child's end or after kRecheckMs. A script that left
 // nothing costs no look at /proc. However long that takes, all that can be ended is ended: only
 // once a round kills nothing it had not killed before does the keeper wait, at most `bound`
 // from the last round that did, for what it killed to end (a process that does not end at once,
