@@ -5,10 +5,13 @@
 // a tree in a process group of its own in which every process forks every millisecond and ends
 // once the tree has grown to the caller's limit on processes (RLIMIT_NPROC, N), which holds it
 // there, or after 20 s. In a slow tree, the first process holds 64 MiB before it forks, so that
-// each fork copies the page tables of that memory and takes long. Run as root, the tree runs as
+// each fork copies the page tables of that memory and takes long; a growing tree is a slow one
+// whose script ends once it has grown to a tenth of its limit, so that the keeper meets it while
+// it forks into free places. Run as root, the tree runs as
 // `nobody`, since the limit does not hold the superuser. Pin the call to cores with taskset to
 // see the keeper compete with the tree for them. Build without sanitizers.
-//   bench_leftover_end [N | slow:N ...]          (default: 400 1000 2000 slow:2000)
+//   bench_leftover_end [N | slow:N | growing:N ...]
+//   (default: 400 1000 2000 slow:2000 growing:2000)
 #include "vornapi/keeper/script_process.h"
 
 #include <cerrno>
@@ -57,11 +60,14 @@ constexpr const char *kForkingTree = "use POSIX ();\n"
 // What the slow tree's first process holds.
 constexpr int kSlowTreeMiB = 64;
 
-// A tree to end: its limit on processes, and whether its forks are slow.
+// A tree to end: its limit on processes, and how it is made.
+enum class Kind { Plain, Slow, Growing };
 struct Case {
     rlim_t limit;
-    bool slow;
+    Kind kind;
 };
+
+constexpr const char *kKindNames[] = {"plain", "slow", "growing"};
 
 // The processes of the process group `group` that /proc shows.
 int membersOf(pid_t group) {
@@ -121,7 +127,8 @@ Figures endedTree(const Case &tree) {
     std::thread watcher([&] {
         ::read(ends[0], &root, sizeof root);
         const auto growing = Clock::now();
-        while ((grown = membersOf(root)) < static_cast<int>(limit) &&
+        const int until = static_cast<int>(tree.kind == Kind::Growing ? limit / 10 : limit);
+        while ((grown = membersOf(root)) < until &&
                Clock::now() - growing < std::chrono::seconds(20))
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ::write(go[1], "g", 1);
@@ -134,7 +141,7 @@ Figures endedTree(const Case &tree) {
     const std::optional<int> status = vornapi::runScriptProcess(
         "perl",
         {"-e", kForkingTree, std::to_string(ends[1]), std::to_string(go[0]),
-         std::to_string(tree.slow ? kSlowTreeMiB : 0)},
+         std::to_string(tree.kind == Kind::Plain ? 0 : kSlowTreeMiB)},
         out, vornapi::kLeftoverDeadline, &figures.keeper);
     const auto answeredAt = Clock::now();
     ::close(ends[1]);
@@ -162,16 +169,29 @@ Figures endedTree(const Case &tree) {
 int main(int argc, char **argv) {
     std::vector<Case> cases;
     for (int i = 1; i < argc; ++i) {
-        const bool slow = std::strncmp(argv[i], "slow:", 5) == 0;
-        const long limit = std::atol(argv[i] + (slow ? 5 : 0));
+        Kind kind = Kind::Plain;
+        const char *number = argv[i];
+        for (const Kind named : {Kind::Slow, Kind::Growing}) {
+            const char *name = kKindNames[static_cast<int>(named)];
+            const std::size_t length = std::strlen(name);
+            if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == ':') {
+                kind = named;
+                number = argv[i] + length + 1;
+            }
+        }
+        const long limit = std::atol(number);
         if (limit <= 0) {
-            std::fprintf(stderr, "usage: bench_leftover_end [N | slow:N ...]\n");
+            std::fprintf(stderr, "usage: bench_leftover_end [N | slow:N | growing:N ...]\n");
             return 2;
         }
-        cases.push_back({static_cast<rlim_t>(limit), slow});
+        cases.push_back({static_cast<rlim_t>(limit), kind});
     }
     if (cases.empty())
-        cases = {{400, false}, {1000, false}, {2000, false}, {2000, true}};
+        cases = {{400, Kind::Plain},
+                 {1000, Kind::Plain},
+                 {2000, Kind::Plain},
+                 {2000, Kind::Slow},
+                 {2000, Kind::Growing}};
     std::printf("| tree | limit on processes | tree at the script's end | script's end to answer | "
                 "rounds that killed | processes killed | walks | processes left |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
@@ -180,10 +200,10 @@ int main(int argc, char **argv) {
         char answer[32] = "no answer";
         if (figures.answered)
             std::snprintf(answer, sizeof answer, "%.1f s", figures.answerSeconds);
-        std::printf("| %s | %lu | %d | %s | %ld | %ld | %ld | %d |\n", tree.slow ? "slow" : "plain",
-                    static_cast<unsigned long>(tree.limit), figures.grown, answer,
-                    figures.keeper.killingRounds, figures.keeper.killed, figures.keeper.walks,
-                    figures.left);
+        std::printf("| %s | %lu | %d | %s | %ld | %ld | %ld | %d |\n",
+                    kKindNames[static_cast<int>(tree.kind)], static_cast<unsigned long>(tree.limit),
+                    figures.grown, answer, figures.keeper.killingRounds, figures.keeper.killed,
+                    figures.keeper.walks, figures.left);
         std::fflush(stdout);
     }
     return 0;
