@@ -213,9 +213,9 @@ bool forkWaitersTwoDeep(Waiter &child, Waiter &grandchild, bool fromThread) {
     return got && child.end >= 0 && grandchild.end >= 0;
 }
 
-// Whether the process `pid` is stopped, waiting for that up to `limit`: it stops once it takes
-// the signal, which a loaded machine may put off.
-bool stoppedWithin(pid_t pid, std::chrono::milliseconds limit) {
+// Whether the stat line of the process `pid` shows one of `states`, waiting for that up to
+// `limit`: a loaded machine may put off the change awaited.
+bool inStateWithin(pid_t pid, const char *states, std::chrono::milliseconds limit) {
     const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
@@ -226,12 +226,18 @@ bool stoppedWithin(pid_t pid, std::chrono::milliseconds limit) {
             std::fclose(file);
         line[n] = '\0';
         const char *end = std::strrchr(line, ')');
-        if (end && (end[2] == 'T' || end[2] == 't'))
+        if (end && end[1] == ' ' && end[2] != '\0' && std::strchr(states, end[2]))
             return true;
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// Whether the process `pid` is stopped, waiting for that up to `limit`: it stops once it takes
+// the signal, which a loaded machine may put off.
+bool stoppedWithin(pid_t pid, std::chrono::milliseconds limit) {
+    return inStateWithin(pid, "Tt", limit);
 }
 
 // A round's walk stops every descendant, grandchildren as well as children, one forked by a
@@ -384,6 +390,34 @@ TEST(ScriptProcess, ChildForkedAfterItsParentWasWalkedIsKilled) {
                   const bool found = end.stopFound() && stoppedWithin(parent, kLimit);
                   const bool pending = end.killStopped() == vornapi::DescendantsRound::Pending;
                   return found && pending && childrenEndWithin(std::chrono::seconds(5)) ? 0 : 1;
+              }),
+              0);
+}
+
+// A process whose main thread has ended while another runs on shows as a zombie in its own
+// stat line, stopped or not: its other thread tells that it has stopped, so the round kills it
+// without waiting for kSettleBound, and it ends.
+TEST(ScriptProcess, ProcessWhoseMainThreadEndedIsSeenStopped) {
+    EXPECT_EQ(exitStatusInChild([] {
+                  if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+                      return 2;
+                  const pid_t child = ::fork();
+                  if (child == 0) {
+                      std::thread([] {
+                          for (;;)
+                              ::pause();
+                      }).detach();
+                      // This thread alone ends, with nothing unwound.
+                      ::syscall(SYS_exit, 0);
+                  }
+                  if (child < 0 || !inStateWithin(child, "Z", kLimit))
+                      return 2;
+                  const auto start = std::chrono::steady_clock::now();
+                  vornapi::DescendantsEnd end("/proc");
+                  const bool pending = end.round() == vornapi::DescendantsRound::Pending;
+                  const bool inTime =
+                      std::chrono::steady_clock::now() - start < vornapi::kSettleBound;
+                  return pending && inTime && childrenEndWithin(std::chrono::seconds(5)) ? 0 : 1;
               }),
               0);
 }
