@@ -10,6 +10,7 @@
 
 #include "tests/support/BusyProcessors.h"
 #include "tests/support/ChildDeadline.h"
+#include "vornapi/keeper/leftover_figures.h"
 #include "vornapi/keeper/script_process.h"
 #include "vornapi/vornapi.h"
 
@@ -100,11 +101,28 @@ private:
     pid_t group_;
 };
 
+// How a forking tree is made.
+struct TreeShape {
+    // What the tree's first process holds before it forks: each fork copies that memory's page
+    // tables, and takes long on a busy processor.
+    int heldMiB = 0;
+    // The script ends once the tree's first process has forked this many children, while the
+    // tree grows; at 0, once a fork first fails, the tree at its limit.
+    int endAfterForks = 0;
+};
+
 // A script that leaves a tree of processes, each forking every millisecond, in a process group
 // of its own whose id it logs, lets it grow until the caller's limit on processes holds it (the
-// tree's first process tells when a fork first fails), and ends; run as root, the tree is
-// nobody's, so that the limit holds it. `afterwards` runs before the answer.
-std::string forkingTree(const std::string &afterwards) {
+// tree's first process tells when a fork first fails) or as far as `shape` says, and ends; run
+// as root, the tree is nobody's, so that the limit holds it. `afterwards` runs before the answer.
+std::string forkingTree(const std::string &afterwards, const TreeShape &shape = {}) {
+    const std::string hold =
+        shape.heldMiB > 0
+            ? "  vec(my $held = '', (" + std::to_string(shape.heldMiB) + " << 20) - 1, 8) = 1;\n"
+            : "";
+    const std::string tell = shape.endAfterForks > 0
+                                 ? "!defined $p || $made == " + std::to_string(shape.endAfterForks)
+                                 : "!defined $p";
     return "use POSIX ();\n"
            "pipe(my $full, my $tell) or exit 2;\n"
            "my $root = fork() // exit 2;\n"
@@ -114,12 +132,16 @@ std::string forkingTree(const std::string &afterwards) {
            "    my $nobody = getpwnam('nobody') // POSIX::_exit(3);\n"
            "    POSIX::setuid($nobody);\n"
            "  }\n"
-           "  POSIX::_exit(3) if $< == 0;\n"
-           "  my $told = 0;\n"
+           "  POSIX::_exit(3) if $< == 0;\n" +
+           hold +
+           "  my ($told, $made) = (0, 0);\n"
            "  while (1) {\n"
            "    my $p = fork();\n"
-           "    if (!defined $p && !$told) { syswrite($tell, 'f'); $told = 1; }\n"
            "    $told = 1 if defined $p && $p == 0;\n"
+           "    $made++ if $p;\n"
+           "    if (!$told && (" +
+           tell +
+           ")) { syswrite($tell, 'f'); $told = 1; }\n"
            "    select(undef, undef, undef, 0.001);\n"
            "  }\n"
            "}\n"
@@ -137,6 +159,39 @@ std::function<void()> limitedToTwoProcessors(rlim_t limit) {
         if (::setrlimit(RLIMIT_NPROC, &processes) != 0 || !testing_support::pinToTwoProcessors())
             ::_exit(3);
     };
+}
+
+// A call of a perl script made through the keeper's own entry, in a caller of its own held to
+// `limit` processes on two processors: whether the call returned within kTreeBound, with the
+// script's exit status 0, and what ending the leftovers took, as the keeper told it.
+struct HeldCall {
+    bool returned = false;
+    bool succeeded = false;
+    std::optional<vornapi::LeftoverFigures> figures;
+};
+
+HeldCall callHeld(const std::string &script, rlim_t limit,
+                  std::chrono::milliseconds leftoverDeadline) {
+    Pipe told;
+    const pid_t caller = ::fork();
+    if (caller == 0) {
+        limitedToTwoProcessors(limit)();
+        const int out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        vornapi::LeftoverFigures figures;
+        const std::optional<int> status =
+            vornapi::runScriptProcess("perl", {"-e", script}, out, leftoverDeadline, &figures);
+        ::write(told.write, &figures, sizeof figures);
+        ::_exit(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? 0 : 1);
+    }
+    told.closeWrite();
+    const std::optional<int> status = testing_support::waitWithin(caller, kTreeBound);
+    HeldCall call;
+    call.returned = status.has_value();
+    call.succeeded = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    vornapi::LeftoverFigures figures;
+    if (::read(told.read, &figures, sizeof figures) == static_cast<ssize_t>(sizeof figures))
+        call.figures = figures;
+    return call;
 }
 
 // The number the script logged; 0 when there is none.
@@ -215,22 +270,35 @@ TEST_F(ScriptLeftoversTest, CallerKilledWhileLeftoversEnd) {
 TEST_F(ScriptLeftoversTest, TreeIsEndedWholeWhateverTheWaitBound) {
     const std::string log = scratch("tree");
     setEnv("VORN_TEST_LOG", log);
-    const std::string script = forkingTree("");
-    const pid_t caller = ::fork();
-    if (caller == 0) {
-        limitedToTwoProcessors(400)();
-        const int out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        const std::optional<int> status =
-            vornapi::runScriptProcess("perl", {"-e", script}, out, std::chrono::milliseconds(300));
-        ::_exit(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? 0 : 1);
-    }
-    const std::optional<int> status = testing_support::waitWithin(caller, kTreeBound);
+    const HeldCall call = callHeld(forkingTree(""), 400, std::chrono::milliseconds(300));
     const GroupEnd tree(loggedId(log));
     ASSERT_GT(loggedId(log), 0);
-    ASSERT_TRUE(status.has_value()) << "the call did not return";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    ASSERT_TRUE(call.returned) << "the call did not return";
+    EXPECT_TRUE(call.succeeded);
     // What was killed may still be ending once the short wait is over; what was not never ends.
     EXPECT_TRUE(tree.goneWithin(kCallLimit)) << "part of the tree was never killed";
+}
+
+// A tree of up to 2,000 processes whose forks are slow (its first process holds 64 MiB, whose
+// page tables every fork copies), left while it grows, is ended with one kill, on two busy
+// processors. A process asked to stop while it forks finishes the fork first, and its child may
+// join its list of children after the walk has read it: that child, missed and running, would
+// take the places the kill frees and grow the tree back before the next round. So exactly one
+// round kills, and it kills no more than the tree can hold; nothing of the tree is left once the
+// call has returned.
+TEST_F(ScriptLeftoversTest, SlowForkingTreeIsEndedWithOneKill) {
+    constexpr rlim_t kLimit = 2000;
+    const std::string log = scratch("tree");
+    setEnv("VORN_TEST_LOG", log);
+    const HeldCall call = callHeld(forkingTree("", {64, 16}), kLimit, kLeftoverDeadline);
+    const GroupEnd tree(loggedId(log));
+    ASSERT_GT(loggedId(log), 0);
+    ASSERT_TRUE(call.returned) << "the call did not return";
+    EXPECT_TRUE(call.succeeded);
+    EXPECT_TRUE(tree.goneWithin(std::chrono::milliseconds(0))) << "the tree outlived the call";
+    ASSERT_TRUE(call.figures.has_value()) << "the keeper told no figures";
+    EXPECT_EQ(call.figures->killingRounds, 1) << call.figures->killed << " killed";
+    EXPECT_LE(call.figures->killed, static_cast<long>(kLimit)) << "the tree grew back";
 }
 
 // A script that leaves a program whose main thread has ended while another thread runs on

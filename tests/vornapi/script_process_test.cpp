@@ -26,6 +26,7 @@
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
@@ -212,9 +213,9 @@ bool forkWaitersTwoDeep(Waiter &child, Waiter &grandchild, bool fromThread) {
     return got && child.end >= 0 && grandchild.end >= 0;
 }
 
-// Whether the process `pid` is stopped, waiting for that up to `limit`: it stops once it takes
-// the signal, which a loaded machine may put off.
-bool stoppedWithin(pid_t pid, std::chrono::milliseconds limit) {
+// Whether the stat line of the process `pid` shows one of `states`, waiting for that up to
+// `limit`: a loaded machine may put off the change awaited.
+bool inStateWithin(pid_t pid, const char *states, std::chrono::milliseconds limit) {
     const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
@@ -225,12 +226,18 @@ bool stoppedWithin(pid_t pid, std::chrono::milliseconds limit) {
             std::fclose(file);
         line[n] = '\0';
         const char *end = std::strrchr(line, ')');
-        if (end && (end[2] == 'T' || end[2] == 't'))
+        if (end && end[1] == ' ' && end[2] != '\0' && std::strchr(states, end[2]))
             return true;
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// Whether the process `pid` is stopped, waiting for that up to `limit`: it stops once it takes
+// the signal, which a loaded machine may put off.
+bool stoppedWithin(pid_t pid, std::chrono::milliseconds limit) {
+    return inStateWithin(pid, "Tt", limit);
 }
 
 // A round's walk stops every descendant, grandchildren as well as children, one forked by a
@@ -286,6 +293,135 @@ TEST(ScriptProcess, KillDescendantsEndsTheWholeTree) {
             << c.proc << (c.source == ChildSource::WholeTable ? ", whole table" : ", lists");
 }
 
+// Whether every child of this process, a reaper of its descendants, has ended and is reaped
+// within `limit`; those left are killed then, and reaped.
+bool childrenEndWithin(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const pid_t ended = ::waitpid(-1, nullptr, WNOHANG);
+        if (ended < 0 && errno == ECHILD)
+            return true;
+        if (ended > 0)
+            continue;
+        if (std::chrono::steady_clock::now() > deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::string list = "/proc/self/task/" + std::to_string(::getpid()) + "/children";
+    if (FILE *children = std::fopen(list.c_str(), "r")) {
+        for (int child = 0; std::fscanf(children, "%d", &child) == 1;)
+            ::kill(child, SIGKILL);
+        std::fclose(children);
+    }
+    while (::waitpid(-1, nullptr, 0) > 0) {
+    }
+    return false;
+}
+
+// A process that never shows itself stopped does not hold the round: here the parent of a vfork
+// child, which waits in the kernel until the child, stopped by the walk, execs or ends. Once the
+// walks have made no progress for kSettleBound, the round kills what it stopped all the same,
+// and both end.
+TEST(ScriptProcess, ProcessNeverShownStoppedDoesNotHoldTheRound) {
+    EXPECT_EQ(exitStatusInChild([] {
+                  int ids[2];
+                  if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0 || ::pipe(ids) != 0)
+                      return 2;
+                  const pid_t parent = ::fork();
+                  if (parent == 0) {
+                      // Each ends with its parent, should the round never end.
+                      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                      if (::vfork() == 0) {
+                          ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                          const pid_t self = ::getpid();
+                          ::write(ids[1], &self, sizeof self);
+                          for (;;)
+                              ::pause();
+                      }
+                      ::_exit(0);
+                  }
+                  pid_t vforked = -1;
+                  if (parent < 0 || ::read(ids[0], &vforked, sizeof vforked) != sizeof vforked)
+                      return 2;
+                  const auto start = std::chrono::steady_clock::now();
+                  vornapi::DescendantsEnd end("/proc");
+                  const bool pending = end.round() == vornapi::DescendantsRound::Pending;
+                  const auto took = std::chrono::steady_clock::now() - start;
+                  const bool ended = childrenEndWithin(std::chrono::seconds(5));
+                  const bool inTime = took < vornapi::kSettleBound + std::chrono::seconds(3);
+                  return pending && ended && inTime ? 0 : 1;
+              }),
+              0);
+}
+
+// A child that joins its parent's list after the walk has read that list (the parent forked as
+// the walk stopped it, and a fork that copies tens of thousands of mappings is slow) is found by
+// a later walk before anything is killed: the round kills it too, and nothing is left running.
+// The kill waits here until the parent shows itself stopped, its fork done, as it would after a
+// long walk of a large tree: a kill during the fork would abort it.
+TEST(ScriptProcess, ChildForkedAfterItsParentWasWalkedIsKilled) {
+    EXPECT_EQ(exitStatusInChild([] {
+                  int ready[2];
+                  if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0 || ::pipe(ready) != 0)
+                      return 2;
+                  const pid_t parent = ::fork();
+                  if (parent == 0) {
+                      // Pages of alternate rights, which the kernel cannot merge into one mapping.
+                      constexpr std::size_t kMappings = 30000;
+                      const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+                      void *area = ::mmap(nullptr, 2 * kMappings * page, PROT_READ | PROT_WRITE,
+                                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                      if (area == MAP_FAILED)
+                          ::_exit(2);
+                      auto *bytes = static_cast<char *>(area);
+                      for (std::size_t i = 0; i < kMappings; ++i) {
+                          bytes[2 * i * page] = 1;
+                          ::mprotect(bytes + (2 * i + 1) * page, page, PROT_READ);
+                      }
+                      ::write(ready[1], "r", 1);
+                      ::fork();
+                      for (;;)
+                          ::pause();
+                  }
+                  char byte = 0;
+                  if (parent < 0 || ::read(ready[0], &byte, 1) != 1)
+                      return 2;
+                  vornapi::DescendantsEnd end("/proc");
+                  const bool found = end.stopFound() && stoppedWithin(parent, kLimit);
+                  const bool pending = end.killStopped() == vornapi::DescendantsRound::Pending;
+                  return found && pending && childrenEndWithin(std::chrono::seconds(5)) ? 0 : 1;
+              }),
+              0);
+}
+
+// A process whose main thread has ended while another runs on shows as a zombie in its own
+// stat line, stopped or not: its other thread tells that it has stopped, so the round kills it
+// without waiting for kSettleBound, and it ends.
+TEST(ScriptProcess, ProcessWhoseMainThreadEndedIsSeenStopped) {
+    EXPECT_EQ(exitStatusInChild([] {
+                  if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+                      return 2;
+                  const pid_t child = ::fork();
+                  if (child == 0) {
+                      std::thread([] {
+                          for (;;)
+                              ::pause();
+                      }).detach();
+                      // This thread alone ends, with nothing unwound.
+                      ::syscall(SYS_exit, 0);
+                  }
+                  if (child < 0 || !inStateWithin(child, "Z", kLimit))
+                      return 2;
+                  const auto start = std::chrono::steady_clock::now();
+                  vornapi::DescendantsEnd end("/proc");
+                  const bool pending = end.round() == vornapi::DescendantsRound::Pending;
+                  const bool inTime =
+                      std::chrono::steady_clock::now() - start < vornapi::kSettleBound;
+                  return pending && inTime && childrenEndWithin(std::chrono::seconds(5)) ? 0 : 1;
+              }),
+              0);
+}
+
 // Once what was killed is reaped, the next round finds nothing left.
 TEST(ScriptProcess, KillDescendantsIsDoneWhenNoneIsLeft) {
     for (const vornapi::ChildSource source :
@@ -298,8 +434,8 @@ TEST(ScriptProcess, KillDescendantsIsDoneWhenNoneIsLeft) {
 }
 
 // A caller that ordered its script's end (by its signal handler, as the temporaries' handler
-// does) and still lives is told the keeper's report, and the keeper waits for its leave: only a
-// caller that has ended is not told.
+// does) and still lives is told the keeper's report, figures of the leftovers' end included, and
+// the keeper waits for its leave: only a caller that has ended is not told.
 TEST(ScriptProcess, CallerThatOrderedTheEndIsTold) {
     constexpr int kOrder = SIGUSR1;
     EXPECT_EQ(exitStatusInChild([] {
@@ -320,7 +456,7 @@ TEST(ScriptProcess, CallerThatOrderedTheEndIsTold) {
                       ::write(ready[1], "r", 1);
                       while (!events.endOrdered())
                           events.wait(-1);
-                      vornapi::tellCaller(events, channel[1], {false, 7 << 8});
+                      vornapi::tellCaller(events, channel[1], {false, 7 << 8, {2, 1999, 9}});
                       ::_exit(events.callerEnded() ? 3 : 0);
                   }
                   ::close(channel[1]);
@@ -334,7 +470,10 @@ TEST(ScriptProcess, CallerThatOrderedTheEndIsTold) {
                   vornapi::letKeeperGo(channel[0]);
                   int status = 0;
                   ::waitpid(keeper, &status, 0);
-                  const bool told = report && !report->endedOnItsOwn && report->status == 7 << 8;
+                  const bool told = report && !report->endedOnItsOwn && report->status == 7 << 8 &&
+                                    report->leftovers.killingRounds == 2 &&
+                                    report->leftovers.killed == 1999 &&
+                                    report->leftovers.walks == 9;
                   return told && waits && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
               }),
               0);

@@ -5,16 +5,18 @@
 #define VORNAPI_KEEPER_CALLER_REPORT_H
 
 #include "vornapi/keeper/keeper_events.h"
+#include "vornapi/keeper/leftover_figures.h"
 
 #include <optional>
 
 namespace vornapi {
 
 // Whether the interpreter ended on its own (rather than killed on the caller's order), and then
-// its wait status.
+// its wait status; and what ending what it left took.
 struct Report {
     bool endedOnItsOwn;
     int status;
+    LeftoverFigures leftovers;
 };
 
 // Gives the call the report on `channel` and waits for its leave to end: the call unregisters

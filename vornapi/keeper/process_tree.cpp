@@ -2,6 +2,7 @@
 
 #include "common/descriptor.h"
 #include "vornapi/keeper/child_lists.h"
+#include "vornapi/keeper/deadline.h"
 #include "vornapi/keeper/decimal_name.h"
 #include "vornapi/keeper/numbered_entries.h"
 #include "vornapi/keeper/stat_line.h"
@@ -11,6 +12,8 @@
 #include <climits>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <sys/syscall.h>
@@ -36,18 +39,42 @@ pid_t idInProc(int proc) {
     return id > 0 && id <= INT_MAX ? static_cast<pid_t>(id) : -1;
 }
 
-// Whether the process whose /proc folder is open as `process`, and whose id is `pid`, has a
-// thread besides its leader: a process whose main thread has ended shows as a zombie while its
-// other threads run on.
-bool hasOtherThread(int process, pid_t pid) {
+// How long a round pauses between two walks that found nothing new, so that what was asked to
+// stop gets the processor to stop.
+constexpr timespec kSettlePause{0, 2 * 1000 * 1000};
+
+bool stoppedState(char state) { return state == 'T' || state == 't'; }
+bool endedState(char state) { return state == 'Z' || state == 'X'; }
+
+// What the threads of a process show besides its leader.
+struct OtherThreads {
+    bool any = false;
+    // Each has stopped or ended.
+    bool stopped = true;
+};
+
+// The threads besides the leader of the process whose /proc folder is open as `process`, and
+// whose id is `pid`. A process whose main thread has ended shows as a zombie while its other
+// threads run on; a process whose leader has stopped may have a thread that has not yet, forking.
+OtherThreads otherThreadsOf(int process, pid_t pid) {
+    OtherThreads others;
     const orvane::Descriptor threads(::openat(process, "task", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    bool other = false;
-    if (threads)
-        forEachNumberedEntry(threads.get(), [&](long thread, const char *) {
-            other = thread != pid;
-            return !other;
-        });
-    return other;
+    if (!threads)
+        return others;
+    forEachNumberedEntry(threads.get(), [&](long thread, const char *name) {
+        if (thread == pid)
+            return true;
+        others.any = true;
+        char path[NAME_MAX + 8];
+        const std::size_t length = std::strlen(name);
+        std::memcpy(path, name, length);
+        std::memcpy(path + length, "/stat", sizeof "/stat");
+        // A thread whose line cannot be read has ended.
+        const std::optional<StatFields> now = readStat(threads.get(), path);
+        others.stopped = !now || stoppedState(now->state) || endedState(now->state);
+        return others.stopped;
+    });
+    return others;
 }
 
 // What a round found of a process it was told of.
@@ -69,6 +96,8 @@ struct Met {
     Standing standing = Standing::Gone;
     // Its threads, as its stat line tells them; 0 where it does not.
     long threads = 0;
+    // Whether it showed itself stopped: each of its threads has stopped (or ended).
+    bool shownStopped = false;
 };
 
 Met meet(int proc, pid_t pid, pid_t parent, pid_t self) {
@@ -80,14 +109,24 @@ Met meet(int proc, pid_t pid, pid_t parent, pid_t self) {
     if (!now)
         return met;
     met.threads = now->threads;
-    if (now->parent != parent && now->parent != self)
+    if (now->parent != parent && now->parent != self) {
         met.standing = Standing::LookAgain;
-    // Ended already, unless a thread runs on past its leader's end; this process reaps its
-    // own, and the next round finds them gone.
-    else if ((now->state == 'Z' || now->state == 'X') && !hasOtherThread(met.folder.get(), pid))
-        met.standing = now->parent == self ? Standing::LookAgain : Standing::Gone;
-    else
-        met.standing = Standing::Below;
+        return met;
+    }
+    if (endedState(now->state)) {
+        // Ended already, unless a thread runs on past its leader's end, and then its threads
+        // tell whether it has stopped; this process reaps its own, and the next round finds them
+        // gone.
+        const OtherThreads others = otherThreadsOf(met.folder.get(), pid);
+        met.standing = others.any            ? Standing::Below
+                       : now->parent == self ? Standing::LookAgain
+                                             : Standing::Gone;
+        met.shownStopped = others.any && others.stopped;
+        return met;
+    }
+    met.standing = Standing::Below;
+    met.shownStopped = stoppedState(now->state) &&
+                       (now->threads == 1 || otherThreadsOf(met.folder.get(), pid).stopped);
     return met;
 }
 
@@ -120,6 +159,7 @@ bool DescendantsEnd::stopFound() {
     pending_ = false;
     walked_ = false;
     found_.clear();
+    stoppedBefore_.clear();
     proc_ = orvane::Descriptor(::open(procPath_, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     self_ = proc_ ? idInProc(proc_.get()) : -1;
     if (self_ < 0)
@@ -130,9 +170,27 @@ bool DescendantsEnd::stopFound() {
     if (!own)
         return false;
     const bool lists = source_ == ChildSource::ListsWhereKept && childListsKept(own.get(), self_);
-    if (!lists && !table_.read(proc_.get()))
-        return false;
-    walked_ = walk(own.get(), lists);
+    Deadline settling(kSettleBound);
+    for (std::size_t unshownBefore = 0;;) {
+        // Where the table fails, the walk before it stands.
+        if (!lists && !table_.read(proc_.get()))
+            break;
+        found_.clear();
+        pending_ = false;
+        walked_ = walk(own.get(), lists);
+        ++walks_;
+        const Progress progress = compareWithWalkBefore();
+        // A walk cut short by memory is not done better by the next.
+        if (!walked_ || !progress.kept || (progress.fresh == 0 && progress.unshown == 0))
+            break;
+        if (progress.fresh != 0 || progress.unshown < unshownBefore)
+            settling.restart();
+        else if (settling.passed())
+            break;
+        unshownBefore = progress.unshown;
+        if (progress.fresh == 0)
+            ::nanosleep(&kSettlePause, nullptr);
+    }
     return walked_ || found_.size() != 0;
 }
 
@@ -153,6 +211,7 @@ bool DescendantsEnd::walk(int own, bool lists) {
             continue;
         if (stop == Sent::Yes) {
             found_[next].stopped = true;
+            found_[next].shownStopped = met.shownStopped;
             pending_ = true;
         }
         // A process this one may not stop may have children it may: they are walked too.
@@ -165,7 +224,7 @@ bool DescendantsEnd::walk(int own, bool lists) {
 bool DescendantsEnd::addChildren(pid_t parent, int folder, long threads, bool lists) {
     bool room = true;
     const auto add = [&](pid_t child) {
-        room = found_.size() < kMostFound && found_.push(Found{child, parent, false});
+        room = found_.size() < kMostFound && found_.push(Found{child, parent, false, false});
         return room;
     };
     if (lists)
@@ -173,6 +232,24 @@ bool DescendantsEnd::addChildren(pid_t parent, int folder, long threads, bool li
     else
         table_.forEachChild(parent, add);
     return room;
+}
+
+DescendantsEnd::Progress DescendantsEnd::compareWithWalkBefore() {
+    Progress progress{0, 0, true};
+    for (const Found &found : found_) {
+        if (!found.stopped)
+            continue;
+        if (!found.shownStopped)
+            ++progress.unshown;
+        if (!std::binary_search(stoppedBefore_.begin(), stoppedBefore_.end(), found.pid))
+            ++progress.fresh;
+    }
+    stoppedBefore_.clear();
+    for (const Found &found : found_)
+        if (found.stopped)
+            progress.kept = progress.kept && stoppedBefore_.push(found.pid);
+    std::sort(stoppedBefore_.begin(), stoppedBefore_.end());
+    return progress;
 }
 
 DescendantsRound DescendantsEnd::killStopped() {
@@ -197,12 +274,18 @@ DescendantsRound DescendantsEnd::killStopped() {
             (void)killed_.push(found.pid);
         }
     }
+    if (killedAfresh_)
+        ++killingRounds_;
     if (killed_.size() != before)
         std::sort(killed_.begin(), killed_.end());
     found_.clear();
     proc_.reset();
     // A walk cut short leaves more to find.
     return pending_ || !walked_ ? DescendantsRound::Pending : DescendantsRound::Done;
+}
+
+LeftoverFigures DescendantsEnd::figures() const {
+    return {killingRounds_, static_cast<long>(killed_.size()), walks_};
 }
 
 bool DescendantsEnd::killedBefore(pid_t pid, std::size_t sorted) const {

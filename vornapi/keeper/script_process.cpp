@@ -162,37 +162,40 @@ Report awaitInterpreter(KeeperEvents &events, pid_t interpreter) {
         std::optional<int> status;
         reapEndedChildren(interpreter, status);
         if (status)
-            return {true, *status};
+            return {true, *status, {}};
         if (events.endOrdered()) {
             ::kill(interpreter, SIGKILL);
-            return {false, 0};
+            return {false, 0, {}};
         }
         events.wait(-1);
     }
 }
 
 // Kills what the script left running, however deep, and reaps it, until nothing is left but
-// what refused the signal: each round stops every descendant /proc shows as it finds it and
-// then kills them all, and what a killed process leaves comes to the keeper, its reaper, to be
-// found by the next round, at the next child's end or after kRecheckMs. A script that left
+// what refused the signal: each round stops every descendant /proc shows as it finds it, walks
+// again until the tree has settled (process_tree.h), and then kills them all, and what a killed
+// process leaves comes to the keeper, its reaper, to be found by the next round, at the next
+// child's end or after kRecheckMs. A script that left
 // nothing costs no look at /proc. However long that takes, all that can be ended is ended: only
 // once a round kills nothing it had not killed before does the keeper wait, at most `bound`
 // from the last round that did, for what it killed to end (a process that does not end at once,
 // held by another's trace or in the kernel), and then gives up on it. Without a /proc that shows
 // the keeper, what is left is not found and goes on. The caller's end changes nothing here: the
-// keeper goes on ending the leftovers, so none outlives the caller, and then it ends.
-void endLeftovers(KeeperEvents &events, std::chrono::milliseconds bound) {
+// keeper goes on ending the leftovers, so none outlives the caller, and then it ends. What that
+// took is returned.
+LeftoverFigures endLeftovers(KeeperEvents &events, std::chrono::milliseconds bound) {
     DescendantsEnd tree("/proc");
     Deadline deadline(bound);
     while (reapLeftovers()) {
         if (tree.round() != DescendantsRound::Pending)
-            return;
+            break;
         if (tree.killedAfresh())
             deadline.restart();
         else if (deadline.passed())
-            return;
+            break;
         events.wait(static_cast<int>(std::min<long long>(deadline.leftMs(), kRecheckMs)));
     }
+    return tree.figures();
 }
 
 // The keeper's side of the first fork, with every signal blocked: it takes the two it waits for
@@ -225,8 +228,8 @@ void endLeftovers(KeeperEvents &events, std::chrono::milliseconds bound) {
     KeeperEvents events(plan.caller, kEndSignal);
     if (!events.ok())
         ::_exit(kCannotStart);
-    const Report report = awaitInterpreter(events, interpreter);
-    endLeftovers(events, plan.leftoverDeadline);
+    Report report = awaitInterpreter(events, interpreter);
+    report.leftovers = endLeftovers(events, plan.leftoverDeadline);
     tellCaller(events, 0, report);
     ::_exit(0);
 }
@@ -240,7 +243,8 @@ std::optional<int> runScriptProcess(const std::string &program,
 
 std::optional<int> runScriptProcess(const std::string &program,
                                     const std::vector<std::string> &args, int outputFd,
-                                    std::chrono::milliseconds leftoverDeadline) {
+                                    std::chrono::milliseconds leftoverDeadline,
+                                    LeftoverFigures *figures) {
     const std::optional<std::string> path = findInPath(program);
     if (!path)
         return std::nullopt;
@@ -289,6 +293,8 @@ std::optional<int> runScriptProcess(const std::string &program,
     // Reaped here unless the caller's SIGCHLD disposition or handler reaps it first.
     while (::waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
     }
+    if (report && figures)
+        *figures = report->leftovers;
     if (!report || !report->endedOnItsOwn)
         return std::nullopt;
     return report->status;

@@ -7,6 +7,8 @@
 #ifndef VORNAPI_KEEPER_SCRIPT_PROCESS_H
 #define VORNAPI_KEEPER_SCRIPT_PROCESS_H
 
+#include "vornapi/keeper/leftover_figures.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -29,10 +31,11 @@ std::optional<int> runScriptProcess(const std::string &program,
                                     const std::vector<std::string> &args, int outputFd);
 
 // The same, waiting at most `leftoverDeadline` for what the script left and does not end once
-// killed.
+// killed; `figures`, where given, gets what ending that took, when the keeper told it.
 std::optional<int> runScriptProcess(const std::string &program,
                                     const std::vector<std::string> &args, int outputFd,
-                                    std::chrono::milliseconds leftoverDeadline);
+                                    std::chrono::milliseconds leftoverDeadline,
+                                    LeftoverFigures *figures = nullptr);
 
 } // namespace vornapi
 
