@@ -7,9 +7,9 @@
 // there, or after 20 s. In a slow tree, the first process holds 64 MiB before it forks, so that
 // each fork copies the page tables of that memory and takes long; a growing tree is a slow one
 // whose script ends once it has grown to a tenth of its limit, so that the keeper meets it while
-// it forks into free places. Run as root, the tree runs as
-// `nobody`, since the limit does not hold the superuser. Pin the call to cores with taskset to
-// see the keeper compete with the tree for them. Build without sanitizers.
+// it forks into free places. Run as root, the tree runs as `nobody`, since the limit does not
+// hold the superuser. Pin the call to cores with taskset to see the keeper compete with the tree
+// for them. Build without sanitizers.
 //   bench_leftover_end [N | slow:N | growing:N ...]
 //   (default: 400 1000 2000 slow:2000 growing:2000)
 #include "vornapi/keeper/script_process.h"
