@@ -3,8 +3,10 @@
 // subvolume of its own, an overlay whose layers lie on two file systems), while a snapshot put in
 // an entry's place is another file. Another file system or bind mount mounted inside the tree is
 // none of the database's: no note binds a file of it, no recovery removes anything in it, and a
-// removal whose tree holds one fails before it removes anything. Needs root to mount and ptrace
-// to kill a change half way; skipped otherwise.
+// removal whose tree holds one, or whose folder or model file is one, fails before it removes
+// anything; in a library that is a mount of its own, classes and models are removed as anywhere.
+// The rows run as the kernel gives mount ids and again as an older kernel does (by file handles
+// and /proc). Needs root to mount and ptrace to kill a change half way; skipped otherwise.
 #include "disk_database.h"
 
 #include "tests/support/FileSystemChanges.h"
@@ -245,8 +247,10 @@ protected:
     void restore() const {
         for (const auto &entry : fs::directory_iterator(root()))
             fs::remove_all(entry.path());
-        fs::copy(scratch_ / "pristine", root(), fs::copy_options::recursive);
+        fs::copy(pristine(), root(), fs::copy_options::recursive);
     }
+    // The database as the fixture made it.
+    fs::path pristine() const { return scratch_ / "pristine"; }
     // A new folder for a bind mount's source, outside the tree on its file system.
     fs::path bindSource() {
         const fs::path source = scratch_ / ("source" + std::to_string(sources_++));
@@ -393,6 +397,88 @@ TEST_F(MountedInTreeTest, RemovalNeverEntersAnotherMount) {
             EXPECT_EQ(databaseState(root()), after);
             EXPECT_EQ(databaseLeftovers(root()), "");
         }
+}
+
+// A library on a disk of its own (here a tmpfs, or a folder of the test's own file system mounted
+// there): its classes and models are removed as anywhere, while the library itself, a mount point,
+// cannot go: its removal fails with 53 and changes nothing. A class's removal killed there once the
+// structure file no longer lists the class leaves its note to be finished by hand, since the class
+// lies in another mount than the root's.
+TEST_F(MountedInTreeTest, LibraryOnAMountOfItsOwn) {
+    const struct {
+        const char *name;
+        std::function<int()> call;
+        int rc;
+    } removals[] = {
+        {"a class's removal", [] { return vorn_basic_delete_class("cls", "lib"); }, 0},
+        {"a model's removal", [] { return vorn_basic_delete_model("o", "lib", "other"); }, 0},
+        {"the library's removal", [] { return vorn_basic_delete_library("lib"); }, VORN_E_RMDIR},
+    };
+    // The library's folder covered by a mount that holds what the library held.
+    const auto mountLibrary = [this](MountKind kind) {
+        auto mount = std::make_unique<MountInTree>(kind, bindSource() / "lib", root() / "lib");
+        if (mount->problem().empty())
+            fs::copy(pristine() / "lib", root() / "lib", fs::copy_options::recursive);
+        return mount;
+    };
+    for (const MountKind kind : {MountKind::Tmpfs, MountKind::Bind})
+        for (const auto &r : removals) {
+            SCOPED_TRACE(std::string(r.name) + ", the library " + kindName(kind));
+            restore();
+            ASSERT_EQ(r.call(), 0);
+            const auto after = databaseState(root());
+            restore();
+            const auto mount = mountLibrary(kind);
+            ASSERT_EQ(mount->problem(), "");
+            const auto before = databaseState(root());
+            EXPECT_EQ(r.call(), r.rc);
+            EXPECT_EQ(databaseState(root()), r.rc == 0 ? after : before);
+            EXPECT_EQ(databaseLeftovers(root()), "");
+        }
+
+    restore();
+    const auto mount = mountLibrary(MountKind::Tmpfs);
+    ASSERT_EQ(mount->problem(), "");
+    const std::optional<bool> killed =
+        killedAfterCall([] { return vorn_basic_delete_class("cls", "lib"); }, "rename");
+    if (!killed)
+        GTEST_SKIP() << "this system lets no process trace its child";
+    ASSERT_TRUE(*killed);
+    const std::string notes = notesIn(root());
+    ASSERT_NE(notes, "");
+    const auto killedState = databaseState(root());
+    EXPECT_EQ(nextChange(), VORN_E_LANG_EXISTS);
+    EXPECT_EQ(databaseState(root()), killedState);
+    EXPECT_EQ(notesIn(root()), notes);
+}
+
+// A class folder or model file that is itself a mount point cannot go: its removal fails with 53
+// or 54 before the structure file changes, and changes nothing.
+TEST_F(MountedInTreeTest, EntryThatIsAMountPointIsNotRemoved) {
+    const struct {
+        const char *name;
+        std::function<int()> call;
+        MountKind kind;
+        const char *target;
+        int rc;
+    } removals[] = {
+        {"a class's removal", [] { return vorn_basic_delete_class("cls", "lib"); },
+         MountKind::Tmpfs, "lib/cls", VORN_E_RMDIR},
+        {"a class's removal", [] { return vorn_basic_delete_class("cls", "lib"); },
+         MountKind::Bind, "lib/cls", VORN_E_RMDIR},
+        {"a model's removal", [] { return vorn_basic_delete_model("m", "lib", "cls"); },
+         MountKind::FileBind, "lib/cls/m.vorn", VORN_E_UNLINK_MODEL},
+    };
+    for (const auto &r : removals) {
+        SCOPED_TRACE(std::string(r.name) + ", " + kindName(r.kind) + " on " + r.target);
+        restore();
+        const MountInTree mount(r.kind, bindSource() / "mounted", root() / r.target);
+        ASSERT_EQ(mount.problem(), "");
+        const auto before = databaseState(root());
+        EXPECT_EQ(r.call(), r.rc);
+        EXPECT_EQ(databaseState(root()), before);
+        EXPECT_EQ(databaseLeftovers(root()), "");
+    }
 }
 
 } // namespace

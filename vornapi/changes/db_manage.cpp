@@ -130,38 +130,35 @@ RenameCompanion newFolder(const std::string &dir, int failure) {
             {}};
 }
 
-// Whether the entry `path` (a link not followed) lies in the root folder's mount: what another
-// file system or bind mount mounted inside the tree holds is none of the database's.
-bool inRootsMount(const std::string &path) {
-    std::string root;
-    // "$VORNROOT/": the root folder, a link to it followed.
-    if (!databasePath({""}, &root))
-        return false;
-    // Looked at without opening it: a root folder the user may search but not read serves.
-    const std::optional<MountMark> mount = MountMark::of(AT_FDCWD, root.c_str(), 0);
-    return mount && inMount(AT_FDCWD, path.c_str(), *mount);
+// Whether the entry `path` (a link not followed) lies in the mount of the folder that holds it:
+// no file system or bind mount is mounted on it, which would keep it from going.
+bool noMountPoint(const std::string &path) {
+    const std::optional<MountMark> holder =
+        MountMark::of(AT_FDCWD, orvane::openableFolder(orvane::directoryOf(path)).c_str(), 0);
+    return holder && inMount(AT_FDCWD, path.c_str(), *holder);
 }
 
 // Whether the process can remove path: a folder with everything in it (`tree`), or anything
 // but a folder. A library or class that is a link or a file is not removable: the link's target
 // is no part of the tree, and removing the link alone would leave the target where the library
 // was. The tree is walked as its removal walks it, by descriptors, so that no depth and no
-// limit on open files refuses what the removal would remove. An entry of another mount than the
-// root's, or a tree that holds another mount, is not removable either: its removal would change
-// another file system and then stop at the mount.
+// limit on open files refuses what the removal would remove. A folder or model file that is
+// itself a mount point, or a tree that holds one, is not removable either: its removal would stop
+// at the mount, a tree's after changing what lies in it. Where the folders on the way lie does not
+// matter: a library on a disk of its own is as removable as it is enterable.
 bool removable(const std::string &path, bool tree) {
     if (tree) {
         const auto [folder, name] = orvane::splitPath(path);
         const orvane::Descriptor holder(
             ::open(orvane::openableFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        return holder && checkTreeRemoval(holder.get(), name) == 0 && inRootsMount(path);
+        return holder && checkTreeRemoval(holder.get(), name) == 0;
     }
     struct stat entry {};
     if (::lstat(path.c_str(), &entry) != 0 || S_ISDIR(entry.st_mode))
         return false;
     const std::string parent = orvane::openableFolder(orvane::directoryOf(path));
     return ::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) == 0 &&
-           inRootsMount(path);
+           noMountPoint(path);
 }
 
 // A folder tree (`tree`) or a model file, the entry `entry` under the root, that goes once the
