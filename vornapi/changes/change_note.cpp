@@ -228,6 +228,14 @@ private:
     std::optional<Element> structure_;
 };
 
+// Whether a folder that could not be opened, failing with `error`, is missing: no entry of its
+// name stands, or one that is no folder (a link or a file in its place). Any other cause (no right
+// to search the folder that holds it or to read it, an I/O error, no memory) tells nothing of what
+// it holds.
+bool missingFolder(int error) {
+    return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG;
+}
+
 // The folder that holds the entry `names` name, each folder between entered from the one before
 // without following a link, so that none can lead out of the tree, now or later; nor out of the
 // root's mount `rootMount` (none where it cannot be told): a folder on the way that another
@@ -240,28 +248,29 @@ public:
         for (std::size_t i = 0; i + 1 < names.size(); ++i) {
             entered_ = orvane::Descriptor(::openat(folder_, names[i].c_str(), kFolderOpenFlags));
             if (!entered_) {
+                hidden_ = !missingFolder(errno);
                 folder_ = -1;
                 return;
             }
             const std::optional<MountMark> mount = mountOfFolder(entered_.get());
             if (!rootMount || !mount || !mount->sameMount(*rootMount)) {
                 folder_ = -1;
-                otherMount_ = true;
+                hidden_ = true;
                 return;
             }
             folder_ = entered_.get();
         }
     }
-    // The folder's descriptor; -1 when a folder on the way is missing or none, or of another
-    // mount.
+    // The folder's descriptor; -1 when a folder on the way is missing or none, or hidden.
     int get() const { return folder_; }
-    // Whether a folder on the way lies in another mount than the root's.
-    bool otherMount() const { return otherMount_; }
+    // Whether a folder on the way stands but was not entered: it lies in another mount than the
+    // root's, or it cannot be opened for another cause than being missing.
+    bool hidden() const { return hidden_; }
 
 private:
     orvane::Descriptor entered_;
     int folder_;
-    bool otherMount_ = false;
+    bool hidden_ = false;
 };
 
 // The structure file in place, its link followed as every reader follows it; named for a note
@@ -309,18 +318,27 @@ struct NamedEntry {
     EntryHolder holder;
     std::string name;
     std::optional<struct stat> status;
+    // Whether the folder that holds it was entered but the entry cannot be looked at there.
+    bool unknown = false;
 
     NamedEntry(int root, const std::string &entry)
         : names(entryNames(entry)), holder(root, names, mountOfFolder(root)),
           name(entry.substr(entry.rfind('/') + 1)) {
         struct stat found {};
-        if (located() && ::fstatat(holder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0)
+        if (!located())
+            return;
+        if (::fstatat(holder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0)
             status = found;
+        else
+            // The folder that holds it may not be searched: the entry may stand all the same.
+            unknown = errno != ENOENT && errno != ENAMETOOLONG;
     }
-    // Whether another mount than the root's covers a folder on the entry's way: what stands
-    // there is none of the tree's, and the tree's own entry may lie hidden under it. (One
-    // mounted on the entry itself binds no note and cannot be removed.)
-    bool otherMount() const { return holder.otherMount(); }
+    // Whether the entry may stand where it cannot be seen now: another mount than the root's
+    // covers a folder on its way, where what stands is none of the tree's and the tree's own
+    // entry may lie hidden beneath, or a folder on its way stands but cannot be opened or
+    // searched (no right to, an I/O error, no memory). (A mount on the entry itself binds no
+    // note and cannot be removed.)
+    bool hidden() const { return holder.hidden() || unknown; }
     // Whether the entry names one of ours and every folder on its way stands.
     bool located() const { return !names.empty() && holder.get() >= 0; }
     // Its identity, a link not followed (named for a note where `lasting` is given); "none"
@@ -386,8 +404,8 @@ NoteFate undoNewEntry(int root, const WriterRights &writer, const std::string &e
                       const FileIdentity &found, StructureListing &listing) {
     const NamedEntry named(root, entry);
     // Only a folder or model file in the root's mount is undone: the note waits for the entry
-    // another mount covers.
-    if (named.otherMount())
+    // another mount covers, or a folder that cannot be opened now hides.
+    if (named.hidden())
         return NoteFate::Stays;
     // Nothing of ours, or nothing left to undo.
     if (!named.located())
@@ -435,8 +453,9 @@ NoteFate finishRemoval(int root, const WriterRights &writer, const std::string &
                        const std::optional<FileIdentity> &written,
                        const std::optional<FileIdentity> &found, StructureListing &listing) {
     const NamedEntry named(root, entry);
-    // What another mount covers is never removed: the note waits for the tree's own entry.
-    if (named.otherMount())
+    // What another mount covers is never removed: the note waits for the tree's own entry, as it
+    // does for one that a folder that cannot be opened now hides.
+    if (named.hidden())
         return NoteFate::Stays;
     const NoteFate fate = written && found
                               ? removalFate(root, writer, named, *written, *found, listing)
@@ -450,10 +469,17 @@ NoteFate finishRemoval(int root, const WriterRights &writer, const std::string &
 NoteFate removeRewriteTemporary(const std::string &path, std::string_view letters,
                                 const WriterRights &writer) {
     const orvane::Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Only a missing folder holds no temporary: one that cannot be opened now may.
     if (!folder)
-        return NoteFate::Goes;
+        return missingFolder(errno) ? NoteFate::Goes : NoteFate::Stays;
+    const std::string temporary = std::string(kTemporaryPrefix) + std::string(letters);
+    // Nor does one opened but not searched tell whether the temporary stands.
+    struct stat status {};
+    if (::fstatat(folder.get(), temporary.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 &&
+        errno != ENOENT)
+        return NoteFate::Stays;
     removeTemporaries(
-        folder.get(), {std::string(kTemporaryPrefix) + std::string(letters)},
+        folder.get(), {temporary},
         [&writer](int holder, const struct stat &holderStatus, const struct stat &status) {
             return writer.owns(status) && writer.mayRemove(holder, holderStatus, status);
         });

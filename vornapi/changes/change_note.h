@@ -135,8 +135,10 @@ private:
 // on the database's own kinds of entries: a library or class folder, a model file, the database's
 // temporaries. A note whose change cannot be judged (the structure file unreadable or broken),
 // or whose change stops short, or whose folders cannot be synced, stays for a later writer, and
-// so does one that can no longer be bound while its entry stands half changed; one that records
-// nothing that stands goes.
+// so does one that can no longer be bound while its entry stands half changed, and one whose
+// entry (or rewrite's temporary) a folder on its way may hide: a folder of another mount than the
+// root's, or one that stands but cannot be opened or searched now; one that records nothing that
+// stands goes.
 // false when a note stands that the process may not read: its change can be neither finished
 // nor judged, and no change may go on, lest a new structure file leave the note binding nothing.
 bool finishInterruptedChanges();
