@@ -97,7 +97,7 @@ FileIdentity FileIdentity::of(int folder, const char *name, int flags,
         return {};
     std::string device = deviceText(status.stx_dev_major, status.stx_dev_minor);
     std::string inode = std::to_string(status.stx_ino);
-    const MountMark mount = MountMark::of(status);
+    const MountMark mount = MountMark::of(folder, name, flags, status);
     if ((status.stx_mask & STATX_BTIME) != 0)
         return {Kind::ByBirth, std::move(device), std::move(inode), timeText(status.stx_btime),
                 mount};

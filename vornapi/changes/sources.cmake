@@ -8,6 +8,7 @@ list(APPEND VORNAPI_SOURCES
     changes/file_identity.cpp
     changes/folder_sync.cpp
     changes/mount_boundary.cpp
+    changes/mount_id.cpp
     changes/tree_removal.cpp
     changes/write_lock.cpp
     changes/writer_rights.cpp)
