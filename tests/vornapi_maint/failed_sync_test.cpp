@@ -277,6 +277,8 @@ TEST_F(FailedSyncTest, RecoveryKeepsTheNoteUntilItsWorkIsOnTheDisk) {
     } killed[] = {
         {"a class removal killed after its rename",
          [] { return vorn_basic_delete_class("cls", "lib"); }, "rename", "lib/cls", "lib"},
+        {"a class removal killed after its rename, the root unsynced",
+         [] { return vorn_basic_delete_class("cls", "lib"); }, "rename", "lib/cls", ""},
         {"a class entry killed after its folder was made",
          [] { return vorn_basic_entry_class("newcls", "lib"); }, "mkdir", "lib/newcls", "lib"},
         {"a class entry killed after its folder was made, the root unsynced",
