@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <iterator>
@@ -213,10 +214,10 @@ bool forkWaitersTwoDeep(Waiter &child, Waiter &grandchild, bool fromThread) {
     return got && child.end >= 0 && grandchild.end >= 0;
 }
 
-// Whether the stat line of the process `pid` shows one of `states`, waiting for that up to
-// `limit`: a loaded machine may put off the change awaited.
-bool inStateWithin(pid_t pid, const char *states, std::chrono::milliseconds limit) {
-    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+// Whether the stat line `stat` (of a process or of a thread) shows one of `states`, waiting for
+// that up to `limit`: a loaded machine may put off the change awaited.
+bool statInStateWithin(const std::string &stat, const char *states,
+                       std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         FILE *file = std::fopen(stat.c_str(), "r");
@@ -234,10 +235,32 @@ bool inStateWithin(pid_t pid, const char *states, std::chrono::milliseconds limi
     }
 }
 
+// Whether the stat line of the process `pid` shows one of `states`, waiting for that up to
+// `limit`.
+bool inStateWithin(pid_t pid, const char *states, std::chrono::milliseconds limit) {
+    return statInStateWithin("/proc/" + std::to_string(pid) + "/stat", states, limit);
+}
+
 // Whether the process `pid` is stopped, waiting for that up to `limit`: it stops once it takes
 // the signal, which a loaded machine may put off.
 bool stoppedWithin(pid_t pid, std::chrono::milliseconds limit) {
     return inStateWithin(pid, "Tt", limit);
+}
+
+// Whether each thread of the process `pid` is stopped, or has ended (a main thread may end before
+// the others), waiting for that up to `limit`: a thread that forks stops only once its fork is
+// done.
+bool everyThreadStoppedWithin(pid_t pid, std::chrono::milliseconds limit) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+    DIR *listing = ::opendir(tasks.c_str());
+    if (!listing)
+        return false;
+    bool stopped = true;
+    while (const dirent *thread = ::readdir(listing))
+        if (thread->d_name[0] != '.')
+            stopped = stopped && statInStateWithin(tasks + thread->d_name + "/stat", "TtZ", limit);
+    ::closedir(listing);
+    return stopped;
 }
 
 // A round's walk stops every descendant, grandchildren as well as children, one forked by a
@@ -354,6 +377,24 @@ TEST(ScriptProcess, ProcessNeverShownStoppedDoesNotHoldTheRound) {
               0);
 }
 
+// Makes this process's fork slow: splits its memory into tens of thousands of mappings, each of
+// which a fork copies (pages of alternate rights, which the kernel cannot merge into one
+// mapping). False when it could not.
+bool makeForkSlow() {
+    constexpr std::size_t kMappings = 30000;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    void *area = ::mmap(nullptr, 2 * kMappings * page, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return false;
+    auto *bytes = static_cast<char *>(area);
+    for (std::size_t i = 0; i < kMappings; ++i) {
+        bytes[2 * i * page] = 1;
+        ::mprotect(bytes + (2 * i + 1) * page, page, PROT_READ);
+    }
+    return true;
+}
+
 // A child that joins its parent's list after the walk has read that list (the parent forked as
 // the walk stopped it, and a fork that copies tens of thousands of mappings is slow) is found by
 // a later walk before anything is killed: the round kills it too, and nothing is left running.
@@ -366,18 +407,8 @@ TEST(ScriptProcess, ChildForkedAfterItsParentWasWalkedIsKilled) {
                       return 2;
                   const pid_t parent = ::fork();
                   if (parent == 0) {
-                      // Pages of alternate rights, which the kernel cannot merge into one mapping.
-                      constexpr std::size_t kMappings = 30000;
-                      const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-                      void *area = ::mmap(nullptr, 2 * kMappings * page, PROT_READ | PROT_WRITE,
-                                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-                      if (area == MAP_FAILED)
+                      if (!makeForkSlow())
                           ::_exit(2);
-                      auto *bytes = static_cast<char *>(area);
-                      for (std::size_t i = 0; i < kMappings; ++i) {
-                          bytes[2 * i * page] = 1;
-                          ::mprotect(bytes + (2 * i + 1) * page, page, PROT_READ);
-                      }
                       ::write(ready[1], "r", 1);
                       ::fork();
                       for (;;)
@@ -394,32 +425,125 @@ TEST(ScriptProcess, ChildForkedAfterItsParentWasWalkedIsKilled) {
               0);
 }
 
-// A process whose main thread has ended while another runs on shows as a zombie in its own
-// stat line, stopped or not: its other thread tells that it has stopped, so the round kills it
-// without waiting for kSettleBound, and it ends.
-TEST(ScriptProcess, ProcessWhoseMainThreadEndedIsSeenStopped) {
-    EXPECT_EQ(exitStatusInChild([] {
-                  if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
-                      return 2;
-                  const pid_t child = ::fork();
-                  if (child == 0) {
-                      std::thread([] {
+// The same where the parent's second thread forks while its main thread waits, or has ended (a
+// zombie in its own stat line then): the parent shows itself stopped only once each of its
+// threads does, the forking one too, so the round waits for the fork and kills its child as
+// well. The kill waits here until every thread shows itself stopped.
+TEST(ScriptProcess, ChildForkedByASecondThreadAfterItsParentWasWalkedIsKilled) {
+    for (const bool mainEnds : {false, true})
+        EXPECT_EQ(exitStatusInChild([mainEnds] {
+                      int go[2];
+                      int ready[2];
+                      if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0 || ::pipe(go) != 0 ||
+                          ::pipe2(ready, O_NONBLOCK) != 0)
+                          return 2;
+                      const pid_t parent = ::fork();
+                      if (parent == 0) {
+                          if (!makeForkSlow())
+                              ::_exit(2);
+                          std::thread([go, ready] {
+                              char byte = 0;
+                              ::read(go[0], &byte, 1);
+                              ::write(ready[1], "r", 1);
+                              ::fork();
+                              for (;;)
+                                  ::pause();
+                          }).detach();
+                          // This thread alone ends, with nothing unwound.
+                          if (mainEnds)
+                              ::syscall(SYS_exit, 0);
                           for (;;)
                               ::pause();
-                      }).detach();
-                      // This thread alone ends, with nothing unwound.
-                      ::syscall(SYS_exit, 0);
-                  }
-                  if (child < 0 || !inStateWithin(child, "Z", kLimit))
-                      return 2;
-                  const auto start = std::chrono::steady_clock::now();
-                  vornapi::DescendantsEnd end("/proc");
-                  const bool pending = end.round() == vornapi::DescendantsRound::Pending;
-                  const bool inTime =
-                      std::chrono::steady_clock::now() - start < vornapi::kSettleBound;
-                  return pending && inTime && childrenEndWithin(std::chrono::seconds(5)) ? 0 : 1;
-              }),
-              0);
+                      }
+                      ::close(ready[1]);
+                      // The fork starts only once the main thread waits, or has ended.
+                      if (parent < 0 || !inStateWithin(parent, mainEnds ? "Z" : "S", kLimit) ||
+                          ::write(go[1], "g", 1) != 1)
+                          return 2;
+                      // Read without sleeping: a reader woken by the write may take the thread's
+                      // processor and stop the thread before its fork has begun, leaving no fork
+                      // to wait for.
+                      char byte = 0;
+                      ssize_t got = 0;
+                      while ((got = ::read(ready[0], &byte, 1)) < 0 && errno == EAGAIN) {
+                      }
+                      if (got != 1)
+                          return 2;
+                      vornapi::DescendantsEnd end("/proc");
+                      const bool found =
+                          end.stopFound() && everyThreadStoppedWithin(parent, kLimit);
+                      const bool pending = end.killStopped() == vornapi::DescendantsRound::Pending;
+                      return found && pending && childrenEndWithin(std::chrono::seconds(5)) ? 0 : 1;
+                  }),
+                  0)
+            << (mainEnds ? "main thread ended" : "main thread waits");
+}
+
+// Leaves a child of this process whose main thread has ended while another runs on: 0, else 2.
+int leaveChildWithoutMainThread() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::thread([] {
+            for (;;)
+                ::pause();
+        }).detach();
+        // This thread alone ends, with nothing unwound.
+        ::syscall(SYS_exit, 0);
+    }
+    return child > 0 && inStateWithin(child, "Z", kLimit) ? 0 : 2;
+}
+
+// Leaves a child of this process that this process, its tracer, holds in a tracing stop: 0, else
+// 2, or kCannotTest where tracing is refused.
+int leaveTracedChild() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        for (;;)
+            ::pause();
+    if (child < 0)
+        return 2;
+    if (::ptrace(PTRACE_SEIZE, child, nullptr, nullptr) != 0)
+        return kCannotTest;
+    int status = 0;
+    const bool held = ::ptrace(PTRACE_INTERRUPT, child, nullptr, nullptr) == 0 &&
+                      ::waitpid(child, &status, 0) == child && WIFSTOPPED(status) &&
+                      status >> 16 == PTRACE_EVENT_STOP;
+    return held ? 0 : 2;
+}
+
+// A process that shows itself stopped otherwise than by its main thread's 'T' is seen stopped,
+// so the round kills it without waiting for kSettleBound, and it ends: one whose main thread has
+// ended while another runs on, a zombie in its own stat line, stopped or not, whose other thread
+// tells; one held in a tracing stop ('t'). Well within the bound: a round that waits it out may
+// come in just under it, the bound being counted in whole milliseconds.
+TEST(ScriptProcess, LeaderlessOrTracedProcessIsSeenStopped) {
+    const struct {
+        const char *name;
+        int (*leave)();
+    } cases[] = {
+        {"main thread ended", leaveChildWithoutMainThread},
+        {"traced", leaveTracedChild},
+    };
+    for (const auto &c : cases) {
+        const int status = exitStatusInChild([&] {
+            if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+                return 2;
+            const int left = c.leave();
+            if (left != 0) {
+                childrenEndWithin(std::chrono::milliseconds(0));
+                return left;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            vornapi::DescendantsEnd end("/proc");
+            const bool pending = end.round() == vornapi::DescendantsRound::Pending;
+            const bool inTime =
+                std::chrono::steady_clock::now() - start < vornapi::kSettleBound / 2;
+            return pending && inTime && childrenEndWithin(std::chrono::seconds(5)) ? 0 : 1;
+        });
+        if (status == kCannotTest)
+            GTEST_SKIP() << "ptrace refused";
+        EXPECT_EQ(status, 0) << c.name;
+    }
 }
 
 // Once what was killed is reaped, the next round finds nothing left.
