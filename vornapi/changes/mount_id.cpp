@@ -42,26 +42,14 @@ std::optional<std::uint64_t> mountIdInProc(int fd) {
         size += static_cast<std::size_t>(n);
     }
     text[size] = '\0';
-    constexpr char kLine[] = "mnt_id:";
-    for (const char *line = text; *line != '\0';) {
-        if (std::strncmp(line, kLine, sizeof kLine - 1) == 0) {
-            const char *digits = line + sizeof kLine - 1;
-            while (*digits == ' ' || *digits == '\t')
-                ++digits;
-            std::uint64_t id = 0;
-            const char *end = digits;
-            for (; *end >= '0' && *end <= '9'; ++end)
-                id = id * 10 + static_cast<std::uint64_t>(*end - '0');
-            if (end == digits || (*end != '\n' && *end != '\0'))
-                return std::nullopt;
-            return id;
-        }
-        const char *next = std::strchr(line, '\n');
-        if (!next)
-            break;
-        line = next + 1;
-    }
-    return std::nullopt;
+    // Never the first line, which gives the position.
+    constexpr char kLine[] = "\nmnt_id:";
+    const char *line = std::strstr(text, kLine);
+    unsigned long long id = 0;
+    char end = '\0';
+    if (!line || std::sscanf(line + sizeof kLine - 1, "%llu%c", &id, &end) != 2 || end != '\n')
+        return std::nullopt;
+    return id;
 }
 
 } // namespace
