@@ -4,20 +4,18 @@
 // folder opens again the next change finishes or undoes its change; so does the note of a rewrite
 // whose folder cannot be opened or searched. Acts as members of a shared database and mounts:
 // needs root; skipped otherwise.
+#include "disk_database.h"
 #include "mounted_image.h"
 #include "shared_database.h"
 
-#include "tests/support/FileSystemChanges.h"
 #include "vornapi/vornapi.h"
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 using namespace vornapi_maint_test;
 
@@ -25,27 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs call as the user, traced, and kills it right after its first change of the kind `which`
-// ("mkdir", "link", "rename"); whether it was killed there, nullopt when the system lets no
-// process trace its child.
-std::optional<bool> killedAs(uid_t user, const std::function<int()> &call,
-                             const std::string &which) {
-    const int status = testing_support::traceChanges(
-        [user, &call] {
-            becomeUser(user);
-            return call();
-        },
-        [&which](pid_t child, int, const char *made) {
-            if (which == made)
-                ::kill(child, SIGKILL);
-        });
-    if (status == testing_support::kTracingForbidden)
-        return std::nullopt;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 // A change that fails after the recovery, so that it changes nothing itself.
-int nextChange() { return vorn_basic_entry_design_lang("vhdl"); }
+int languageEntry() { return vorn_basic_entry_design_lang("vhdl"); }
 
 // How a folder is kept from the member until the object goes: a file system mounted on it with
 // mode 000, its owner's mode 000, or its owner's mode r--r--r--, which lets the folder be opened
@@ -123,7 +102,12 @@ TEST_F(SharedDatabaseTest, NoteStaysWhileAFolderOnItsWayCannotBeOpened) {
         const auto after = databaseState(root());
         restore(false);
         const auto before = databaseState(root());
-        const std::optional<bool> killed = killedAs(kMember, c.call, c.killedAfter);
+        const std::optional<bool> killed = killedAfterCall(
+            [&c] {
+                becomeUser(kMember);
+                return c.call();
+            },
+            c.killedAfter);
         if (!killed)
             GTEST_SKIP() << "this system lets no process trace its child";
         ASSERT_TRUE(*killed);
@@ -132,10 +116,10 @@ TEST_F(SharedDatabaseTest, NoteStaysWhileAFolderOnItsWayCannotBeOpened) {
         {
             const ClosedFolder closed(c.closure, root() / c.closed);
             ASSERT_EQ(closed.problem(), "");
-            EXPECT_EQ(runAs(kMember, nextChange), VORN_E_LANG_EXISTS);
+            EXPECT_EQ(runAs(kMember, languageEntry), VORN_E_LANG_EXISTS);
             EXPECT_EQ(notesIn(root()), notes);
         }
-        EXPECT_EQ(runAs(kMember, nextChange), VORN_E_LANG_EXISTS);
+        EXPECT_EQ(runAs(kMember, languageEntry), VORN_E_LANG_EXISTS);
         EXPECT_EQ(databaseState(root()),
                   std::string(c.killedAfter) == "rename" ? after : before);
         EXPECT_EQ(databaseLeftovers(root()), "");
@@ -157,10 +141,10 @@ TEST_F(SharedDatabaseTest, RewriteNoteStaysWhileItsFolderCannotBeOpened) {
         SCOPED_TRACE(std::string(closureName(closure)) + folder.string());
         const ClosedFolder closed(closure, folder);
         ASSERT_EQ(closed.problem(), "");
-        EXPECT_EQ(runAs(kMember, nextChange), VORN_E_LANG_EXISTS);
+        EXPECT_EQ(runAs(kMember, languageEntry), VORN_E_LANG_EXISTS);
         EXPECT_TRUE(fs::exists(note));
     }
-    EXPECT_EQ(runAs(kMember, nextChange), VORN_E_LANG_EXISTS);
+    EXPECT_EQ(runAs(kMember, languageEntry), VORN_E_LANG_EXISTS);
     EXPECT_FALSE(fs::exists(note));
     EXPECT_EQ(databaseLeftovers(folder), "");
 }
