@@ -21,6 +21,8 @@ namespace detail {
 
 // One registered name, copied when registered so that the handler reads it without allocating.
 struct TemporaryName {
+    // The folder the path is relative to.
+    int folder = AT_FDCWD;
     std::unique_ptr<char[]> path;
     TemporaryName *previous = nullptr;
     TemporaryName *next = nullptr;
@@ -90,7 +92,7 @@ extern "C" void removeTemporariesAndStop(int signal) {
     // The children first: once ended, they write into no file, removed or not.
     ChildList::endAll();
     for (const TemporaryName *name = registeredNames; name; name = name->next)
-        ::unlink(name->path.get());
+        ::unlinkat(name->folder, name->path.get(), 0);
     if (void (*chained)(int) = chainedHandlers[signalIndex(signal)]; chained != SIG_DFL) {
         chained(signal);
         return;
@@ -129,8 +131,9 @@ void installHandlers() {
 
 // A temporary's name for the handler, made before its file, so that nothing can fail between
 // the file's creation and its registration and leave the file behind.
-std::unique_ptr<TemporaryName> nameFor(const std::string &path) {
+std::unique_ptr<TemporaryName> nameFor(int folder, const std::string &path) {
     auto name = std::make_unique<TemporaryName>();
+    name->folder = folder;
     name->path = std::make_unique<char[]>(path.size() + 1);
     std::memcpy(name->path.get(), path.c_str(), path.size() + 1);
     return name;
@@ -218,14 +221,38 @@ TemporaryFile TemporaryFile::scratch(const std::string &prefix) {
 
 TemporaryFile::TemporaryFile(const std::string &directory, const std::string &prefix,
                              const std::string &letters, mode_t mode) {
+    create(directory, prefix, letters, mode);
+}
+
+TemporaryFile::TemporaryFile(int folder, const std::string &prefix) {
+    folder_ = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (folder_ < 0) {
+        error_ = errno;
+        return;
+    }
+    try {
+        create(std::string(), prefix, std::string(), 0600);
+    } catch (...) {
+        ::close(folder_);
+        throw;
+    }
+    if (!name_) {
+        ::close(folder_);
+        folder_ = -1;
+    }
+}
+
+void TemporaryFile::create(const std::string &directory, const std::string &prefix,
+                           const std::string &letters, mode_t mode) {
     // Made and registered with the signals held back, so no moment leaves a file unnamed to
     // the handler or names a file that is not this one.
     TerminationSignalsBlocked blocked;
     const int attempts = letters.empty() ? 100 : 1;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         std::string path = directory + (letters.empty() ? uniqueName(prefix) : prefix + letters);
-        std::unique_ptr<TemporaryName> name = nameFor(path);
-        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        std::unique_ptr<TemporaryName> name = nameFor(folder(), path);
+        fd_ = ::openat(folder(), path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       mode);
         if (fd_ >= 0) {
             // Neither allocates.
             path_ = std::move(path);
@@ -238,13 +265,24 @@ TemporaryFile::TemporaryFile(const std::string &directory, const std::string &pr
     }
 }
 
+int TemporaryFile::folder() const { return folder_ >= 0 ? folder_ : AT_FDCWD; }
+
 TemporaryFile::~TemporaryFile() {
     close();
     if (name_) {
         TerminationSignalsBlocked blocked;
-        ::unlink(path_.c_str());
-        forgetName(name_);
+        ::unlinkat(folder(), path_.c_str(), 0);
     }
+    forget();
+}
+
+void TemporaryFile::forget() {
+    if (name_)
+        forgetName(name_);
+    name_ = nullptr;
+    if (folder_ >= 0)
+        ::close(folder_);
+    folder_ = -1;
 }
 
 int TemporaryFile::close() {
@@ -260,19 +298,15 @@ int TemporaryFile::moveTo(const std::string &target) {
         return EBADF;
     close();
     TerminationSignalsBlocked blocked;
-    if (::rename(path_.c_str(), target.c_str()) != 0)
+    if (::renameat(folder(), path_.c_str(), AT_FDCWD, target.c_str()) != 0)
         return errno;
-    forgetName(name_);
-    name_ = nullptr;
+    forget();
     return 0;
 }
 
 void TemporaryFile::release() {
     close();
-    if (name_) {
-        forgetName(name_);
-        name_ = nullptr;
-    }
+    forget();
 }
 
 int linkAside(const std::string &path, std::string &aside) {

@@ -48,6 +48,10 @@ public:
     // name it; created with `mode` less the umask.
     TemporaryFile(const std::string &directory, const std::string &prefix,
                   const std::string &letters = {}, mode_t mode = 0600);
+    // In the folder open as `folder`, named `prefix` and eight letters or digits: the file is
+    // made, removed and renamed in that folder through a copy of its descriptor, wherever the
+    // folder is moved meanwhile. path() is then the name alone, relative to folder().
+    TemporaryFile(int folder, const std::string &prefix);
     // In the temporary folder, named `prefix` and eight letters or digits.
     static TemporaryFile scratch(const std::string &prefix);
     TemporaryFile(const TemporaryFile &) = delete;
@@ -58,6 +62,8 @@ public:
     bool ok() const { return name_ != nullptr; }
     int error() const { return error_; }
     const std::string &path() const { return path_; }
+    // The folder path() is relative to: AT_FDCWD for a temporary made by its path.
+    int folder() const;
     // The descriptor open for reading and writing, -1 once closed.
     int fd() const { return fd_; }
     // Closes the descriptor; the file and its name stay. 0, or the errno of the failure.
@@ -70,10 +76,19 @@ public:
     void release();
 
 private:
+    // Makes the file, its name `prefix` and `letters` (drawn at random when empty) in `directory`,
+    // relative to the folder open as folder_.
+    void create(const std::string &directory, const std::string &prefix,
+                const std::string &letters, mode_t mode);
+    // Lets the signal handler's name go and closes the folder's descriptor.
+    void forget();
+
     std::string path_;
     detail::TemporaryName *name_ = nullptr;
     int fd_ = -1;
     int error_ = 0;
+    // The folder's own descriptor for a temporary made in a folder by descriptor, else -1.
+    int folder_ = -1;
 };
 
 // Gives the file `path` a second name beside it (".orvane-" and eight letters or digits) in

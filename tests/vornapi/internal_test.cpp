@@ -496,6 +496,8 @@ using ChangeNoteTest = DbTest;
 // that the lock outlasts the note; a process that does not hold the lock neither takes it nor
 // makes a note.
 TEST_F(ChangeNoteTest, MadeOnlyUnderTheWriteLock) {
+    const orvane::Descriptor rootFolder(::open(root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(rootFolder);
     const auto notes = [this] {
         int count = 0;
         for (const auto &entry : std::filesystem::directory_iterator(root()))
@@ -512,13 +514,14 @@ TEST_F(ChangeNoteTest, MadeOnlyUnderTheWriteLock) {
         return free;
     };
     {
-        const ChangeNote note = ChangeNote::forNewEntry("lib");
+        const ChangeNote note = ChangeNote::forNewEntry("lib", rootFolder.get());
         EXPECT_EQ(notes(), 0);
         EXPECT_TRUE(lockFree());
     }
     ASSERT_EQ(acquireWriteLock(), VORN_OK);
     {
-        const ChangeNote note = ChangeNote::forRemoval("std", (root() / "vorndbstruct").string());
+        const ChangeNote note = ChangeNote::forRemoval("std", (root() / "vorndbstruct").string(),
+                                                       rootFolder.get());
         releaseWriteLock();
         EXPECT_EQ(notes(), 1);
         EXPECT_FALSE(lockFree());

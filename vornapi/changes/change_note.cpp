@@ -6,6 +6,7 @@
 #include "common/same_file.h"
 #include "common/write_all.h"
 #include "vornapi/atomic_write.h"
+#include "vornapi/changes/entry_folder.h"
 #include "vornapi/changes/file_identity.h"
 #include "vornapi/changes/folder_sync.h"
 #include "vornapi/changes/mount_boundary.h"
@@ -57,20 +58,8 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 
 // Whether the entries of the folder `path` are on the disk: synced to it (as far as its file
 // system syncs folders), or no folder there to hold anything.
-bool folderOnDisk(const std::string &path) {
-    const int error = syncFolder(path);
-    return error == 0 || error == ENOENT || error == ENOTDIR;
-}
-
-// The folders a tree change of `entry` ("LIBRARY", "LIBRARY/CLASS" or "LIBRARY/CLASS/MODEL.vorn")
-// changes: the root, where the structure file is replaced, and the folder that holds the entry.
-std::vector<std::string> treeChangeFolders(const std::string &entry) {
-    const std::string root = rootFolder();
-    const std::size_t slash = entry.rfind('/');
-    if (slash == std::string::npos)
-        return {root};
-    return {root, root + "/" + entry.substr(0, slash)};
-}
+bool folderOnDisk(int error) { return error == 0 || error == ENOENT || error == ENOTDIR; }
+bool folderOnDisk(const std::string &path) { return folderOnDisk(syncFolder(path)); }
 
 bool sameFolder(const std::string &a, const std::string &b) {
     struct stat first {};
@@ -583,34 +572,41 @@ bool readableByRootsWriters(int note, const char *root) {
 const char *databaseTemporaryPrefix() { return rootFolder() ? kDatabaseTemporaryPrefix : nullptr; }
 
 ChangeNote ChangeNote::forTreeChange(
-    const std::string &entry,
+    const std::string &entry, int folder,
     const std::function<std::string(int root, const LastingGenerations &)> &text) {
     ChangeNote note;
     if (!note.holdLock())
         return note;
-    const orvane::Descriptor folder(::open(rootFolder(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder) {
+    const orvane::Descriptor root(::open(rootFolder(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A library's folder is the root itself; a class's or model's is synced through the
+    // descriptor the change acts in, wherever a folder on its way is moved meanwhile.
+    if (entry.find('/') != std::string::npos)
+        note.entryFolder_ = orvane::Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!root || (entry.find('/') != std::string::npos && !note.entryFolder_)) {
         note.unwritten_ = true;
         return note;
     }
-    note.changedFolders_ = treeChangeFolders(entry);
-    note.record([&](const LastingGenerations &lasting) { return text(folder.get(), lasting); });
+    note.changedFolders_ = {rootFolder()};
+    note.record([&](const LastingGenerations &lasting) { return text(root.get(), lasting); });
     return note;
 }
 
-ChangeNote ChangeNote::forNewEntry(const std::string &entry) {
-    return forTreeChange(entry, [&](int root, const LastingGenerations &lasting) {
+ChangeNote ChangeNote::forNewEntry(const std::string &entry, int folder) {
+    return forTreeChange(entry, folder, [&](int root, const LastingGenerations &lasting) {
         return std::string(kMakes) + entry + "\n" + std::string(kFoundBinding) +
                structureIdentity(root, &lasting).text() + "\n";
     });
 }
 
-ChangeNote ChangeNote::forRemoval(const std::string &entry, const std::string &written) {
-    return forTreeChange(entry, [&](int root, const LastingGenerations &lasting) {
+ChangeNote ChangeNote::forRemoval(const std::string &entry, const std::string &written,
+                                  int folder) {
+    const std::string name = entry.substr(entry.rfind('/') + 1);
+    return forTreeChange(entry, folder, [&](int, const LastingGenerations &lasting) {
         return std::string(kRemoves) + entry + "\n" + std::string(kWroteBinding) +
                FileIdentity::of(AT_FDCWD, written.c_str(), AT_SYMLINK_NOFOLLOW, &lasting).text() +
                "\n" + std::string(kEntryBinding) +
-               NamedEntry(root, entry).identity(&lasting).text() + "\n";
+               FileIdentity::of(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, &lasting).text() +
+               "\n";
     });
 }
 
@@ -649,6 +645,7 @@ void ChangeNote::swap(ChangeNote &other) noexcept {
     std::swap(own_, other.own_);
     std::swap(written_, other.written_);
     std::swap(changedFolders_, other.changedFolders_);
+    std::swap(entryFolder_, other.entryFolder_);
     std::swap(holdsLock_, other.holdsLock_);
     std::swap(unwritten_, other.unwritten_);
 }
@@ -698,6 +695,10 @@ void ChangeNote::voidNote() {
             release();
             return;
         }
+    if (entryFolder_ && !folderOnDisk(syncHeldFolder(entryFolder_.get()))) {
+        release();
+        return;
+    }
     // Emptied through the change's own descriptor, wherever another hand has moved or linked it
     // meanwhile: a note that records nothing binds nothing, and the next writer removes it.
     // Truncating a regular file open for writing fails only on an I/O error or on a file the

@@ -69,10 +69,12 @@ public:
     // No note.
     ChangeNote() = default;
     // The change makes `entry` under the root: "LIBRARY", "LIBRARY/CLASS" or
-    // "LIBRARY/CLASS/MODEL.vorn" (a new model file's draft is made beside it).
-    static ChangeNote forNewEntry(const std::string &entry);
-    // The change removes `entry` once the complete new structure file `written` is in place.
-    static ChangeNote forRemoval(const std::string &entry, const std::string &written);
+    // "LIBRARY/CLASS/MODEL.vorn" (a new model file's draft is made beside it), in the folder open
+    // (perhaps as a path only) as `folder` (vornapi/changes/entry_folder.h).
+    static ChangeNote forNewEntry(const std::string &entry, int folder);
+    // The change removes `entry`, as it stands in the folder open as `folder`, once the complete
+    // new structure file `written` is in place.
+    static ChangeNote forRemoval(const std::string &entry, const std::string &written, int folder);
     // The change rewrites `file`: a note only when the file's temporary lands outside the root.
     static ChangeNote forRewrite(const std::string &file);
     ChangeNote(ChangeNote &&other) noexcept;
@@ -98,10 +100,10 @@ public:
     bool unwritten() const { return unwritten_; }
 
 private:
-    // A tree change's note of `entry`, whose text `text` gives from the root folder open as
-    // `root`; unwritten where the root cannot be opened.
+    // A tree change's note of `entry` in the folder open as `folder`, whose text `text` gives
+    // from the root folder open as `root`; unwritten where the root cannot be opened.
     static ChangeNote
-    forTreeChange(const std::string &entry,
+    forTreeChange(const std::string &entry, int folder,
                   const std::function<std::string(int root, const LastingGenerations &)> &text);
     // Whether the process holds the write lock under VORNROOT, and the note takes a hold of it.
     bool holdLock();
@@ -122,9 +124,12 @@ private:
     orvane::Descriptor own_;
     // The note as written: its device and inode.
     struct stat written_ {};
-    // The folders whose entries the change makes, moves or removes: the root and the folder
-    // that holds the entry, or the folder of the rewritten file.
+    // The folders whose entries the change makes, moves or removes by their paths: the root, or
+    // the folder of the rewritten file.
     std::vector<std::string> changedFolders_;
+    // The folder below the root that a tree change makes or removes its entry in, as the change
+    // holds it open.
+    orvane::Descriptor entryFolder_;
     bool holdsLock_ = false;
     bool unwritten_ = false;
 };

@@ -8,7 +8,9 @@
 // and a change that cannot be made leaves the structure file as it was. A change that a SIGKILL
 // or a crash stops half way is finished or undone by the next writer, from the note it made
 // before its first change to the tree (vornapi/changes/change_note.h); one whose note cannot be
-// made fails with 17 before that change.
+// made fails with 17 before that change. Each change acts in the folder that holds its entry,
+// reached from the root one folder at a time without following a link and held open meanwhile
+// (vornapi/changes/entry_folder.h).
 #include "vornapi/changes/db_manage.h"
 
 #include "common/descriptor.h"
@@ -17,6 +19,7 @@
 #include "common/write_all.h"
 #include "vornapi/atomic_write.h"
 #include "vornapi/changes/change_note.h"
+#include "vornapi/changes/entry_folder.h"
 #include "vornapi/changes/folder_sync.h"
 #include "vornapi/changes/mount_boundary.h"
 #include "vornapi/changes/tree_removal.h"
@@ -24,7 +27,6 @@
 #include "vornapi/guarded_call.h"
 #include "vornapi/item_templates.h"
 #include "vornapi/model_file.h"
-#include "vornapi/path_expand.h"
 #include "vornapi/structure_entries.h"
 #include "vornapi/text_edit.h"
 #include "vornapi/vornapi_maint.h"
@@ -42,18 +44,6 @@ namespace vornapi {
 
 namespace {
 
-// The path below the root: "$VORNROOT/" and the parts joined by "/", expanded.
-bool databasePath(std::initializer_list<std::string_view> parts, std::string *path) {
-    std::string name = "$VORNROOT";
-    for (const std::string_view part : parts)
-        name.append("/").append(part);
-    const auto expanded = expandFileName(name);
-    if (!expanded)
-        return false;
-    *path = *expanded;
-    return true;
-}
-
 // The structure file opened for writing with its root element.
 struct Structure {
     OpenFile file;
@@ -67,14 +57,15 @@ struct Structure {
     vorn_finfo &slot() { return file.slot(); }
 };
 
-// The text of a new model file, written beside its final name under a temporary one (one of the
-// database's) that goes away with this object and on SIGINT, SIGTERM or SIGHUP. It takes its final
-// name (as a second link, so that an existing file is never replaced) together with the structure
-// file's rewrite: an interrupted entry leaves neither a model file nor a structure that lists it.
+// The text of a new model file, written in the class's folder (open as `folder`) under a
+// temporary name (one of the database's) that goes away with this object and on SIGINT, SIGTERM
+// or SIGHUP. It takes its final name `name` (as a second link, so that an existing file is never
+// replaced) together with the structure file's rewrite: an interrupted entry leaves neither a
+// model file nor a structure that lists it.
 class ModelFileDraft {
 public:
-    ModelFileDraft(std::string path, std::string_view text)
-        : path_(std::move(path)), temp_(orvane::directoryOf(path_), kDatabaseTemporaryPrefix) {
+    ModelFileDraft(int folder, std::string name, std::string_view text)
+        : folder_(folder), name_(std::move(name)), temp_(folder, kDatabaseTemporaryPrefix) {
         ok_ = temp_.ok() && orvane::writeAll(temp_.fd(), text) &&
               ::fchmod(temp_.fd(), orvane::creationMode(0644)) == 0 && ::fsync(temp_.fd()) == 0 &&
               temp_.close() == 0;
@@ -85,100 +76,112 @@ public:
     // where it cannot be, the name goes again and the entry fails (17).
     RenameCompanion publication() const {
         return {[this](const std::string &) -> int {
-                    if (::link(temp_.path().c_str(), path_.c_str()) != 0)
+                    if (::linkat(folder_, temp_.path().c_str(), folder_, name_.c_str(), 0) != 0)
                         return VORN_E_CANT_WRITE;
-                    if (syncFolder(orvane::openableFolder(orvane::directoryOf(path_))) == 0)
+                    if (syncHeldFolder(folder_) == 0)
                         return VORN_OK;
-                    ::unlink(path_.c_str());
+                    ::unlinkat(folder_, name_.c_str(), 0);
                     return VORN_E_CANT_WRITE;
                 },
-                [this] { ::unlink(path_.c_str()); },
+                [this] { ::unlinkat(folder_, name_.c_str(), 0); },
                 {}};
     }
 
 private:
-    std::string path_;
+    int folder_;
+    std::string name_;
     orvane::TemporaryFile temp_;
     bool ok_ = false;
 };
 
-// The structure file rewritten as `s` holds it together with the new model file `file` of the
-// text `text`, linked to its draft; the draft is gone by the time this returns, so that a note
-// voided after it records nothing that stands.
-int publishModelFile(Structure &s, const std::string &file, std::string_view text) {
-    const ModelFileDraft draft(file, text);
+// The structure file rewritten as `s` holds it together with the new model file `name` in the
+// folder open as `folder`, of the text `text`, linked to its draft; the draft is gone by the time
+// this returns, so that a note voided after it records nothing that stands.
+int publishModelFile(Structure &s, int folder, const std::string &name, std::string_view text) {
+    const ModelFileDraft draft(folder, name, text);
     if (!draft.ok())
         return VORN_E_CANT_WRITE;
     const RenameCompanion publication = draft.publication();
     return s.file.close(&publication);
 }
 
-// A new folder, made just before the structure file lists it and on the disk by then (itself and
-// its name in the folder that holds it synced); `failure` when it cannot be made or synced, with
-// nothing of it left.
-RenameCompanion newFolder(const std::string &dir, int failure) {
-    return {[dir, failure](const std::string &) -> int {
-                if (::mkdir(dir.c_str(), 0755) != 0)
+// A new folder `name` in the folder open as `holder`, made just before the structure file lists
+// it and on the disk by then (itself and its name in the folder that holds it synced); `failure`
+// when it cannot be made or synced, with nothing of it left.
+RenameCompanion newFolder(int holder, const std::string &name, int failure) {
+    return {[holder, name, failure](const std::string &) -> int {
+                if (::mkdirat(holder, name.c_str(), 0755) != 0)
                     return failure;
-                if (syncFolder(dir) == 0 &&
-                    syncFolder(orvane::openableFolder(orvane::directoryOf(dir))) == 0)
+                const orvane::Descriptor made(::openat(holder, name.c_str(), kFolderOpenFlags));
+                if (made && syncFolder(made.get()) == 0 && syncHeldFolder(holder) == 0)
                     return VORN_OK;
-                ::rmdir(dir.c_str());
+                ::unlinkat(holder, name.c_str(), AT_REMOVEDIR);
                 return failure;
             },
-            [dir] { ::rmdir(dir.c_str()); },
+            [holder, name] { ::unlinkat(holder, name.c_str(), AT_REMOVEDIR); },
             {}};
 }
 
-// Whether the entry `path` (a link not followed) lies in the mount of the folder that holds it:
-// no file system or bind mount is mounted on it, which would keep it from going.
-bool noMountPoint(const std::string &path) {
-    const std::optional<MountMark> holder =
-        MountMark::of(AT_FDCWD, orvane::openableFolder(orvane::directoryOf(path)).c_str(), 0);
-    return holder && inMount(AT_FDCWD, path.c_str(), *holder);
+// Whether the entry `name` in the folder open as `holder` (a link not followed) lies in that
+// folder's mount: no file system or bind mount is mounted on it, which would keep it from going.
+bool noMountPoint(int holder, const std::string &name) {
+    const std::optional<MountMark> mount = mountOfFolder(holder);
+    return mount && inMount(holder, name.c_str(), *mount);
 }
 
-// Whether the process can remove path: a folder with everything in it (`tree`), or anything
-// but a folder. A library or class that is a link or a file is not removable: the link's target
-// is no part of the tree, and removing the link alone would leave the target where the library
-// was. The tree is walked as its removal walks it, by descriptors, so that no depth and no
-// limit on open files refuses what the removal would remove. A folder or model file that is
-// itself a mount point, or a tree that holds one, is not removable either: its removal would stop
-// at the mount, a tree's after changing what lies in it. Where the folders on the way lie does not
-// matter: a library on a disk of its own is as removable as it is enterable.
-bool removable(const std::string &path, bool tree) {
-    if (tree) {
-        const auto [folder, name] = orvane::splitPath(path);
-        const orvane::Descriptor holder(
-            ::open(orvane::openableFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        return holder && checkTreeRemoval(holder.get(), name) == 0;
-    }
+// Whether the process can remove `name` in the folder open as `holder`: a folder with everything
+// in it (`tree`), or anything but a folder. A library or class that is a link or a file is not
+// removable: the link's target is no part of the tree, and removing the link alone would leave
+// the target where the library was. The tree is walked as its removal walks it, by descriptors,
+// so that no depth and no limit on open files refuses what the removal would remove. A folder or
+// model file that is itself a mount point, or a tree that holds one, is not removable either: its
+// removal would stop at the mount, a tree's after changing what lies in it. Where the folders on
+// the way lie does not matter: a library on a disk of its own is as removable as it is enterable.
+bool removable(int holder, const std::string &name, bool tree) {
+    if (tree)
+        return checkTreeRemoval(holder, name) == 0;
     struct stat entry {};
-    if (::lstat(path.c_str(), &entry) != 0 || S_ISDIR(entry.st_mode))
+    if (::fstatat(holder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISDIR(entry.st_mode))
         return false;
-    const std::string parent = orvane::openableFolder(orvane::directoryOf(path));
-    return ::faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) == 0 &&
-           noMountPoint(path);
+    return ::faccessat(holder, ".", W_OK | X_OK, AT_EACCESS) == 0 && noMountPoint(holder, name);
 }
 
-// A folder tree (`tree`) or a model file, the entry `entry` under the root, that goes once the
-// structure file no longer lists it; checked before, so that `failure` after the structure file
-// changed takes a change made meanwhile by another hand. Once the check passed and before the new
-// structure file takes its place, `note` records the removal, bound to that file; without it
-// the removal does not begin (17). A removal that stops short leaves the database half changed:
-// its note stays, so that a later writer with the rights finishes it.
-RenameCompanion removal(const std::string &path, bool tree, int failure, const std::string &entry,
-                        ChangeNote &note) {
-    return {[path, tree, failure, entry, &note](const std::string &written) -> int {
-                if (!removable(path, tree))
+// Removes the folder `name` in the folder open as `holder` with everything in it: 0, or the
+// errno of what stopped it (ENOTDIR where a link or a file stands in the folder's place, which is
+// kept, neither followed nor removed).
+int removeFolderTree(int holder, const std::string &name) {
+    // The first entry asked about is the tree's own, which must be a folder. Everything under it
+    // goes.
+    bool top = true;
+    bool noFolder = false;
+    const auto folderAtTop = [&](int, const struct stat &, const struct stat &entry) {
+        noFolder = std::exchange(top, false) && !S_ISDIR(entry.st_mode);
+        return !noFolder;
+    };
+    const int error = removeTree(holder, name, folderAtTop);
+    return noFolder ? ENOTDIR : error;
+}
+
+// A folder tree (`tree`) or a model file, `name` in the folder open as `holder` and the entry
+// `entry` under the root, that goes once the structure file no longer lists it; checked before,
+// so that `failure` after the structure file changed takes a change made meanwhile by another
+// hand. Once the check passed and before the new structure file takes its place, `note` records
+// the removal, bound to that file; without it the removal does not begin (17). A removal that
+// stops short leaves the database half changed: its note stays, so that a later writer with the
+// rights finishes it.
+RenameCompanion removal(int holder, const std::string &name, bool tree, int failure,
+                        const std::string &entry, ChangeNote &note) {
+    return {[holder, name, tree, failure, entry, &note](const std::string &written) -> int {
+                if (!removable(holder, name, tree))
                     return failure;
-                note = ChangeNote::forRemoval(entry, written);
+                note = ChangeNote::forRemoval(entry, written, holder);
                 return note.unwritten() ? VORN_E_CANT_WRITE : VORN_OK;
             },
             {},
-            [path, tree, failure, &note]() -> int {
-                const bool removed = tree ? vorn_common_delete_dir(path.c_str()) == VORN_OK
-                                          : ::unlink(path.c_str()) == 0;
+            [holder, name, tree, failure, &note]() -> int {
+                const bool removed = tree ? removeFolderTree(holder, name) == 0
+                                          : ::unlinkat(holder, name.c_str(), 0) == 0;
                 if (removed)
                     return VORN_OK;
                 note.release();
@@ -204,19 +207,11 @@ int vorn_common_delete_dir(const char *path) {
         ::open(orvane::openableFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!holder)
         return VORN_E_RMDIR;
-    // The first entry asked about is the tree's own, which must be a folder: a link in its place
-    // is kept, neither followed nor removed. Everything under it goes.
-    bool top = true;
-    bool noFolder = false;
-    const auto folderAtTop = [&](int, const struct stat &, const struct stat &entry) {
-        noFolder = std::exchange(top, false) && !S_ISDIR(entry.st_mode);
-        return !noFolder;
-    };
-    const int error = removeTree(holder.get(), name, folderAtTop);
-    if (error == 0)
-        return VORN_OK;
-    errno = noFolder ? ENOTDIR : error;
-    return VORN_E_RMDIR;
+    if (const int error = removeFolderTree(holder.get(), name)) {
+        errno = error;
+        return VORN_E_RMDIR;
+    }
+    return VORN_OK;
 }
 
 extern "C" {
@@ -234,14 +229,14 @@ VORNAPI_EXPORT int vorn_basic_entry_library(const char *library) {
         if (const int rc = insertBeforeTag(s.slot(), s.root.finish,
                                            fillTemplate(templates::kNewLibrary, {library})))
             return rc;
-        std::string dir;
+        const orvane::Descriptor root = openEntryFolder({});
         struct stat existingDir {};
-        if (!databasePath({library}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
+        if (!root || ::fstatat(root.get(), library, &existingDir, AT_SYMLINK_NOFOLLOW) == 0)
             return VORN_E_LIBRARY_EXISTS;
-        ChangeNote note = ChangeNote::forNewEntry(library);
+        ChangeNote note = ChangeNote::forNewEntry(library, root.get());
         if (note.unwritten())
             return VORN_E_CANT_WRITE;
-        const RenameCompanion folder = newFolder(dir, VORN_E_LIBRARY_EXISTS);
+        const RenameCompanion folder = newFolder(root.get(), library, VORN_E_LIBRARY_EXISTS);
         return note.ended(s.file.close(&folder));
     });
 }
@@ -263,14 +258,16 @@ VORNAPI_EXPORT int vorn_basic_entry_class(const char *class_name, const char *li
         if (const int rc = insertBeforeTag(s.slot(), lib.finish,
                                            fillTemplate(templates::kNewClass, {class_name})))
             return rc;
-        std::string dir;
+        const orvane::Descriptor libraryFolder = openEntryFolder({library});
         struct stat existingDir {};
-        if (!databasePath({library, class_name}, &dir) || ::lstat(dir.c_str(), &existingDir) == 0)
+        if (!libraryFolder ||
+            ::fstatat(libraryFolder.get(), class_name, &existingDir, AT_SYMLINK_NOFOLLOW) == 0)
             return VORN_E_MKDIR_CLASS;
-        ChangeNote note = ChangeNote::forNewEntry(std::string(library) + "/" + class_name);
+        ChangeNote note =
+            ChangeNote::forNewEntry(std::string(library) + "/" + class_name, libraryFolder.get());
         if (note.unwritten())
             return VORN_E_CANT_WRITE;
-        const RenameCompanion folder = newFolder(dir, VORN_E_MKDIR_CLASS);
+        const RenameCompanion folder = newFolder(libraryFolder.get(), class_name, VORN_E_MKDIR_CLASS);
         return note.ended(s.file.close(&folder));
     });
 }
@@ -298,17 +295,18 @@ VORNAPI_EXPORT int vorn_basic_entry_model(const char *model, const char *library
         if (const int rc =
                 insertBeforeTag(s.slot(), cls.finish, fillTemplate(templates::kNewModel, {model})))
             return rc;
-        const std::string entry = std::string(library) + "/" + class_name + "/" + model + ".vorn";
-        std::string file;
-        if (!databasePath({entry}, &file))
-            return VORN_E_ENV_UNSET;
-        if (::access(file.c_str(), W_OK) == 0)
+        const std::string file = std::string(model) + ".vorn";
+        const std::string entry = std::string(library) + "/" + class_name + "/" + file;
+        const orvane::Descriptor classFolder = openEntryFolder({library, class_name});
+        if (!classFolder)
+            return VORN_E_CANT_WRITE;
+        if (::faccessat(classFolder.get(), file.c_str(), W_OK, 0) == 0)
             return VORN_E_MODEL_FILE_EXISTS;
-        ChangeNote note = ChangeNote::forNewEntry(entry);
+        ChangeNote note = ChangeNote::forNewEntry(entry, classFolder.get());
         if (note.unwritten())
             return VORN_E_CANT_WRITE;
-        return note.ended(
-            publishModelFile(s, file, fillTemplate(templates::kNewModelFile, {model})));
+        return note.ended(publishModelFile(s, classFolder.get(), file,
+                                           fillTemplate(templates::kNewModelFile, {model})));
     });
 }
 
@@ -324,11 +322,11 @@ VORNAPI_EXPORT int vorn_basic_delete_library(const char *library) {
             return rc;
         if (const int rc = cutElementLines(s.slot(), lib))
             return rc;
-        std::string dir;
-        if (!databasePath({library}, &dir))
+        const orvane::Descriptor root = openEntryFolder({});
+        if (!root)
             return VORN_E_RMDIR;
         ChangeNote note;
-        const RenameCompanion tree = removal(dir, true, VORN_E_RMDIR, library, note);
+        const RenameCompanion tree = removal(root.get(), library, true, VORN_E_RMDIR, library, note);
         return note.ended(s.file.close(&tree));
     });
 }
@@ -349,12 +347,12 @@ VORNAPI_EXPORT int vorn_basic_delete_class(const char *class_name, const char *l
             return rc;
         if (const int rc = cutElementLines(s.slot(), cls))
             return rc;
-        std::string dir;
-        if (!databasePath({library, class_name}, &dir))
+        const orvane::Descriptor libraryFolder = openEntryFolder({library});
+        if (!libraryFolder)
             return VORN_E_RMDIR;
         ChangeNote note;
-        const RenameCompanion tree =
-            removal(dir, true, VORN_E_RMDIR, std::string(library) + "/" + class_name, note);
+        const RenameCompanion tree = removal(libraryFolder.get(), class_name, true, VORN_E_RMDIR,
+                                             std::string(library) + "/" + class_name, note);
         return note.ended(s.file.close(&tree));
     });
 }
@@ -380,12 +378,14 @@ VORNAPI_EXPORT int vorn_basic_delete_model(const char *model, const char *librar
             return rc;
         if (const int rc = cutElementLines(s.slot(), line))
             return rc;
-        const std::string entry = std::string(library) + "/" + class_name + "/" + model + ".vorn";
-        std::string file;
-        if (!databasePath({entry}, &file))
+        const std::string file = std::string(model) + ".vorn";
+        const orvane::Descriptor classFolder = openEntryFolder({library, class_name});
+        if (!classFolder)
             return VORN_E_UNLINK_MODEL;
         ChangeNote note;
-        const RenameCompanion modelFile = removal(file, false, VORN_E_UNLINK_MODEL, entry, note);
+        const RenameCompanion modelFile =
+            removal(classFolder.get(), file, false, VORN_E_UNLINK_MODEL,
+                    std::string(library) + "/" + class_name + "/" + file, note);
         return note.ended(s.file.close(&modelFile));
     });
 }
