@@ -582,6 +582,36 @@ TEST_F(InterruptedChangeTest, NewEntryNoteOutlivesAnInPlaceRewrite) {
     }
 }
 
+// A killed change whose library or class folder was then removed by hand records nothing that
+// stands: the next change lets its note go, as it does for no folder of the name at all.
+TEST_F(InterruptedChangeTest, NoteGoesOnceAFolderOnItsWayWasRemovedByHand) {
+    const struct {
+        const char *name;
+        std::function<int()> call;
+        const char *killedAfter;
+        const char *removed;
+    } cases[] = {
+        {"a class entry, its library removed",
+         [] { return vorn_basic_entry_class("newcls", "lib"); }, "mkdir", "lib"},
+        {"a model entry, its class removed",
+         [] { return vorn_basic_entry_model("new", "lib", "cls"); }, "link", "lib/cls"},
+        {"a model entry, its library removed",
+         [] { return vorn_basic_entry_model("new", "lib", "cls"); }, "link", "lib"},
+        {"a model removal, its class removed",
+         [] { return vorn_basic_delete_model("m", "lib", "cls"); }, "rename", "lib/cls"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        restore();
+        if (!killedAfterCall(c.call, c.killedAfter))
+            GTEST_SKIP() << "this system lets no process trace its child";
+        ASSERT_NE(notesIn(root()), "");
+        fs::remove_all(root() / c.removed);
+        EXPECT_EQ(vorn_basic_entry_design_lang("Verilog"), 0);
+        EXPECT_EQ(databaseLeftovers(root()), "");
+    }
+}
+
 // A model file that is a link, whose removal is killed once the structure file no longer lists
 // it: the next change removes the link, never what it leads to.
 TEST_F(InterruptedChangeTest, KilledRemovalOfALinkedModelFileRemovesTheLink) {
