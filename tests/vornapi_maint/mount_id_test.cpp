@@ -1,7 +1,8 @@
 // The ways to a file's mount id that a kernel before 5.8 leaves, a file handle and /proc, give
 // the id statx gives: for the test's folder and a file in it, for a tmpfs and a folder's bind mount
 // mounted there, and for a link into the tmpfs, followed or not; by /proc also from a thread of a
-// process whose main thread has ended. The mounts need root; skipped otherwise.
+// process whose main thread has ended; and neither gives one for a file that is no longer the one
+// statx showed. The mounts need root; skipped otherwise.
 #include "maint_helpers.h"
 #include "mounted_image.h"
 
@@ -85,7 +86,7 @@ TEST_F(MountIdTest, EveryWayGivesStatxsId) {
         ASSERT_TRUE(seen);
         // A file system that makes no handles (an overlay, say) gives no id that way.
         if (const std::optional<std::uint64_t> id =
-                vornapi::mountIdByHandle(AT_FDCWD, path.c_str(), f.flags)) {
+                vornapi::mountIdByHandle(AT_FDCWD, path.c_str(), f.flags, *seen)) {
             EXPECT_EQ(*id, seen->stx_mnt_id);
             ++handles;
         }
@@ -106,7 +107,7 @@ TEST_F(MountIdTest, EveryWayGivesStatxsId) {
     const int folder = ::open((root() / "tmpfs").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
     const std::optional<struct statx> seen = statxWithMountId(root() / "tmpfs", 0);
-    EXPECT_EQ(vornapi::mountIdByHandle(folder, "", AT_EMPTY_PATH),
+    EXPECT_EQ(vornapi::mountIdByHandle(folder, "", AT_EMPTY_PATH, *seen),
               std::optional<std::uint64_t>(seen->stx_mnt_id));
     EXPECT_EQ(vornapi::mountIdByDescriptor(folder, "", AT_EMPTY_PATH, *seen),
               std::optional<std::uint64_t>(seen->stx_mnt_id));
@@ -124,6 +125,24 @@ TEST_F(MountIdTest, DescriptorWayGivesNoIdForAnotherFile) {
     fs::rename(root() / "other", root() / "file");
     EXPECT_EQ(vornapi::mountIdByDescriptor(AT_FDCWD, (root() / "file").c_str(), 0, *seen),
               std::nullopt);
+}
+
+// A folder on the path swapped, since statx looked, for one that another mount covers gives no id
+// by a file handle either: the name leads into that mount now, and its id is not the seen file's.
+TEST_F(MountIdTest, HandleWayGivesNoIdForAnotherFile) {
+    const fs::path path = root() / "way/file";
+    fs::create_directory(root() / "way");
+    vornapi_test::writeFile(path, "");
+    const std::optional<struct statx> seen = statxWithMountId(path, 0);
+    ASSERT_TRUE(seen);
+    fs::rename(root() / "way", root() / "gone");
+    fs::create_directory(root() / "way");
+    const MountedFileSystem swapped("tmpfs", root() / "way", "mode=0755");
+    ASSERT_EQ(swapped.problem(), "");
+    vornapi_test::writeFile(path, "");
+    ASSERT_NE(statxWithMountId(path, 0)->stx_mnt_id, seen->stx_mnt_id);
+    EXPECT_EQ(vornapi::mountIdByHandle(AT_FDCWD, path.c_str(), 0, *seen), std::nullopt);
+    EXPECT_EQ(vornapi::mountIdWithoutStatx(AT_FDCWD, path.c_str(), 0, *seen), std::nullopt);
 }
 
 // /proc shows no descriptors in the folder of a process whose main thread has ended; the thread

@@ -52,48 +52,68 @@ std::optional<std::uint64_t> mountIdInProc(int fd) {
     return id;
 }
 
-} // namespace
-
-std::optional<std::uint64_t> mountIdWithoutStatx(int folder, const char *name, int flags,
-                                                 const struct statx &seen) {
-    if (const std::optional<std::uint64_t> id = mountIdByHandle(folder, name, flags))
-        return id;
-    return mountIdByDescriptor(folder, name, flags, seen);
-}
-
-std::optional<std::uint64_t> mountIdByHandle(int folder, const char *name, int flags) {
-    // Room for no handle at all: the kernel refuses the handle (EOVERFLOW) but names the mount
-    // all the same. A file system that makes no handles refuses with EOPNOTSUPP, naming none.
+// The mount id named with the handle of the file open as `fd`: with room for no handle at all,
+// the kernel refuses the handle (EOVERFLOW) but names the mount all the same. A file system that
+// makes no handles refuses with EOPNOTSUPP, naming none.
+std::optional<std::uint64_t> mountIdOfHandle(int fd) {
     alignas(struct file_handle) unsigned char room[sizeof(struct file_handle)] = {};
     auto *handle = reinterpret_cast<struct file_handle *>(room);
     handle->handle_bytes = 0;
     int mount = -1;
-    const int follow = (flags & AT_SYMLINK_NOFOLLOW) != 0 ? 0 : AT_SYMLINK_FOLLOW;
-    if (::name_to_handle_at(folder, name, handle, &mount, (flags & AT_EMPTY_PATH) | follow) != 0 &&
-        errno != EOVERFLOW)
+    if (::name_to_handle_at(fd, "", handle, &mount, AT_EMPTY_PATH) != 0 && errno != EOVERFLOW)
         return std::nullopt;
     if (mount < 0)
         return std::nullopt;
     return static_cast<std::uint64_t>(mount);
 }
 
-std::optional<std::uint64_t> mountIdByDescriptor(int folder, const char *name, int flags,
-                                                 const struct statx &seen) {
-    orvane::Descriptor opened;
+// A descriptor of the file `name` in `folder`, looked at with the statx flags `flags`, opened
+// once so that each way asks of the file itself, not of whatever the name leads to by then: -1
+// unless it is still the file statx showed as `seen`. `opened` holds what had to be opened: for
+// the folder itself, nothing.
+int openSeen(int folder, const char *name, int flags, const struct statx &seen,
+             orvane::Descriptor &opened) {
     int fd = folder;
     if (*name != '\0' || folder == AT_FDCWD) {
         const int noFollow = (flags & AT_SYMLINK_NOFOLLOW) != 0 ? O_NOFOLLOW : 0;
         opened = orvane::Descriptor(
             ::openat(folder, *name != '\0' ? name : ".", O_PATH | O_CLOEXEC | noFollow));
         if (!opened)
-            return std::nullopt;
+            return -1;
         fd = opened.get();
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || status.st_ino != seen.stx_ino ||
         status.st_dev != makedev(seen.stx_dev_major, seen.stx_dev_minor))
+        return -1;
+    return fd;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> mountIdWithoutStatx(int folder, const char *name, int flags,
+                                                 const struct statx &seen) {
+    orvane::Descriptor opened;
+    const int fd = openSeen(folder, name, flags, seen, opened);
+    if (fd < 0)
         return std::nullopt;
+    if (const std::optional<std::uint64_t> id = mountIdOfHandle(fd))
+        return id;
     return mountIdInProc(fd);
+}
+
+std::optional<std::uint64_t> mountIdByHandle(int folder, const char *name, int flags,
+                                             const struct statx &seen) {
+    orvane::Descriptor opened;
+    const int fd = openSeen(folder, name, flags, seen, opened);
+    return fd < 0 ? std::nullopt : mountIdOfHandle(fd);
+}
+
+std::optional<std::uint64_t> mountIdByDescriptor(int folder, const char *name, int flags,
+                                                 const struct statx &seen) {
+    orvane::Descriptor opened;
+    const int fd = openSeen(folder, name, flags, seen, opened);
+    return fd < 0 ? std::nullopt : mountIdInProc(fd);
 }
 
 } // namespace vornapi

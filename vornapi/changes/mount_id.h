@@ -13,17 +13,19 @@ namespace vornapi {
 
 // The mount id of the file `name` in the folder open as `folder` (AT_FDCWD: the working folder),
 // looked at with the statx flags `flags` (AT_SYMLINK_NOFOLLOW; AT_EMPTY_PATH with "": the folder
-// itself), which statx showed as `seen`: by a file handle, else by /proc. nullopt where neither
-// gives it.
+// itself), which statx showed as `seen`: by a file handle, else by /proc, both asked of one
+// descriptor of the file opened only as a path (no right to read it needed) while it is the file
+// statx showed. nullopt where neither gives it, or the name leads elsewhere now.
 std::optional<std::uint64_t> mountIdWithoutStatx(int folder, const char *name, int flags,
                                                  const struct statx &seen);
 
-// The first way alone: nullopt where the file system makes no file handles.
-std::optional<std::uint64_t> mountIdByHandle(int folder, const char *name, int flags);
+// The first way alone: nullopt where the file system makes no file handles, or the name leads
+// elsewhere now.
+std::optional<std::uint64_t> mountIdByHandle(int folder, const char *name, int flags,
+                                             const struct statx &seen);
 
-// The second way alone, on a descriptor of the file opened only as a path (no right to read it
-// needed), while it is the file statx showed as `seen`: nullopt where /proc is not mounted or
-// does not show this process, or the name leads elsewhere now.
+// The second way alone: nullopt where /proc is not mounted or does not show this process, or the
+// name leads elsewhere now.
 std::optional<std::uint64_t> mountIdByDescriptor(int folder, const char *name, int flags,
                                                  const struct statx &seen);
 
