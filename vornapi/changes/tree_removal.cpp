@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -53,18 +54,46 @@ int enterFolder(int holder, const std::string &name, const struct stat &seen,
     return readFolder(fd.get(), level.entries) ? 0 : errno;
 }
 
+timespec timeOf(const struct statx_timestamp &time) {
+    timespec converted{};
+    converted.tv_sec = static_cast<time_t>(time.tv_sec);
+    converted.tv_nsec = time.tv_nsec;
+    return converted;
+}
+
+// What statx showed, as fstatat would have shown it.
+struct stat statusOf(const struct statx &seen) {
+    struct stat status {};
+    status.st_dev = makedev(seen.stx_dev_major, seen.stx_dev_minor);
+    status.st_ino = seen.stx_ino;
+    status.st_mode = seen.stx_mode;
+    status.st_nlink = seen.stx_nlink;
+    status.st_uid = seen.stx_uid;
+    status.st_gid = seen.stx_gid;
+    status.st_rdev = makedev(seen.stx_rdev_major, seen.stx_rdev_minor);
+    status.st_size = static_cast<off_t>(seen.stx_size);
+    status.st_blksize = static_cast<blksize_t>(seen.stx_blksize);
+    status.st_blocks = static_cast<blkcnt_t>(seen.stx_blocks);
+    status.st_atim = timeOf(seen.stx_atime);
+    status.st_mtim = timeOf(seen.stx_mtime);
+    status.st_ctim = timeOf(seen.stx_ctime);
+    return status;
+}
+
 // The status of the entry `name` in the folder open as `folder`, a link not followed: 0, or the
 // errno of the failing call, EXDEV for an entry of another mount than `mount` (a file mounted
-// there). A folder's mount is judged on its descriptor, as it is entered.
+// there). One statx gives the status and the mount both, so that each file of a tree is looked
+// at once. A folder's mount is judged on its descriptor, as it is entered.
 int entryInMount(int folder, const std::string &name, const MountMark &mount, struct stat &status) {
-    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    struct statx seen {};
+    if (::statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_MNT_ID,
+                &seen) != 0)
         return errno;
+    status = statusOf(seen);
     if (S_ISDIR(status.st_mode))
         return 0;
-    const std::optional<MountMark> found = MountMark::of(folder, name.c_str(), AT_SYMLINK_NOFOLLOW);
-    if (!found)
-        return errno;
-    return found->sameMount(mount) ? 0 : EXDEV;
+    const MountMark found = MountMark::of(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, seen);
+    return found.sameMount(mount) ? 0 : EXDEV;
 }
 
 int unlinkIn(int folder, const std::string &name, int flags) {
