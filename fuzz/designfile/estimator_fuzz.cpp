@@ -11,6 +11,7 @@
 #include "designtools/estimator/Estimator.h"
 #include "fuzz/generator/scratch_folder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,23 @@ void checkTable(const std::string &table, int status) {
           "the comment does not say how the run ended");
 }
 
+// The table the run to standard output shows. That run shows what the run with a result file
+// shows and, where the formulas are evaluated, the architecture variables and below them the
+// table, unless the formulas stopped it; a run stopped before shows neither. So the table is
+// looked for only in what that run shows beyond the other: messages both show may echo the
+// design's names, a table's labels among them. Empty when the run shows none.
+std::string shownTable(const std::string &toOutput, const std::string &toFile) {
+    if (toOutput.size() <= toFile.size())
+        return "";
+    const size_t from = static_cast<size_t>(
+        std::mismatch(toFile.begin(), toFile.end(), toOutput.begin()).first - toFile.begin());
+    const std::string beyond = toOutput.substr(from, toOutput.size() - toFile.size());
+    // The variables end with this line.
+    const size_t last = beyond.find("flag_delayed_branch = ");
+    const size_t below = last == std::string::npos ? last : beyond.find('\n', last);
+    return below == std::string::npos ? "" : beyond.substr(below + 1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -149,15 +167,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // A failed run keeps the older result file (here: none).
     check(std::filesystem::exists(result) == (toFile.status == 0),
           "a result file stands although the run failed, or is missing although it succeeded");
-    // The table is the last thing standard output shows.
-    const size_t table = toOutput.out.rfind("AreaMax  \t");
-    if (table == std::string::npos) {
+    const std::string table = shownTable(toOutput.out, toFile.out);
+    if (table.empty()) {
         check(toOutput.status != 0, "a run that succeeded shows no table");
         return 0;
     }
-    checkTable(toOutput.out.substr(table), toOutput.status);
+    checkTable(table, toOutput.status);
     if (toFile.status == 0)
-        check(readText(result) == toOutput.out.substr(table),
+        check(readText(result) == table,
               "the result file differs from the table on standard output");
     return 0;
 }

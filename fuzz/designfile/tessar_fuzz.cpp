@@ -136,16 +136,6 @@ const KeywordCase kKeywordCases[] = {
     {"Exception", Item::FirstOfList, "MOD", "Interrupt MOD doesn't exist \n", false},
 };
 
-dt::rw_cell *findItem(dt::rw_cell *root, const KeywordCase &c) {
-    dt::rw_cell *section = root ? root->child : nullptr;
-    while (section && section->name != c.section)
-        section = section->next;
-    if (!section || c.item == Item::Section)
-        return section;
-    dt::rw_cell *list = c.item == Item::FirstOfList ? section : section->child;
-    return list ? list->child : nullptr;
-}
-
 // The first cell of that name below the item, in preorder; the oracle's own search, so that it
 // does not lean on the search it checks.
 dt::rw_cell *findBelow(dt::rw_cell *item, const std::string &name) {
@@ -156,6 +146,18 @@ dt::rw_cell *findBelow(dt::rw_cell *item, const std::string &name) {
             return found;
     }
     return nullptr;
+}
+
+// The item the conversion reads: it finds a section as it finds a keyword, the root itself when
+// the root bears the name, else the first in preorder, which may lie within an earlier section.
+dt::rw_cell *findItem(dt::rw_cell *root, const KeywordCase &c) {
+    if (!root)
+        return nullptr;
+    dt::rw_cell *section = root->name == c.section ? root : findBelow(root, c.section);
+    if (!section || c.item == Item::Section)
+        return section;
+    dt::rw_cell *list = c.item == Item::FirstOfList ? section : section->child;
+    return list ? list->child : nullptr;
 }
 
 std::size_t occurrences(const std::string &text, const std::string &part) {
