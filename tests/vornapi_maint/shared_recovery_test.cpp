@@ -740,8 +740,8 @@ TEST_F(SharedDatabaseTest, NoteOfAChangeThatEndedNeverActs) {
 
 // A member's removal of a library or class that the member could not remove whole is refused
 // before any change, with 53, however deep the folder that stops it lies: one in the tree that
-// the member may not write, read or search, or the library that holds the class, which the
-// member may not write. The same tree goes once the member may change all of it.
+// the member may not write, read or search, or the library or root that holds it, which the
+// member may not write or read. The same tree goes once the member may change all of it.
 TEST_F(SharedDatabaseTest, RemovalTheMemberCannotFinishChangesNothing) {
     const auto deleteClass = [] { return vorn_basic_delete_class("cls", "lib"); };
     const auto deleteLibrary = [] { return vorn_basic_delete_library("lib"); };
@@ -756,6 +756,8 @@ TEST_F(SharedDatabaseTest, RemovalTheMemberCannotFinishChangesNothing) {
         {"a folder in the class not searchable", "lib/cls/inner/deeper", 02665, deleteClass},
         {"a folder in the library not writable", "lib/cls/inner/deeper", 02555, deleteLibrary},
         {"the library that holds the class not writable", "lib", 02555, deleteClass},
+        {"the library that holds the class not readable", "lib", 02333, deleteClass},
+        {"the root that holds the library not readable", "", 02333, deleteLibrary},
         {"every folder writable", "lib/cls/inner/deeper", 02775, deleteLibrary},
     };
     for (const auto &c : cases) {

@@ -138,8 +138,11 @@ bool noMountPoint(int holder, const std::string &name) {
 // removal would stop at the mount, a tree's after changing what lies in it. Where the folders on
 // the way lie does not matter: a library on a disk of its own is as removable as it is enterable.
 bool removable(int holder, const std::string &name, bool tree) {
+    // The folder that holds a tree is synced once the tree is gone: one the process may not
+    // read keeps the removal from beginning.
     if (tree)
-        return checkTreeRemoval(holder, name) == 0;
+        return orvane::Descriptor(::openat(holder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) &&
+               checkTreeRemoval(holder, name) == 0;
     struct stat entry {};
     if (::fstatat(holder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
         S_ISDIR(entry.st_mode))
