@@ -224,22 +224,15 @@ TemporaryFile::TemporaryFile(const std::string &directory, const std::string &pr
     create(directory, prefix, letters, mode);
 }
 
-TemporaryFile::TemporaryFile(int folder, const std::string &prefix) {
-    folder_ = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (folder_ < 0) {
+TemporaryFile::TemporaryFile(int folder, const std::string &prefix)
+    : folder_(::fcntl(folder, F_DUPFD_CLOEXEC, 0)) {
+    if (!folder_) {
         error_ = errno;
         return;
     }
-    try {
-        create(std::string(), prefix, std::string(), 0600);
-    } catch (...) {
-        ::close(folder_);
-        throw;
-    }
-    if (!name_) {
-        ::close(folder_);
-        folder_ = -1;
-    }
+    create(std::string(), prefix, std::string(), 0600);
+    if (!name_)
+        folder_.reset();
 }
 
 void TemporaryFile::create(const std::string &directory, const std::string &prefix,
@@ -265,7 +258,7 @@ void TemporaryFile::create(const std::string &directory, const std::string &pref
     }
 }
 
-int TemporaryFile::folder() const { return folder_ >= 0 ? folder_ : AT_FDCWD; }
+int TemporaryFile::folder() const { return folder_ ? folder_.get() : AT_FDCWD; }
 
 TemporaryFile::~TemporaryFile() {
     close();
@@ -280,9 +273,7 @@ void TemporaryFile::forget() {
     if (name_)
         forgetName(name_);
     name_ = nullptr;
-    if (folder_ >= 0)
-        ::close(folder_);
-    folder_ = -1;
+    folder_.reset();
 }
 
 int TemporaryFile::close() {

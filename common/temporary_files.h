@@ -6,6 +6,8 @@
 #ifndef ORVANE_COMMON_TEMPORARY_FILES_H
 #define ORVANE_COMMON_TEMPORARY_FILES_H
 
+#include "common/descriptor.h"
+
 #include <csignal>
 #include <cstddef>
 #include <string>
@@ -87,8 +89,8 @@ private:
     detail::TemporaryName *name_ = nullptr;
     int fd_ = -1;
     int error_ = 0;
-    // The folder's own descriptor for a temporary made in a folder by descriptor, else -1.
-    int folder_ = -1;
+    // The folder's own descriptor for a temporary made in a folder by descriptor, else none.
+    Descriptor folder_;
 };
 
 // Gives the file `path` a second name beside it (".orvane-" and eight letters or digits) in

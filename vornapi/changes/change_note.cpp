@@ -56,8 +56,9 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Whether the entries of the folder `path` are on the disk: synced to it (as far as its file
-// system syncs folders), or no folder there to hold anything.
+// Whether the entries of a folder are on the disk, by what its sync gave (`error`) or by syncing
+// the folder `path`: synced (as far as its file system syncs folders), or no folder there to hold
+// anything.
 bool folderOnDisk(int error) { return error == 0 || error == ENOENT || error == ENOTDIR; }
 bool folderOnDisk(const std::string &path) { return folderOnDisk(syncFolder(path)); }
 
@@ -580,9 +581,10 @@ ChangeNote ChangeNote::forTreeChange(
     const orvane::Descriptor root(::open(rootFolder(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // A library's folder is the root itself; a class's or model's is synced through the
     // descriptor the change acts in, wherever a folder on its way is moved meanwhile.
-    if (entry.find('/') != std::string::npos)
+    const bool belowLibrary = entry.find('/') != std::string::npos;
+    if (belowLibrary)
         note.entryFolder_ = orvane::Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-    if (!root || (entry.find('/') != std::string::npos && !note.entryFolder_)) {
+    if (!root || (belowLibrary && !note.entryFolder_)) {
         note.unwritten_ = true;
         return note;
     }

@@ -101,7 +101,8 @@ public:
 
 private:
     // A tree change's note of `entry` in the folder open as `folder`, whose text `text` gives
-    // from the root folder open as `root`; unwritten where the root cannot be opened.
+    // from the root folder open as `root`; unwritten where the root cannot be opened or, below a
+    // library, `folder` cannot be held.
     static ChangeNote
     forTreeChange(const std::string &entry, int folder,
                   const std::function<std::string(int root, const LastingGenerations &)> &text);
